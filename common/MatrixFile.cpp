@@ -1,0 +1,164 @@
+#include "MatrixFile.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <numeric>
+#include <string_view>
+#include <vector>
+
+#include "TextFile.h"
+
+namespace {
+
+bool parse_value(std::string_view word, int& out) { return parse_int(word, out); }
+bool parse_value(std::string_view word, double& out) { return parse_real(word, out); }
+bool parse_value(std::string_view word, std::string& out) {
+  out.assign(word.data(), word.size());
+  return true;
+}
+
+const char* type_name(const int*) { return "an integer"; }
+const char* type_name(const double*) { return "a number"; }
+const char* type_name(const std::string*) { return "a word"; }
+
+[[noreturn]] void bad_word(const TextFile& file, std::string_view word, const char* kind) {
+  std::fprintf(stderr, "%s, line %ld: \"%.*s\" is not %s.\n", file.path().c_str(), file.line(),
+               static_cast<int>(word.size()), word.data(), kind);
+  std::exit(1);
+}
+
+template <class T>
+void read_matrix(Matrix<T>& m, const std::string& path) {
+  TextFile file;
+  if (!file.open(path)) {
+    std::printf("Can't open %s for reading.\n", path.c_str());
+    std::fflush(stdout);
+    std::exit(1);
+  }
+
+  // The column count is the number of values on the first line.
+  int cols = 0;
+  std::string_view word;
+  T value{};
+  {
+    const std::string& text = file.text();
+    TextFile first;
+    first.assign(text.substr(0, text.find('\n')));
+    bool have_word = false;
+    while ((have_word = first.next_word(word)) && parse_value(word, value)) ++cols;
+    if (cols == 0) {
+      if (have_word)
+        std::fprintf(stderr, "%s, line 1: \"%.*s\" is not %s; the first line must hold the first row.\n",
+                     path.c_str(), static_cast<int>(word.size()), word.data(),
+                     type_name(static_cast<T*>(nullptr)));
+      else
+        std::fprintf(stderr, "%s, line 1: the first line holds no value; it must hold the first row.\n",
+                     path.c_str());
+      std::exit(1);
+    }
+  }
+
+  // Rows are cut from the stream of values; only complete rows are kept.
+  std::vector<T> values;
+  values.reserve(file.text().size() / 4 + 16);
+  while (file.next_word(word)) {
+    if (!parse_value(word, value)) bad_word(file, word, type_name(static_cast<T*>(nullptr)));
+    values.push_back(value);
+  }
+  int rows = static_cast<int>(values.size() / cols);
+  m.resize(rows, cols);
+  for (int i = 0; i < rows; ++i)
+    for (int j = 0; j < cols; ++j) m[i][j] = std::move(values[static_cast<size_t>(i) * cols + j]);
+}
+
+// Orders not-a-number values after all others, so that sorting stays a
+// strict weak ordering whatever the data hold.
+inline bool value_less(double a, double b) {
+  if (std::isnan(a)) return false;
+  return std::isnan(b) || a < b;
+}
+inline bool value_less(int a, int b) { return a < b; }
+
+template <class T>
+void sort_with_index(Vector<T>& a, int low, int high, Vector<int>& idx) {
+  if (low >= high) return;
+  std::vector<std::pair<T, int>> items;
+  items.reserve(high - low + 1);
+  for (int i = low; i <= high; ++i) items.emplace_back(a[i], idx[i]);
+  std::sort(items.begin(), items.end(), [](const std::pair<T, int>& x, const std::pair<T, int>& y) {
+    if (value_less(x.first, y.first)) return true;
+    if (value_less(y.first, x.first)) return false;
+    return x.second < y.second;
+  });
+  for (int i = low; i <= high; ++i) {
+    a[i] = items[i - low].first;
+    idx[i] = items[i - low].second;
+  }
+}
+
+template <class T>
+int partition_step(Vector<T>& a, int low, int high, Vector<int>& idx) {
+  T x = a[low];
+  int tag = idx[low];
+  while (low < high) {
+    while (low < high && a[high] >= x) --high;
+    a[low] = a[high];
+    idx[low] = idx[high];
+    while (low < high && a[low] <= x) ++low;
+    a[high] = a[low];
+    idx[high] = idx[low];
+  }
+  a[low] = x;
+  idx[low] = tag;
+  return low;
+}
+
+}  // namespace
+
+void read_without_dim(Matrix<double>& m, const std::string& path) { read_matrix(m, path); }
+void read_without_dim(Matrix<int>& m, const std::string& path) { read_matrix(m, path); }
+void read_without_dim(Matrix<std::string>& m, const std::string& path) { read_matrix(m, path); }
+
+int save_no_dim(const Matrix<double>& m, const std::string& path) {
+  std::FILE* f = std::fopen(path.c_str(), "w");
+  if (!f) return 1;
+  std::vector<char> buffer(1 << 16);
+  std::setvbuf(f, buffer.data(), _IOFBF, buffer.size());
+  for (int i = 0; i < m.num_rows(); ++i) {
+    const double* row = m[i];
+    for (int j = 0; j < m.num_cols(); ++j) std::fprintf(f, "%g ", row[j]);
+    std::fputc('\n', f);
+  }
+  bool ok = !std::ferror(f);
+  if (std::fclose(f) != 0) ok = false;
+  return ok ? 0 : 1;
+}
+
+double quickMedian(Vector<double> v) {
+  int k = (v.size() - 1) / 2;
+  std::nth_element(v.begin(), v.begin() + k, v.end(),
+                   [](double a, double b) { return value_less(a, b); });
+  return v[k];
+}
+
+Vector<int> qrank(Vector<double>& v) {
+  int n = v.size();
+  Vector<int> idx(n, 0);
+  std::iota(idx.begin(), idx.end(), 0);
+  qsort(v, 0, n - 1, idx);
+  // idx[k] is the original position of the k-th smallest value.
+  Vector<int> rank(n, 0);
+  for (int k = 0; k < n; ++k) rank[idx[k]] = k;
+  return rank;
+}
+
+void qsort(Vector<double>& a, int low, int high, Vector<int>& idx) { sort_with_index(a, low, high, idx); }
+void qsort(Vector<int>& a, int low, int high, Vector<int>& idx) { sort_with_index(a, low, high, idx); }
+int partition(Vector<double>& a, int low, int high, Vector<int>& idx) {
+  return partition_step(a, low, high, idx);
+}
+int partition(Vector<int>& a, int low, int high, Vector<int>& idx) {
+  return partition_step(a, low, high, idx);
+}

@@ -1,0 +1,57 @@
+// Whole-file text reader for the whitespace-separated inputs of the toolkit.
+//
+// The file is read into memory in one go and handed out as string_views, so a
+// reader of hundreds of thousands of records allocates nothing per field.
+// A trailing '\r' is whitespace, so files written on other systems read the
+// same, and the last record counts even without a final line break.
+#ifndef COMMON_TEXTFILE_H
+#define COMMON_TEXTFILE_H
+
+#include <string>
+#include <string_view>
+
+class TextFile {
+ public:
+  // Reads the whole file; false when it cannot be opened or read.
+  bool open(const std::string& path);
+  // Uses text as the file's contents (for callers that already hold it).
+  void assign(std::string text);
+
+  // Next whitespace-separated word; false at the end of the file.
+  bool next_word(std::string_view& word);
+  // Next line without its line break (and without a trailing '\r'); false at
+  // the end of the file. A final line without a line break is returned.
+  bool next_line(std::string_view& line);
+  // True when only whitespace remains on the current line.
+  bool at_line_end() const;
+  // Skips the rest of the current line, line break included.
+  void skip_line();
+  bool at_end() const { return pos_ >= text_.size(); }
+
+  // 1-based line number of the start of the last word or line returned.
+  long line() const { return last_line_; }
+  const std::string& path() const { return path_; }
+  const std::string& text() const { return text_; }
+
+ private:
+  std::string path_;
+  std::string text_;
+  size_t pos_ = 0;
+  long cur_line_ = 1;
+  long last_line_ = 0;
+};
+
+inline bool is_space(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// Number conversions with the C library's atoi/atof meaning: the longest
+// valid number prefix of the word is taken, a word without one gives 0.
+int word_to_int(std::string_view word);
+double word_to_real(std::string_view word);
+
+// Strict conversions: true only when the whole word is one number.
+bool parse_int(std::string_view word, int& value);
+bool parse_real(std::string_view word, double& value);
+
+#endif

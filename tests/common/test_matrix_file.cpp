@@ -1,0 +1,230 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include <string>
+#include <vector>
+
+#include "MatrixFile.h"
+#include "TextFile.h"
+#include "test_util.h"
+
+using testutil::TempDir;
+using testutil::write_file;
+
+namespace {
+
+template <class T>
+std::vector<std::vector<T>> rows_of(const Matrix<T>& m) {
+  std::vector<std::vector<T>> rows;
+  for (int i = 0; i < m.num_rows(); ++i) rows.emplace_back(m[i], m[i] + m.num_cols());
+  return rows;
+}
+
+}  // namespace
+
+TEST(ReadWithoutDim, IntegerFilesKeepOnlyCompleteRows) {
+  struct Case {
+    const char* name;
+    const char* text;
+    std::vector<std::vector<int>> expected;
+  };
+  const Case cases[] = {
+      {"two full lines", "1 2 3\n4 5 6\n", {{1, 2, 3}, {4, 5, 6}}},
+      {"lone last value dropped", "1 2 3\n4 5\n6\n7", {{1, 2, 3}, {4, 5, 6}}},
+      {"one column with final break", "5\n6\n7\n", {{5}, {6}, {7}}},
+      {"one column without final break", "5\n6\n7", {{5}, {6}, {7}}},
+      {"several columns without final break", "1 2\n3 4", {{1, 2}, {3, 4}}},
+      {"windows line ends", "1 2\r\n3 4\r\n", {{1, 2}, {3, 4}}},
+      {"lines longer than a row", "1 2\n3 4 5 6\n", {{1, 2}, {3, 4}, {5, 6}}},
+      {"negative and signed", "-1 +2\n", {{-1, 2}}},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    write_file(dir.file("m.txt"), c.text);
+    Matrix<int> m;
+    read_without_dim(m, dir.file("m.txt"));
+    EXPECT_EQ(rows_of(m), c.expected);
+  }
+}
+
+TEST(ReadWithoutDim, RealsAndWords) {
+  TempDir dir;
+  write_file(dir.file("r.txt"), "-3.53 -0.66 0 0.4 0.68\n1.33 0.28 0.16 0.21 0.19\n0.016 0.035 0.04 0.045 1");
+  Matrix<double> r;
+  read_without_dim(r, dir.file("r.txt"));
+  ASSERT_EQ(r.num_rows(), 3);
+  ASSERT_EQ(r.num_cols(), 5);
+  EXPECT_DOUBLE_EQ(r[0][0], -3.53);
+  EXPECT_DOUBLE_EQ(r[2][4], 1.0);
+
+  // The first line of a text matrix fixes four columns whatever follows.
+  write_file(dir.file("w.txt"), "a b c d\ne f\ng h i j k\n");
+  Matrix<std::string> w;
+  read_without_dim(w, dir.file("w.txt"));
+  ASSERT_EQ(w.num_rows(), 2);
+  ASSERT_EQ(w.num_cols(), 4);
+  EXPECT_EQ(w[1][0], "e");
+  EXPECT_EQ(w[1][3], "h");
+}
+
+TEST(ReadWithoutDim, BadInputEndsTheProgramWithAClearMessage) {
+  TempDir dir;
+  write_file(dir.file("header.txt"), "chr first last\n1 2 3\n");
+  write_file(dir.file("body.txt"), "1 2 3\n4 x 6\n");
+  write_file(dir.file("blank.txt"), "\n1 2\n");
+  Matrix<int> m;
+  EXPECT_EXIT(read_without_dim(m, dir.file("header.txt")), testing::ExitedWithCode(1),
+              "header.txt, line 1: \"chr\" is not an integer");
+  EXPECT_EXIT(read_without_dim(m, dir.file("body.txt")), testing::ExitedWithCode(1),
+              "body.txt, line 2: \"x\" is not an integer");
+  EXPECT_EXIT(read_without_dim(m, dir.file("blank.txt")), testing::ExitedWithCode(1),
+              "blank.txt, line 1: the first line holds no value");
+}
+
+TEST(ReadWithoutDim, UnopenableFileMessageGoesToStandardOutput) {
+  TempDir dir;
+  std::string path = dir.file("nope.txt");
+  std::string captured = dir.file("stdout.txt");
+  std::fflush(stdout);
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    int fd = ::open(captured.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(fd, 1);
+    Matrix<int> m;
+    read_without_dim(m, path);
+    _exit(0);  // not reached: the reader ends the program
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(testutil::read_file(captured), "Can't open " + path + " for reading.\n");
+}
+
+TEST(SaveNoDim, WritesShortestRealsEachFollowedByABlank) {
+  TempDir dir;
+  Matrix<double> m(2, 2, 0.0);
+  m[0][0] = 0.5;
+  m[0][1] = -1000;
+  m[1][0] = 0.123456789;
+  m[1][1] = 0.0000001;
+  ASSERT_EQ(save_no_dim(m, dir.file("o.txt")), 0);
+  EXPECT_EQ(testutil::read_file(dir.file("o.txt")), "0.5 -1000 \n0.123457 1e-07 \n");
+  EXPECT_EQ(save_no_dim(m, dir.file("no-such-folder/o.txt")), 1);
+}
+
+TEST(SubMatrices, RowAndBlockExtraction) {
+  Matrix<double> m(3, 3, 0.0);
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) m[i][j] = 10 * i + j;
+  Matrix<double> none = SubMatrixRow(m, 0, -1);
+  EXPECT_EQ(none.num_rows(), 0);
+  EXPECT_EQ(none.num_cols(), 3);
+  Matrix<double> last_two = SubMatrixRow(m, 1, 2);
+  EXPECT_EQ(rows_of(last_two), (std::vector<std::vector<double>>{{10, 11, 12}, {20, 21, 22}}));
+  Matrix<double> block = SubMatrix(m, 1, 2, 0, 1);
+  EXPECT_EQ(rows_of(block), (std::vector<std::vector<double>>{{10, 11}, {20, 21}}));
+}
+
+TEST(OrderStatistics, MedianAndRanks) {
+  struct Case {
+    std::vector<double> values;
+    double median;
+  };
+  for (const Case& c : {Case{{5, 1, 3}, 3}, Case{{4, 1, 3, 2}, 2}, Case{{7}, 7}}) {
+    Vector<double> v(static_cast<int>(c.values.size()), 0.0);
+    for (size_t i = 0; i < c.values.size(); ++i) v[static_cast<int>(i)] = c.values[i];
+    EXPECT_EQ(quickMedian(v), c.median);
+    EXPECT_EQ(v[0], c.values[0]) << "the caller's vector is untouched";
+  }
+
+  Vector<double> v(3, 0.0);
+  v[0] = 0.3;
+  v[1] = 0.1;
+  v[2] = 0.2;
+  Vector<int> r = qrank(v);
+  EXPECT_EQ(r[0], 2);
+  EXPECT_EQ(r[1], 0);
+  EXPECT_EQ(r[2], 1);
+  EXPECT_EQ(v[0], 0.1);
+  EXPECT_EQ(v[2], 0.3);
+}
+
+TEST(OrderStatistics, LargeSortedAndConstantInputsRankAsAPermutation) {
+  // Hundreds of thousands of equal values (missing markers hold -1000) and
+  // sorted runs must neither recurse deeply nor take quadratic time.
+  const int n = 300000;
+  Vector<double> v(n, -1000.0);
+  for (int i = n / 2; i < n; ++i) v[i] = i;
+  Vector<double> keep = v;
+  Vector<int> r = qrank(v);
+  std::vector<char> seen(n, 0);
+  for (int i = 0; i < n; ++i) {
+    ASSERT_GE(r[i], 0);
+    ASSERT_LT(r[i], n);
+    seen[r[i]] = 1;
+    EXPECT_EQ(v[r[i]], keep[i]);
+  }
+  for (int i = 0; i < n; ++i) ASSERT_TRUE(seen[i]);
+  EXPECT_EQ(quickMedian(keep), -1000.0);
+  EXPECT_EQ(keep[n - 1], n - 1);
+}
+
+TEST(OrderStatistics, PartitionPlacesThePivot) {
+  Vector<int> a(5, 0);
+  int init[] = {3, 5, 1, 4, 2};
+  for (int i = 0; i < 5; ++i) a[i] = init[i];
+  Vector<int> idx(5, 0);
+  for (int i = 0; i < 5; ++i) idx[i] = i;
+  int p = partition(a, 0, 4, idx);
+  EXPECT_EQ(p, 2);
+  EXPECT_EQ(a[p], 3);
+  EXPECT_EQ(idx[p], 0);
+  for (int i = 0; i < p; ++i) EXPECT_LE(a[i], 3);
+  for (int i = p + 1; i < 5; ++i) EXPECT_GE(a[i], 3);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(a[i], init[idx[i]]) << "idx follows every move";
+}
+
+TEST(TextFile, WordsLinesAndNumberConversions) {
+  TextFile f;
+  f.assign("a b\r\n\n  c\td");
+  std::string_view w;
+  std::vector<std::pair<std::string, long>> got;
+  while (f.next_word(w)) got.emplace_back(std::string(w), f.line());
+  EXPECT_EQ(got, (std::vector<std::pair<std::string, long>>{{"a", 1}, {"b", 1}, {"c", 3}, {"d", 3}}));
+
+  f.assign("x y\r\nlast");
+  std::string_view line;
+  ASSERT_TRUE(f.next_line(line));
+  EXPECT_EQ(line, "x y");
+  ASSERT_TRUE(f.next_line(line));
+  EXPECT_EQ(line, "last");
+  EXPECT_FALSE(f.next_line(line));
+
+  struct IntCase {
+    const char* word;
+    int value;
+  };
+  for (IntCase c : {IntCase{"12abc", 12}, IntCase{"x", 0}, IntCase{"-7", -7}, IntCase{"+3", 3}})
+    EXPECT_EQ(word_to_int(c.word), c.value) << c.word;
+  struct RealCase {
+    const char* word;
+    double value;
+  };
+  for (RealCase c : {RealCase{"0.25", 0.25}, RealCase{"NA", 0}, RealCase{"1e-3x", 0.001},
+                     RealCase{"+2.5", 2.5}, RealCase{"0x10", 16}, RealCase{".5", 0.5}})
+    EXPECT_EQ(word_to_real(c.word), c.value) << c.word;
+  int i = 0;
+  double d = 0;
+  EXPECT_FALSE(parse_int("3.5", i));
+  EXPECT_TRUE(parse_int("35", i));
+  EXPECT_FALSE(parse_real("0.4abc", d));
+  EXPECT_TRUE(parse_real("-1e3", d));
+  EXPECT_EQ(d, -1000.0);
+}
