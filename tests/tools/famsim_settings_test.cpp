@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "SimSettings.h"
+
+namespace {
+
+using famsim::ParseResult;
+using famsim::SimSettings;
+
+TEST(FamsimSettings, DefaultsAndValues) {
+  SimSettings s;
+  std::string error;
+  ASSERT_EQ(famsim::parse_arguments({}, s, error), ParseResult::Run);
+  EXPECT_EQ(s.children, 2);
+  EXPECT_EQ(s.chromosomes, 22);
+  EXPECT_EQ(s.markers, 20000);
+  EXPECT_EQ(s.out_dir, ".");
+
+  SimSettings t;
+  ASSERT_EQ(famsim::parse_arguments({"--seed", "18446744073709551615", "--children=9",
+                                     "--chromosomes", "3", "--markers", "2500", "--noise",
+                                     "1.5", "--family", "F7", "--out", "dir", "--pfb-title"},
+                                    t, error),
+            ParseResult::Run)
+      << error;
+  EXPECT_EQ(t.seed, 18446744073709551615ULL);
+  EXPECT_EQ(t.children, 9);
+  EXPECT_EQ(t.chromosomes, 3);
+  EXPECT_EQ(t.markers, 2500);
+  EXPECT_DOUBLE_EQ(t.noise, 1.5);
+  EXPECT_EQ(t.family_id, "F7");
+  EXPECT_EQ(t.out_dir, "dir");
+  EXPECT_TRUE(t.pfb_title);
+}
+
+TEST(FamsimSettings, HelpWins) {
+  SimSettings s;
+  std::string error;
+  EXPECT_EQ(famsim::parse_arguments({"--children", "3", "-h"}, s, error), ParseResult::Help);
+  EXPECT_EQ(famsim::parse_arguments({"--help"}, s, error), ParseResult::Help);
+  EXPECT_NE(famsim::usage_text().find("truth_cnv.txt"), std::string::npos);
+}
+
+TEST(FamsimSettings, RejectedCommandLines) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* message_part;
+  };
+  const Case cases[] = {
+      {{"--children", "0"}, "--children needs a whole number from 1 to 9, got '0'"},
+      {{"--children", "10"}, "from 1 to 9, got '10'"},
+      {{"--children", "2x"}, "got '2x'"},
+      {{"--chromosomes", "23"}, "--chromosomes needs a whole number from 1 to 22"},
+      {{"--markers", "100001"}, "--markers"},
+      {{"--noise", "abc"}, "--noise needs a number from 0.1 to 5, got 'abc'"},
+      {{"--noise", "nan"}, "--noise"},
+      {{"--seed", "-1"}, "--seed needs a whole number"},
+      {{"--seed"}, "option --seed needs a value"},
+      {{"--family", "A B"}, "--family needs an ID without blanks"},
+      {{"--family", "0"}, "--family"},
+      {{"--out", ""}, "--out needs a directory name"},
+      {{"--min-cnv", "50", "--max-cnv", "10"}, "--min-cnv (50) is larger than --max-cnv (10)"},
+      {{"--frobnicate"}, "unknown option '--frobnicate'"},
+      {{"--pfb-title=1"}, "--pfb-title takes no value"},
+  };
+  for (const Case& c : cases) {
+    SimSettings s;
+    std::string error;
+    EXPECT_EQ(famsim::parse_arguments(c.args, s, error), ParseResult::Error) << c.message_part;
+    EXPECT_NE(error.find(c.message_part), std::string::npos)
+        << "message '" << error << "' lacks '" << c.message_part << "'";
+  }
+}
+
+}  // namespace

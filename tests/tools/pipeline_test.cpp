@@ -1,0 +1,139 @@
+// The pipeline script run against small stand-in programs, so that its
+// steps, checks and messages can be tested before the real programs exist.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "Famsim.h"
+#include "ToolTestUtil.h"
+
+namespace {
+
+using tooltest::read_file;
+using tooltest::TempDir;
+using tooltest::write_file;
+
+const std::string kScript = std::string(TEST_SOURCE_DIR) + "/tools/pipeline/famcnv_pipeline.sh";
+
+// velmora stand-in: one share line over the whole map, one label pair per
+// file-list record (fewer when short is given).
+const char* kVelmora = R"(#!/usr/bin/env bash
+[[ $# -eq 6 ]] || exit 0
+n=$(awk 'NF>=2' "$5" | wc -l)
+[[ ${MODE:-} == short ]] && n=$((n - 1))
+chr=$(head -1 "$1" | awk '{print $1}')
+first=$(head -1 "$1" | awk '{print $2}'); last=$(tail -1 "$1" | awk '{print $2}')
+labels=" 1 2  3 4 "; for ((k=2;k<n;k++)); do labels+=" 1 3 "; done
+printf '%s\t%s %s \t%s\n' "$chr" "$first" "$last" "$labels" > "$6"
+)";
+// orvane stand-in: SNP names to 1-based marker indices of the marker map.
+const char* kOrvane = R"(#!/usr/bin/env bash
+[[ ${MODE:-} == noindex ]] && exit 0
+awk 'NR==FNR { idx[$1]=++cnt[$2]; next } { $2=idx[$2]; $3=idx[$3]; print }' "$2" "$4" > "$6"
+)";
+// trelvo stand-in: records its arguments, runs ./orvane, writes one CNV line.
+const char* kTrelvo = R"(#!/usr/bin/env bash
+echo "$@" > trelvo_args.txt
+while [[ $# -gt 0 ]]; do case $1 in -share) s=$2; shift 2;; -outfile) o=$2; shift 2;; *) shift;; esac; done
+./orvane -map ./configfile/Illumina.550k.pfb -sha "$s" -out "$s.SHTemp"
+[[ ${MODE:-} == mapmsg ]] && echo "MAP file ./configfile/x could not be opened" >&2
+[[ ${MODE:-} == noout ]] && exit 0
+echo "1 2 3" > "$o"
+)";
+
+int run(const std::string& command, std::string& err) {
+  TempDir scratch;
+  const std::string err_file = scratch.file("stderr");
+  const int status = std::system((command + " 2>" + err_file).c_str());
+  err = read_file(err_file);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+class Pipeline : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    famsim::SimSettings s;
+    s.seed = 4;
+    s.children = 2;
+    s.chromosomes = 2;
+    s.markers = 300;
+    s.inherited_per_chr = 1;
+    s.denovo_per_child = 1;
+    s.max_cnv_markers = 20;
+    s.out_dir = work_.str();
+    ASSERT_EQ(famsim::run_famsim(s), 0);
+    bin_ = bins_.str();
+    for (auto [name, text] : {std::pair{"velmora", kVelmora}, {"orvane", kOrvane}, {"trelvo", kTrelvo}}) {
+      write_file(bins_.file(name), text);
+      std::filesystem::permissions(bins_.file(name), std::filesystem::perms::owner_all);
+    }
+  }
+  std::string command(const std::string& mode, const std::string& extra = "") const {
+    return "MODE=" + mode + " bash " + kScript + " --bin " + bin_ + " --workdir " + work_.str() +
+           " " + extra + " >" + work_.file("stdout.txt");
+  }
+  TempDir work_, bins_;
+  std::string bin_;
+};
+
+TEST_F(Pipeline, RunsEveryStepInTheWorkingDirectory) {
+  std::string err;
+  ASSERT_EQ(run(command("good"), err), 0) << err;
+  const std::string share1 = read_file(work_.file("share_chr1.txt"));
+  const std::string share2 = read_file(work_.file("share_chr2.txt"));
+  EXPECT_FALSE(share1.empty());
+  EXPECT_EQ(read_file(work_.file("share.txt")), share1 + share2);
+  EXPECT_EQ(read_file(work_.file("trelvo_args.txt")),
+            "-share share.txt -filelist filelist.txt -parafile parameters.txt -outfile cnv_calls.txt\n");
+  EXPECT_TRUE(std::filesystem::is_symlink(work_.file("orvane")));
+  EXPECT_EQ(read_file(work_.file("stdout.txt")),
+            std::filesystem::canonical(work_.str()).string() + "/cnv_calls.txt\n");
+  for (const char* step : {"velmora: chromosome 1", "velmora: chromosome 2", "joined 2 share lists",
+                           "trelvo -share", "done: 1 CNV segments"})
+    EXPECT_NE(err.find(step), std::string::npos) << step << "\n" << err;
+
+  // Chosen chromosomes and extra trelvo options.
+  ASSERT_EQ(run(command("good", "--chromosomes 2 --trelvo-args '-lam 5'"), err), 0) << err;
+  EXPECT_EQ(read_file(work_.file("share.txt")), share2);
+  EXPECT_EQ(read_file(work_.file("trelvo_args.txt")),
+            "-share share.txt -filelist filelist.txt -parafile parameters.txt -outfile cnv_calls.txt -lam 5\n");
+}
+
+TEST_F(Pipeline, FailuresStopWithAMessage) {
+  struct Case {
+    std::string mode, extra, message;
+  };
+  const Case cases[] = {
+      {"short", "", "share_chr1.txt line 1: 9 fields, expected 11"},
+      {"noindex", "", "orvane left no share index file share.txt.SHTemp"},
+      {"noout", "", "trelvo wrote no CNV output file cnv_calls.txt"},
+      {"mapmsg", "", "trelvo could not open one of its inputs"},
+      {"good", "--chromosomes 3", "input chr3.map is missing or empty"},
+      {"good", "--chromosomes X", "chromosome 'X' is not one of 1..22"},
+      {"good", "--parafile nothing.txt", "input nothing.txt is missing or empty"},
+      {"good", "--trelvo /nonexistent/trelvo", "program /nonexistent/trelvo not found"},
+      {"good", "--bogus", "unknown option '--bogus'"},
+  };
+  for (const Case& c : cases) {
+    std::string err;
+    EXPECT_NE(run(command(c.mode, c.extra), err), 0) << c.message;
+    EXPECT_NE(err.find(c.message), std::string::npos) << c.message << "\n" << err;
+  }
+}
+
+TEST_F(Pipeline, ProgramFailureAndMissingOutput) {
+  write_file(bins_.file("velmora"), "#!/usr/bin/env bash\necho broken >&2\nexit 3\n");
+  std::string err;
+  EXPECT_NE(run(command("good"), err), 0);
+  EXPECT_NE(err.find("velmora failed on chromosome 1 with exit status 3"), std::string::npos) << err;
+  EXPECT_NE(err.find("broken"), std::string::npos) << "the log's tail is shown\n" << err;
+
+  write_file(bins_.file("velmora"), "#!/usr/bin/env bash\nexit 0\n");
+  EXPECT_NE(run(command("good"), err), 0);
+  EXPECT_NE(err.find("velmora wrote no share list for chromosome 1"), std::string::npos) << err;
+}
+
+}  // namespace

@@ -1,0 +1,45 @@
+// The two inputs of cnvscore: trelvo's CNV output lines and famsim's CNV
+// truth, both turned into one record per member and CNV.
+#ifndef CNVSCORE_CNVRECORDS_H
+#define CNVSCORE_CNVRECORDS_H
+
+#include <string>
+#include <vector>
+
+namespace cnvscore {
+
+enum class Origin { Inherited, DeNovo };
+
+// One CNV of one member. Members are 0-based file-list positions.
+struct MemberCnv {
+  int member = 0;
+  int chr = 0;
+  long long first_pos = 0;  // inclusive base-pair span
+  long long last_pos = 0;
+  int markers = 0;
+  int cn = 2;
+  Origin origin = Origin::Inherited;
+  long line = 0;            // line of the input file, for messages
+};
+
+struct CallSet {
+  std::vector<MemberCnv> calls;
+  int lines = 0;     // CNV lines read
+  int members = 0;   // family size seen on the lines (0 when there were none)
+};
+
+struct TruthSet {
+  std::vector<MemberCnv> events;
+  std::vector<std::string> ids;  // by member; empty where the truth names nobody
+};
+
+// A CNV output line gives one call per member whose copy number is not 2.
+// A child's call counts as de novo when its de novo digit is not 2, every
+// other call (parents included) as inherited. Blank lines and lines starting
+// with '#' are skipped. Returns false with a message naming file and line.
+bool read_calls(const std::string& path, CallSet& out, std::string& error);
+bool read_truth(const std::string& path, TruthSet& out, std::string& error);
+
+}  // namespace cnvscore
+
+#endif

@@ -1,0 +1,95 @@
+#include "ScoreSettings.h"
+
+#include <cstdio>
+
+#include "CnvRecords.h"
+#include "Score.h"
+#include "TextFile.h"
+
+namespace cnvscore {
+
+std::string usage_text() {
+  return
+      "usage: cnvscore --calls FILE --truth FILE [--min-markers N]\n"
+      "Compares trelvo's CNV output with famsim's truth_cnv.txt and prints recall,\n"
+      "precision and copy-number agreement per member, for inherited and de novo CNVs\n"
+      "and overall.\n"
+      "\n"
+      "  --calls FILE       CNV output file of trelvo (one CNV segment per line)\n"
+      "  --truth FILE       truth_cnv.txt written by famsim\n"
+      "  --min-markers N    leave true CNVs of fewer markers out of recall (default 1)\n"
+      "  -h, --help         this text\n"
+      "\n"
+      "Every member whose copy number on a CNV line is not 2 has a call there; a child's\n"
+      "call is de novo when its de novo digit is not 2, every other call is inherited.\n"
+      "A call and a true CNV match when member and chromosome are the same, both are\n"
+      "losses or both gains, and they share at least one base. Recall: true CNVs with a\n"
+      "matching call; precision: calls with a matching true CNV; cn agree: found CNVs\n"
+      "whose most overlapping call has the true copy number. True CNVs are grouped by\n"
+      "their origin, calls by the origin the caller gave them.\n";
+}
+
+ParseResult parse_arguments(const std::vector<std::string>& args, ScoreSettings& s,
+                            std::string& error) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::string name = args[i];
+    std::string value;
+    bool inline_value = false;
+    size_t eq = name.find('=');
+    if (name.rfind("--", 0) == 0 && eq != std::string::npos) {
+      value = name.substr(eq + 1);
+      name = name.substr(0, eq);
+      inline_value = true;
+    }
+    if (name == "-h" || name == "--help") return ParseResult::Help;
+    if (name != "--calls" && name != "--truth" && name != "--min-markers") {
+      error = "unknown option '" + args[i] + "' (see cnvscore --help)";
+      return ParseResult::Error;
+    }
+    if (!inline_value) {
+      if (i + 1 >= args.size()) {
+        error = "option " + name + " needs a value";
+        return ParseResult::Error;
+      }
+      value = args[++i];
+    }
+    if (name == "--min-markers") {
+      if (!parse_int(value, s.min_markers) || s.min_markers < 1) {
+        error = "option --min-markers needs a whole number of at least 1, got '" + value + "'";
+        return ParseResult::Error;
+      }
+    } else if (value.empty()) {
+      error = "option " + name + " needs a file name";
+      return ParseResult::Error;
+    } else {
+      (name == "--calls" ? s.calls_path : s.truth_path) = value;
+    }
+  }
+  if (s.calls_path.empty() || s.truth_path.empty()) {
+    error = std::string("missing ") + (s.calls_path.empty() ? "--calls" : "--truth") +
+            " (see cnvscore --help)";
+    return ParseResult::Error;
+  }
+  return ParseResult::Run;
+}
+
+int run_cnvscore(const ScoreSettings& s) {
+  CallSet calls;
+  TruthSet truth;
+  std::string error;
+  if (!read_calls(s.calls_path, calls, error) || !read_truth(s.truth_path, truth, error)) {
+    std::fprintf(stderr, "cnvscore: %s\n", error.c_str());
+    return 1;
+  }
+  const ScoreResult result = score(calls, truth, s.min_markers);
+  std::printf("calls: %s (%d CNV lines, %zu member calls)\n", s.calls_path.c_str(), calls.lines,
+              calls.calls.size());
+  std::printf("truth: %s (%zu CNVs", s.truth_path.c_str(), truth.events.size());
+  if (result.short_skipped)
+    std::printf(", %d shorter than %d markers left out of recall", result.short_skipped,
+                s.min_markers);
+  std::printf(")\n\n%s", format_report(result, truth.ids).c_str());
+  return 0;
+}
+
+}  // namespace cnvscore

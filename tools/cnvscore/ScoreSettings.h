@@ -1,0 +1,29 @@
+// Command line of cnvscore.
+#ifndef CNVSCORE_SCORESETTINGS_H
+#define CNVSCORE_SCORESETTINGS_H
+
+#include <string>
+#include <vector>
+
+namespace cnvscore {
+
+struct ScoreSettings {
+  std::string calls_path;
+  std::string truth_path;
+  int min_markers = 1;
+};
+
+std::string usage_text();
+
+enum class ParseResult { Run, Help, Error };
+
+ParseResult parse_arguments(const std::vector<std::string>& args, ScoreSettings& settings,
+                            std::string& error);
+
+// Reads both files, scores and prints the summary on stdout; errors on
+// stderr. Returns the exit status.
+int run_cnvscore(const ScoreSettings& settings);
+
+}  // namespace cnvscore
+
+#endif

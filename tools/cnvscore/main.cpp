@@ -1,0 +1,22 @@
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "ScoreSettings.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  cnvscore::ScoreSettings settings;
+  std::string error;
+  switch (cnvscore::parse_arguments(args, settings, error)) {
+    case cnvscore::ParseResult::Help:
+      std::fputs(cnvscore::usage_text().c_str(), stdout);
+      return 0;
+    case cnvscore::ParseResult::Error:
+      std::fprintf(stderr, "cnvscore: %s\n", error.c_str());
+      return 1;
+    case cnvscore::ParseResult::Run:
+      break;
+  }
+  return cnvscore::run_cnvscore(settings);
+}

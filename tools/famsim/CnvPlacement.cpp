@@ -1,0 +1,129 @@
+// CNV events: inherited ones on founder haplotypes (one haplotype deleted or
+// duplicated) and de novo ones in children (copy number 0, 1, 3 or 4).
+//
+// Events on one chromosome never overlap and keep a few markers apart, so
+// every marker of a member belongs to at most one event and the truth can
+// name each CNV's origin without ambiguity.
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "Family.h"
+#include "Random.h"
+
+namespace famsim {
+
+namespace {
+
+const int kMinGap = 10;  // markers kept free between two events
+
+int draw_length(Rng& rng, const SimSettings& s, int markers) {
+  const int cap = std::max(1, markers / 4);
+  const int lo = std::min(s.min_cnv_markers, cap);
+  const int hi = std::min(s.max_cnv_markers, cap);
+  const double len = std::exp(std::log(lo) + rng.uniform() * (std::log(hi + 1.0) - std::log(lo)));
+  return std::clamp(static_cast<int>(len), lo, hi);
+}
+
+// Finds a free start for an event of len markers; -1 when none was found.
+int find_start(Rng& rng, const std::vector<std::pair<int, int>>& taken, int markers, int len) {
+  if (len > markers) return -1;
+  for (int attempt = 0; attempt < 500; ++attempt) {
+    const int start = rng.below(markers - len + 1);
+    const int end = start + len - 1;
+    bool free = true;
+    for (const auto& t : taken)
+      if (start <= t.second + kMinGap && t.first <= end + kMinGap) {
+        free = false;
+        break;
+      }
+    if (free) return start;
+  }
+  return -1;
+}
+
+}  // namespace
+
+bool place_cnvs(Family& family, std::string& error) {
+  const SimSettings& s = family.settings;
+  Rng rng(stream_seed(s.seed, 4));
+  std::vector<std::vector<std::pair<int, int>>> taken(family.chroms.size());
+
+  for (size_t c = 0; c < family.chroms.size(); ++c) {
+    SimChromosome& chrom = family.chroms[c];
+    for (int i = 0; i < s.inherited_per_chr; ++i) {
+      const int len = draw_length(rng, s, chrom.markers());
+      const int start = find_start(rng, taken[c], chrom.markers(), len);
+      if (start < 0) {
+        error = "no room for " + std::to_string(s.inherited_per_chr) +
+                " inherited CNVs on chromosome " + std::to_string(chrom.number) +
+                "; use fewer (--inherited), shorter ones (--max-cnv) or more --markers";
+        return false;
+      }
+      CnvEvent ev;
+      ev.chr = static_cast<int>(c);
+      ev.first = start;
+      ev.last = start + len - 1;
+      ev.denovo = false;
+      ev.carrier = rng.below(4);
+      ev.copies[0] = rng.uniform() < 0.5 ? 0 : 2;
+      ev.copies[1] = 1;
+      const int id = static_cast<int>(family.events.size());
+      family.events.push_back(ev);
+      taken[c].push_back({ev.first, ev.last});
+      for (int m = ev.first; m <= ev.last; ++m) {
+        chrom.hap_copies[ev.carrier][m] = ev.copies[0];
+        chrom.hap_event[ev.carrier][m] = id;
+      }
+    }
+  }
+
+  const int nchrom = static_cast<int>(family.chroms.size());
+  for (int k = 0; k < s.children; ++k) {
+    for (int i = 0; i < s.denovo_per_child; ++i) {
+      int c = rng.below(nchrom);
+      int len = draw_length(rng, s, family.chroms[c].markers());
+      int start = find_start(rng, taken[c], family.chroms[c].markers(), len);
+      // A full chromosome is skipped for the others before giving up.
+      for (int other = 1; start < 0 && other < nchrom; ++other) {
+        c = (c + 1) % nchrom;
+        start = find_start(rng, taken[c], family.chroms[c].markers(), len);
+      }
+      if (start < 0) {
+        error = "no room for " + std::to_string(s.denovo_per_child) +
+                " de novo CNVs per child; use fewer (--denovo), shorter ones (--max-cnv) "
+                "or more --markers";
+        return false;
+      }
+      CnvEvent ev;
+      ev.chr = c;
+      ev.first = start;
+      ev.last = start + len - 1;
+      ev.denovo = true;
+      ev.carrier = k;
+      const double u = rng.uniform();
+      const int cn = u < 0.1 ? 0 : u < 0.5 ? 1 : u < 0.9 ? 3 : 4;
+      const int side = rng.below(2);
+      switch (cn) {
+        case 0: ev.copies[0] = ev.copies[1] = 0; break;
+        case 1: ev.copies[side] = 0; ev.copies[1 - side] = 1; break;
+        case 3: ev.copies[side] = 2; ev.copies[1 - side] = 1; break;
+        default:
+          if (rng.uniform() < 0.5) {
+            ev.copies[0] = ev.copies[1] = 2;
+          } else {
+            ev.copies[side] = 3;
+            ev.copies[1 - side] = 1;
+          }
+      }
+      const int id = static_cast<int>(family.events.size());
+      family.events.push_back(ev);
+      taken[c].push_back({ev.first, ev.last});
+      std::vector<int>& mark = family.children[k][c].denovo_event;
+      for (int m = ev.first; m <= ev.last; ++m) mark[m] = id;
+    }
+  }
+  return true;
+}
+
+}  // namespace famsim

@@ -1,0 +1,82 @@
+#include "OutFile.h"
+
+#include <cmath>
+
+namespace famsim {
+
+OutFile::~OutFile() {
+  if (file_) std::fclose(file_);
+}
+
+bool OutFile::open(const std::string& path) {
+  if (file_) close();
+  path_ = path;
+  failed_ = false;
+  used_ = 0;
+  buf_.resize(1 << 20);
+  file_ = std::fopen(path.c_str(), "wb");
+  return file_ != nullptr;
+}
+
+void OutFile::flush() {
+  if (used_ == 0) return;
+  if (!file_ || std::fwrite(buf_.data(), 1, used_, file_) != used_) failed_ = true;
+  used_ = 0;
+}
+
+void OutFile::put(std::string_view text) {
+  for (char c : text) put(c);
+}
+
+void OutFile::put_int(long long value) {
+  char digits[24];
+  int n = 0;
+  unsigned long long v = value < 0 ? 0ULL - static_cast<unsigned long long>(value)
+                                   : static_cast<unsigned long long>(value);
+  do {
+    digits[n++] = static_cast<char>('0' + v % 10);
+    v /= 10;
+  } while (v);
+  if (value < 0) put('-');
+  while (n) put(digits[--n]);
+}
+
+void OutFile::put_fixed(double value, int decimals) {
+  static const long long kScale[10] = {1,      10,      100,      1000,      10000,
+                                       100000, 1000000, 10000000, 100000000, 1000000000};
+  if (!std::isfinite(value)) {
+    put("nan");
+    return;
+  }
+  if (decimals < 0) decimals = 0;
+  if (decimals > 9) decimals = 9;
+  const long long scaled = std::llround(std::fabs(value) * kScale[decimals]);
+  if (value < 0 && scaled != 0) put('-');
+  put_int(scaled / kScale[decimals]);
+  if (decimals == 0) return;
+  put('.');
+  long long frac = scaled % kScale[decimals];
+  for (int d = decimals - 1; d >= 0; --d) {
+    put(static_cast<char>('0' + (frac / kScale[d]) % 10));
+  }
+}
+
+void OutFile::put_general(double value) {
+  char text[32];
+  int n = std::snprintf(text, sizeof text, "%g", value);
+  if (n > 0) put(std::string_view(text, static_cast<size_t>(n)));
+}
+
+bool OutFile::close() {
+  flush();
+  bool ok = !failed_;
+  if (file_) {
+    if (std::fclose(file_) != 0) ok = false;
+    file_ = nullptr;
+  } else {
+    ok = false;
+  }
+  return ok;
+}
+
+}  // namespace famsim

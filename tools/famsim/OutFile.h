@@ -1,0 +1,48 @@
+// Buffered text output with number formatting that allocates nothing per
+// value; the simulator writes millions of numbers per run.
+#ifndef FAMSIM_OUTFILE_H
+#define FAMSIM_OUTFILE_H
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace famsim {
+
+class OutFile {
+ public:
+  OutFile() = default;
+  OutFile(const OutFile&) = delete;
+  OutFile& operator=(const OutFile&) = delete;
+  ~OutFile();
+
+  // Creates (or empties) the file; false when it cannot be created.
+  bool open(const std::string& path);
+  void put(char c) {
+    if (used_ == buf_.size()) flush();
+    buf_[used_++] = c;
+  }
+  void put(std::string_view text);
+  void put_int(long long value);
+  // Fixed-point with the given number of decimals (at most 9); trailing
+  // zeros are kept so that columns line up.
+  void put_fixed(double value, int decimals);
+  // Shortest form with up to six significant digits, like printf's %g.
+  void put_general(double value);
+  // Writes out everything and closes; false if any write failed.
+  bool close();
+  const std::string& path() const { return path_; }
+
+ private:
+  void flush();
+  std::FILE* file_ = nullptr;
+  std::string path_;
+  std::vector<char> buf_;
+  size_t used_ = 0;
+  bool failed_ = false;
+};
+
+}  // namespace famsim
+
+#endif

@@ -1,0 +1,204 @@
+#include "SimSettings.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+#include "TextFile.h"
+
+namespace famsim {
+
+std::string usage_text() {
+  return
+      "usage: famsim [options]\n"
+      "Simulates one nuclear family (father, mother, children) genotyped on an SNP array,\n"
+      "with inherited and de novo CNVs, and writes every input of velmora and trelvo\n"
+      "plus the truth into one working directory.\n"
+      "\n"
+      "options (a value may also be given as --option=value):\n"
+      "  --seed N           random seed (default 1); the same seed gives the same files\n"
+      "  --children N       number of children, 1 to 9 (default 2)\n"
+      "  --chromosomes N    simulate chromosomes 1..N, N from 1 to 22 (default 22)\n"
+      "  --markers N        markers per chromosome, 50 to 100000 (default 20000)\n"
+      "  --spacing BASES    mean distance between markers (default 6500)\n"
+      "  --cn-fraction F    share of copy-number probes cn..., 0 to 0.5 (default 0.03)\n"
+      "  --cm-per-mb R      recombination rate in cM per Mb (default 1)\n"
+      "  --inherited N      CNVs on founder haplotypes per chromosome (default 2)\n"
+      "  --denovo N         de novo CNVs per child over the genome (default 2)\n"
+      "  --min-cnv N        shortest CNV in markers (default 5)\n"
+      "  --max-cnv N        longest CNV in markers (default 400)\n"
+      "  --noise F          factor on every LRR and BAF spread, 0.1 to 5 (default 1)\n"
+      "  --outliers F       share of markers with wild values, 0 to 0.1 (default 0.001)\n"
+      "  --offset X         per-sample LRR offset drawn from [-X, X] (default 0.05)\n"
+      "  --scale X          per-sample LRR scale drawn from [1-X, 1+X] (default 0.1)\n"
+      "  --family ID        family ID and prefix of the sample IDs (default FAM1)\n"
+      "  --pfb-title        start the marker map with a title line\n"
+      "  --out DIR          working directory to write into (default .)\n"
+      "  -h, --help         this text\n"
+      "\n"
+      "files written into DIR:\n"
+      "  configfile/Illumina.550k.pfb   marker map: Name Chr Position PFB (cn probes PFB 2)\n"
+      "  samples/ID.txt                 intensity file per member: Name, BAF, LRR\n"
+      "  filelist.txt                   'samples/ID.txt ID': father, mother, children\n"
+      "  family.txt                     FID IID father mother sex phenotype\n"
+      "  parameters.txt                 LRR means, LRR spreads, BAF spreads (3 x 5)\n"
+      "  chrC.map chrC.ped chrC.match   per chromosome: PLINK map, phased PED of the SNP\n"
+      "                                 probes, shared stretches of every pair of members\n"
+      "  truth_cnv.txt                  one line per CNV of one member:\n"
+      "      member id chr first last markers first_pos last_pos first_name last_name\n"
+      "      cn origin founder_hap\n"
+      "    member is the file-list position (1 father, 2 mother, 3.. children); first and\n"
+      "    last are 1-based marker indices of the chromosome in the marker map; origin is\n"
+      "    'inherited' (carried on founder haplotype founder_hap, 1-2 father, 3-4 mother)\n"
+      "    or 'denovo' (founder_hap 0)\n"
+      "  truth_haplotypes.txt           founder haplotypes each child carries, one line\n"
+      "                                 per stretch:\n"
+      "      member id chr first last first_pos last_pos first_name last_name paternal maternal\n"
+      "    paternal is 1 or 2 (the father's haplotypes), maternal 3 or 4 (the mother's)\n"
+      "\n"
+      "The PED file's first allele of a pair is the first haplotype: haplotype 1 (3) of the\n"
+      "father (mother), the paternal haplotype of a child. Genotypes are those an array\n"
+      "would show: a deleted copy leaves the other allele twice, copy number 0 gives 0 0.\n"
+      "parameters.txt gives the LRR means as trelvo sees them after its per-sample\n"
+      "normalisation (divided by the noise factor) and the BAF spreads times the noise.\n";
+}
+
+namespace {
+
+struct IntOption {
+  const char* name;
+  int SimSettings::*field;
+  int lo, hi;
+};
+struct RealOption {
+  const char* name;
+  double SimSettings::*field;
+  double lo, hi;
+};
+
+const IntOption kIntOptions[] = {
+    {"--children", &SimSettings::children, 1, 9},
+    {"--chromosomes", &SimSettings::chromosomes, 1, 22},
+    {"--markers", &SimSettings::markers, 50, 100000},
+    {"--inherited", &SimSettings::inherited_per_chr, 0, 50},
+    {"--denovo", &SimSettings::denovo_per_child, 0, 500},
+    {"--min-cnv", &SimSettings::min_cnv_markers, 1, 100000},
+    {"--max-cnv", &SimSettings::max_cnv_markers, 1, 100000},
+};
+const RealOption kRealOptions[] = {
+    {"--spacing", &SimSettings::spacing, 10, 1e6},
+    {"--cn-fraction", &SimSettings::cn_fraction, 0, 0.5},
+    {"--cm-per-mb", &SimSettings::cm_per_mb, 0, 100},
+    {"--noise", &SimSettings::noise, 0.1, 5},
+    {"--outliers", &SimSettings::outlier_rate, 0, 0.1},
+    {"--offset", &SimSettings::offset, 0, 1},
+    {"--scale", &SimSettings::scale, 0, 0.5},
+};
+
+bool valid_family_id(const std::string& id) {
+  if (id.empty() || id == "0") return false;
+  for (char c : id)
+    if (is_space(c) || c == '/' || static_cast<unsigned char>(c) < 32) return false;
+  return true;
+}
+
+}  // namespace
+
+ParseResult parse_arguments(const std::vector<std::string>& args, SimSettings& s,
+                            std::string& error) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::string name = args[i];
+    std::string value;
+    bool has_inline_value = false;
+    if (name.rfind("--", 0) == 0) {
+      size_t eq = name.find('=');
+      if (eq != std::string::npos) {
+        value = name.substr(eq + 1);
+        name = name.substr(0, eq);
+        has_inline_value = true;
+      }
+    }
+    if (name == "-h" || name == "--help") return ParseResult::Help;
+    if (name == "--pfb-title") {
+      if (has_inline_value) {
+        error = "option --pfb-title takes no value";
+        return ParseResult::Error;
+      }
+      s.pfb_title = true;
+      continue;
+    }
+    auto take_value = [&]() -> bool {
+      if (has_inline_value) return true;
+      if (i + 1 >= args.size()) {
+        error = "option " + name + " needs a value";
+        return false;
+      }
+      value = args[++i];
+      return true;
+    };
+    bool known = false;
+    for (const auto& opt : kIntOptions) {
+      if (name != opt.name) continue;
+      known = true;
+      if (!take_value()) return ParseResult::Error;
+      int v = 0;
+      if (!parse_int(value, v) || v < opt.lo || v > opt.hi) {
+        error = "option " + name + " needs a whole number from " + std::to_string(opt.lo) +
+                " to " + std::to_string(opt.hi) + ", got '" + value + "'";
+        return ParseResult::Error;
+      }
+      s.*opt.field = v;
+    }
+    for (const auto& opt : kRealOptions) {
+      if (name != opt.name) continue;
+      known = true;
+      if (!take_value()) return ParseResult::Error;
+      double v = 0;
+      if (!parse_real(value, v) || !std::isfinite(v) || v < opt.lo || v > opt.hi) {
+        char range[64];
+        std::snprintf(range, sizeof range, "%g to %g", opt.lo, opt.hi);
+        error = "option " + name + " needs a number from " + range + ", got '" + value + "'";
+        return ParseResult::Error;
+      }
+      s.*opt.field = v;
+    }
+    if (known) continue;
+    if (name == "--seed") {
+      if (!take_value()) return ParseResult::Error;
+      uint64_t v = 0;
+      auto res = std::from_chars(value.data(), value.data() + value.size(), v);
+      if (value.empty() || res.ec != std::errc() || res.ptr != value.data() + value.size()) {
+        error = "option --seed needs a whole number from 0 to 18446744073709551615, got '" +
+                value + "'";
+        return ParseResult::Error;
+      }
+      s.seed = v;
+    } else if (name == "--out") {
+      if (!take_value()) return ParseResult::Error;
+      if (value.empty()) {
+        error = "option --out needs a directory name";
+        return ParseResult::Error;
+      }
+      s.out_dir = value;
+    } else if (name == "--family") {
+      if (!take_value()) return ParseResult::Error;
+      if (!valid_family_id(value)) {
+        error = "option --family needs an ID without blanks or '/' (and not 0), got '" +
+                value + "'";
+        return ParseResult::Error;
+      }
+      s.family_id = value;
+    } else {
+      error = "unknown option '" + args[i] + "' (see famsim --help)";
+      return ParseResult::Error;
+    }
+  }
+  if (s.min_cnv_markers > s.max_cnv_markers) {
+    error = "--min-cnv (" + std::to_string(s.min_cnv_markers) + ") is larger than --max-cnv (" +
+            std::to_string(s.max_cnv_markers) + ")";
+    return ParseResult::Error;
+  }
+  return ParseResult::Run;
+}
+
+}  // namespace famsim

@@ -1,0 +1,44 @@
+// Run settings of famsim, the family simulator, and its command line.
+#ifndef FAMSIM_SIMSETTINGS_H
+#define FAMSIM_SIMSETTINGS_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace famsim {
+
+struct SimSettings {
+  uint64_t seed = 1;
+  int children = 2;            // 1 to 9
+  int chromosomes = 22;        // chromosomes 1..chromosomes are simulated
+  int markers = 20000;         // markers per chromosome, copy-number probes included
+  double spacing = 6500;       // mean distance between neighbouring markers, in bases
+  double cn_fraction = 0.03;   // share of copy-number-only probes ("cn...")
+  double cm_per_mb = 1.0;      // recombination rate
+  int inherited_per_chr = 2;   // CNVs placed on founder haplotypes, per chromosome
+  int denovo_per_child = 2;    // de novo CNVs per child, over the whole genome
+  int min_cnv_markers = 5;     // CNV lengths are log-uniform between these two
+  int max_cnv_markers = 400;
+  double noise = 1.0;          // multiplies every LRR and BAF spread
+  double outlier_rate = 0.001; // share of markers with a wild LRR/BAF pair
+  double offset = 0.05;        // per-sample LRR offset drawn from [-offset, offset]
+  double scale = 0.10;         // per-sample LRR scale drawn from [1-scale, 1+scale]
+  std::string out_dir = ".";
+  std::string family_id = "FAM1";
+  bool pfb_title = false;      // write a title line at the top of the marker map
+};
+
+// Usage text of the program (the --help output).
+std::string usage_text();
+
+enum class ParseResult { Run, Help, Error };
+
+// Reads the arguments (without the program name) into settings. On Error the
+// reason is in error (one line, without the program name or a line break).
+ParseResult parse_arguments(const std::vector<std::string>& args, SimSettings& settings,
+                            std::string& error);
+
+}  // namespace famsim
+
+#endif

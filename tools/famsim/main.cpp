@@ -1,0 +1,23 @@
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "Famsim.h"
+#include "SimSettings.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  famsim::SimSettings settings;
+  std::string error;
+  switch (famsim::parse_arguments(args, settings, error)) {
+    case famsim::ParseResult::Help:
+      std::fputs(famsim::usage_text().c_str(), stdout);
+      return 0;
+    case famsim::ParseResult::Error:
+      std::fprintf(stderr, "famsim: %s\n", error.c_str());
+      return 1;
+    case famsim::ParseResult::Run:
+      break;
+  }
+  return famsim::run_famsim(settings);
+}
