@@ -1,0 +1,317 @@
+// Readers of velmora: map, PED (both forms), MATCH and family files.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "IBD_Share.h"
+#include "test_util.h"
+
+using testutil::TempDir;
+using testutil::write_file;
+
+namespace {
+
+// n markers on chromosome 7: rs1 .. rsn at positions 1000, 2000, ...
+std::string map_text(int n) {
+  std::string text;
+  for (int k = 1; k <= n; ++k)
+    text += "7\trs" + std::to_string(k) + "\t0\t" + std::to_string(1000 * k) + "\n";
+  return text;
+}
+
+// One PED line whose first haplotype is h0 and second h1 (one character per
+// marker), alleles separated by single blanks.
+std::string ped_line(const std::string& fam, const std::string& id, const std::string& father,
+                     const std::string& mother, const std::string& h0, const std::string& h1) {
+  std::string line = fam + "\t" + id + "\t" + father + "\t" + mother + "\t1\t1";
+  for (size_t m = 0; m < h0.size(); ++m) {
+    line += ' ';
+    line += h0[m];
+    line += ' ';
+    line += h1[m];
+  }
+  return line + "\n";
+}
+
+std::string run_stderr(const std::function<void()>& step) {
+  testing::internal::CaptureStderr();
+  step();
+  return testing::internal::GetCapturedStderr();
+}
+
+}  // namespace
+
+TEST(ReadMapFile, MarkersNamesPositionsAndSummary) {
+  TempDir dir;
+  const int n = 300;
+  struct Case {
+    const char* name;
+    std::string text;
+    int expected;
+  };
+  std::string no_break = map_text(n);
+  no_break.pop_back();
+  std::string crlf;
+  for (char c : map_text(n)) {
+    if (c == '\n') crlf += '\r';
+    crlf += c;
+  }
+  // Records are counted by fields, not lines: two markers on one line read
+  // as two records.
+  const std::vector<Case> cases = {
+      {"with final line break", map_text(n), n},
+      {"without final line break", no_break, n},
+      {"CR LF line ends", crlf, n},
+      {"records not one per line", map_text(n - 2) + "7 rs299 0 299000 7 rs300\n0 300000\n", n},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    write_file(dir.file("map.txt"), c.text);
+    IBD_Share s;
+    std::string err = run_stderr([&] { EXPECT_EQ(s.readMAPFile(dir.file("map.txt")), 0); });
+    EXPECT_EQ(err, "\n300 SNPs\t ");
+    ASSERT_EQ(s.SNPNum, c.expected);
+    ASSERT_EQ(s.SNPName.size(), 300u);
+    ASSERT_EQ(s.SNPPos.size(), 300u);
+    EXPECT_EQ(s.Chr, "7");
+    EXPECT_EQ(s.SNPName[0], "rs1");
+    EXPECT_EQ(s.SNPName[299], "rs300");
+    EXPECT_EQ(s.SNPPos[299], "300000");
+    EXPECT_EQ(s.SNPIndex.at("rs300"), 299);
+    EXPECT_EQ(s.SNPIndex.at("rs1"), 0);
+  }
+}
+
+TEST(ReadMapFile, RepeatedNameKeepsLaterIndexAndIncompleteTailIsDropped) {
+  TempDir dir;
+  write_file(dir.file("map.txt"), "3 rsA 0 10\n3 rsB 0 20\n3 rsA 0 30\n3 rsC");
+  IBD_Share s;
+  std::string err = run_stderr([&] { s.readMAPFile(dir.file("map.txt")); });
+  EXPECT_EQ(s.SNPNum, 3);
+  EXPECT_EQ(s.SNPName, (std::vector<std::string>{"rsA", "rsB", "rsA"}));
+  EXPECT_EQ(s.SNPIndex.at("rsA"), 2);
+  EXPECT_EQ(s.SNPIndex.size(), 2u);
+  EXPECT_NE(err.find("line 4: last record has 2 of 4 fields; skipped"), std::string::npos) << err;
+  EXPECT_NE(err.find("\n3 SNPs\t "), std::string::npos);
+}
+
+TEST(Readers, FilesThatCannotBeOpened) {
+  TempDir dir;
+  const std::string missing = dir.file("nothing_here");
+  IBD_Share s;
+  struct Case {
+    std::function<int()> read;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {[&] { return s.readMAPFile(missing); }, "MAP file  " + missing + "  could not be opened\n"},
+      {[&] { return s.readPEDFile(missing); }, "PED file  " + missing + "  could not be opened\n"},
+      {[&] { return s.readPEDFile(missing, missing); },
+       "PED file  " + missing + "  could not be opened\n"},
+      {[&] { return s.readMATCHFile(missing); },
+       "MATCH file  " + missing + "  could not be opened\n"},
+      {[&] { return s.readFamilyFile(missing); },
+       "Family file  " + missing + "  could not be opened\n"},
+  };
+  for (const Case& c : cases) {
+    int status = -1;
+    std::string err = run_stderr([&] { status = c.read(); });
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(err, c.message);
+  }
+  EXPECT_EQ(s.SNPNum, 0);
+  EXPECT_EQ(s.SampleNum, 0);
+  EXPECT_EQ(s.MatchNum, 0);
+  EXPECT_TRUE(s.AlleleCode.empty()) << "no PED read, no allele code";
+}
+
+TEST(ReadPEDFile, NuclearFamilyAllelesAndCodes) {
+  TempDir dir;
+  write_file(dir.file("map.txt"), "1 rs1 0 100\n1 rs2 0 200\n");
+  // The worked example: blank A blank G blank C blank C.
+  std::string ped = "FAM1 P1 0 0 1 1 A G C C\n";
+  ped += "FAM1 P2 0 0 2 1\t1\t2\t2\t1\r\n";  // tab separators and a CR LF end
+  ped += "FAM1 C1 P1 P2 1 1 T T G A\n";
+  ped += "FAM1 C2 P1 P2 2 1 A C G T";  // last line without a line break
+  write_file(dir.file("fam.ped"), ped);
+  IBD_Share s;
+  std::string err = run_stderr([&] {
+    s.readMAPFile(dir.file("map.txt"));
+    EXPECT_EQ(s.readPEDFile(dir.file("fam.ped")), 0);
+  });
+  EXPECT_EQ(err, "\n2 SNPs\t 4 samples\t ");
+  EXPECT_EQ(s.SampleNum, 4);
+  EXPECT_EQ(s.IndNum, 4);
+  EXPECT_EQ(s.FamilyID, "FAM1");
+  EXPECT_EQ(s.PedInfo[0], (std::vector<std::string>{"P1", "P2", "C1", "C2"}));
+  EXPECT_EQ(s.PedInfo[1], (std::vector<std::string>{"0", "0", "P1", "P1"}));
+  EXPECT_EQ(s.PedInfo[2], (std::vector<std::string>{"0", "0", "P2", "P2"}));
+  EXPECT_EQ(s.PedInfo[3], (std::vector<std::string>(4, "0")));
+  EXPECT_EQ(s.PedInfo[4], (std::vector<std::string>(4, "0")));
+  EXPECT_EQ(s.SampleIndex.at("C2"), 3);
+  EXPECT_EQ(s.HapAllele[0], (std::vector<std::string>{"AC", "12", "TG", "AG"}));
+  EXPECT_EQ(s.HapAllele[1], (std::vector<std::string>{"GC", "21", "TA", "CT"}));
+  const std::map<char, int> codes = {{'A', 1}, {'C', 2}, {'G', 3}, {'T', 4}, {'1', 1}, {'2', 2}};
+  EXPECT_EQ(s.AlleleCode, codes);
+}
+
+TEST(ReadPEDFile, ShortAlleleTextAndShortLinesAreSkippedWithTheirLine) {
+  TempDir dir;
+  write_file(dir.file("map.txt"), map_text(3));
+  std::string ped = ped_line("F", "P1", "0", "0", "AAA", "CCC");
+  ped += "F P2 0 0 1 1 A C A C\n";        // 8 allele characters, 12 needed
+  ped += "F C1 P1 P2 1 1 A C  A C A C\n";  // one separator of two: alleles shift
+  ped += "F C2 P1\n";                     // three fields only
+  ped += "\n";                            // blank lines are no records
+  ped += ped_line("F", "C3", "P1", "P2", "AG0", "CCC");  // '0': a missing allele
+  write_file(dir.file("fam.ped"), ped);
+  IBD_Share s;
+  std::string err = run_stderr([&] {
+    s.readMAPFile(dir.file("map.txt"));
+    s.readPEDFile(dir.file("fam.ped"));
+  });
+  EXPECT_EQ(s.PedInfo[0], (std::vector<std::string>{"P1", "C1", "C3"}));
+  EXPECT_EQ(s.SampleIndex.at("C3"), 2);
+  EXPECT_EQ(s.SampleIndex.count("P2"), 0u);
+  EXPECT_NE(err.find("line 2: individual P2 has 8 allele characters, 12 needed for 3 SNPs; "
+                     "line skipped"),
+            std::string::npos)
+      << err;
+  EXPECT_NE(err.find("line 4: 3 fields before the alleles, 6 needed; line skipped"),
+            std::string::npos)
+      << err;
+  // C1's doubled separator puts blanks where the alleles of markers 2 and 3
+  // belong (4 alleles); with C3's '0' five are reported, in one line.
+  EXPECT_EQ(s.HapAllele[0][1], "A  ");
+  EXPECT_EQ(s.HapAllele[1][1], "C  ");
+  EXPECT_EQ(s.HapAllele[0][2], "AG0");
+  EXPECT_NE(err.find(": 5 alleles other than A, C, G, T, 1 and 2 (first at line 3, individual C1, "
+                     "SNP rs2: ' ')"),
+            std::string::npos)
+      << err;
+  EXPECT_NE(err.find("3 samples\t "), std::string::npos);
+}
+
+TEST(ReadPEDFile, FilteredFormKeepsListedSamplesInPedOrder) {
+  TempDir dir;
+  write_file(dir.file("map.txt"), map_text(2));
+  std::string ped = ped_line("A", "X1", "0", "0", "AC", "GT");
+  ped += ped_line("B", "P1", "0", "0", "AA", "CC");
+  ped += ped_line("B", "P2", "0", "0", "GG", "TT");
+  ped += ped_line("A", "X2", "X1", "0", "AC", "GT");
+  std::string last = ped_line("B", "C1", "P1", "P2", "AG", "CT");
+  last.pop_back();  // no line break after the last line
+  write_file(dir.file("all.ped"), ped + last);
+  // The list order differs from the PED order; the PED order is kept.
+  write_file(dir.file("list.txt"), "c1.txt C1\np2.txt P2\np1.txt P1\n");
+  IBD_Share s;
+  run_stderr([&] {
+    s.readMAPFile(dir.file("map.txt"));
+    EXPECT_EQ(s.readPEDFile(dir.file("list.txt"), dir.file("all.ped")), 0);
+  });
+  EXPECT_EQ(s.PedInfo[0], (std::vector<std::string>{"P1", "P2", "C1"}));
+  EXPECT_EQ(s.SampleNum, 3);
+  EXPECT_EQ(s.FamilyID, "B");
+  EXPECT_EQ(s.HapAllele[0][2], "AG");
+
+  // A list naming nobody of the PED file keeps nothing; a list that cannot
+  // be opened keeps everything.
+  write_file(dir.file("other.txt"), "z.txt Z9\n");
+  IBD_Share none, all;
+  run_stderr([&] {
+    none.readMAPFile(dir.file("map.txt"));
+    none.readPEDFile(dir.file("other.txt"), dir.file("all.ped"));
+    all.readMAPFile(dir.file("map.txt"));
+    all.readPEDFile(dir.file("no_list.txt"), dir.file("all.ped"));
+  });
+  EXPECT_EQ(none.SampleNum, 0);
+  EXPECT_EQ(all.SampleNum, 5);
+}
+
+TEST(ReadPEDFile, FileListOfOneColumnIsRefused) {
+  TempDir dir;
+  write_file(dir.file("map.txt"), map_text(2));
+  write_file(dir.file("fam.ped"), ped_line("B", "P1", "0", "0", "AA", "CC"));
+  write_file(dir.file("list.txt"), "P1\nP2\n");
+  IBD_Share s;
+  int status = -1;
+  std::string err = run_stderr([&] {
+    s.readMAPFile(dir.file("map.txt"));
+    status = s.readPEDFile(dir.file("list.txt"), dir.file("fam.ped"));
+  });
+  EXPECT_EQ(status, 2);
+  EXPECT_EQ(s.SampleNum, 0);
+  EXPECT_NE(err.find("File list " + dir.file("list.txt") +
+                     " line 1: 1 column; the sample ID is expected in column 2"),
+            std::string::npos)
+      << err;
+}
+
+TEST(ReadMATCHFile, DetectionToolLines) {
+  TempDir dir;
+  std::string text;
+  text += "F C1 F C2 7 1000 90000 rs1 rs90 120 3.5 cM 0 0\n";
+  text += "F P1 F C1 7 5000 60000 rs5 rs60\n";
+  text += "F C1 F C2 7 1000\n";  // cut short: not a record
+  text += "\n";
+  text += "F C2 F C3 7 1000 300000 rs1 rs300";  // nine fields, no line break
+  write_file(dir.file("m.match"), text);
+  IBD_Share s;
+  std::string err = run_stderr([&] { EXPECT_EQ(s.readMATCHFile(dir.file("m.match")), 0); });
+  EXPECT_EQ(s.MatchNum, 3);
+  EXPECT_EQ(s.MatchInfo[0], (std::vector<std::string>{"C1", "P1", "C2"}));
+  EXPECT_EQ(s.MatchInfo[1], (std::vector<std::string>{"C2", "C1", "C3"}));
+  EXPECT_EQ(s.MatchInfo[2], (std::vector<std::string>{"rs1", "rs5", "rs1"}));
+  EXPECT_EQ(s.MatchInfo[3], (std::vector<std::string>{"rs90", "rs60", "rs300"}));
+  EXPECT_EQ(err, "\nMATCH file " + dir.file("m.match") +
+                     ": 1 lines with fewer than 9 fields skipped (first at line 3)\n3 match\t ");
+}
+
+TEST(ReadFamilyFile, ParentColumnsOfTheFamily) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::vector<std::string> fathers;
+    std::vector<std::string> mothers;
+  };
+  const std::vector<Case> cases = {
+      {"sets parents of listed individuals", "FAM C1 P1 P2 1 1\nFAM C2 P1 P2 2 1\n",
+       {"0", "0", "P1", "P1"}, {"0", "0", "P2", "P2"}},
+      {"last record without a line break", "FAM C1 P1 P2 1 1\nFAM C2 P1 P2 2 1",
+       {"0", "0", "P1", "P1"}, {"0", "0", "P2", "P2"}},
+      {"records of other families change nothing", "OTHER C1 X Y 1 1\nFAM C2 P1 P2 2 1\n",
+       {"0", "0", "0", "P1"}, {"0", "0", "0", "P2"}},
+      {"individuals without a PED line change nothing", "FAM Z9 P1 P2 1 1\n",
+       {"0", "0", "0", "0"}, {"0", "0", "0", "0"}},
+      {"fields counted across line ends", "FAM C1 P1\nP2 1 1 FAM C2 P1 P2 2 1\n",
+       {"0", "0", "P1", "P1"}, {"0", "0", "P2", "P2"}},
+      // Every assignment counts towards the limit of four (the genotyped
+      // count), so the fifth record is never read.
+      {"a named twice: later wins, reading stops at the limit",
+       "FAM C1 A B 1 1\nFAM C1 P1 P2 1 1\nFAM P1 G1 G2 1 1\nFAM P1 0 0 1 1\nFAM C2 P1 P2 1 1\n",
+       {"0", "0", "P1", "0"}, {"0", "0", "P2", "0"}},
+      // A file list in place of a family file: its file names are no family ID.
+      {"a file list instead", "p1.txt P1\np2.txt P2\nc1.txt C1\nc2.txt C2\n",
+       {"0", "0", "0", "0"}, {"0", "0", "0", "0"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    write_file(dir.file("map.txt"), map_text(1));
+    std::string ped;
+    for (const char* id : {"P1", "P2", "C1", "C2"}) ped += ped_line("FAM", id, "0", "0", "A", "C");
+    write_file(dir.file("fam.ped"), ped);
+    write_file(dir.file("family.txt"), c.text);
+    IBD_Share s;
+    run_stderr([&] {
+      s.readMAPFile(dir.file("map.txt"));
+      s.readPEDFile(dir.file("fam.ped"));
+      EXPECT_EQ(s.readFamilyFile(dir.file("family.txt")), 0);
+    });
+    EXPECT_EQ(s.PedInfo[1], c.fathers);
+    EXPECT_EQ(s.PedInfo[2], c.mothers);
+  }
+}

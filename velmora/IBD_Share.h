@@ -1,0 +1,178 @@
+// The one object of velmora: markers, individuals with their parents and
+// phased alleles, match segments, and for every individual the haplotype
+// segments that the inference assigns.
+//
+// The class is split over several source files by concern; each section
+// below names the files that implement it.
+#ifndef VELMORA_IBD_SHARE_H
+#define VELMORA_IBD_SHARE_H
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Matrix.h"
+#include "Vector.h"
+
+class IBD_Share {
+ public:
+  // One record per individual. Segment s covers one stretch of markers over
+  // which the two haplotypes carry the labels Seg[0][s] and Seg[1][s];
+  // Seg[2][s] is its first marker and Seg[3][s] its end marker. Only the first
+  // SegNum entries are segments; SegNum 0 means "not yet assigned".
+  struct Haplotype {
+    std::string ID;
+    int SegNum = 0;
+    std::vector<int> Seg[4];
+  };
+
+  // An empty object; the job constructors below run a whole job.
+  IBD_Share() = default;
+
+  // ---- front end: job forms, readers, family structure, share list output --
+  // (velmora job, reader, structure and output files)
+
+  // Job forms (IBD_Share_jobs.cpp). Each runs the whole job and leaves its
+  // outcome in JobStatus.
+  // map, PED, MATCH, output: family-form share list, appended.
+  IBD_Share(const std::string& mapFile, const std::string& pedFile,
+            const std::string& matchFile, const std::string& outFile);
+  // map, PED, MATCH, family file, output: family-form share list, appended.
+  IBD_Share(const std::string& mapFile, const std::string& pedFile,
+            const std::string& matchFile, const std::string& familyFile,
+            const std::string& outFile);
+  // map, PED, MATCH, family file, file list, output: sample-order share
+  // list, replacing the file.
+  IBD_Share(const std::string& mapFile, const std::string& pedFile,
+            const std::string& matchFile, const std::string& familyFile,
+            const std::string& fileList, const std::string& outFile);
+
+  // Readers (IBD_Share_readers.cpp). 0 when done, 1 when the file could not
+  // be opened. The map must be read before the PED file, the PED file before
+  // the family file.
+  int readMAPFile(const std::string& fileName);
+  int readPEDFile(const std::string& fileName);
+  // Keeps only the PED lines of samples named in column 2 of the file list
+  // (every line when the list cannot be opened). Returns 2, reading nothing,
+  // when the list has fewer than two columns.
+  int readPEDFile(const std::string& fileList, const std::string& fileName);
+  int readMATCHFile(const std::string& fileName);
+  int readFamilyFile(const std::string& fileName);
+
+  // Family structure (IBD_Share_structure.cpp).
+  // Adds linking parents, labels the founders (1, 2), (3, 4), ... and fills
+  // RelFlag and the child slots; returns 0.
+  int InitialFamilyStructure();
+  // Individuals whose father or mother field equals id.
+  int KidsNum(const std::string& id);
+  // Indices (ascending) of the children of a and b in either role; the list
+  // is also written to stderr.
+  Vector<int> GetOffspring(const std::string& a, const std::string& b);
+  // Renumbers founder labels (1, 2), (3, 4), ... in the given order; a
+  // founder listed twice keeps its first new pair; entries below 0 are
+  // skipped. Returns 0.
+  int InitialfounderHaps(Vector<int> order);
+
+  // Clean-up and share list output (IBD_Share_output.cpp).
+  int RegularizationShare();
+  // Individual index of each file-list row; -1 for a row whose sample is
+  // not an individual (all rows, when the list has a single column). Also
+  // keeps the rows' sample IDs in FileListIDs.
+  Vector<int> OutPutShareINSampleOrder(const std::string& fileList);
+  // Sample-order form, replacing the file. Refuses (status 1, message, no
+  // file left behind) when an entry names no individual or an individual
+  // without assigned haplotypes, so that every line holds one label pair
+  // per listed sample. 0 when written, 1 otherwise.
+  int OutputShareMatrix(Vector<int> order, const std::string& outFile);
+  // Family form, appended to the file. 0 when written, 1 when the file could
+  // not be opened or written.
+  int OutputShareMatrix(const std::string& outFile);
+
+  int JobStatus = 0;                       // 0 done, 1 share list not written
+  std::vector<std::string> FileListIDs;    // sample IDs of the last file list read
+  // ---- end of front end -----------------------------------------------------
+
+  // ---- inference: match segments, IBD2, segment algebra, sibships ----------
+  // (velmora inference files)
+  // Segment list: Matrix<int> of rows (tag, start, end). Pair segment list:
+  // rows (first label, second label, start, end). Label sequence: M x 2
+  // labels per marker. Code matrix: M x n inheritance codes, code / 2 the
+  // father's haplotype index and code % 2 the mother's.
+
+  // Settles every individual pass by pass; names on stderr those left
+  // without haplotypes. Returns 0 (IBD_Share_dispatch.cpp).
+  int ComputeHaplotypeShare();
+
+  // Match segments and label sequences (IBD_Share_match.cpp).
+  // Merged stretches that a and b share; the row (0, 0, 0) when none.
+  Matrix<int> IBD_getmatch(int a, int b, int label);
+  // Labels of i at every marker; a marker no segment covers takes the labels
+  // of the nearest covered marker (the earlier one on a tie).
+  Matrix<int> HapSegToHapSeq(int i) const;
+  // Stores P as the segments of i (replacing whatever was there); returns 0.
+  int SaveHaplo(const Matrix<int>& P, int i);
+  // Stores the code columns of S for every sibling in sibs without segments.
+  int SaveShareSeqToSeg(const Matrix<int>& F, const Matrix<int>& Mo,
+                        const Matrix<int>& S, const Vector<int>& sibs);
+
+  // Sib-pair IBD2 stretches, tag 0; (0, 0, 0) when none (IBD_Share_ibd2.cpp).
+  Matrix<int> SibpairIBD2(int a, int b);
+
+  // Segment algebra (IBD_Share_algebra.cpp).
+  Matrix<int> MergeGrandOne(const Matrix<int>& L, int h) const;
+  Matrix<int> MergeGrandTwo(const Matrix<int>& A, const Matrix<int>& B) const;
+  Matrix<int> GetHaplo(const Matrix<int>& L, int i) const;
+  Matrix<int> CombinHaplo(const Matrix<int>& A, const Matrix<int>& B) const;
+  Matrix<int> Subtraction(const Matrix<int>& A, const Matrix<int>& B) const;
+
+  // Children from grandparents and uncles (IBD_Share_grandparents.cpp).
+  // 0 when c was stored, 1 when a parent or uncle must be computed first.
+  int IBD_SetSibHaplotype(int c);
+  // Haplotype indices of p carried by c; (-1, -1, -1) while a sibling of p
+  // has no segments.
+  Matrix<int> GetSibHaploBYUncles(int p, int c);
+
+  // Sibships (IBD_Share_sibships.cpp). 1 when a relative must be computed
+  // first, else the whole sibship is stored and 0 returned.
+  int IBD_Offsprings(int a);
+  int IBD_OneParentOffsprings(int a);
+  int IBD_TwoParentsOffsprings(int a);
+  // The procedure behind the two above; genotypedParents is 1 or 2.
+  int IBD_GenotypedParentOffsprings(int a, int genotypedParents);
+
+  // Index of parent k (1 father, 2 mother) of i; -1 for "0" or unknown.
+  int ParentIndex(int i, int k) const;
+
+  // Match records by unordered pair of IDs (key "id1\tid2", smaller first):
+  // start and end marker of each record, in file order. Built on first use
+  // and again whenever MatchNum or SNPNum has changed.
+  std::map<std::string, std::vector<int>> MatchByPair;
+  int MatchIndexedNum = -1;
+  int MatchIndexedSNPs = -1;
+  // ---- end of inference -----------------------------------------------------
+
+  std::vector<std::string> SNPName;  // marker names in map order
+  std::vector<std::string> SNPPos;   // marker positions as text
+  std::map<std::string, int> SNPIndex;
+  int SNPNum = 0;                    // M
+  std::string Chr;                   // chromosome label of the map
+  // Per individual: [0] ID, [1] father, [2] mother, [3] first child,
+  // [4] second child; "0" stands for none.
+  std::vector<std::string> PedInfo[5];
+  std::map<std::string, int> SampleIndex;
+  std::map<char, int> AlleleCode;
+  // Alleles of the first and second haplotype, by individual index (genotyped
+  // individuals only), one character per marker.
+  std::vector<std::string> HapAllele[2];
+  int IndNum = 0;                    // N: genotyped plus added parents
+  int SampleNum = 0;                 // G: genotyped individuals
+  std::string FamilyID;
+  // Match records: [0] first ID, [1] second ID, [2] first SNP, [3] last SNP.
+  std::vector<std::string> MatchInfo[4];
+  int MatchNum = 0;
+  int HapLabelNum = 0;
+  std::vector<Haplotype> Haps;
+  Matrix<int> RelFlag;               // N x 9 relatives-genotyped flags
+};
+
+#endif

@@ -1,0 +1,136 @@
+// A child whose parents have segments: for each parent, which of the
+// parent's two haplotypes the child carries, found from the parent's own
+// genotyped parents, else from the parent's siblings, else the parent's
+// first haplotype everywhere.
+#include <algorithm>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "IBD_Share.h"
+#include "IBD_Share_runs.h"
+
+using velmora::SegRow;
+using velmora::SegRows;
+
+namespace {
+
+bool HasSegments(const std::vector<IBD_Share::Haplotype>& haps, int i) {
+  return i >= 0 && i < static_cast<int>(haps.size()) && haps[i].SegNum > 0;
+}
+
+}  // namespace
+
+int IBD_Share::IBD_SetSibHaplotype(int c) {
+  std::cerr << "\n...................................................SSH"
+            << "\nComputing: " << PedInfo[0][c] << "  ";
+  const int f = ParentIndex(c, 1);
+  const int m = ParentIndex(c, 2);
+  // A parent field of "0" names nobody who could ever get segments; such a
+  // child waits like one whose parent is not computed yet, and the dispatch
+  // names it when nothing more can be settled.
+  const bool fatherReady = HasSegments(Haps, f);
+  const bool motherReady = HasSegments(Haps, m);
+  if (!fatherReady || !motherReady) {
+    std::cerr << "\t"
+              << "Compute: ";
+    if (!fatherReady) std::cerr << " Father: " << PedInfo[1][c];
+    if (!motherReady) std::cerr << " Mother: " << PedInfo[2][c];
+    std::cerr << " First! \n";
+    return 1;
+  }
+
+  const int M = SNPNum;
+  const bool flagRows = c < RelFlag.num_rows() && RelFlag.num_cols() >= 9;
+  Matrix<int> labels[2];
+  for (int side = 0; side < 2; ++side) {
+    const int p = side == 0 ? f : m;
+    const int column = side == 0 ? 3 : 5;
+    const int grandfather = ParentIndex(p, 1);
+    const int grandmother = ParentIndex(p, 2);
+    const bool useGrandfather = flagRows && RelFlag[c][column] == 1 && grandfather >= 0;
+    const bool useGrandmother = flagRows && RelFlag[c][column + 1] == 1 && grandmother >= 0;
+    Matrix<int> indices;
+    if (useGrandfather || useGrandmother) {
+      Matrix<int> g1;
+      Matrix<int> g2;
+      if (useGrandfather) g1 = IBD_getmatch(grandfather, c, 0);
+      if (useGrandmother) g2 = IBD_getmatch(grandmother, c, 1);
+      if (useGrandfather && useGrandmother)
+        indices = MergeGrandTwo(g1, g2);
+      else if (useGrandfather)
+        indices = MergeGrandOne(g1, 0);
+      else
+        indices = MergeGrandOne(g2, 1);
+    } else {
+      const std::string& grandfatherID = PedInfo[1][p];
+      const int n = grandfatherID == "0" ? 0 : KidsNum(grandfatherID);
+      std::cerr << "\n There are  " << n - 1 << (side == 0 ? " uncles.(Father)" : " uncles.(Mother)")
+                << grandfatherID << "\n";
+      if (n > 1) {
+        std::cerr << "\n Use Uncle information.\n";
+        indices = GetSibHaploBYUncles(p, c);
+        if (indices.num_rows() > 0 && indices[0][0] == -1) {
+          std::cerr << "\nCompute Uncle: First!\n";
+          return 1;
+        }
+      } else {
+        indices = Matrix<int>(1, 3, 0);
+        indices[0][2] = M;
+      }
+    }
+    labels[side] = GetHaplo(indices, p);
+  }
+
+  SaveHaplo(CombinHaplo(labels[0], labels[1]), c);
+  std::cerr << "\n" << PedInfo[0][c] << " is Computed.\n";
+  return 0;
+}
+
+Matrix<int> IBD_Share::GetSibHaploBYUncles(int p, int c) {
+  const int M = SNPNum > 0 ? SNPNum : 0;
+  const Vector<int> sibs = GetOffspring(PedInfo[1][p], PedInfo[2][p]);
+  const Matrix<int> P = HapSegToHapSeq(p);
+  // V[s]: the haplotype index of p that c carries at marker s.
+  std::vector<int> V(M, 0);
+  std::vector<char> sharesWithUncle(M, 0);
+  for (int k = 0; k < sibs.size(); ++k) {
+    const int u = sibs[k];
+    if (!HasSegments(Haps, u)) {
+      Matrix<int> wait(1, 3, -1);
+      return wait;
+    }
+    if (u == p) continue;
+    const Matrix<int> U = HapSegToHapSeq(u);
+    const Matrix<int> D = IBD_getmatch(u, c, 0);
+    std::fill(sharesWithUncle.begin(), sharesWithUncle.end(), 0);
+    for (int r = 0; r < D.num_rows(); ++r) {
+      const int lo = std::max(D[r][1], 0);
+      const int hi = std::min(D[r][2], M - 1);
+      for (int s = lo; s <= hi; ++s) sharesWithUncle[s] = 1;
+    }
+    for (int s = 0; s < M; ++s) {
+      const bool first = P[s][0] == U[s][0];
+      const bool second = P[s][1] == U[s][1];
+      // Informative: p and u carry the same label on exactly one position.
+      if (first == second) continue;
+      const int w = second ? 1 : 0;
+      V[s] = sharesWithUncle[s] ? w : 1 - w;
+    }
+  }
+
+  // Stretches last at least 100 markers and take the value of their first
+  // marker; neighbours share their boundary marker.
+  SegRows rows;
+  int r = 0;
+  for (int j = 0; j < M; ++j) {
+    if (j - r <= 99 || (V[j] == V[r] && j < M - 1)) continue;
+    rows.push_back({V[r], r, j});
+    r = j;
+  }
+  if (rows.empty())
+    rows.push_back({M > 0 ? V[0] : 0, 0, M});  // a map of 100 markers or fewer
+  else
+    rows.back().end = M;
+  return velmora::ToMatrix(rows);
+}

@@ -1,0 +1,241 @@
+// Clean-up of the assigned segments and the two forms of the share list.
+//
+// The segments of the members are drawn onto the markers (a segment covers
+// its start up to but not including its end) and the markers are cut into
+// lines wherever some member's labels change. The marker at which a change
+// happens closes the line before it, so the lines tile all markers.
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <iostream>
+#include <unordered_map>
+
+#include "IBD_Share.h"
+#include "MatrixFile.h"
+
+namespace {
+
+void append_int(std::string& out, long value) {
+  char buf[24];
+  auto res = std::to_chars(buf, buf + sizeof buf, value);
+  out.append(buf, res.ptr);
+}
+
+// Removes segment s of h (the first SegNum entries are the segments) and
+// gives the segment moving into place s the start `start`.
+void remove_segment(IBD_Share::Haplotype& h, int s, int start) {
+  for (int k = 0; k < 4; ++k)
+    for (int t = s; t + 1 < h.SegNum; ++t) h.Seg[k][t] = h.Seg[k][t + 1];
+  --h.SegNum;
+  h.Seg[2][s] = start;
+}
+
+// M x 2E table of labels: member e's segments in columns 2e and 2e + 1;
+// markers that no segment covers stay 0. Segment bounds outside the map are
+// cut to it.
+Matrix<int> label_table(const IBD_Share& share, const std::vector<int>& members) {
+  const int markers = share.SNPNum;
+  Matrix<int> table(markers, 2 * static_cast<int>(members.size()), 0);
+  for (size_t e = 0; e < members.size(); ++e) {
+    const IBD_Share::Haplotype& h = share.Haps[members[e]];
+    for (int s = 0; s < h.SegNum; ++s) {
+      const int from = std::max(h.Seg[2][s], 0);
+      const int to = std::min(h.Seg[3][s], markers);
+      for (int m = from; m < to; ++m) {
+        table[m][2 * e] = h.Seg[0][s];
+        table[m][2 * e + 1] = h.Seg[1][s];
+      }
+    }
+  }
+  return table;
+}
+
+// Calls line(b, j) for each stretch b..j over which no member's labels
+// change, as described at the top of the file. Without members no marker
+// closes a line, so nothing is written.
+template <class Line>
+void for_each_stretch(const Matrix<int>& table, int markers, Line line) {
+  const int cols = table.num_cols();
+  if (cols == 0) return;
+  int b = 0;
+  for (int j = 0; j < markers; ++j) {
+    bool close = (j == markers - 1);
+    for (int c = 0; c < cols && !close; ++c)
+      if (table[b][c] != table[j][c]) close = true;
+    if (!close) continue;
+    line(b, j);
+    b = j + 1;
+  }
+}
+
+// Writes text to path (appending or replacing); 0 when it was all written.
+int write_text(const std::string& path, const std::string& text, bool append) {
+  std::FILE* f = std::fopen(path.c_str(), append ? "ab" : "wb");
+  if (!f) {
+    std::cerr << "\nShare list file " << path << " could not be opened for writing\n";
+    return 1;
+  }
+  bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+  ok = (std::fclose(f) == 0) && ok;
+  if (!ok) {
+    std::cerr << "\nShare list file " << path << " could not be written completely\n";
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int IBD_Share::RegularizationShare() {
+  const int genotyped = std::min(SampleNum, static_cast<int>(Haps.size()));
+  // Phase 1: a segment of fewer than 200 markers is absorbed by the segment
+  // after it, and equal neighbours are merged. The last segment is kept
+  // whatever its length.
+  for (int i = 0; i < genotyped; ++i) {
+    Haplotype& h = Haps[i];
+    int s = 0;
+    while (s < h.SegNum - 1) {
+      if (h.Seg[3][s] - h.Seg[2][s] <= 199) {
+        remove_segment(h, s, s > 0 ? h.Seg[3][s - 1] : h.Seg[2][s]);
+        --s;
+      }
+      if (s >= 0 && h.Seg[0][s] == h.Seg[0][s + 1] && h.Seg[1][s] == h.Seg[1][s + 1])
+        remove_segment(h, s, s > 0 ? h.Seg[3][s - 1] : h.Seg[2][s]);
+      ++s;
+    }
+  }
+  // Phase 2: boundaries of later individuals that lie within 4 markers of a
+  // boundary of an earlier one move onto it, so that near-equal boundaries
+  // do not split the share list into tiny lines.
+  for (int a = 0; a + 1 < genotyped; ++a)
+    for (int b = a + 1; b < genotyped; ++b) {
+      const Haplotype& ha = Haps[a];
+      Haplotype& hb = Haps[b];
+      for (int s = 0; s < ha.SegNum; ++s)
+        for (int t = 0; t + 1 < hb.SegNum; ++t) {
+          const int d = ha.Seg[3][s] - hb.Seg[3][t];
+          if (d >= -4 && d <= 4) {
+            hb.Seg[3][t] = ha.Seg[3][s];
+            hb.Seg[2][t + 1] = ha.Seg[3][s];
+          }
+        }
+    }
+  return 0;
+}
+
+Vector<int> IBD_Share::OutPutShareINSampleOrder(const std::string& fileList) {
+  Matrix<std::string> list;
+  read_without_dim(list, fileList);
+  const int rows = list.num_rows();
+  Vector<int> order(rows, -1);
+  FileListIDs.assign(static_cast<size_t>(rows), std::string());
+  if (rows > 0 && list.num_cols() < 2) {
+    std::cerr << "\nFile list " << fileList << " line 1: " << list.num_cols()
+              << " column; the sample ID is expected in column 2\n";
+    return order;
+  }
+  std::unordered_map<std::string, int> firstIndex;
+  for (int i = static_cast<int>(Haps.size()) - 1; i >= 0; --i) firstIndex[Haps[i].ID] = i;
+  for (int r = 0; r < rows; ++r) {
+    FileListIDs[r] = list[r][1];
+    auto it = firstIndex.find(list[r][1]);
+    if (it != firstIndex.end()) order[r] = it->second;
+  }
+  return order;
+}
+
+int IBD_Share::OutputShareMatrix(Vector<int> order, const std::string& outFile) {
+  // Every line must hold one label pair per listed sample, since the caller
+  // pairs the k-th pair with the k-th record of the file list. A sample that
+  // is not an individual, or whose haplotypes were not assigned, would break
+  // that pairing, so no share list is written at all.
+  std::string missing, unassigned;
+  std::vector<int> members;
+  for (int e = 0; e < order.size(); ++e) {
+    const int x = order[e];
+    const std::string name = e < static_cast<int>(FileListIDs.size()) && !FileListIDs[e].empty()
+                                 ? FileListIDs[e]
+                                 : (x >= 0 && x < static_cast<int>(Haps.size()) ? Haps[x].ID : "");
+    std::string entry = " " + (name.empty() ? std::string("?") : name) + " (row " +
+                        std::to_string(e + 1) + ")";
+    if (x < 0 || x >= static_cast<int>(Haps.size()))
+      missing += entry;
+    else if (Haps[x].SegNum <= 0)
+      unassigned += entry;
+    else
+      members.push_back(x);
+  }
+  if (!missing.empty() || !unassigned.empty()) {
+    std::remove(outFile.c_str());
+    std::cerr << "\nShare list " << outFile << " not written:";
+    if (!missing.empty()) std::cerr << "\n  listed samples that are not in the pedigree:" << missing;
+    if (!unassigned.empty())
+      std::cerr << "\n  listed samples whose haplotypes were not assigned:" << unassigned;
+    std::cerr << "\n";
+    return 1;
+  }
+
+  const Matrix<int> table = label_table(*this, members);
+  std::string text;
+  for_each_stretch(table, SNPNum, [&](int b, int j) {
+    text += Chr;
+    text += '\t';
+    text += SNPName[b];
+    text += ' ';
+    text += SNPName[j];
+    text += " \t";
+    for (size_t k = 0; k < members.size(); ++k) {
+      text += ' ';
+      append_int(text, table[b][2 * k]);
+      text += ' ';
+      append_int(text, table[b][2 * k + 1]);
+      text += ' ';
+    }
+    text += '\n';
+  });
+  return write_text(outFile, text, false);
+}
+
+int IBD_Share::OutputShareMatrix(const std::string& outFile) {
+  const int genotyped = std::min(SampleNum, static_cast<int>(Haps.size()));
+  std::vector<int> members;
+  for (int i = 0; i < genotyped; ++i) members.push_back(i);
+  const Matrix<int> table = label_table(*this, members);
+
+  // The part of every line that names the family and its assigned members.
+  std::string head = FamilyID + " " + Chr + " ";
+  append_int(head, SampleNum);
+  head += ' ';
+  for (int i : members)
+    if (Haps[i].SegNum > 0) head += " " + Haps[i].ID;
+  head += '\t';
+
+  std::string text;
+  for_each_stretch(table, SNPNum, [&](int b, int j) {
+    text += head;
+    for (int i : members) {
+      if (Haps[i].SegNum <= 0) continue;
+      text += ' ';
+      append_int(text, table[b][2 * i]);
+      text += ' ';
+      append_int(text, table[b][2 * i + 1]);
+      text += ' ';
+    }
+    text += "\t ";
+    text += SNPPos[b];
+    text += ' ';
+    text += SNPPos[j];
+    text += '\t';
+    text += SNPName[b];
+    text += ' ';
+    text += SNPName[j];
+    text += "\t ";
+    append_int(text, b);
+    text += ' ';
+    append_int(text, j);
+    text += ' ';
+    append_int(text, j - b);
+    text += '\n';
+  });
+  return write_text(outFile, text, true);
+}

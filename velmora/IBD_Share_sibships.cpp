@@ -1,0 +1,223 @@
+// Sibships: every later sibling is coded against the first one (the
+// reference) and the whole sibship is stored at once. With ungenotyped
+// parents only the sib-pair sharing is known; with one or two genotyped
+// parents, runs of genotype tests inside each shared stretch decide through
+// which parent the sibling shares with the reference.
+#include <algorithm>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "IBD_Share.h"
+#include "IBD_Share_runs.h"
+
+using velmora::AgreementRunDetector;
+using velmora::AlleleNumbers;
+using velmora::SegRow;
+using velmora::SegRows;
+
+namespace {
+
+bool HasSegments(const std::vector<IBD_Share::Haplotype>& haps, int i) {
+  return i >= 0 && i < static_cast<int>(haps.size()) && haps[i].SegNum > 0;
+}
+
+std::string RowsText(const Matrix<int>& rows) {
+  std::string text;
+  for (int r = 0; r < rows.num_rows(); ++r)
+    text += std::to_string(rows[r][0]) + "\t" + std::to_string(rows[r][1]) + "\t" +
+            std::to_string(rows[r][2]) + "\n";
+  return text;
+}
+
+void DumpRows(const SegRows& rows) {
+  if (rows.empty()) return;
+  std::string text;
+  for (const SegRow& row : rows) {
+    text += "\n Temp seg1:  ";
+    for (int value : {row.tag, row.start, row.end}) text += "\t  " + std::to_string(value);
+  }
+  text += "\n";
+  std::cerr << text;
+}
+
+// Sets codes[s][j] = codes[s][from] ^ mask for s in lo..hi, kept inside the
+// matrix.
+void SetCodes(Matrix<int>& codes, int j, int from, int mask, int lo, int hi) {
+  lo = std::max(lo, 0);
+  hi = std::min(hi, codes.num_rows() - 1);
+  for (int s = lo; s <= hi; ++s) codes[s][j] = codes[s][from] ^ mask;
+}
+
+// One per-marker test of the genotyped-parent routines, fed to its own
+// agreement run detector.
+struct SibTest {
+  int parent;    // individual whose alleles join the even-count test; -1 for same genotype
+  int minCount;  // a run needs more agreeing markers than this
+  int tag;       // XOR applied to the reference's code over the run
+};
+
+// The parents must have segments before their labels can be read; shared by
+// the three sibship routines. Prints the waiting message and returns false
+// when one of them has none.
+bool ParentsReady(const IBD_Share& share, int a, int f, int m) {
+  const bool fatherReady = HasSegments(share.Haps, f);
+  const bool motherReady = HasSegments(share.Haps, m);
+  if (fatherReady && motherReady) return true;
+  std::cerr << "\t"
+            << "Compute: ";
+  if (!fatherReady) std::cerr << " Father: " << share.PedInfo[1][a];
+  if (!motherReady) std::cerr << " Mother: " << share.PedInfo[2][a];
+  std::cerr << " First! \n";
+  return false;
+}
+
+}  // namespace
+
+int IBD_Share::IBD_Offsprings(int a) {
+  const int f = ParentIndex(a, 1);
+  const int m = ParentIndex(a, 2);
+  std::cerr << "\n...................................................OF"
+            << "\nComputing: " << PedInfo[0][a] << "  ";
+  // Added parents are founders with segments; a parent without any would
+  // leave its children without labels to copy, so they wait.
+  if (!ParentsReady(*this, a, f, m)) return 1;
+
+  const Vector<int> sibs = GetOffspring(PedInfo[1][a], PedInfo[2][a]);
+  const int n = sibs.size();
+  const Matrix<int> F = HapSegToHapSeq(f);
+  const Matrix<int> Mo = HapSegToHapSeq(m);
+  const int M = SNPNum > 0 ? SNPNum : 0;
+  // The reference sibling carries both parents' first haplotypes (code 0).
+  Matrix<int> S(M, n, 3);
+  for (int s = 0; s < M; ++s) S[s][0] = 0;
+
+  for (int j = 1; j < n; ++j) {
+    Matrix<int> D = IBD_getmatch(sibs[0], sibs[j], 3);
+    for (int k = 0; k < j; ++k) {
+      const Matrix<int> Q = SibpairIBD2(sibs[k], sibs[j]);
+      std::cerr << "\nThere are " << Q.num_rows() << " IBD=2 segment.\n" << RowsText(Q);
+      // Sharing both haplotypes with sibling k, j takes k's code there.
+      for (int r = 0; r < Q.num_rows(); ++r)
+        if (Q[r][0] != -1) SetCodes(S, j, k, Q[r][0], Q[r][1], Q[r][2] - 1);
+      D = Subtraction(D, Q);
+      std::cerr << "\nThere are " << D.num_rows() << " undetected segment.\n" << RowsText(D);
+      if (D.num_rows() == 0) break;
+    }
+    // Sharing exactly one haplotype with the reference is read as sharing
+    // the father's: code 1.
+    for (int r = 0; r < D.num_rows(); ++r) {
+      const int lo = std::max(D[r][1], 0);
+      const int hi = std::min(D[r][2] - 1, M - 1);
+      for (int s = lo; s <= hi; ++s) S[s][j] = 1;
+    }
+  }
+  SaveShareSeqToSeg(F, Mo, S, sibs);
+  return 0;
+}
+
+int IBD_Share::IBD_OneParentOffsprings(int a) { return IBD_GenotypedParentOffsprings(a, 1); }
+
+int IBD_Share::IBD_TwoParentsOffsprings(int a) { return IBD_GenotypedParentOffsprings(a, 2); }
+
+int IBD_Share::IBD_GenotypedParentOffsprings(int a, int genotypedParents) {
+  const bool two = genotypedParents == 2;
+  const int f = ParentIndex(a, 1);
+  const int m = ParentIndex(a, 2);
+  std::cerr << (two ? "\n....................................................PPO"
+                    : "\n....................................................PO")
+            << "\nComputing: " << PedInfo[0][a] << "  ";
+  if (!ParentsReady(*this, a, f, m)) return 1;
+
+  const Vector<int> sibs = GetOffspring(PedInfo[1][a], PedInfo[2][a]);
+  const Matrix<int> F = HapSegToHapSeq(f);
+  const Matrix<int> Mo = HapSegToHapSeq(m);
+  const int n = sibs.size();
+  if (n == 0) return 1;
+  const int r = sibs[0];
+  if (!HasSegments(Haps, r)) {
+    std::cerr << " Brother: " << PedInfo[0][r] << " First! \n";
+    return 1;
+  }
+  const Matrix<int> R = HapSegToHapSeq(r);
+  const int M = SNPNum > 0 ? SNPNum : 0;
+
+  // The genotyped parent's haplotype is switched by XOR with the mask.
+  const int mask = f < SampleNum ? 2 : 1;
+  const int defaultXor = two ? 2 : 3 - mask;
+  // The tests in detector order, and the tags of the rows that cut earlier
+  // rows short in the overlap pass.
+  const SibTest twoParentTests[] = {{f, 100, 2}, {m, 100, 1}, {-1, 150, 0}};
+  const SibTest oneParentTests[] = {{mask == 2 ? f : m, 100, mask}, {-1, 200, 0}};
+  const SibTest* tests = two ? twoParentTests : oneParentTests;
+  const size_t testCount = two ? 3 : 2;
+  auto truncating = [two, mask](int tag) { return two ? (tag == 2 || tag == 1) : tag == mask; };
+  const AlleleNumbers alleles(AlleleCode, HapAllele);
+
+  Matrix<int> S(M, n, 3);
+  for (int i = 0; i < M; ++i)
+    S[i][0] = 2 * (F[i][1] == R[i][0] ? 1 : 0) + (Mo[i][1] == R[i][1] ? 1 : 0);
+
+  for (int j = 1; j < n; ++j) {
+    const int c = sibs[j];
+    const Matrix<int> T = IBD_getmatch(r, c, 0);
+    SegRows accepted;
+    if (two) std::cerr << "\n" << r << " " << c;
+    for (int t = 0; t < T.num_rows(); ++t) {
+      const int s0 = T[t][1];
+      const int e0 = T[t][2];
+      std::cerr << "SNP id :" << s0 << " to " << e0 << "\n";
+      SetCodes(S, j, 0, defaultXor, s0, e0);
+
+      SegRows V;
+      std::vector<AgreementRunDetector> detectors;
+      for (size_t d = 0; d < testCount; ++d)
+        detectors.emplace_back(s0, e0, tests[d].minCount, tests[d].tag);
+      for (int s = s0; s <= e0; ++s) {
+        for (size_t d = 0; d < testCount; ++d) {
+          const bool flag = tests[d].parent < 0 ? alleles.SameGenotype(r, c, s)
+                                                : alleles.EvenCount(tests[d].parent, r, c, s);
+          detectors[d].Feed(s, flag, V);
+        }
+      }
+      if (!two) DumpRows(V);
+      velmora::CleanUpRows(V, s0, e0);
+
+      const int rows = static_cast<int>(V.size());
+      // Rows lying inside a longer one are dropped; equal ends keep both.
+      for (int p = 0; p + 1 < rows; ++p) {
+        if (V[p].tag == -1) continue;
+        for (int q = p + 1; q < rows; ++q) {
+          if (V[q].tag == -1) continue;
+          if (V[p].start >= V[q].start && V[p].end < V[q].end) V[p].tag = -1;
+          if (V[p].start <= V[q].start && V[p].end > V[q].end) V[q].tag = -1;
+        }
+      }
+      // A later switching row cuts the earlier row short; a later IBD2 row
+      // and an earlier row meet in the middle of their overlap.
+      for (int p = 0; p < rows; ++p) {
+        if (V[p].tag == -1) continue;
+        for (int q = p + 1; q < rows; ++q) {
+          if (V[q].tag == -1) continue;
+          if (V[q].start < V[p].end && truncating(V[q].tag)) V[p].end = V[q].start;
+          if (V[q].start < V[p].end && V[q].tag == 0) {
+            const int mid = (V[p].end + V[q].start) / 2;
+            V[p].end = mid;
+            V[q].start = mid;
+          }
+        }
+      }
+      // A short row far from the row before it is taken as noise.
+      for (int q = 1; q < rows; ++q) {
+        if (V[q].tag == -1) continue;
+        if (V[q].end - V[q].start <= 199 && V[q].start - V[q - 1].end > 200) V[q].tag = -1;
+      }
+      if (!two) DumpRows(V);
+      for (const SegRow& row : V)
+        if (row.tag != -1) accepted.push_back(row);
+    }
+    for (const SegRow& row : accepted) SetCodes(S, j, 0, row.tag, row.start, row.end - 1);
+  }
+  SaveShareSeqToSeg(F, Mo, S, sibs);
+  return 0;
+}

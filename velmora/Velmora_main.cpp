@@ -1,0 +1,43 @@
+#include "Velmora_main.h"
+
+#include <iostream>
+#include <string>
+
+#include "IBD_Share.h"
+
+namespace {
+
+// Tells where the share list went. Not written when the job refused to write
+// it, so that the message never names a file that was not produced.
+int finish(const IBD_Share& job, const std::string& outFile) {
+  if (job.JobStatus != 0) return job.JobStatus;
+  std::cerr << "\nVelmora_Matrix is saved in file:\t" << outFile << std::endl;
+  return 0;
+}
+
+}  // namespace
+
+int Velmora_main(int argc, char* argv[]) {
+  const int count = argc - 1;
+  if (count < 4) {
+    std::cerr << "\n1.If The PED Data Has Family Information.\n"
+                 "   Usage: <map file> <ped file> <match file> <file list> <output file> ";
+    std::cerr << "\n\n2.If The PED Data Does .NOT. Have Family Information.\n"
+                 "   Usage: <map file> <ped file> <match file> <family file> <file list> "
+                 "<output file> \n\n";
+    return 0;
+  }
+  if (count == 4) {
+    IBD_Share job(argv[1], argv[2], argv[3], argv[4]);
+    return finish(job, argv[4]);
+  }
+  if (count == 5) {
+    IBD_Share job(argv[1], argv[2], argv[3], argv[4], argv[5]);
+    return finish(job, argv[5]);
+  }
+  if (count == 6) {
+    IBD_Share job(argv[1], argv[2], argv[3], argv[4], argv[5], argv[6]);
+    return finish(job, argv[6]);
+  }
+  return 0;
+}

@@ -1,0 +1,13 @@
+// Entry point of velmora: chooses the job form by the number of arguments.
+#ifndef VELMORA_VELMORA_MAIN_H
+#define VELMORA_VELMORA_MAIN_H
+
+// argv[1..argc-1] are file names whose roles are fixed by their count:
+//   4: map, PED, MATCH, output            (family-form share list, appended)
+//   5: map, PED, MATCH, family, output    (family-form share list, appended)
+//   6: map, PED, MATCH, family, file list, output (sample-order share list)
+// Fewer than four: usage text, status 0. More than six: nothing, status 0.
+// Returns the exit status.
+int Velmora_main(int argc, char* argv[]);
+
+#endif
