@@ -1,0 +1,243 @@
+#include "ShareConvert.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "MarkerMapFile.h"
+#include "TextFile.h"
+
+namespace {
+
+struct ShareLine {
+  long line = 0;
+  int chromosome = 0;
+  std::string_view first_snp;
+  std::string_view last_snp;
+  std::vector<std::string_view> labels;
+};
+
+struct MarkerPlace {
+  int chromosome = 0;  // 0: not in the map
+  int index = 0;
+};
+
+// Reports at most this many faulty lines; the rest are counted.
+const int kShownErrors = 20;
+
+class ErrorList {
+ public:
+  explicit ErrorList(const std::string& share_path) : share_path_(share_path) {}
+  void add(long line, const std::string& what) {
+    if (count_++ < kShownErrors)
+      std::fprintf(stderr, "orvane: share list %s, line %ld: %s\n", share_path_.c_str(), line,
+                   what.c_str());
+  }
+  bool any() const { return count_ > 0; }
+  void finish() const {
+    if (count_ > kShownErrors)
+      std::fprintf(stderr, "orvane: ... and %d more faulty lines in share list %s.\n",
+                   count_ - kShownErrors, share_path_.c_str());
+  }
+
+ private:
+  std::string share_path_;
+  int count_ = 0;
+};
+
+std::string quoted(std::string_view word) { return "\"" + std::string(word) + "\""; }
+
+bool read_share_lines(TextFile& file, std::vector<ShareLine>& lines, ErrorList& errors) {
+  std::string_view text;
+  std::vector<std::string_view> words;
+  long labels_line = 0;
+  size_t label_count = 0;
+  while (file.next_line(text)) {
+    words.clear();
+    size_t i = 0;
+    while (true) {
+      while (i < text.size() && is_space(text[i])) ++i;
+      if (i >= text.size()) break;
+      size_t start = i;
+      while (i < text.size() && !is_space(text[i])) ++i;
+      words.push_back(text.substr(start, i - start));
+    }
+    if (words.empty()) continue;
+    const long line = file.line();
+    if (words.size() < 5) {
+      errors.add(line, "a line needs the chromosome, the first and the last SNP and at least one "
+                       "label pair; this one has " + std::to_string(words.size()) + " fields");
+      continue;
+    }
+    ShareLine share;
+    share.line = line;
+    share.chromosome = chromosome_number(words[0]);
+    share.first_snp = words[1];
+    share.last_snp = words[2];
+    share.labels.assign(words.begin() + 3, words.end());
+    if (share.chromosome == 0) {
+      errors.add(line, "chromosome " + quoted(words[0]) + " is not one of the chromosomes 1 to 22");
+      continue;
+    }
+    if (labels_line == 0) {
+      labels_line = line;
+      label_count = share.labels.size();
+      if (label_count % 2 != 0)
+        errors.add(line, std::to_string(label_count) + " labels do not make pairs (one pair per member)");
+    } else if (share.labels.size() != label_count) {
+      errors.add(line, std::to_string(share.labels.size()) + " labels, but line " +
+                           std::to_string(labels_line) + " has " + std::to_string(label_count) +
+                           "; every line needs one label pair per member");
+      continue;
+    }
+    bool labels_ok = true;
+    for (std::string_view label : share.labels) {
+      int value;
+      if (!parse_int(label, value)) {
+        errors.add(line, "label " + quoted(label) + " is not an integer");
+        labels_ok = false;
+        break;
+      }
+    }
+    if (labels_ok) lines.push_back(std::move(share));
+  }
+  return !errors.any();
+}
+
+// Writes text to a fresh file beside path and renames it into place, so that
+// a failed write never leaves a partial file at path.
+bool write_whole_file(const std::string& path, const std::string& text, std::string& problem) {
+  std::string temp = path + ".XXXXXX";
+  int fd = ::mkstemp(&temp[0]);
+  if (fd < 0) {
+    problem = std::strerror(errno);
+    return false;
+  }
+  size_t done = 0;
+  while (done < text.size()) {
+    ssize_t put = ::write(fd, text.data() + done, text.size() - done);
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      problem = std::strerror(errno);
+      ::close(fd);
+      ::unlink(temp.c_str());
+      return false;
+    }
+    done += static_cast<size_t>(put);
+  }
+  // mkstemp makes the file private to its owner; a share index file gets
+  // the permissions any newly created file would get.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  ::fchmod(fd, 0666 & ~mask);
+  if (::close(fd) != 0 || std::rename(temp.c_str(), path.c_str()) != 0) {
+    problem = std::strerror(errno);
+    ::unlink(temp.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int convert_share_list(const std::string& map_path, const std::string& share_path,
+                       const std::string& out_path) {
+  TextFile share_file;
+  if (!share_file.open(share_path)) {
+    std::fprintf(stderr, "orvane: share list %s could not be opened\n", share_path.c_str());
+    return 1;
+  }
+  ErrorList errors(share_path);
+  std::vector<ShareLine> lines;
+  if (!read_share_lines(share_file, lines, errors)) {
+    errors.finish();
+    return 1;
+  }
+  if (lines.empty()) {
+    std::fprintf(stderr, "orvane: share list %s holds no share line; there is nothing to convert\n",
+                 share_path.c_str());
+    return 1;
+  }
+
+  // Only the SNPs that the share list names are looked for in the map.
+  std::unordered_map<std::string_view, MarkerPlace> places;
+  places.reserve(2 * lines.size());
+  for (const ShareLine& s : lines) {
+    places.emplace(s.first_snp, MarkerPlace());
+    places.emplace(s.last_snp, MarkerPlace());
+  }
+
+  MarkerMapFile map;
+  if (!map.open(map_path)) {
+    std::fprintf(stderr, "orvane: MAP file %s could not be opened\n", map_path.c_str());
+    return 1;
+  }
+  int counts[23] = {0};
+  MarkerMapRecord record;
+  while (map.next(record)) {
+    const int index = counts[record.chromosome]++;
+    auto found = places.find(record.name);
+    // A name given twice in the map takes its last record, as in trelvo.
+    if (found != places.end()) found->second = {record.chromosome, index};
+  }
+
+  std::string out;
+  out.reserve(lines.size() * 64);
+  for (const ShareLine& s : lines) {
+    if (counts[s.chromosome] == 0) {
+      errors.add(s.line, "chromosome " + std::to_string(s.chromosome) + " has no markers in marker map " + map_path);
+      continue;
+    }
+    const MarkerPlace first = places[s.first_snp];
+    const MarkerPlace last = places[s.last_snp];
+    bool ok = true;
+    for (const auto& [name, place] : {std::make_pair(s.first_snp, first), std::make_pair(s.last_snp, last)}) {
+      if (place.chromosome == 0) {
+        errors.add(s.line, "SNP " + std::string(name) + " is not in marker map " + map_path);
+        ok = false;
+      } else if (place.chromosome != s.chromosome) {
+        errors.add(s.line, "SNP " + std::string(name) + " lies on chromosome " +
+                               std::to_string(place.chromosome) + " in marker map " + map_path +
+                               ", not on chromosome " + std::to_string(s.chromosome));
+        ok = false;
+      }
+    }
+    if (ok && first.index > last.index) {
+      errors.add(s.line, "first SNP " + std::string(s.first_snp) + " (marker " +
+                             std::to_string(first.index + 1) + ") comes after last SNP " +
+                             std::string(s.last_snp) + " (marker " + std::to_string(last.index + 1) +
+                             ") in marker map " + map_path);
+      ok = false;
+    }
+    if (!ok || errors.any()) continue;
+    out += std::to_string(s.chromosome);
+    out += ' ';
+    out += std::to_string(first.index + 1);
+    out += ' ';
+    out += std::to_string(last.index + 1);
+    for (std::string_view label : s.labels) {
+      out += ' ';
+      out.append(label.data(), label.size());
+    }
+    out += '\n';
+  }
+  if (errors.any()) {
+    errors.finish();
+    return 1;
+  }
+
+  std::string problem;
+  if (!write_whole_file(out_path, out, problem)) {
+    std::fprintf(stderr, "orvane: share index file %s could not be written: %s\n", out_path.c_str(),
+                 problem.c_str());
+    return 1;
+  }
+  return 0;
+}
