@@ -1,0 +1,236 @@
+// A whole trelvo run on a small synthetic family: father, mother and two
+// children over 600 SNP markers of chromosome 1, in two share segments. The
+// father's first haplotype is deleted over markers 100..139 (zero-based) and
+// the first child, carrying labels 1 and 3, inherits the deletion; the second
+// child has a de novo duplication over markers 400..414.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "test_util.h"
+
+namespace {
+
+const int kMarkers = 600;
+const int kDeletionFirst = 100, kDeletionLast = 139;
+const int kDuplicationFirst = 400, kDuplicationLast = 414;
+
+const char* kParameters =
+    "-2 -0.5 0 0.3 0.6\n"
+    "0.5 0.2 0.16 0.2 0.25\n"
+    "0.03 0.05 0.04 0.06 0.05\n";
+const double kMeans[5] = {-2, -0.5, 0, 0.3, 0.6};
+const double kSds[5] = {0.5, 0.2, 0.16, 0.2, 0.25};
+const double kBafSds[4] = {0.03, 0.05, 0.04, 0.06};
+
+std::string marker_name(int t) { return "rs" + std::to_string(1000 + t); }
+int marker_pos(int t) { return 1000 * (t + 1); }
+
+// Member 0 father, 1 mother, 2 first child, 3 second child. Normal markers
+// cycle through LRR -0.1, 0, 0.1 and genotypes AA, AB, BB.
+std::string sample_file(int member) {
+  std::string text = "Name\tB Allele Freq\tLog R Ratio\n";
+  const double lrr_cycle[3] = {-0.1, 0, 0.1};
+  const double baf_cycle[3] = {0.02, 0.5, 0.98};
+  char line[96];
+  for (int t = 0; t < kMarkers; ++t) {
+    double lrr = lrr_cycle[(t + member) % 3];
+    double baf = baf_cycle[(t + 2 * member) % 3];
+    const bool deleted = (member == 0 || member == 2) && t >= kDeletionFirst && t <= kDeletionLast;
+    const bool doubled = member == 3 && t >= kDuplicationFirst && t <= kDuplicationLast;
+    if (deleted) {
+      lrr = -0.6;
+      baf = t % 2 ? 0.02 : 0.98;
+    } else if (doubled) {
+      lrr = 0.35;
+      baf = t % 2 ? 0.3333 : 0.6667;
+    }
+    std::snprintf(line, sizeof line, "%s\t%g\t%g\n", marker_name(t).c_str(), baf, lrr);
+    text += line;
+  }
+  return text;
+}
+
+// ---- an independent reckoning of the confidence score ---------------------
+
+double density(double x, double mean, double sd) {
+  double z = (x - mean) / sd;
+  return std::exp(-0.5 * z * z - 0.9189385 - std::log(sd));
+}
+
+double baf_likelihood(double x, int c) {  // population frequency 0.5
+  if (c == 0) return 1;
+  static const int cls[5][5] = {
+      {0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}, {0, 1, 0, 0, 0}, {0, 2, 2, 0, 0}, {0, 3, 1, 3, 0}};
+  double sum = 0, choose = 1;
+  for (int b = 0; b <= c; ++b) {
+    if (b > 0) choose = choose * (c - b + 1) / b;
+    double d = density(x, static_cast<double>(b) / c, kBafSds[cls[c][b]]);
+    if ((x < 1e-07 && b == 0) || (x >= 1e-07 && x > 0.999999 && b == c)) d = 0.5;
+    sum += choose * std::pow(0.5, c) * d;
+  }
+  return sum;
+}
+
+double cost(double l2, double lc, int c) {
+  double w = c == 0 ? 0.0001 : 0.001;
+  return std::log((1 - w) * l2 + w) - std::log((1 - w) * lc + w);
+}
+
+std::vector<std::vector<double>> read_matrix(const std::string& path) {
+  std::vector<std::vector<double>> rows;
+  std::istringstream in(testutil::read_file(path));
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream words(line);
+    std::vector<double> row;
+    double v;
+    while (words >> v) row.push_back(v);
+    if (!row.empty()) rows.push_back(row);
+  }
+  return rows;
+}
+
+// Sum over markers first..last of truncate(100000 x the members' summed
+// log-likelihood ratios of copy numbers cn against 2).
+double expected_score(const std::vector<std::vector<double>>& lrr,
+                      const std::vector<std::vector<double>>& baf, int first, int last,
+                      const std::vector<int>& cn) {
+  double total = 0;
+  for (int t = first; t <= last; ++t) {
+    double value = 0;
+    for (size_t i = 0; i < cn.size(); ++i) {
+      const int c = cn[i];
+      value -= cost(density(lrr[t][i], kMeans[2], kSds[2]), density(lrr[t][i], kMeans[c], kSds[c]), c);
+      value -= cost(baf_likelihood(baf[t][i], 2), baf_likelihood(baf[t][i], c), c);
+    }
+    total += std::trunc(100000 * value);
+  }
+  return total;
+}
+
+class FamilyRunProcess : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ::mkdir(dir.file("configfile").c_str(), 0755);
+    std::string map;
+    for (int t = 0; t < kMarkers; ++t)
+      map += marker_name(t) + "\t1\t" + std::to_string(marker_pos(t)) + "\t0.5\n";
+    testutil::write_file(dir.file("configfile/Illumina.550k.pfb"), map);
+    const char* names[4] = {"father.txt", "mother.txt", "child1.txt", "child2.txt"};
+    std::string list;
+    for (int m = 0; m < 4; ++m) {
+      testutil::write_file(dir.file(names[m]), sample_file(m));
+      list += std::string(names[m]) + "\tS" + std::to_string(m + 1) + "\n";
+    }
+    testutil::write_file(dir.file("list.txt"), list);
+    // Sample-order share list: chromosome, first and last SNP, label pairs.
+    testutil::write_file(dir.file("share.txt"),
+                         "1\t" + marker_name(0) + " " + marker_name(299) + " \t 1 2  3 4  1 3  2 4 \n" +
+                             "1\t" + marker_name(300) + " " + marker_name(599) +
+                             " \t 1 2  3 4  1 4  2 3 \n");
+    testutil::write_file(dir.file("para.txt"), kParameters);
+  }
+
+  testutil::RunResult run(std::vector<std::string> extra = {}) {
+    std::vector<std::string> args = {"-share", "share.txt", "-filelist", "list.txt",
+                                     "-parafile", "para.txt", "-outfile", "cnv.txt"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return testutil::run(TRELVO_BIN, args, dir.path());
+  }
+
+  // The expected line up to the confidence score.
+  static std::string line_start(int first, int last, const std::string& labels,
+                                const std::string& columns) {
+    return "1\t" + std::to_string(first + 1) + "\t" + std::to_string(last + 1) + "\t" +
+           std::to_string(last - first + 1) + "\t" + std::to_string(marker_pos(first)) + "\t" +
+           std::to_string(marker_pos(last)) + "\t" +
+           std::to_string(marker_pos(last) - marker_pos(first) + 1) + "\t" + marker_name(first) +
+           "\t" + marker_name(last) + "\t" + labels + columns + "\t";
+  }
+
+  testutil::TempDir dir;
+};
+
+TEST_F(FamilyRunProcess, ReportsTheInheritedDeletionAndTheDenovoDuplication) {
+  testutil::RunResult r = run();
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err.find("skipped"), std::string::npos) << r.err;
+  const std::string out = testutil::read_file(dir.file("cnv.txt"));
+
+  // Deletion: h = 0 1 1 1, no de novo event; father 1, mother 2, first child
+  // (labels 1, 3) 1, second child (2, 4) 2.
+  const std::string deletion = line_start(kDeletionFirst, kDeletionLast, " 1 2 3 4 1 3 2 4",
+                                          "\t0\t1\t1\t1\t2\t2\t1\t2\t1\t2");
+  // Duplication: normal haplotypes, de novo 3 in the second child; its
+  // labels in this segment are 2 and 3.
+  const std::string duplication = line_start(kDuplicationFirst, kDuplicationLast,
+                                             " 1 2 3 4 1 4 2 3", "\t1\t1\t1\t1\t2\t3\t2\t2\t2\t3");
+  const std::regex lines("(.*\t)(-?[0-9]+)\n(.*\t)(-?[0-9]+)\n");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_match(out, m, lines)) << out;
+  EXPECT_EQ(m[1].str(), deletion);
+  EXPECT_EQ(m[3].str(), duplication);
+
+  // The scores agree with the formulas applied to the normalised values the
+  // run saved (written with six significant digits, hence the tolerance).
+  const auto lrr = read_matrix(dir.file("Family_LRR.Raw.list.txt.Chr.1.txt"));
+  const auto baf = read_matrix(dir.file("Family_BAF.Raw.list.txt.Chr.1.txt"));
+  ASSERT_EQ(lrr.size(), static_cast<size_t>(kMarkers));
+  ASSERT_EQ(baf.size(), static_cast<size_t>(kMarkers));
+  const double deletion_score = std::atof(m[2].str().c_str());
+  const double duplication_score = std::atof(m[4].str().c_str());
+  const double want_deletion = expected_score(lrr, baf, kDeletionFirst, kDeletionLast, {1, 2, 1, 2});
+  const double want_duplication =
+      expected_score(lrr, baf, kDuplicationFirst, kDuplicationLast, {2, 2, 2, 3});
+  EXPECT_GT(deletion_score, 0);
+  EXPECT_GT(duplication_score, 0);
+  EXPECT_NEAR(deletion_score, want_deletion, 1e-3 * want_deletion);
+  EXPECT_NEAR(duplication_score, want_duplication, 1e-3 * want_duplication);
+}
+
+TEST_F(FamilyRunProcess, OptionsReachTheModel) {
+  struct Case {
+    std::vector<std::string> options;
+    int lines;
+  };
+  const Case cases[] = {
+      {{"-bafMax"}, 2},         // best-genotype BAF costs find the same events
+      {{"-allstate"}, 2},       // wider state space, same best explanation
+      {{"-PI", "1"}, 0},        // all weight on the flat component: no cost differs
+      {{"-chrid", "2"}, 0},     // chromosome 2 has no share rows: nothing called
+      // Entering and leaving cost 200 for the deletion and 202 for the de
+      // novo event: only the deletion of 40 markers in two members pays.
+      {{"-lam", "100"}, 1},
+  };
+  for (const Case& c : cases) {
+    std::remove(dir.file("cnv.txt").c_str());
+    testutil::RunResult r = run(c.options);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string out = testutil::read_file(dir.file("cnv.txt"));
+    int count = 0;
+    for (char ch : out) count += ch == '\n';
+    EXPECT_EQ(count, c.lines) << c.options[0] << "\n" << out;
+    if (c.lines >= 1) {
+      EXPECT_EQ(out.find(line_start(kDeletionFirst, kDeletionLast, " 1 2 3 4 1 3 2 4",
+                                    "\t0\t1\t1\t1\t2\t2\t1\t2\t1\t2")),
+                0u)
+          << out;
+    }
+    if (c.lines == 2) {
+      EXPECT_NE(out.find("\n" + line_start(kDuplicationFirst, kDuplicationLast, " 1 2 3 4 1 4 2 3",
+                                           "\t1\t1\t1\t1\t2\t3\t2\t2\t2\t3")),
+                std::string::npos)
+          << out;
+    }
+  }
+}
+
+}  // namespace

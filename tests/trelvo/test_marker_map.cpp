@@ -1,0 +1,191 @@
+// The platform marker map: which records are kept, their marker indices,
+// positions and frequencies, the chromosome ranges and the name lookups.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Intensity.h"
+#include "test_util.h"
+
+namespace {
+
+struct Loaded {
+  int status;
+  std::string err;
+};
+
+Loaded load_map(Intensity& in, const std::string& text, testutil::TempDir& dir) {
+  const std::string path = dir.file("map.pfb");
+  testutil::write_file(path, text);
+  in.InitialIntensity();
+  testing::internal::CaptureStderr();
+  int status = in.readMAPFile(path);
+  return {status, testing::internal::GetCapturedStderr()};
+}
+
+int lookup(const Intensity& in, const std::string& name, int& index) {
+  return in.FindMarker(name.data(), name.size(), index);
+}
+
+TEST(MarkerMap, InitialIntensityNamesTheChromosomes) {
+  Intensity in;
+  EXPECT_EQ(in.InitialIntensity(), 0);
+  ASSERT_EQ(in.ChrName.size(), 23);
+  EXPECT_EQ(in.ChrName[0], "");
+  EXPECT_EQ(in.ChrName[1], "1");
+  EXPECT_EQ(in.ChrName[22], "22");
+  EXPECT_EQ(in.ChrNameToID.size(), 22u);
+  EXPECT_EQ(in.ChrNameToID.at("22"), 22);
+}
+
+TEST(MarkerMap, KeepsOnlyProbesOfChromosomes1To22) {
+  testutil::TempDir dir;
+  Intensity in;
+  // The last record has no line break after it and still counts.
+  const std::string text =
+      "Name\tChr\tPosition\tPFB\n"
+      "rs123 1 1000 0.25\n"
+      "kgp555 1 1100 0.5\n"
+      "RS124 1 1200 0.5\n"
+      "rs125 X 1300 0.5\n"
+      "rs126 01 1400 0.5\n"
+      "rs127 chr1 1500 0.5\n"
+      "rs128 23 1600 0.5\n"
+      "cnvi0001 2 500 2\n"
+      "rs129 1 12abc 0.1\n"
+      "rs130 1 1700 NA\n"
+      "rs131 1 1800\n"
+      "\n"
+      "rs132\t2\t600\t0.75\r\n"
+      "rs133 1 xyz 1e-1";
+  Loaded r = load_map(in, text, dir);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "\nChromosome 1\t3 SNPs\t \nChromosome 2\t2 SNPs\t ");
+
+  ASSERT_EQ(in.ChrMarkerNum.size(), 23);
+  EXPECT_EQ(in.ChrMarkerNum[1], 3);
+  EXPECT_EQ(in.ChrMarkerNum[2], 2);
+  EXPECT_EQ(in.ChrMarkerNum[3], 0);
+
+  const std::vector<std::string> names1 = {"rs123", "rs129", "rs133"};
+  const std::vector<int> pos1 = {1000, 12, 0};
+  const std::vector<double> pfb1 = {0.25, 0.1, 0.1};
+  ASSERT_EQ(in.MarkerPfb[1].size(), 3);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(in.MarkerName[1][i], names1[i]);
+    EXPECT_EQ(in.MarkerPos[1][i], pos1[i]);
+    EXPECT_DOUBLE_EQ(in.MarkerPfb[1][i], pfb1[i]);
+    EXPECT_EQ(in.MarkerChr.at(names1[i]), 1);
+    EXPECT_EQ(in.MarkerIndex.at(names1[i]), i);
+  }
+  ASSERT_EQ(in.MarkerPfb[2].size(), 2);
+  EXPECT_EQ(in.MarkerName[2][0], "cnvi0001");
+  EXPECT_EQ(in.MarkerPos[2][0], 500);
+  EXPECT_DOUBLE_EQ(in.MarkerPfb[2][0], 2);
+  EXPECT_EQ(in.MarkerName[2][1], "rs132");
+  EXPECT_DOUBLE_EQ(in.MarkerPfb[2][1], 0.75);
+
+  for (const char* skipped : {"kgp555", "RS124", "rs125", "rs126", "rs127", "rs128", "rs130", "rs131"}) {
+    EXPECT_EQ(in.MarkerChr.count(skipped), 0u) << skipped;
+    int index = -1;
+    EXPECT_EQ(lookup(in, skipped, index), 0) << skipped;
+  }
+
+  // Room for 100000 markers per chromosome, the unused part blank.
+  EXPECT_EQ(in.MarkerName[1].size(), 100000);
+  EXPECT_EQ(in.MarkerPos[5].size(), 100000);
+  EXPECT_EQ(in.MarkerName[1][3], "");
+  EXPECT_EQ(in.MarkerPos[1][3], 0);
+  EXPECT_EQ(in.MarkerPfb[5].size(), 0);
+
+  const std::vector<int> start = {0, 0, 3, 5, 5, 5, 5, 5, 5, 5, 5, 5,
+                                  5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5};
+  ASSERT_EQ(in.ChrStart.size(), 24);
+  for (int c = 0; c < 24; ++c) EXPECT_EQ(in.ChrStart[c], start[c]) << c;
+}
+
+TEST(MarkerMap, MalformedLinesNeverPutLaterRecordsOutOfStep) {
+  testutil::TempDir dir;
+  Intensity in;
+  const std::string text =
+      "Name Chr Position PFB Extra Columns\n"
+      "rs1 1\n"
+      "rs2 1 200 0.2 trailing words\n"
+      "rs3 1 300 abc\n"
+      "rs4 1 400 0.4\n";
+  Loaded r = load_map(in, text, dir);
+  ASSERT_EQ(r.status, 0);
+  ASSERT_EQ(in.ChrMarkerNum[1], 2);
+  EXPECT_EQ(in.MarkerName[1][0], "rs2");
+  EXPECT_EQ(in.MarkerName[1][1], "rs4");
+  EXPECT_EQ(in.MarkerPos[1][1], 400);
+}
+
+TEST(MarkerMap, ANameGivenTwiceKeepsItsLastRecord) {
+  testutil::TempDir dir;
+  Intensity in;
+  Loaded r = load_map(in, "rs1 1 100 0.1\nrs2 1 200 0.2\nrs1 2 50 0.3\nrs1 1 300 0.4\n", dir);
+  ASSERT_EQ(r.status, 0);
+  EXPECT_EQ(in.ChrMarkerNum[1], 3);
+  EXPECT_EQ(in.ChrMarkerNum[2], 1);
+  EXPECT_EQ(in.MarkerChr.at("rs1"), 1);
+  EXPECT_EQ(in.MarkerIndex.at("rs1"), 2);
+  int index = -1;
+  EXPECT_EQ(lookup(in, "rs1", index), 1);
+  EXPECT_EQ(index, 2);
+  EXPECT_EQ(lookup(in, "rs2", index), 1);
+  EXPECT_EQ(index, 1);
+  EXPECT_EQ(lookup(in, "rs", index), 0);
+  EXPECT_EQ(lookup(in, "rs12", index), 0);
+}
+
+TEST(MarkerMap, AChromosomeMayHoldMoreThan100000Markers) {
+  testutil::TempDir dir;
+  Intensity in;
+  const int count = 100005;
+  std::string text;
+  for (int i = 0; i < count; ++i) text += "rs" + std::to_string(i) + " 3 " + std::to_string(i + 1) + " 0.5\n";
+  text += "cn9 4 10 2\n";
+  Loaded r = load_map(in, text, dir);
+  ASSERT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "\nChromosome 3\t100005 SNPs\t \nChromosome 4\t1 SNPs\t ");
+  EXPECT_EQ(in.ChrMarkerNum[3], count);
+  EXPECT_EQ(in.MarkerName[3].size(), count);
+  EXPECT_EQ(in.MarkerName[3][count - 1], "rs100004");
+  EXPECT_EQ(in.MarkerPos[3][count - 1], count);
+  EXPECT_EQ(in.ChrStart[4], count);
+  EXPECT_EQ(in.ChrStart[23], count + 1);
+  // The hash table answers exactly as the maps do, for every kept name.
+  for (const auto& [name, chromosome] : in.MarkerChr) {
+    int index = -1;
+    ASSERT_EQ(lookup(in, name, index), chromosome) << name;
+    ASSERT_EQ(index, in.MarkerIndex.at(name)) << name;
+  }
+}
+
+TEST(MarkerMap, AnUnreadableMapChangesNothing) {
+  testutil::TempDir dir;
+  Intensity in;
+  in.InitialIntensity();
+  testing::internal::CaptureStderr();
+  const std::string path = dir.file("missing.pfb");
+  EXPECT_EQ(in.readMAPFile(path), 1);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "MAP file " + path + " could not be opened\n");
+  EXPECT_EQ(in.ChrMarkerNum.size(), 0);
+  EXPECT_EQ(in.ChrStart.size(), 0);
+  EXPECT_EQ(in.MarkerName[1].size(), 0);
+}
+
+TEST(MarkerMap, AnEmptyMapKeepsNothingAndSaysNothing) {
+  testutil::TempDir dir;
+  Intensity in;
+  Loaded r = load_map(in, "Name Chr Position PFB\n", dir);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(in.ChrStart[23], 0);
+  int index;
+  EXPECT_EQ(lookup(in, "rs1", index), 0);
+}
+
+}  // namespace

@@ -1,0 +1,196 @@
+// Emission costs of one marker, checked against the formulas written out
+// independently here: a normal density with ln sqrt(2 pi) = 0.9189385, the
+// fixed density 1/2 at the BAF bounds, and the flat outlier component.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "FamilyModel.h"
+
+namespace {
+
+const double kPi = 0.001;
+const double kPi0 = 0.0001;
+
+Vector<double> vec(std::vector<double> values) {
+  Vector<double> v(static_cast<int>(values.size()), 0.0);
+  for (size_t i = 0; i < values.size(); ++i) v[static_cast<int>(i)] = values[i];
+  return v;
+}
+
+const Vector<double> kMeans = vec({-2, -0.5, 0, 0.3, 0.6});
+const Vector<double> kSds = vec({0.5, 0.2, 0.15, 0.2, 0.25});
+const Vector<double> kBafSds = vec({0.03, 0.05, 0.04, 0.06, 0});
+
+double density(double x, double mean, double sd) {
+  double z = (x - mean) / sd;
+  return std::exp(-0.5 * z * z - 0.9189385 - std::log(sd));
+}
+
+// Cost of likelihood lc against l2 with outlier weight w.
+double mixed_cost(double l2, double lc, double w) {
+  return std::log((1 - w) * l2 + w) - std::log((1 - w) * lc + w);
+}
+
+double lrr_cost_of(double x, int c) {
+  return mixed_cost(density(x, kMeans[2], kSds[2]), density(x, kMeans[c], kSds[c]),
+                    c == 0 ? kPi0 : kPi);
+}
+
+TEST(ModelEmission, GenotypeCost) {
+  // Normal density away from the bounds.
+  EXPECT_NEAR(ComputeProbBAF(0.3, 0.05, 2, 1), -std::log(density(0.3, 0.5, 0.05)), 1e-12);
+  EXPECT_NEAR(ComputeProbBAF(0.4, 0.04, 3, 1), -std::log(density(0.4, 1.0 / 3, 0.04)), 1e-12);
+  // At the bounds, under the genotype that expects them: density 1/2.
+  EXPECT_DOUBLE_EQ(ComputeProbBAF(0, 0.03, 2, 0), 0.6931472);
+  EXPECT_DOUBLE_EQ(ComputeProbBAF(0, 0.5, 4, 0), 0.6931472);
+  EXPECT_DOUBLE_EQ(ComputeProbBAF(5e-8, 0.03, 1, 0), 0.6931472);
+  EXPECT_DOUBLE_EQ(ComputeProbBAF(1, 0.03, 3, 3), 0.6931472);
+  EXPECT_DOUBLE_EQ(ComputeProbBAF(0.9999995, 0.2, 1, 1), 0.6931472);
+  // A BAF of 0 under a genotype with B alleles uses the normal density.
+  EXPECT_NEAR(ComputeProbBAF(0, 0.05, 2, 1), -std::log(density(0, 0.5, 0.05)), 1e-12);
+  EXPECT_NEAR(ComputeProbBAF(1, 0.03, 2, 0), -std::log(density(1, 0, 0.03)), 1e-9);
+  // Copy number 0 carries no BAF.
+  EXPECT_EQ(ComputeProbBAF(0.5, 0.03, 0, 0), 0);
+}
+
+TEST(ModelEmission, RunningMinimum) {
+  EXPECT_EQ(myminfunction(3, 1), 1);
+  EXPECT_EQ(myminfunction(1, 3), 1);
+  EXPECT_EQ(myminfunction(5, 4, 6), 4);
+  EXPECT_EQ(myminfunction(5, 4, 6, -1), -1);
+  EXPECT_EQ(myminfunction(2, 2, 2, 2, 0.5), 0.5);
+  EXPECT_EQ(myminfunction(-3, 4, 6, 7, 8), -3);
+}
+
+struct FormCase {
+  const char* name;
+  bool best_genotype;
+};
+
+class EmissionForms : public ::testing::TestWithParam<FormCase> {
+ protected:
+  // Runs the form under test; pfb doubles as the copy-number-only switch of
+  // the best-genotype form (pfb >= 1.5).
+  void run(const Vector<double>& lrr, const Vector<double>& baf, double pfb) {
+    if (GetParam().best_genotype)
+      ComputeLogLikelihoodMax(lrr, kMeans, kSds, kBafSds, baf, kPi, kPi0, pfb >= 1.5 ? 1 : 0,
+                              lrr_cost, baf_cost);
+    else
+      ComputeLogLikelihood(lrr, kMeans, kSds, kBafSds, baf, kPi, kPi0, pfb, lrr_cost, baf_cost);
+  }
+  Matrix<double> lrr_cost{3, 5, 99.0}, baf_cost{3, 5, 99.0};
+};
+
+TEST_P(EmissionForms, CopyNumberTwoCostsNothingAndMissingMembersNothingAtAll) {
+  run(vec({0.1, -0.7, 3.0}), vec({0.5, -1000, std::nan("")}), 0.4);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(lrr_cost[i][2], 0) << "member " << i;
+    EXPECT_EQ(baf_cost[i][2], 0) << "member " << i;
+  }
+  for (int i = 1; i < 3; ++i)  // BAF -1000 and BAF not a number: missing
+    for (int c = 0; c < 5; ++c) {
+      EXPECT_EQ(lrr_cost[i][c], 0) << "member " << i << " cn " << c;
+      EXPECT_EQ(baf_cost[i][c], 0) << "member " << i << " cn " << c;
+    }
+  for (int c = 0; c < 5; ++c) EXPECT_NEAR(lrr_cost[0][c], lrr_cost_of(0.1, c), 1e-12);
+}
+
+TEST_P(EmissionForms, CopyNumberOnlyMarkerHasNoBafCost) {
+  run(vec({-0.45, 0.0, 0.32}), vec({0.5, 0.0, 1.0}), 2.0);
+  const double lrr[3] = {-0.45, 0.0, 0.32};
+  for (int i = 0; i < 3; ++i)
+    for (int c = 0; c < 5; ++c) {
+      EXPECT_EQ(baf_cost[i][c], 0);
+      EXPECT_NEAR(lrr_cost[i][c], lrr_cost_of(lrr[i], c), 1e-12) << i << " " << c;
+    }
+  EXPECT_LT(lrr_cost[0][1], 0);  // -0.45 fits one copy better than two
+  EXPECT_LT(lrr_cost[2][3], 0);
+}
+
+TEST_P(EmissionForms, FlatComponentBoundsEveryCost) {
+  // A heterozygous BAF is impossible under one copy (sd 0.03 around 0 and 1),
+  // so that cost sits at the bound ln((1 - pi) L2 + pi) - ln pi.
+  for (double x : {-5.0, -0.5, 0.0, 0.4, 2.0, 40.0}) {
+    run(vec({x, 0, 0}), vec({0.5, 0.5, 0.5}), 0.5);
+    const double l2 = density(x, kMeans[2], kSds[2]);
+    for (int c = 1; c < 5; ++c)
+      EXPECT_LE(lrr_cost[0][c], std::log((1 - kPi) * l2 + kPi) - std::log(kPi) + 1e-12);
+    EXPECT_LE(lrr_cost[0][0], std::log((1 - kPi0) * l2 + kPi0) - std::log(kPi0) + 1e-12);
+  }
+  Matrix<double> l(1, 5, 0.0), b(1, 5, 0.0);
+  ComputeLogLikelihoodMax(vec({0}), kMeans, kSds, kBafSds, vec({0.5}), kPi, kPi0, 0, l, b);
+  const double b2 = density(0.5, 0.5, kBafSds[1]);
+  EXPECT_NEAR(b[0][1], std::log((1 - kPi) * b2 + kPi) - std::log(kPi), 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothForms, EmissionForms,
+                         ::testing::Values(FormCase{"population", false},
+                                           FormCase{"best_genotype", true}),
+                         [](const ::testing::TestParamInfo<FormCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// BAF likelihood of copy number c under population frequency p.
+double population_baf(double x, int c, double p) {
+  static const int cls[5][5] = {
+      {0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}, {0, 1, 0, 0, 0}, {0, 2, 2, 0, 0}, {0, 3, 1, 3, 0}};
+  static const double choose[5][5] = {
+      {1, 0, 0, 0, 0}, {1, 1, 0, 0, 0}, {1, 2, 1, 0, 0}, {1, 3, 3, 1, 0}, {1, 4, 6, 4, 1}};
+  double sum = 0;
+  for (int b = 0; b <= c; ++b) {
+    double weight = choose[c][b] * std::pow(1 - p, c - b) * std::pow(p, b);
+    sum += weight * std::exp(-ComputeProbBAF(x, kBafSds[cls[c][b]], c, b));
+  }
+  return sum;
+}
+
+TEST(ModelEmission, PopulationFrequencyWeighsGenotypes) {
+  for (double p : {0.0, 0.3, 1.0}) {
+    for (double x : {0.0, 0.32, 0.5, 0.71, 1.0}) {
+      Matrix<double> l(1, 5, 0.0), b(1, 5, 0.0);
+      ComputeLogLikelihood(vec({0.05}), kMeans, kSds, kBafSds, vec({x}), kPi, kPi0, p, l, b);
+      const double l2 = population_baf(x, 2, p);
+      EXPECT_NEAR(b[0][0], mixed_cost(l2, 1, kPi0), 1e-9) << "p " << p << " x " << x;
+      for (int c = 1; c < 5; ++c)
+        EXPECT_NEAR(b[0][c], mixed_cost(l2, population_baf(x, c, p), kPi), 1e-9)
+            << "p " << p << " x " << x << " cn " << c;
+    }
+  }
+  // With p = 0 only genotype b = 0 counts: a BAF of 0 has density 1/2 under
+  // every copy number 1..4, so all of them cost the same as copy number 2.
+  Matrix<double> l(1, 5, 0.0), b(1, 5, 0.0);
+  ComputeLogLikelihood(vec({0}), kMeans, kSds, kBafSds, vec({0}), kPi, kPi0, 0, l, b);
+  for (int c = 1; c < 5; ++c) EXPECT_EQ(b[0][c], 0);
+  // With p = 1 only b = c counts, so a BAF of 1 is likewise neutral.
+  ComputeLogLikelihood(vec({0}), kMeans, kSds, kBafSds, vec({1}), kPi, kPi0, 1, l, b);
+  for (int c = 1; c < 5; ++c) EXPECT_EQ(b[0][c], 0);
+}
+
+TEST(ModelEmission, BestGenotypeTakesTheClosestGenotype) {
+  const double x = 1.0 / 3;
+  Matrix<double> l(1, 5, 0.0), b(1, 5, 0.0);
+  ComputeLogLikelihoodMax(vec({0}), kMeans, kSds, kBafSds, vec({x}), kPi, kPi0, 0, l, b);
+  // Closest genotypes: c = 1: b = 0; c = 2: b = 1 (1/2); c = 3: b = 1 (1/3);
+  // c = 4: b = 1 (1/4).
+  const double best[5] = {1, density(x, 0, kBafSds[0]), density(x, 0.5, kBafSds[1]),
+                          density(x, 1.0 / 3, kBafSds[2]), density(x, 0.25, kBafSds[3])};
+  EXPECT_NEAR(b[0][0], mixed_cost(best[2], 1, kPi0), 1e-9);
+  for (int c = 1; c < 5; ++c) EXPECT_NEAR(b[0][c], mixed_cost(best[2], best[c], kPi), 1e-9);
+  EXPECT_LT(b[0][3], 0);
+  EXPECT_GT(b[0][1], 0);
+}
+
+TEST(ModelEmission, ShortParameterVectorsGiveZeroCosts) {
+  Matrix<double> l(2, 5, 7.0), b(2, 5, 7.0);
+  ComputeLogLikelihood(vec({0.3, -0.4}), vec({-2, -0.5, 0, 0.3}), kSds, kBafSds, vec({0.5, 0.1}),
+                       kPi, kPi0, 0.5, l, b);
+  for (int i = 0; i < 2; ++i)
+    for (int c = 0; c < 5; ++c) {
+      EXPECT_EQ(l[i][c], 0);
+      EXPECT_EQ(b[i][c], 0);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,183 @@
+// trelvo's command line: option matching, defaults and clamps, the texts
+// that report the settings, and the rejected command lines.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Trelvo_Settings.h"
+#include "test_util.h"
+
+namespace {
+
+const std::string kUsageTail =
+    "  <argu (optional)>\n"
+    "argu:\n"
+    "\t1. Platform   \n"
+    "\t< -platform >\tThere are three platforms:      \n"
+    "\t\t 0 \tIllumina.550K (Default Platform)\n"
+    "\t\t 1 \tIllumina.610K\n"
+    "\t\t 2 \tIllumina.660K\n"
+    "\t2. CNV Calling\n"
+    "\t-share       \tSharelist with Chr_ID, StartSNP, EndSNP, (hap1, hap2)_1,...,(hap1, hap2)_n\n"
+    "\t-filelist    \tFilelist with File_Name, sample_ID.\n"
+    "\t-parafile    \tParameter file with LRR Mean, LRR Std, BAF Std\n"
+    "\t< -chrid >    \tCall CNV on one chromosome.\n"
+    "\t3. Out File   \n"
+    "\t-outfile     \tOut file.\n"
+    "\n";
+
+bool parse(const std::vector<std::string>& args, TrelvoSettings& s) {
+  std::vector<const char*> argv = {"trelvo"};
+  for (const std::string& a : args) argv.push_back(a.c_str());
+  return parse_trelvo_command(static_cast<int>(argv.size()), argv.data(), s);
+}
+
+struct AcceptedCase {
+  std::vector<std::string> extra;  // after -share s -filelist f -outfile o
+  std::string platform;
+  std::string chromosome;
+  std::string settings;
+};
+
+const std::string kMap550 = "./configfile/Illumina.550k.pfb";
+
+TEST(TrelvoSettings, AcceptedCommandLines) {
+  const std::string all = "\nCalling CNV on all chromosomes.\n";
+  const std::string def = "Using Default Platform: Illumina 550k.\n";
+  const std::vector<AcceptedCase> cases = {
+      {{}, def, all, "\n0 1 1000000 " + kMap550 + " s f 0 0 0.001 8  o"},
+      {{"-parafile", "p.txt"}, def, all, "\n0 1 1000000 " + kMap550 + " s f 0 0 0.001 8 p.txt o"},
+      {{"-outfile", ""}, def, all, "\n0 1 1000000 " + kMap550 + " s f 0 0 0.001 8  TEMP"},
+      {{"-platform", "0"}, "Data is come from Platform: Illumina 550k.\n", all,
+       "\n0 1 1000000 " + kMap550 + " s f 0 0 0.001 8  o"},
+      {{"-platform", "1"}, "Data is come from Platform: Illumina 610k.\n", all,
+       "\n0 1 1000000 ./configfile/Illumina.610k.pfb s f 0 0 0.001 8  o"},
+      {{"-platform", "2"}, "Data is come from Platform: Illumina 660k.\n", all,
+       "\n0 1 1000000 ./configfile/Illumina.660k.pfb s f 0 0 0.001 8  o"},
+      {{"-platform", "3"}, "", all, "\n0 1 1000000  s f 0 0 0.001 8  o"},
+      {{"-platform", "x"}, "Data is come from Platform: Illumina 550k.\n", all,
+       "\n0 1 1000000 " + kMap550 + " s f 0 0 0.001 8  o"},
+      {{"-chrid", "0"}, def, all, "\n0 1 1000000 " + kMap550 + " s f 0 0 0.001 8  o"},
+      {{"-chrid", "24"}, def, all, "\n0 1 1000000 " + kMap550 + " s f 0 0 0.001 8  o"},
+      {{"-chrid", "x"}, def, all, "\n0 1 1000000 " + kMap550 + " s f 0 0 0.001 8  o"},
+      {{"-chrid", "23"}, def, "\nCalling CNV on chromosomes 23.\n",
+       "\n23 1 1000000 " + kMap550 + " s f 0 0 0.001 8  o"},
+      {{"-chrid", "7abc"}, def, "\nCalling CNV on chromosomes 7.\n",
+       "\n7 1 1000000 " + kMap550 + " s f 0 0 0.001 8  o"},
+      {{"-PI", "1", "-lam", "100"}, def, all, "\n0 1 1000000 " + kMap550 + " s f 0 0 1 100  o"},
+      {{"-PI", "0", "-lam", "0"}, def, all, "\n0 1 1000000 " + kMap550 + " s f 0 0 0 0  o"},
+      {{"-PI", "1.5", "-lam", "101"}, def, all, "\n0 1 1000000 " + kMap550 + " s f 0 0 0.001 8  o"},
+      {{"-PI", "-0.1", "-lam", "-1"}, def, all, "\n0 1 1000000 " + kMap550 + " s f 0 0 0.001 8  o"},
+      {{"-PI", "nan", "-lam", "nan"}, def, all, "\n0 1 1000000 " + kMap550 + " s f 0 0 0.001 8  o"},
+      {{"-PI", "1e-5", "-lam", "2.5"}, def, all, "\n0 1 1000000 " + kMap550 + " s f 0 0 1e-05 2.5  o"},
+      {{"-PI", "0.1234567"}, def, all, "\n0 1 1000000 " + kMap550 + " s f 0 0 0.123457 8  o"},
+      {{"-sta", "0"}, def, all, "\n0 0 1000000 " + kMap550 + " s f 0 0 0.001 8  o"},
+      {{"-sta", "2", "-end", "3"}, def, all, "\n0 2 3 " + kMap550 + " s f 0 0 0.001 8  o"},
+      // The value word is taken even when it looks like an option.
+      {{"-sta", "-end", "5"}, def, all, "\n0 0 1000000 " + kMap550 + " s f 0 0 0.001 8  o"},
+      {{"-sta5", "4"}, def, all, "\n0 4 1000000 " + kMap550 + " s f 0 0 0.001 8  o"},
+      {{"-bafMax", "-allstate", "-NOnormal", "-callcnv"}, def, all,
+       "\n0 1 1000000 " + kMap550 + " s f 1 1 0.001 8  o"},
+      // Unknown words, and the case of option words, matter nothing.
+      {{"stray", "-Chrid", "5", "-bafmax"}, def, all, "\n0 1 1000000 " + kMap550 + " s f 0 0 0.001 8  o"},
+      // A later option word replaces an earlier value.
+      {{"-shareXYZ", "s2"}, def, all, "\n0 1 1000000 " + kMap550 + " s2 f 0 0 0.001 8  o"},
+  };
+  for (const AcceptedCase& c : cases) {
+    std::vector<std::string> args = {"-share", "s", "-filelist", "f", "-outfile", "o"};
+    args.insert(args.end(), c.extra.begin(), c.extra.end());
+    TrelvoSettings s;
+    std::string label;
+    for (const std::string& a : c.extra) label += " [" + a + "]";
+    ASSERT_TRUE(parse(args, s)) << label;
+    complete_trelvo_settings(s);
+    EXPECT_EQ(platform_line(s), c.platform) << label;
+    EXPECT_EQ(chromosome_line(s), c.chromosome) << label;
+    EXPECT_EQ(settings_line(s), c.settings) << label;
+  }
+}
+
+TEST(TrelvoSettings, CommandStringHoldsOptionWordsButNotValues) {
+  TrelvoSettings s;
+  EXPECT_FALSE(parse({"-share", "s", "-filelist", "f"}, s));
+  EXPECT_EQ(rejection_text(s), "\nBad Command: trelvo -share -filelist\t with: 4 arguments.\n\n");
+  EXPECT_TRUE(s.SHARE_LIST);
+  EXPECT_TRUE(s.FILE_LIST);
+  EXPECT_FALSE(s.OUT_FILE);
+
+  EXPECT_FALSE(parse({}, s));
+  EXPECT_EQ(rejection_text(s), "\nBad Command: trelvo\t with: 0 argument.\n\n");
+  EXPECT_FALSE(parse({"-share"}, s));
+  EXPECT_EQ(s.option_without_value, "-share");
+  EXPECT_EQ(rejection_text(s), "\nBad Command: trelvo -share\t with: 1 argument.\n\n");
+  EXPECT_FALSE(parse({"x", "y"}, s));
+  EXPECT_EQ(rejection_text(s), "\nBad Command: trelvo x y\t with: 2 arguments.\n\n");
+}
+
+TEST(TrelvoSettings, FlagsRecordWhatWasGiven) {
+  TrelvoSettings s;
+  ASSERT_TRUE(parse({"-share", "s", "-filelist", "f", "-outfile", "o", "-NOnormal", "-platform",
+                     "2", "-sta", "3", "-end", "4", "-PI", "0.5", "-lam", "3"},
+                    s));
+  EXPECT_TRUE(s.NO_NORMALIZATION);
+  EXPECT_EQ(s.nonormal, 1);
+  EXPECT_TRUE(s.PLATFORM);
+  EXPECT_EQ(s.Platform, 2);
+  EXPECT_TRUE(s.SUBJECT_STA && s.SUBJECT_END && s.PI_FG && s.LAM_FG);
+  EXPECT_FALSE(s.PARA_FILE || s.CHRID || s.BAFMAX || s.ALLSTATE);
+  EXPECT_EQ(s.StartSubject, 3);
+  EXPECT_EQ(s.EndSubject, 4);
+  EXPECT_DOUBLE_EQ(s.PI, 0.5);
+  EXPECT_DOUBLE_EQ(s.lam, 3);
+}
+
+struct RejectedCase {
+  std::vector<std::string> args;
+  std::string expected_err;  // "%P" stands for the program path
+};
+
+std::string expand(std::string text, const std::string& program) {
+  for (size_t p; (p = text.find("%P")) != std::string::npos;) text.replace(p, 2, program);
+  return text;
+}
+
+TEST(TrelvoCommandLine, RejectedRunsWriteTheUsageAndEndWithStatus1) {
+  const std::string usage = "usage: %P" + kUsageTail;
+  const std::vector<RejectedCase> cases = {
+      {{}, "\nBad Command: %P\t with: 0 argument.\n\n" + usage},
+      {{"-share", "s", "-filelist", "f"}, "\nBad Command: %P -share -filelist\t with: 4 arguments.\n\n" + usage},
+      {{"-share", "s", "-outfile", "o"}, "\nBad Command: %P -share -outfile\t with: 4 arguments.\n\n" + usage},
+      {{"-Share", "s", "-filelist", "f", "-outfile", "o"},
+       "\nBad Command: %P -Share s -filelist -outfile\t with: 6 arguments.\n\n" + usage},
+      {{"-callcnv", "-shareX", "a", "-filelist", "b"},
+       "\nBad Command: %P -callcnv -shareX -filelist\t with: 5 arguments.\n\n" + usage},
+      {{"-outfile"},
+       "\nOption -outfile takes a value, but none follows it.\n"
+       "\nBad Command: %P -outfile\t with: 1 argument.\n\n" + usage},
+      {{"-share", "s", "-filelist", "f", "-outfile", "o", "-chrid"},
+       "\nOption -chrid takes a value, but none follows it.\n"
+       "\nBad Command: %P -share -filelist -outfile -chrid\t with: 7 arguments.\n\n" + usage},
+  };
+  testutil::TempDir dir;
+  for (const RejectedCase& c : cases) {
+    testutil::RunResult r = testutil::run(TRELVO_BIN, c.args, dir.path());
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.err, expand(c.expected_err, TRELVO_BIN));
+    EXPECT_EQ(r.out, "");
+  }
+}
+
+TEST(TrelvoCommandLine, AcceptedRunReportsItsSettingsBeforeTheDriverStarts) {
+  // No share list exists, so orvane fails and the run stops there; what
+  // matters here is everything written before the driver's first message.
+  testutil::TempDir dir;
+  testutil::RunResult r = testutil::run(
+      TRELVO_BIN, {"-platform", "3", "-share", "s", "-filelist", "f", "-outfile", "", "-chrid", "23"},
+      dir.path());
+  const std::string head = "\nCalling CNV on chromosomes 23.\n\n23 1 1000000  s f 0 0 0.001 8  TEMP\n ";
+  EXPECT_EQ(r.err.substr(0, head.size()), head);
+  EXPECT_EQ(r.status, 1);
+}
+
+}  // namespace

@@ -1,0 +1,165 @@
+// The working parts behind the family CNV model's functions, shaped so that a
+// chromosome of tens of thousands of markers is decoded without allocating
+// per marker: parameters prepared once, state tables built once per label
+// set, and buffers that are reused from one share row to the next.
+//
+// Every routine here computes exactly what the functions of FamilyModel.h
+// compute, in the same order of operations, so both give the same bits.
+#ifndef TRELVO_FAMILYMODEL_ENGINE_H
+#define TRELVO_FAMILYMODEL_ENGINE_H
+
+#include <memory>
+#include <vector>
+
+#include "FamilyModel.h"
+#include "Matrix.h"
+#include "Vector.h"
+
+// ---- emission ------------------------------------------------------------
+
+// The model parameters of the emission costs with their logarithms taken
+// once. sd[c] and mean[c] are the LRR spread and mean of copy number c;
+// baf_sd[c][b] the BAF spread of genotype (c, b).
+struct EmissionModel {
+  double mean[5] = {};
+  double sd[5] = {};
+  double log_sd[5] = {};
+  double baf_sd[5][5] = {};
+  double log_baf_sd[5][5] = {};
+  double pi = 0;
+  double pi0 = 0;
+
+  // False (and nothing set) when lrr_means or lrr_sds hold fewer than 5
+  // entries or baf_sds fewer than 4.
+  bool init(const Vector<double>& lrr_means, const Vector<double>& lrr_sds,
+            const Vector<double>& baf_sds, double pi, double pi0);
+
+  // Costs of one marker for members 0..m-1: lrr_cost and baf_cost are m x 5,
+  // row-major. The population-frequency form with frequency pfb:
+  void costs_pfb(const double* lrr, const double* baf, int m, double pfb, double* lrr_cost,
+                 double* baf_cost) const;
+  // The best-genotype form:
+  void costs_max(const double* lrr, const double* baf, int m, int cn_only, double* lrr_cost,
+                 double* baf_cost) const;
+  // The decoder's choice between the two: the best-genotype form when
+  // baf_max is 1 (BAF ignored where pfb is 1.5 or more), else the
+  // population-frequency form.
+  void costs(const double* lrr, const double* baf, int m, int baf_max, double pfb,
+             double* lrr_cost, double* baf_cost) const;
+};
+
+// ---- joint state space ---------------------------------------------------
+
+// The allowed states of one label set with everything the decoder reads per
+// state, and the predecessor lists in compact form.
+struct StateSpace {
+  int children = 0;
+  int states = 0;           // S
+  int normal_state = -1;    // state number of the all-normal state
+  Matrix<int> allowed;      // S x 2: (j, k)
+  std::vector<int> digits;  // S x (4 + n): h0..h3, d0..d(n-1)
+  std::vector<int> copy;    // S x (n + 2): father, mother, children
+  std::vector<int> hap_dev;     // sum |h_x - 1|
+  std::vector<int> denovo_dev;  // sum |d_u - 2|
+  // Predecessors of state s: entries pred_start[s] .. pred_start[s+1]-1, in
+  // ascending state number, with the step's haplotype-change count and de
+  // novo change sum.
+  std::vector<int> pred_start;
+  std::vector<int> pred;
+  std::vector<int> hap_change;
+  std::vector<int> denovo_change;
+
+  const int* digits_of(int s) const { return &digits[static_cast<size_t>(s) * (4 + children)]; }
+  const int* copy_of(int s) const { return &copy[static_cast<size_t>(s) * (2 + children)]; }
+};
+
+// Builds the state space of a zero-based share row (labels 0..3, at most
+// kMaxChildren children) with maximum de novo count 1 and maximum haplotype
+// change 4, as the decoder uses it. False when the row is not of that form.
+bool BuildStateSpace(const Vector<int>& share_row, int all_states, StateSpace& space);
+
+// Whether joint state (hp, dp) may precede (hs, ds) at the next marker, with
+// the step's haplotype-change count and de novo change sum.
+bool AdmitPredecessor(const int* hs, const int* ds, const int* hp, const int* dp, int children,
+                      int max_hap_change, int& hap_change, int& denovo_change);
+
+// ---- Viterbi steps -------------------------------------------------------
+
+// A state space with the path weights applied: per state its prior terms,
+// per predecessor entry its change costs.
+struct WeightedSpace {
+  StateSpace space;
+  std::vector<double> prior_hap;     // weight[0] * hap_dev
+  std::vector<double> prior_denovo;  // weight[2] * denovo_dev
+  struct Step {
+    int pred;
+    double hap_cost;     // hap_change * weight[1]
+    double denovo_cost;  // denovo_change * weight[3]
+  };
+  std::vector<Step> steps;  // laid out as space.pred
+};
+
+void ApplyPathWeights(const Vector<double>& path_weights, WeightedSpace& weighted);
+
+// Marker cost of every state from the marker's emission costs (m x 5 each,
+// m = n + 2).
+void MarkerCosts(const WeightedSpace& w, const double* lrr_cost, const double* baf_cost,
+                 double* marker_cost);
+
+// One forward step at a marker other than the chromosome's first: cur[v] is
+// the lowest candidate below the 1e7 cap, back[v] its predecessor (-1 when
+// none was below the cap). Equal candidates keep the lower state number.
+void ForwardStep(const WeightedSpace& w, const double* marker_cost, const double* prev,
+                 double* cur, int* back);
+
+// Marker confidence of one marker from its emission costs and the decoded
+// path row (h0..h3, de novo digits) under the children's labels.
+double MarkerConfidence(const double* lrr_cost, const double* baf_cost, const int* path_row,
+                        const int* labels, int children);
+
+// ---- the decoder ----------------------------------------------------------
+
+// Decodes share row after share row with fixed parameters, keeping the state
+// tables of every label set met and its buffers between rows.
+class FamilyDecoder {
+ public:
+  // False from ready() when the parameter vectors are too short or
+  // path_weights holds fewer than 4 entries.
+  FamilyDecoder(const Vector<double>& path_weights, const Vector<double>& lrr_means,
+                const Vector<double>& lrr_sds, const Vector<double>& baf_sds, double pi,
+                int baf_max, int all_states);
+  bool ready() const { return ready_; }
+
+  // As DecodeCNVNuclearFamilyDenovoCNVUpdatedNew. Returns false (path with
+  // 0 rows, confidence empty) for a share row the model cannot take.
+  bool decode(const Vector<int>& share_row, const Matrix<double>& baf,
+              const Matrix<double>& lrr, const Vector<double>& pfb, Matrix<int>& path,
+              Vector<double>& confidence);
+
+  // Scores up to the last marker of the latest decode, by state number.
+  const std::vector<double>& final_scores() const { return final_scores_; }
+  // Number of distinct label sets whose tables have been built.
+  int tables_built() const { return static_cast<int>(cache_.size()); }
+
+ private:
+  const WeightedSpace* space_for(const Vector<int>& share_row);
+
+  bool ready_ = false;
+  EmissionModel emission_;
+  Vector<double> weights_;
+  int baf_max_ = 0;
+  int all_states_ = 0;
+
+  struct CacheEntry {
+    std::vector<int> labels;
+    std::unique_ptr<WeightedSpace> space;
+  };
+  std::vector<CacheEntry> cache_;
+
+  std::vector<double> costs_;  // per marker of the segment: m x 5 LRR, m x 5 BAF
+  std::vector<int> back_;      // per marker of the segment: S back pointers
+  std::vector<double> marker_cost_, prev_, cur_, final_scores_;
+  std::vector<int> best_;
+};
+
+#endif

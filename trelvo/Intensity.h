@@ -1,0 +1,83 @@
+// The central object of trelvo: the platform's marker map, the intensities of
+// the sample being loaded, and the per-chromosome family matrices.
+//
+// The class is split over several source files by concern; each section
+// below names the files that implement it.
+#ifndef TRELVO_INTENSITY_H
+#define TRELVO_INTENSITY_H
+
+#include <map>
+#include <unordered_map>
+#include <string>
+
+#include "Matrix.h"
+#include "Vector.h"
+
+class Intensity {
+ public:
+  Intensity() = default;
+
+  // ---- marker map, sample reading, normalisation, driver -------------------
+  // (Intensity_map.cpp, Intensity_sample.cpp, Intensity_normalise.cpp,
+  //  Intensity_driver.cpp)
+  int InitialIntensity();
+  int readMAPFile(const std::string& path);
+  int readINTFileAllChr(const std::string& path);
+  Vector<double> Normalization_Single_lasso_RS_CNV();
+  double stand5(const Vector<double>& values, double centre);
+  int Nuclear_Family_LASSO_Calling(int chromosome, int StartSubject, int EndSubject,
+                                   const std::string& map_path, const std::string& share_path,
+                                   const std::string& filelist_path, int baf_max, int all_states,
+                                   double PI, double lam, const std::string& para_path,
+                                   const std::string& out_path);
+  // Chromosome of the kept marker called name (0 when the map has none) and,
+  // through marker_index, its index: the same answer as MarkerChr and
+  // MarkerIndex give, without building a string.
+  int FindMarker(const char* name, std::size_t length, int& marker_index) const;
+  // ---- end of marker map, sample reading, normalisation, driver ------------
+
+  // ---- family CNV model (Intensity_calling.cpp and the model files) --------
+  int CNVCalling_LASSO(Matrix<double>& family_lrr, Matrix<double>& family_baf,
+                       Vector<double>& pfb, int baf_max, int all_states, Matrix<int> share_rows,
+                       double PI, double lam, const std::string& para_path, int chromosome,
+                       const std::string& out_path);
+  // ---- end of family CNV model ---------------------------------------------
+
+  // Marker map, by chromosome number 1..22 (slot 0 unused).
+  Vector<std::string> MarkerName[23];
+  Vector<int> MarkerPos[23];
+  Vector<double> MarkerPfb[23];
+  Vector<int> ChrMarkerNum;
+  Vector<int> ChrStart;
+  Vector<std::string> ChrName;
+  std::map<std::string, int> ChrNameToID;
+  std::unordered_map<std::string, int> MarkerChr;
+  std::unordered_map<std::string, int> MarkerIndex;
+
+  // The sample being loaded, by global marker index; -1000 marks missing.
+  Vector<double> LRR;
+  Vector<double> BAF;
+  Vector<int> CNProbe;
+
+  // Family matrices per chromosome: markers x members, -1000 where missing.
+  Matrix<double> FamilyLRR[23];
+  Matrix<double> FamilyBAF[23];
+
+  // ---- further state of the driver and the calling step --------------------
+  // The first CNVCalling_LASSO call of a run empties the output file; later
+  // calls append to it.
+  bool OutputStarted = false;
+  // Open-addressing table from marker name to marker, filled by readMAPFile
+  // for FindMarker: slot s holds NameSlots[3s] = the name's hash,
+  // NameSlots[3s+1] = chromosome (0 for an empty slot), NameSlots[3s+2] =
+  // marker index; the name itself is MarkerName[chromosome][index].
+  Vector<int> NameSlots;
+  unsigned NameSlotMask = 0;
+  // By global index: 1 when the table maps the marker's name to this very
+  // marker (0 for an earlier record of a name given twice), so the sample
+  // reader may take a marker found by position instead of by name.
+  Vector<int> NameHeld;
+  // ---- end of further state ------------------------------------------------
+};
+
+#endif

@@ -1,0 +1,133 @@
+// The marker map of the array platform: which markers exist, on which
+// chromosome, in which order, and the name table the sample reader uses.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Intensity.h"
+#include "MarkerMapFile.h"
+
+namespace {
+
+// Every chromosome keeps room for this many markers, as the platform maps
+// were laid out; a chromosome with more markers gets exactly as many.
+const int kMarkerRoom = 100000;
+
+unsigned name_hash(const char* s, std::size_t n) {
+  unsigned h = 2166136261u;  // FNV-1a
+  for (std::size_t i = 0; i < n; ++i) {
+    h ^= static_cast<unsigned char>(s[i]);
+    h *= 16777619u;
+  }
+  return h;
+}
+
+}  // namespace
+
+int Intensity::InitialIntensity() {
+  ChrName.resize(23, std::string());
+  ChrNameToID.clear();
+  for (int c = 1; c <= 22; ++c) {
+    ChrName[c] = std::to_string(c);
+    ChrNameToID[ChrName[c]] = c;
+  }
+  return 0;
+}
+
+int Intensity::FindMarker(const char* name, std::size_t length, int& marker_index) const {
+  if (NameSlots.size() == 0) return 0;
+  const unsigned h = name_hash(name, length);
+  for (unsigned s = h & NameSlotMask;; s = (s + 1) & NameSlotMask) {
+    const int* slot = &NameSlots[static_cast<int>(3 * s)];
+    if (slot[1] == 0) return 0;
+    if (static_cast<unsigned>(slot[0]) != h) continue;
+    const std::string& stored = MarkerName[slot[1]][slot[2]];
+    if (stored.size() == length && std::memcmp(stored.data(), name, length) == 0) {
+      marker_index = slot[2];
+      return slot[1];
+    }
+  }
+}
+
+int Intensity::readMAPFile(const std::string& path) {
+  MarkerMapFile file;
+  if (!file.open(path)) {
+    std::fprintf(stderr, "MAP file %s could not be opened\n", path.c_str());
+    return 1;
+  }
+
+  // Records are gathered per chromosome first, since the marker count of a
+  // chromosome is known only at the end of the file.
+  std::vector<std::string> names[23];
+  std::vector<int> positions[23];
+  std::vector<double> pfbs[23];
+  struct Kept {
+    int chromosome;
+    int index;
+  };
+  std::vector<Kept> in_file_order;
+
+  MarkerMapRecord record;
+  while (file.next(record)) {
+    const int c = record.chromosome;
+    in_file_order.push_back({c, static_cast<int>(names[c].size())});
+    names[c].emplace_back(record.name);
+    positions[c].push_back(record.position);
+    pfbs[c].push_back(record.pfb);
+  }
+
+  ChrMarkerNum.resize(23, 0);
+  for (int c = 1; c <= 22; ++c) {
+    const int count = static_cast<int>(names[c].size());
+    ChrMarkerNum[c] = count;
+    const int room = count > kMarkerRoom ? count : kMarkerRoom;
+    MarkerName[c].resize(room, std::string());
+    MarkerPos[c].resize(room, 0);
+    MarkerPfb[c].resize(count, 0.0);
+    for (int i = 0; i < count; ++i) {
+      MarkerName[c][i] = std::move(names[c][i]);
+      MarkerPos[c][i] = positions[c][i];
+      MarkerPfb[c][i] = pfbs[c][i];
+    }
+    if (count != 0) std::fprintf(stderr, "\nChromosome %d\t%d SNPs\t ", c, count);
+  }
+
+  ChrStart.resize(24, 0);
+  for (int c = 2; c <= 23; ++c) ChrStart[c] = ChrStart[c - 1] + ChrMarkerNum[c - 1];
+
+  // Name tables, filled in file order so that a name given twice ends up
+  // with its last record.
+  const std::size_t total = in_file_order.size();
+  MarkerChr.clear();
+  MarkerIndex.clear();
+  MarkerChr.reserve(total);
+  MarkerIndex.reserve(total);
+  unsigned slots = 16;
+  while (slots < 2 * total) slots *= 2;
+  NameSlotMask = slots - 1;
+  NameSlots.resize(static_cast<int>(3 * slots), 0);
+  for (const Kept& k : in_file_order) {
+    const std::string& name = MarkerName[k.chromosome][k.index];
+    MarkerChr[name] = k.chromosome;
+    MarkerIndex[name] = k.index;
+    const unsigned h = name_hash(name.data(), name.size());
+    for (unsigned s = h & NameSlotMask;; s = (s + 1) & NameSlotMask) {
+      int* slot = &NameSlots[static_cast<int>(3 * s)];
+      bool take = slot[1] == 0;
+      if (!take && static_cast<unsigned>(slot[0]) == h) take = MarkerName[slot[1]][slot[2]] == name;
+      if (take) {
+        slot[0] = static_cast<int>(h);
+        slot[1] = k.chromosome;
+        slot[2] = k.index;
+        break;
+      }
+    }
+  }
+  NameHeld.resize(ChrStart[23], 0);
+  for (unsigned s = 0; s < slots; ++s) {
+    const int* slot = &NameSlots[static_cast<int>(3 * s)];
+    if (slot[1] != 0) NameHeld[ChrStart[slot[1]] + slot[2]] = 1;
+  }
+  return 0;
+}

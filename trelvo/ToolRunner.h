@@ -1,0 +1,20 @@
+// Starting the share-conversion tool orvane: finding it, running it directly
+// (no command interpreter) and waiting for it.
+#ifndef TRELVO_TOOLRUNNER_H
+#define TRELVO_TOOLRUNNER_H
+
+#include <string>
+#include <vector>
+
+// "./orvane" when the working directory holds an executable of that name,
+// else the orvane beside the running program (the build puts them side by
+// side). Empty when neither exists; then *looked_at names what was tried.
+std::string find_share_tool(std::string* looked_at);
+
+// Runs program with args as separate words and waits for it. Returns its
+// exit status, or -1 when it could not be started or did not end normally;
+// *problem then says why.
+int run_tool(const std::string& program, const std::vector<std::string>& args,
+             std::string* problem);
+
+#endif

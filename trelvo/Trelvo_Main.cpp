@@ -1,0 +1,41 @@
+#include "Trelvo_Main.h"
+
+#include <cstdio>
+#include <ctime>
+
+#include "Intensity.h"
+#include "Trelvo_Settings.h"
+
+int Trelvo_Main(int argc, char** argv) {
+  const std::time_t start = std::time(nullptr);
+  TrelvoSettings s;
+  if (!parse_trelvo_command(argc, argv, s)) {
+    if (!s.option_without_value.empty())
+      std::fprintf(stderr, "\nOption %s takes a value, but none follows it.\n",
+                   s.option_without_value.c_str());
+    std::fputs(rejection_text(s).c_str(), stderr);
+    std::fputs(usage_text(argc > 0 ? argv[0] : "trelvo").c_str(), stderr);
+    return 1;
+  }
+  complete_trelvo_settings(s);
+  std::fputs(platform_line(s).c_str(), stderr);
+
+  Intensity intensity;
+  std::fputs(chromosome_line(s).c_str(), stderr);
+  std::fputs(settings_line(s).c_str(), stderr);
+
+  const int result = intensity.Nuclear_Family_LASSO_Calling(
+      s.chromosome, s.StartSubject, s.EndSubject, s.map_path, s.share_path, s.filelist_path,
+      s.baf_max, s.all_states, s.PI, s.lam, s.para_path, s.out_path);
+
+  const double seconds = std::difftime(std::time(nullptr), start);
+  if (result != 0) {
+    // The run must not report as saved what was never called.
+    std::fprintf(stderr, "\n\nCNV calling did not complete; see the messages above.\t\t...Total Time: %gs.\n\n",
+                 seconds);
+    return 1;
+  }
+  std::fprintf(stderr, "\n\nCNV results saved to file: %s\t\t...Total Time: %gs.\n\n",
+               s.out_path.c_str(), seconds);
+  return 0;
+}

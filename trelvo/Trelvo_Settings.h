@@ -1,0 +1,69 @@
+// trelvo's run settings: the command line read into one record, the checks
+// and clamps applied to it, and the texts that report it.
+#ifndef TRELVO_TRELVO_SETTINGS_H
+#define TRELVO_TRELVO_SETTINGS_H
+
+#include <string>
+
+struct TrelvoSettings {
+  // Which options were given.
+  bool PLATFORM = false;
+  bool SHARE_LIST = false;
+  bool FILE_LIST = false;
+  bool PARA_FILE = false;
+  bool OUT_FILE = false;
+  bool CALL_CNV = true;
+  bool NO_NORMALIZATION = false;
+  bool CHRID = false;
+  bool BAFMAX = false;
+  bool ALLSTATE = false;
+  bool PI_FG = false;
+  bool LAM_FG = false;
+  bool SUBJECT_STA = false;
+  bool SUBJECT_END = false;
+
+  // Their values.
+  int Platform = 0;
+  int nonormal = 0;  // recorded only: every sample is normalised
+  int StartSubject = 0;
+  int EndSubject = 0;
+  std::string share_path;
+  std::string filelist_path;
+  std::string para_path;
+  std::string out_path;
+  int chromosome = 0;  // 0: all chromosomes
+  int baf_max = 0;
+  int all_states = 0;
+  double PI = 0.001;
+  double lam = 8;
+  std::string map_path;
+
+  // The program path followed by every option word (values left out).
+  std::string command;
+  // Number of words after the program path.
+  int argument_count = 0;
+  // An option that takes a value but was the last word; empty when none.
+  std::string option_without_value;
+};
+
+// Reads argv into settings (options matched by prefix, first match wins).
+// Returns true when the command line can run: every required option given
+// and no option left without its value.
+bool parse_trelvo_command(int argc, const char* const* argv, TrelvoSettings& settings);
+
+// The defaults and clamps applied once the command line is accepted: output
+// path, marker map of the platform, chromosome, subject range, flags, PI and
+// lam.
+void complete_trelvo_settings(TrelvoSettings& settings);
+
+// "\nBad Command: ..." followed by two line breaks.
+std::string rejection_text(const TrelvoSettings& settings);
+std::string usage_text(const std::string& program);
+// The platform line with its line break, or empty for an unknown platform.
+std::string platform_line(const TrelvoSettings& settings);
+// "\nCalling CNV on ..." with its line break.
+std::string chromosome_line(const TrelvoSettings& settings);
+// The settings line: a line break, then the settings separated by blanks.
+std::string settings_line(const TrelvoSettings& settings);
+
+#endif

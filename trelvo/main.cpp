@@ -1,0 +1,3 @@
+#include "Trelvo_Main.h"
+
+int main(int argc, char** argv) { return Trelvo_Main(argc, argv); }

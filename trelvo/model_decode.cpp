@@ -1,0 +1,239 @@
+// Viterbi decoding of one share segment in cost form: every joint state pays
+// its emission costs plus a small prior per abnormal founder haplotype at
+// every marker, and every step between adjacent markers pays the change
+// penalty per founder haplotype that changes and the de novo penalty per unit
+// of de novo change. The lowest total wins.
+//
+// Scores are plain double sums; a candidate must lie strictly below 1e7 to be
+// taken, so a state whose every candidate reaches 1e7 records 1e7 and no back
+// pointer.
+#include <algorithm>
+#include <utility>
+
+#include "FamilyModel.h"
+#include "FamilyModel_engine.h"
+
+namespace {
+
+const double kScoreCap = 10000000;  // 1e7
+const double kUnreached = 1e10;
+
+bool same_labels(const std::vector<int>& labels, const Vector<int>& share_row) {
+  if (static_cast<int>(labels.size()) != share_row.size() - 2) return false;
+  for (int i = 2; i < share_row.size(); ++i)
+    if (labels[i - 2] != share_row[i]) return false;
+  return true;
+}
+
+// One candidate of a predecessor scan: taken only when strictly below the
+// best so far, so that ties keep the earlier (lower-numbered) state.
+inline void take(const WeightedSpace::Step& step, const double* prev, double cost, double& best,
+                 int& from) {
+  const double candidate = prev[step.pred] + cost + step.hap_cost + step.denovo_cost;
+  const bool better = candidate < best;
+  from = better ? step.pred : from;
+  best = better ? candidate : best;
+}
+
+}  // namespace
+
+void ApplyPathWeights(const Vector<double>& path_weights, WeightedSpace& weighted) {
+  const StateSpace& space = weighted.space;
+  weighted.prior_hap.resize(space.states);
+  weighted.prior_denovo.resize(space.states);
+  for (int s = 0; s < space.states; ++s) {
+    weighted.prior_hap[s] = path_weights[0] * space.hap_dev[s];
+    weighted.prior_denovo[s] = path_weights[2] * space.denovo_dev[s];
+  }
+  weighted.steps.resize(space.pred.size());
+  for (size_t i = 0; i < space.pred.size(); ++i) {
+    weighted.steps[i].pred = space.pred[i];
+    weighted.steps[i].hap_cost = space.hap_change[i] * path_weights[1];
+    weighted.steps[i].denovo_cost = space.denovo_change[i] * path_weights[3];
+  }
+}
+
+void MarkerCosts(const WeightedSpace& w, const double* lrr_cost, const double* baf_cost,
+                 double* marker_cost) {
+  const StateSpace& space = w.space;
+  const int children = space.children;
+  for (int v = 0; v < space.states; ++v) {
+    const int* cn = space.copy_of(v);
+    double cost = lrr_cost[cn[0]] + lrr_cost[5 + cn[1]] + baf_cost[cn[0]] + baf_cost[5 + cn[1]];
+    for (int u = 0; u < children; ++u) {
+      const int at = 5 * (u + 2) + cn[u + 2];
+      cost += lrr_cost[at] + baf_cost[at];
+    }
+    cost += w.prior_hap[v];
+    cost += w.prior_denovo[v];
+    marker_cost[v] = cost;
+  }
+}
+
+void ForwardStep(const WeightedSpace& w, const double* marker_cost, const double* prev,
+                 double* cur, int* back) {
+  // The scan of a predecessor list keeps the first (lowest-numbered) of the
+  // smallest candidates below the cap. It is split over four interleaved
+  // sub-lists, so that four comparison chains run side by side, and the four
+  // results are merged with the same rule: smaller score first, then lower
+  // state number. A sub-list that took no candidate holds exactly the cap
+  // and -1, and a candidate equal to the cap is never taken, so the merge
+  // gives the same score and predecessor as one scan in order.
+  const StateSpace& space = w.space;
+  const WeightedSpace::Step* steps = w.steps.data();
+  for (int v = 0; v < space.states; ++v) {
+    const double cost = marker_cost[v];
+    double b0 = kScoreCap, b1 = kScoreCap, b2 = kScoreCap, b3 = kScoreCap;
+    int f0 = -1, f1 = -1, f2 = -1, f3 = -1;
+    const WeightedSpace::Step* step = steps + space.pred_start[v];
+    const WeightedSpace::Step* const end = steps + space.pred_start[v + 1];
+    for (; step + 4 <= end; step += 4) {
+      take(step[0], prev, cost, b0, f0);
+      take(step[1], prev, cost, b1, f1);
+      take(step[2], prev, cost, b2, f2);
+      take(step[3], prev, cost, b3, f3);
+    }
+    if (step < end) take(step[0], prev, cost, b0, f0);
+    if (step + 1 < end) take(step[1], prev, cost, b1, f1);
+    if (step + 2 < end) take(step[2], prev, cost, b2, f2);
+    // Merge: smaller score first, then lower state number.
+    if (b1 < b0 || (b1 == b0 && f1 < f0)) {
+      b0 = b1;
+      f0 = f1;
+    }
+    if (b2 < b0 || (b2 == b0 && f2 < f0)) {
+      b0 = b2;
+      f0 = f2;
+    }
+    if (b3 < b0 || (b3 == b0 && f3 < f0)) {
+      b0 = b3;
+      f0 = f3;
+    }
+    cur[v] = b0;
+    back[v] = f0;
+  }
+}
+
+FamilyDecoder::FamilyDecoder(const Vector<double>& path_weights,
+                             const Vector<double>& lrr_means, const Vector<double>& lrr_sds,
+                             const Vector<double>& baf_sds, double pi, int baf_max,
+                             int all_states)
+    : weights_(path_weights), baf_max_(baf_max), all_states_(all_states) {
+  ready_ = path_weights.size() >= 4 && emission_.init(lrr_means, lrr_sds, baf_sds, pi, 0.0001);
+}
+
+const WeightedSpace* FamilyDecoder::space_for(const Vector<int>& share_row) {
+  // The tables depend only on the children's labels (and the all-states
+  // flag, fixed for this decoder), so share rows with the same labels share
+  // them.
+  for (const CacheEntry& entry : cache_)
+    if (same_labels(entry.labels, share_row)) return entry.space.get();
+  std::unique_ptr<WeightedSpace> weighted(new WeightedSpace);
+  if (!BuildStateSpace(share_row, all_states_, weighted->space)) return nullptr;
+  ApplyPathWeights(weights_, *weighted);
+  CacheEntry entry;
+  entry.labels.assign(share_row.begin() + 2, share_row.end());
+  entry.space = std::move(weighted);
+  cache_.push_back(std::move(entry));
+  return cache_.back().space.get();
+}
+
+bool FamilyDecoder::decode(const Vector<int>& share_row, const Matrix<double>& baf,
+                           const Matrix<double>& lrr, const Vector<double>& pfb,
+                           Matrix<int>& path, Vector<double>& confidence) {
+  const int children = share_row.size() / 2 - 1;
+  const WeightedSpace* weighted = ready_ && share_row.size() >= 2 ? space_for(share_row) : nullptr;
+  const int first = weighted ? share_row[0] : 0;
+  const int last = weighted ? share_row[1] : -1;
+  const int m = children + 2;
+  if (!weighted || first < 0 || first > last || lrr.num_rows() <= last ||
+      baf.num_rows() <= last || lrr.num_cols() < m || baf.num_cols() < m || pfb.size() <= last) {
+    path.resize(0, children > 0 ? children + 4 : 4);
+    confidence.resize(0, 0.0);
+    final_scores_.clear();
+    return false;
+  }
+  const StateSpace& space = weighted->space;
+  const int states = space.states;
+  const int length = last - first + 1;
+  const size_t per_marker = static_cast<size_t>(10) * m;
+
+  // Buffers keep their room from one share row to the next.
+  costs_.resize(per_marker * length);
+  back_.resize(static_cast<size_t>(states) * length);
+  marker_cost_.resize(states);
+  prev_.assign(states, 0.0);
+  cur_.resize(states);
+  best_.resize(length);
+
+  for (int t = first; t <= last; ++t) {
+    double* lrr_cost = &costs_[per_marker * (t - first)];
+    double* baf_cost = lrr_cost + 5 * m;
+    emission_.costs(lrr[t], baf[t], m, baf_max_, pfb[t], lrr_cost, baf_cost);
+    MarkerCosts(*weighted, lrr_cost, baf_cost, marker_cost_.data());
+    int* back = &back_[static_cast<size_t>(states) * (t - first)];
+    if (t == 0) {
+      // The chromosome's first marker: every state starts from itself.
+      for (int v = 0; v < states; ++v) {
+        back[v] = v;
+        prev_[v] = marker_cost_[v];
+      }
+      continue;
+    }
+    ForwardStep(*weighted, marker_cost_.data(), prev_.data(), cur_.data(), back);
+    std::swap(prev_, cur_);
+  }
+  // After a segment of the chromosome's first marker alone no step has run
+  // and the scores up to the last marker are still unset.
+  if (last == 0)
+    final_scores_.assign(states, kUnreached);
+  else
+    final_scores_.assign(prev_.begin(), prev_.end());
+
+  // Back-trace. Row t of the path is the state recorded for row t + 1 at
+  // marker t + 1, starting from the best final state in row E - 1.
+  int best_last = 0;
+  for (int v = 1; v < states; ++v)
+    if (final_scores_[best_last] > final_scores_[v]) best_last = v;
+  best_[length - 1] = best_last;
+  // A back pointer of -1 (every candidate reached the 1e7 cap) leads
+  // nowhere; from there on the trace keeps the state it has reached for all
+  // earlier markers rather than follow it.
+  bool stuck = false;
+  for (int t = last - 1; t >= first; --t) {
+    const int next = best_[t + 1 - first];
+    int state = stuck ? -1 : back_[static_cast<size_t>(states) * (t - first) + next];
+    if (state < 0) {
+      stuck = true;
+      state = next;
+    }
+    best_[t - first] = state;
+  }
+
+  const int width = children + 4;
+  path.resize(last + 1, width);
+  for (int t = first; t < last; ++t) {
+    const int* digits = space.digits_of(best_[t + 1 - first]);
+    for (int c = 0; c < width; ++c) path[t][c] = digits[c];
+  }
+  for (int c = 0; c < width; ++c) path[last][c] = c < 4 ? 1 : 2;
+
+  // The marker confidence reuses the emission costs of the forward pass.
+  confidence.resize(last + 1, 0.0);
+  const int* labels = share_row.data() + 2;
+  for (int t = first; t <= last; ++t) {
+    const double* lrr_cost = &costs_[per_marker * (t - first)];
+    confidence[t] = MarkerConfidence(lrr_cost, lrr_cost + 5 * m, path[t], labels, children);
+  }
+  return true;
+}
+
+void DecodeCNVNuclearFamilyDenovoCNVUpdatedNew(
+    const Vector<int>& share_row, const Matrix<double>& baf, const Matrix<double>& lrr,
+    const Vector<double>& path_weights, const Vector<double>& lrr_means,
+    const Vector<double>& lrr_sds, const Vector<double>& baf_sds, double pi,
+    const Vector<double>& pfb, int baf_max, int all_states, Matrix<int>& path,
+    Vector<double>& confidence) {
+  FamilyDecoder decoder(path_weights, lrr_means, lrr_sds, baf_sds, pi, baf_max, all_states);
+  decoder.decode(share_row, baf, lrr, pfb, path, confidence);
+}

@@ -1,0 +1,211 @@
+// Emission costs: how poorly a member's LRR and BAF at one marker fit each
+// copy number 0..4, as negative log likelihood ratios against copy number 2.
+// Every likelihood is mixed with a flat outlier component (weight pi, or pi0
+// for copy number 0), which bounds the cost of a wild value.
+#include <cmath>
+
+#include "FamilyModel.h"
+#include "FamilyModel_engine.h"
+
+namespace {
+
+const double kLogSqrtTwoPi = 0.9189385;
+const double kLogHalf = -0.6931472;
+
+// ComputeProbBAF with ln(sd) already taken.
+inline double baf_genotype_cost(double x, double sd, double log_sd, int c, int b) {
+  if (c == 0) return 0;
+  double z = (x - static_cast<double>(b) / c) / sd;
+  double l = -0.5 * z * z - kLogSqrtTwoPi - log_sd;
+  // A BAF at the bound 0 (or 1) under the genotype expecting that bound gets
+  // the fixed density 1/2: such values pile up at the bound.
+  if (x < 1e-07) {
+    if (b == 0) l = kLogHalf;
+  } else if (x > 0.999999 && b == c) {
+    l = kLogHalf;
+  }
+  return -l;
+}
+
+inline double lrr_likelihood(const EmissionModel& e, double x, int c) {
+  double z = (x - e.mean[c]) / e.sd[c];
+  return std::exp(-0.5 * z * z - kLogSqrtTwoPi - e.log_sd[c]);
+}
+
+// Likelihoods of copy numbers 0..4 into costs against copy number 2.
+inline void likelihoods_to_costs(const EmissionModel& e, const double* lik, double* cost) {
+  const double at2 = std::log((1 - e.pi) * lik[2] + e.pi);
+  const double at2_zero = std::log((1 - e.pi0) * lik[2] + e.pi0);
+  cost[0] = at2_zero - std::log((1 - e.pi0) * lik[0] + e.pi0);
+  for (int c = 1; c < 5; ++c) cost[c] = at2 - std::log((1 - e.pi) * lik[c] + e.pi);
+}
+
+inline bool is_missing(double baf) { return !(baf > -50); }
+
+inline void zero_costs(double* lrr_cost, double* baf_cost) {
+  for (int c = 0; c < 5; ++c) lrr_cost[c] = baf_cost[c] = 0;
+}
+
+inline void lrr_costs(const EmissionModel& e, double x, double* cost) {
+  double lik[5];
+  for (int c = 0; c < 5; ++c) lik[c] = lrr_likelihood(e, x, c);
+  likelihoods_to_costs(e, lik, cost);
+}
+
+// Copy from the caller's vectors: rows (members) and their length, with the
+// cost matrices sized to match.
+bool prepare(const Vector<double>& lrr_row, const Vector<double>& baf_row,
+             const Vector<double>& lrr_means, const Vector<double>& lrr_sds,
+             const Vector<double>& baf_sds, double pi, double pi0, EmissionModel& model,
+             Matrix<double>& lrr_cost, Matrix<double>& baf_cost, int& members) {
+  members = lrr_row.size() < baf_row.size() ? lrr_row.size() : baf_row.size();
+  if (lrr_cost.num_rows() < lrr_row.size() || lrr_cost.num_cols() != 5)
+    lrr_cost.resize(lrr_row.size(), 5, 0.0);
+  if (baf_cost.num_rows() < lrr_row.size() || baf_cost.num_cols() != 5)
+    baf_cost.resize(lrr_row.size(), 5, 0.0);
+  if (!model.init(lrr_means, lrr_sds, baf_sds, pi, pi0) || members != lrr_row.size()) {
+    for (int i = 0; i < lrr_row.size(); ++i) zero_costs(lrr_cost[i], baf_cost[i]);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool EmissionModel::init(const Vector<double>& lrr_means, const Vector<double>& lrr_sds,
+                         const Vector<double>& baf_sds, double pi_, double pi0_) {
+  if (lrr_means.size() < 5 || lrr_sds.size() < 5 || baf_sds.size() < 4) return false;
+  for (int c = 0; c < 5; ++c) {
+    mean[c] = lrr_means[c];
+    sd[c] = lrr_sds[c];
+    log_sd[c] = std::log(sd[c]);
+  }
+  // Spread by genotype class: homozygous, 1/2, 1/3 and 2/3, 1/4 and 3/4.
+  static const int kClass[5][5] = {
+      {0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}, {0, 1, 0, 0, 0}, {0, 2, 2, 0, 0}, {0, 3, 1, 3, 0}};
+  for (int c = 0; c < 5; ++c)
+    for (int b = 0; b < 5; ++b) {
+      baf_sd[c][b] = baf_sds[kClass[c][b]];
+      log_baf_sd[c][b] = std::log(baf_sd[c][b]);
+    }
+  pi = pi_;
+  pi0 = pi0_;
+  return true;
+}
+
+void EmissionModel::costs_pfb(const double* lrr, const double* baf, int m, double pfb,
+                              double* lrr_cost, double* baf_cost) const {
+  // Genotype weights binomial(c, b) q^(c-b) p^b, once per marker.
+  const double p = pfb, q = 1 - pfb;
+  const double w[5][5] = {{1, 0, 0, 0, 0},
+                          {q, p, 0, 0, 0},
+                          {q * q, 2 * q * p, p * p, 0, 0},
+                          {q * q * q, 3 * q * q * p, 3 * q * p * p, p * p * p, 0},
+                          {q * q * q * q, 4 * q * q * q * p, 6 * q * q * p * p, 4 * q * p * p * p,
+                           p * p * p * p}};
+  const bool informative = pfb < 1.5;  // false also for a frequency that is not a number
+  for (int i = 0; i < m; ++i) {
+    double* lc = lrr_cost + 5 * i;
+    double* bc = baf_cost + 5 * i;
+    if (is_missing(baf[i])) {
+      zero_costs(lc, bc);
+      continue;
+    }
+    lrr_costs(*this, lrr[i], lc);
+    if (!informative) {
+      for (int c = 0; c < 5; ++c) bc[c] = 0;
+      continue;
+    }
+    double lik[5];
+    lik[0] = 1;
+    for (int c = 1; c < 5; ++c) {
+      double sum = 0;
+      for (int b = 0; b <= c; ++b)
+        sum += w[c][b] * std::exp(-baf_genotype_cost(baf[i], baf_sd[c][b], log_baf_sd[c][b], c, b));
+      lik[c] = sum;
+    }
+    likelihoods_to_costs(*this, lik, bc);
+  }
+}
+
+void EmissionModel::costs_max(const double* lrr, const double* baf, int m, int cn_only,
+                              double* lrr_cost, double* baf_cost) const {
+  for (int i = 0; i < m; ++i) {
+    double* lc = lrr_cost + 5 * i;
+    double* bc = baf_cost + 5 * i;
+    if (is_missing(baf[i])) {
+      zero_costs(lc, bc);
+      continue;
+    }
+    lrr_costs(*this, lrr[i], lc);
+    if (cn_only != 0) {
+      for (int c = 0; c < 5; ++c) bc[c] = 0;
+      continue;
+    }
+    double g[5][5];
+    for (int c = 1; c < 5; ++c)
+      for (int b = 0; b <= c; ++b)
+        g[c][b] = baf_genotype_cost(baf[i], baf_sd[c][b], log_baf_sd[c][b], c, b);
+    double best[5];
+    best[0] = 0;
+    best[1] = myminfunction(g[1][0], g[1][1]);
+    best[2] = myminfunction(g[2][0], g[2][1], g[2][2]);
+    best[3] = myminfunction(g[3][0], g[3][1], g[3][2], g[3][3]);
+    best[4] = myminfunction(g[4][0], g[4][1], g[4][2], g[4][3], g[4][4]);
+    double lik[5];
+    for (int c = 0; c < 5; ++c) lik[c] = std::exp(-best[c]);
+    likelihoods_to_costs(*this, lik, bc);
+  }
+}
+
+void EmissionModel::costs(const double* lrr, const double* baf, int m, int baf_max, double pfb,
+                          double* lrr_cost, double* baf_cost) const {
+  if (baf_max == 1)
+    costs_max(lrr, baf, m, pfb < 1.5 ? 0 : 1, lrr_cost, baf_cost);
+  else
+    costs_pfb(lrr, baf, m, pfb, lrr_cost, baf_cost);
+}
+
+double ComputeProbBAF(double baf, double sd, int copy, int b_alleles) {
+  if (copy == 0) return 0;
+  return baf_genotype_cost(baf, sd, std::log(sd), copy, b_alleles);
+}
+
+void ComputeLogLikelihood(const Vector<double>& lrr_row, const Vector<double>& lrr_means,
+                          const Vector<double>& lrr_sds, const Vector<double>& baf_sds,
+                          const Vector<double>& baf_row, double pi, double pi0, double pfb,
+                          Matrix<double>& lrr_cost, Matrix<double>& baf_cost) {
+  EmissionModel model;
+  int m = 0;
+  if (!prepare(lrr_row, baf_row, lrr_means, lrr_sds, baf_sds, pi, pi0, model, lrr_cost, baf_cost,
+               m))
+    return;
+  for (int i = 0; i < m; ++i)
+    model.costs_pfb(&lrr_row[i], &baf_row[i], 1, pfb, lrr_cost[i], baf_cost[i]);
+}
+
+void ComputeLogLikelihoodMax(const Vector<double>& lrr_row, const Vector<double>& lrr_means,
+                             const Vector<double>& lrr_sds, const Vector<double>& baf_sds,
+                             const Vector<double>& baf_row, double pi, double pi0, int cn_only,
+                             Matrix<double>& lrr_cost, Matrix<double>& baf_cost) {
+  EmissionModel model;
+  int m = 0;
+  if (!prepare(lrr_row, baf_row, lrr_means, lrr_sds, baf_sds, pi, pi0, model, lrr_cost, baf_cost,
+               m))
+    return;
+  for (int i = 0; i < m; ++i)
+    model.costs_max(&lrr_row[i], &baf_row[i], 1, cn_only, lrr_cost[i], baf_cost[i]);
+}
+
+double myminfunction(double a, double b) {
+  double m = a;
+  if (b < m) m = b;
+  return m;
+}
+double myminfunction(double a, double b, double c) { return myminfunction(myminfunction(a, b), c); }
+double myminfunction(double a, double b, double c, double d) {
+  return myminfunction(myminfunction(a, b, c), d);
+}
+double myminfunction(double a, double b, double c, double d, double e) {
+  return myminfunction(myminfunction(a, b, c, d), e);
+}

@@ -1,0 +1,121 @@
+// CNV segments of a decoded path: runs of markers that carry one abnormal
+// joint state, with the members' copy numbers and a confidence score summed
+// from the marker confidence.
+//
+// The scan starts at F + 1 (marker F only serves as the predecessor of
+// F + 1), so a run that is already abnormal at F is not reported. A segment
+// ends at the marker before the next change of state, or at E; segments of
+// fewer than three markers are dropped.
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "FamilyModel.h"
+
+namespace {
+
+// truncate(100000 x confidence) toward zero. A confidence that is not a
+// number contributes nothing, and values beyond +-1e12 (far above any
+// likelihood ratio the model can produce) are clamped, so the conversion is
+// always defined.
+long long contribution(double confidence) {
+  double scaled = 100000 * confidence;
+  if (std::isnan(scaled)) return 0;
+  if (scaled > 1e12) return 1000000000000LL;
+  if (scaled < -1e12) return -1000000000000LL;
+  return static_cast<long long>(scaled);
+}
+
+long long saturating_add(long long a, long long b) {
+  const long long hi = std::numeric_limits<long long>::max();
+  const long long lo = std::numeric_limits<long long>::min();
+  if (b > 0 && a > hi - b) return hi;
+  if (b < 0 && a < lo - b) return lo;
+  return a + b;
+}
+
+}  // namespace
+
+Matrix<long long> SaveCNVSegments(const Vector<int>& share_row, const Matrix<int>& path,
+                                  const Vector<double>& confidence, const std::string&) {
+  const int children = share_row.size() >= 2 ? share_row.size() / 2 - 1 : 0;
+  const int a = children + 4;      // columns of a path row
+  const int width = 2 * a + 1;     // columns of a segment row
+  const int score = 2 * a;         // confidence column
+  Matrix<long long> none(1, width, -1000);
+
+  if (share_row.size() < 2) return none;
+  const int first = share_row[0], last = share_row[1];
+  if (first < 0 || first > last || path.num_rows() <= last || path.num_cols() < a ||
+      confidence.size() <= last)
+    return none;
+  for (int i = 2; i < share_row.size(); ++i)
+    if (share_row[i] < 0 || share_row[i] > 3) return none;
+
+  auto abnormal = [&](int t) {
+    const int* row = path[t];
+    for (int x = 0; x < 4; ++x)
+      if (row[x] != 1) return true;
+    for (int u = 0; u < children; ++u)
+      if (row[4 + u] != 2) return true;
+    return false;
+  };
+  auto changed = [&](int t) {
+    const int* row = path[t];
+    const int* before = path[t - 1];
+    for (int c = 0; c < a; ++c)
+      if (row[c] != before[c]) return true;
+    return false;
+  };
+
+  // Retained rows grow as needed; `open_row` is the row being built.
+  std::vector<long long> table;
+  std::vector<long long> open_row(width, 0);
+  int retained = 0;
+  bool open = false;
+  int t = first + 1;
+  while (t <= last) {
+    const bool is_abnormal = abnormal(t);
+    const bool is_changed = changed(t);
+    int next = t + 1;
+    if (!open && is_abnormal && is_changed) {
+      const int* row = path[t];
+      open_row[0] = t;
+      for (int c = 0; c < a; ++c) open_row[2 + c] = row[c];
+      open_row[a + 2] = row[0] + row[1];
+      open_row[a + 3] = row[2] + row[3];
+      for (int u = 0; u < children; ++u) {
+        const int denovo = row[4 + u];
+        open_row[a + 4 + u] =
+            denovo != 2 ? denovo : row[share_row[2 * u + 2]] + row[share_row[2 * u + 3]];
+      }
+      open_row[score] = saturating_add(open_row[score], contribution(confidence[t]));
+      open = true;
+    } else if (open && (is_changed || t == last)) {
+      open_row[1] = t - 1;
+      if (t == last) {
+        open_row[1] = t;
+        open_row[score] = saturating_add(open_row[score], contribution(confidence[t]));
+      }
+      open = false;
+      if (open_row[1] - open_row[0] > 1) {
+        table.insert(table.end(), open_row.begin(), open_row.end());
+        ++retained;
+        open_row.assign(width, 0);
+        next = t - 1;
+      } else {
+        open_row[score] = 0;  // the row is reused by the next segment
+        next = t;
+      }
+    }
+    if (open && is_abnormal && !is_changed)
+      open_row[score] = saturating_add(open_row[score], contribution(confidence[t]));
+    t = next;
+  }
+
+  if (retained == 0) return none;
+  Matrix<long long> segments(retained, width, 0);
+  for (int r = 0; r < retained; ++r)
+    for (int c = 0; c < width; ++c) segments[r][c] = table[static_cast<size_t>(r) * width + c];
+  return segments;
+}
