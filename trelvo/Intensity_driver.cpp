@@ -246,12 +246,15 @@ int Intensity::Nuclear_Family_LASSO_Calling(int chromosome, int StartSubject, in
     const std::string tail = filelist_path + ".Chr." + std::to_string(c) + ".txt";
     const std::string lrr_file = "Family_LRR.Raw." + tail;
     const std::string baf_file = "Family_BAF.Raw." + tail;
-    // The raw matrices are a side product: a file that cannot be written is
-    // reported and the calling goes on.
-    if (save_no_dim(SubMatrix(FamilyLRR[c], 0, markers - 1, 0, K - 1), lrr_file) != 0)
-      std::fprintf(stderr, "\nWarning: raw family matrix file %s could not be written.\n", lrr_file.c_str());
-    if (save_no_dim(SubMatrix(FamilyBAF[c], 0, markers - 1, 0, K - 1), baf_file) != 0)
-      std::fprintf(stderr, "\nWarning: raw family matrix file %s could not be written.\n", baf_file.c_str());
+    // A raw matrix file that cannot be written is named and fails the run,
+    // but the chromosome is still called: its calls are worth having.
+    for (const auto& [matrix, file] : {std::make_pair(&FamilyLRR[c], &lrr_file),
+                                       std::make_pair(&FamilyBAF[c], &baf_file)}) {
+      if (save_no_dim(SubMatrix(*matrix, 0, markers - 1, 0, K - 1), *file) != 0) {
+        std::fprintf(stderr, "\nRaw family matrix file %s could not be written.\n", file->c_str());
+        result = 1;
+      }
+    }
 
     if (CNVCalling_LASSO(FamilyLRR[c], FamilyBAF[c], MarkerPfb[c], baf_max, all_states, share_rows,
                          PI, lam, para_path, c, out_path) != 0)

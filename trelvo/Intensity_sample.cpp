@@ -4,6 +4,7 @@
 // The file is read whole and walked once, line by line, with the words taken
 // as views into the buffer; names are found through the map's name table, so
 // nothing is allocated per record.
+#include <cmath>
 #include <cstdio>
 #include <string_view>
 
@@ -80,6 +81,13 @@ int Intensity::readINTFileAllChr(const std::string& path) {
     if (!is_missing_word(words[1]) && !is_missing_word(words[2])) {
       baf = word_to_real(words[1]);
       lrr = word_to_real(words[2]);
+      // Other spellings of not-a-number ("NAN", "-nan") convert to a value
+      // that is not a number; it means missing just as "NaN" does, and must
+      // not reach the normalisation or the family matrices as a value.
+      if (std::isnan(baf) || std::isnan(lrr)) {
+        baf = 0.0;
+        lrr = -1000.0;
+      }
     }
     const int g = ChrStart[chromosome] + index;
     LRR[g] = lrr;

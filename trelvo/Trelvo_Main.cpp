@@ -30,8 +30,8 @@ int Trelvo_Main(int argc, char** argv) {
 
   const double seconds = std::difftime(std::time(nullptr), start);
   if (result != 0) {
-    // The run must not report as saved what was never called.
-    std::fprintf(stderr, "\n\nCNV calling did not complete; see the messages above.\t\t...Total Time: %gs.\n\n",
+    // A run that failed somewhere must not report its results as saved.
+    std::fprintf(stderr, "\n\nThe run ended with errors; see the messages above.\t\t...Total Time: %gs.\n\n",
                  seconds);
     return 1;
   }

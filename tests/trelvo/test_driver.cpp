@@ -118,14 +118,8 @@ class FamilyRun : public testing::Test {
   // The closing of a run that reached its end: saved results once the
   // calling step makes calls; until then the run must not claim any.
   void expect_closing(const testutil::RunResult& r) {
-    if (r.err.find("CNV calling is not yet available") != std::string::npos) {
-      EXPECT_EQ(r.status, 1);
-      expect_in_order(r.err, {"\n\nCNV calling did not complete; see the messages above.\t\t...Total Time: #s.\n\n"});
-      EXPECT_EQ(r.err.find("CNV results saved"), std::string::npos);
-    } else {
-      EXPECT_EQ(r.status, 0);
-      expect_in_order(r.err, {"\n\nCNV results saved to file: out.txt\t\t...Total Time: #s.\n\n"});
-    }
+    EXPECT_EQ(r.status, 0);
+    expect_in_order(r.err, {"\n\nCNV results saved to file: out.txt\t\t...Total Time: #s.\n\n"});
   }
 
   testutil::TempDir dir;
@@ -243,23 +237,26 @@ TEST_F(FamilyRun, ChromosomeChoice) {
   }
 }
 
-TEST_F(FamilyRun, RawMatrixFilesThatCannotBeWrittenAreReported) {
+TEST_F(FamilyRun, RawMatrixFilesThatCannotBeWrittenFailTheRun) {
   ::mkdir(dir.file("lists").c_str(), 0755);
   put("lists/fam.txt", "f.txt F\nm.txt M\nc1.txt C1\nc2.txt C2\n");
   testutil::RunResult r = trelvo({}, "lists/fam.txt");
   expect_in_order(r.err, {
-      "\nWarning: raw family matrix file Family_LRR.Raw.lists/fam.txt.Chr.1.txt could not be written.\n",
-      "\nWarning: raw family matrix file Family_BAF.Raw.lists/fam.txt.Chr.1.txt could not be written.\n",
-      " 2\nWarning: raw family matrix file Family_LRR.Raw.lists/fam.txt.Chr.2.txt could not be written.\n",
+      "\nRaw family matrix file Family_LRR.Raw.lists/fam.txt.Chr.1.txt could not be written.\n",
+      "\nRaw family matrix file Family_BAF.Raw.lists/fam.txt.Chr.1.txt could not be written.\n",
+      " 2\nRaw family matrix file Family_LRR.Raw.lists/fam.txt.Chr.2.txt could not be written.\n",
+      "\n\nThe run ended with errors; see the messages above.\t\t...Total Time: #s.\n\n",
   });
-  expect_closing(r);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err.find("CNV results saved"), std::string::npos);
 
   // Where the folder exists, the files land in it.
   ::mkdir(dir.file("Family_LRR.Raw.lists").c_str(), 0755);
   ::mkdir(dir.file("Family_BAF.Raw.lists").c_str(), 0755);
   r = trelvo({}, "lists/fam.txt");
-  EXPECT_EQ(r.err.find("Warning"), std::string::npos);
+  EXPECT_EQ(r.err.find("could not be written"), std::string::npos);
   EXPECT_EQ(get("Family_BAF.Raw.lists/fam.txt.Chr.1.txt"), kChr1Baf);
+  expect_closing(r);
 }
 
 struct StopCase {
@@ -271,7 +268,7 @@ struct StopCase {
 };
 
 TEST_F(FamilyRun, JobsThatStopEarlyEndWithStatus1) {
-  const std::string stop = "\n\nCNV calling did not complete; see the messages above.\t\t...Total Time: #s.\n\n";
+  const std::string stop = "\n\nThe run ended with errors; see the messages above.\t\t...Total Time: #s.\n\n";
   const std::string converted = "share list share.txt was not converted.\n";
   const std::vector<StopCase> cases = {
       {"more records than members", "f.txt F\nm.txt M\nc1.txt C1\nc2.txt C2\nf.txt F2\n", kShare, {},
@@ -309,12 +306,16 @@ TEST_F(FamilyRun, AnOrvaneInTheWorkingDirectoryIsPreferred) {
   // A stand-in that writes a given share index file to its sixth argument.
   struct Case {
     const char* label;
-    std::string index;
+    std::string index;  // "" for a stand-in that ends well but writes nothing
     int status;
     std::string message;
   };
   const std::vector<Case> cases = {
       {"good index", "1 1 4 1 2 3 4 1 3 1 4", -1, ""},
+      {"no share index left behind", "", 1,
+       "\n ./orvane -map ./configfile/Illumina.550k.pfb -sha share.txt -out share.txt.SHTemp\n"
+       "Share file  share.txt.SHTemp  could not be opened\n"
+       "\n\nThe run ended with errors; see the messages above.\t\t...Total Time: #s.\n\n"},
       {"marker beyond the chromosome", "1 2 5 1 2 3 4 1 3 1 4", 1,
        "\nShare file  share.txt.SHTemp, row 1: markers 2 to 5 do not lie within chromosome 1, which has "
        "4 markers in ./configfile/Illumina.550k.pfb.\n"},
@@ -323,7 +324,10 @@ TEST_F(FamilyRun, AnOrvaneInTheWorkingDirectoryIsPreferred) {
        "marker and two labels per member (5, 7, 9, ... columns).\n"},
   };
   for (const Case& c : cases) {
-    put("orvane", "#!/bin/sh\necho '" + c.index + "' > \"$6\"\n");
+    put("orvane", c.index.empty() ? std::string("#!/bin/sh\nexit 0\n")
+                                  : "#!/bin/sh\necho '" + c.index + "' > \"$6\"\n");
+    // A share index file of an earlier run must not stand in for this one.
+    put("share.txt.SHTemp", "1 1 4 1 2 3 4 1 3 1 4\n");
     ::chmod(dir.file("orvane").c_str(), 0755);
     testutil::RunResult r = trelvo({});
     expect_in_order(r.err, {"\n ./orvane -map ./configfile/Illumina.550k.pfb -sha share.txt -out share.txt.SHTemp\n"});

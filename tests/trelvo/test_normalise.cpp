@@ -50,6 +50,15 @@ TEST(Normalisation, FillsGapsAndCentres) {
       // median 0.1; the last marker takes 0.3 uncentred, the gap before it
       // is never visited and stays missing
       {"trailing gap", {0.1, 0.5, 0.3, M, M}, {0, 0.4, 0.2, M, 0.3}},
+      // median 0.1; exactly -100 is neither valid nor missing: it is not
+      // centred and opens no gap
+      {"value of exactly -100", {0.1, -100, 0.3}, {0, -100, 0.2}},
+      // median -100 (rank 1 of -1000, -100, 0.1, 0.5); a -100 inside a gap
+      // neither ends it nor escapes the fill
+      {"-100 inside a gap", {0.1, M, -100, 0.5}, {100.1, 100.3, 100.3, 100.5}},
+      // median -1000 (rank 0 of two); the trailing search never looks at
+      // position 0, so the last marker stays missing
+      {"trailing search stops at position 1", {0.3, M}, {1000.3, M}},
       // median -1000: no valid value to fill from, nothing changes
       {"all missing", {M, M, M}, {M, M, M}},
   };
