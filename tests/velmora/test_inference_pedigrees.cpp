@@ -326,3 +326,54 @@ TEST(InferencePedigree, MapsTooShortForASegmentEndAndNameTheChildren) {
         << err;
   }
 }
+
+TEST(ComputeHaplotypeShare, ChoosesTheRoutineByWhichRelativesAreGenotyped) {
+  using inference_fixture::Person;
+  struct Case {
+    const char* name;
+    std::vector<Person> persons;
+    const char* heading;  // printed just before "\nComputing: C2  " the first time
+  };
+  // C1 is the elder sibling throughout, so C2 has flag 7 set; parents or
+  // grandparents without a PED line are added as partners of present ones.
+  const std::vector<Case> cases = {
+      {"both parents genotyped",
+       {{"F"}, {"MO"}, {"C1", "F", "MO"}, {"C2", "F", "MO"}},
+       "\n....................................................PPO"},
+      {"only the father genotyped",
+       {{"F"}, {"C1", "F", "MO"}, {"C2", "F", "MO"}},
+       "\n....................................................PO"},
+      {"only the mother genotyped",
+       {{"MO"}, {"C1", "F", "MO"}, {"C2", "F", "MO"}},
+       "\n....................................................PO"},
+      {"no parent genotyped",
+       {{"C1", "F", "MO"}, {"C2", "F", "MO"}},
+       "\n...................................................OF"},
+      {"a genotyped grandparent on the father's side only",
+       {{"GF1"}, {"F", "GF1", "GM1"}, {"MO"}, {"C1", "F", "MO"}, {"C2", "F", "MO"}},
+       "\n....................................................PPO"},
+      {"one genotyped grandparent on each side",
+       {{"GF1"}, {"GM2"}, {"F", "GF1", "GM1"}, {"MO", "GF2", "GM2"}, {"C1", "F", "MO"},
+        {"C2", "F", "MO"}},
+       "\n...................................................SSH"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    IBD_Share share;
+    inference_fixture::BuildDirect(share, 1000, c.persons, {});
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(share.ComputeHaplotypeShare(), 0);
+    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string heading = c.heading;
+    // The elder sibling always goes through the grandparent and uncle routine.
+    EXPECT_NE(err.find("\n...................................................SSH\nComputing: C1  "),
+              std::string::npos)
+        << err;
+    const size_t at = err.find("\nComputing: C2  ");
+    ASSERT_NE(at, std::string::npos) << err;
+    ASSERT_GE(at, heading.size());
+    EXPECT_EQ(err.substr(at - heading.size(), heading.size()), heading) << err;
+    EXPECT_GT(share.Haps[share.SampleIndex.at("C2")].SegNum, 0);
+    EXPECT_EQ(Count(err, "No haplotypes could be assigned"), 0) << err;
+  }
+}
