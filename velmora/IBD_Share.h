@@ -88,6 +88,11 @@ class IBD_Share {
   // not be opened or written.
   int OutputShareMatrix(const std::string& outFile);
 
+  // Removes an earlier share list under this name so that a refused job
+  // leaves nothing that could pass for its result; only a regular file is
+  // removed.
+  static void RemoveStaleShareList(const std::string& outFile);
+
   int JobStatus = 0;                       // 0 done, 1 share list not written
   std::vector<std::string> FileListIDs;    // sample IDs of the last file list read
   // ---- end of front end -----------------------------------------------------

@@ -8,28 +8,34 @@
 
 #include "IBD_Share.h"
 
+namespace {
+
+// The family-form job, with or without a family file (familyFile null for the
+// four-argument form); returns the output's status.
+int run_family_form(IBD_Share& job, const std::string& mapFile, const std::string& pedFile,
+                    const std::string& matchFile, const std::string* familyFile,
+                    const std::string& outFile) {
+  job.readMAPFile(mapFile);
+  job.readPEDFile(pedFile);
+  job.readMATCHFile(matchFile);
+  if (familyFile) job.readFamilyFile(*familyFile);
+  job.InitialFamilyStructure();
+  job.ComputeHaplotypeShare();
+  job.RegularizationShare();
+  return job.OutputShareMatrix(outFile);
+}
+
+}  // namespace
+
 IBD_Share::IBD_Share(const std::string& mapFile, const std::string& pedFile,
                      const std::string& matchFile, const std::string& outFile) {
-  readMAPFile(mapFile);
-  readPEDFile(pedFile);
-  readMATCHFile(matchFile);
-  InitialFamilyStructure();
-  ComputeHaplotypeShare();
-  RegularizationShare();
-  JobStatus = OutputShareMatrix(outFile);
+  JobStatus = run_family_form(*this, mapFile, pedFile, matchFile, nullptr, outFile);
 }
 
 IBD_Share::IBD_Share(const std::string& mapFile, const std::string& pedFile,
                      const std::string& matchFile, const std::string& familyFile,
                      const std::string& outFile) {
-  readMAPFile(mapFile);
-  readPEDFile(pedFile);
-  readMATCHFile(matchFile);
-  readFamilyFile(familyFile);
-  InitialFamilyStructure();
-  ComputeHaplotypeShare();
-  RegularizationShare();
-  JobStatus = OutputShareMatrix(outFile);
+  JobStatus = run_family_form(*this, mapFile, pedFile, matchFile, &familyFile, outFile);
 }
 
 IBD_Share::IBD_Share(const std::string& mapFile, const std::string& pedFile,
@@ -40,7 +46,7 @@ IBD_Share::IBD_Share(const std::string& mapFile, const std::string& pedFile,
     // A list without its sample ID column cannot be paired with label
     // pairs; an earlier share list under the output name would be taken for
     // this run's result, so it goes too.
-    std::remove(outFile.c_str());
+    RemoveStaleShareList(outFile);
     std::cerr << "\nShare list " << outFile << " not written.\n";
     JobStatus = 1;
     return;

@@ -10,6 +10,8 @@
 #include <iostream>
 #include <unordered_map>
 
+#include <sys/stat.h>
+
 #include "IBD_Share.h"
 #include "MatrixFile.h"
 
@@ -68,6 +70,20 @@ void for_each_stretch(const Matrix<int>& table, int markers, Line line) {
   }
 }
 
+// Appends " first second " (the labels of row b) for every member whose
+// haplotypes were assigned; a member without segments has no pair.
+void append_label_pairs(std::string& out, const IBD_Share& share, const Matrix<int>& table,
+                        const std::vector<int>& members, int b) {
+  for (size_t e = 0; e < members.size(); ++e) {
+    if (share.Haps[members[e]].SegNum <= 0) continue;
+    out += ' ';
+    append_int(out, table[b][2 * e]);
+    out += ' ';
+    append_int(out, table[b][2 * e + 1]);
+    out += ' ';
+  }
+}
+
 // Writes text to path (appending or replacing); 0 when it was all written.
 int write_text(const std::string& path, const std::string& text, bool append) {
   std::FILE* f = std::fopen(path.c_str(), append ? "ab" : "wb");
@@ -85,6 +101,11 @@ int write_text(const std::string& path, const std::string& text, bool append) {
 }
 
 }  // namespace
+
+void IBD_Share::RemoveStaleShareList(const std::string& outFile) {
+  struct stat st;
+  if (::stat(outFile.c_str(), &st) == 0 && S_ISREG(st.st_mode)) std::remove(outFile.c_str());
+}
 
 int IBD_Share::RegularizationShare() {
   const int genotyped = std::min(SampleNum, static_cast<int>(Haps.size()));
@@ -166,7 +187,7 @@ int IBD_Share::OutputShareMatrix(Vector<int> order, const std::string& outFile) 
       members.push_back(x);
   }
   if (!missing.empty() || !unassigned.empty()) {
-    std::remove(outFile.c_str());
+    RemoveStaleShareList(outFile);
     std::cerr << "\nShare list " << outFile << " not written:";
     if (!missing.empty()) std::cerr << "\n  listed samples that are not in the pedigree:" << missing;
     if (!unassigned.empty())
@@ -184,13 +205,7 @@ int IBD_Share::OutputShareMatrix(Vector<int> order, const std::string& outFile) 
     text += ' ';
     text += SNPName[j];
     text += " \t";
-    for (size_t k = 0; k < members.size(); ++k) {
-      text += ' ';
-      append_int(text, table[b][2 * k]);
-      text += ' ';
-      append_int(text, table[b][2 * k + 1]);
-      text += ' ';
-    }
+    append_label_pairs(text, *this, table, members, b);
     text += '\n';
   });
   return write_text(outFile, text, false);
@@ -213,14 +228,7 @@ int IBD_Share::OutputShareMatrix(const std::string& outFile) {
   std::string text;
   for_each_stretch(table, SNPNum, [&](int b, int j) {
     text += head;
-    for (int i : members) {
-      if (Haps[i].SegNum <= 0) continue;
-      text += ' ';
-      append_int(text, table[b][2 * i]);
-      text += ' ';
-      append_int(text, table[b][2 * i + 1]);
-      text += ' ';
-    }
+    append_label_pairs(text, *this, table, members, b);
     text += "\t ";
     text += SNPPos[b];
     text += ' ';

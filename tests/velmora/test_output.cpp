@@ -147,6 +147,47 @@ TEST(RegularizationShare, LaterBoundariesMoveOntoEarlierOnes) {
             "5\ts0 s5000 \t 1 2  3 4 \n5\ts5001 s9999 \t 1 3  4 4 \n");
 }
 
+TEST(RegularizationShare, AlignmentUsesUpdatedBoundariesInPairOrder) {
+  // Phase 2 compares with the values as already moved, and the pairs run
+  // (0, 1), (0, 2), (1, 2): a boundary of an earlier member wins.
+  struct Case {
+    const char* name;
+    std::vector<std::vector<Seg>> before;
+    std::vector<std::vector<Seg>> after;
+  };
+  const std::vector<Case> cases = {
+      // B's 5003 moves to 5000 (d = -3), then the end 5004 of A's last
+      // segment (short, but phase 1 never tests the last one) is 4 from the
+      // new value, so it moves again.
+      {"a boundary moves twice",
+       {{{1, 2, 0, 5000}, {1, 3, 5000, 5004}}, {{3, 4, 0, 5003}, {4, 4, 5003, 10000}}},
+       {{{1, 2, 0, 5000}, {1, 3, 5000, 5004}}, {{3, 4, 0, 5004}, {4, 4, 5004, 10000}}}},
+      // C's 5006 is 3 from B's 5003 but 6 from A's 5000; B has moved to
+      // 5000 before the pair (1, 2) is tested, so C stays.
+      {"earlier members win",
+       {{{1, 2, 0, 5000}, {1, 3, 5000, 10000}},
+        {{3, 4, 0, 5003}, {4, 4, 5003, 10000}},
+        {{5, 6, 0, 5006}, {6, 6, 5006, 10000}}},
+       {{{1, 2, 0, 5000}, {1, 3, 5000, 10000}},
+        {{3, 4, 0, 5000}, {4, 4, 5000, 10000}},
+        {{5, 6, 0, 5006}, {6, 6, 5006, 10000}}}},
+      // The last end of B (10000) is never moved, even when A ends nearby.
+      {"the last segment's end stays",
+       {{{1, 2, 0, 9998}, {1, 3, 9998, 10000}}, {{3, 4, 0, 2000}, {4, 4, 2000, 9997}}},
+       {{{1, 2, 0, 9998}, {1, 3, 9998, 10000}}, {{3, 4, 0, 2000}, {4, 4, 2000, 9997}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> ids;
+    for (size_t i = 0; i < c.before.size(); ++i) ids.push_back(std::string(1, char('A' + i)));
+    IBD_Share s = object(10000, ids);
+    for (size_t i = 0; i < c.before.size(); ++i) set_segments(s, static_cast<int>(i), c.before[i]);
+    s.RegularizationShare();
+    for (size_t i = 0; i < c.after.size(); ++i)
+      EXPECT_EQ(segments(s, static_cast<int>(i)), c.after[i]) << "member " << i;
+  }
+}
+
 TEST(OutputShareMatrix, SampleOrderForm) {
   TempDir dir;
   const std::string out = dir.file("share.txt");
