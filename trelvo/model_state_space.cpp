@@ -56,7 +56,9 @@ bool passes_zero_and_two(const int* h, const Vector<int>& share_row, int childre
 void admitted_denovo(int children, int max_denovo, std::vector<int>& out) {
   out.clear();
   const int normal = (kPow5[children] - 1) / 2;
-  if (max_denovo <= 0) {
+  if (max_denovo < 0) {
+    // Even no de novo event at all exceeds a negative maximum.
+  } else if (max_denovo == 0) {
     out.push_back(normal);
   } else if (max_denovo == 1) {
     out.push_back(normal);

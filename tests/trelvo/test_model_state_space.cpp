@@ -135,6 +135,9 @@ TEST(ModelStates, MaximumDenovoCountWidensOrNarrowsTheNormalHaplotypes) {
   // 80 inherited states + every de novo index of j = 40.
   EXPECT_EQ(getCurrentAllowedStateDenovoCNV(row, 2, 1).num_rows(), 80 + 25);
   EXPECT_EQ(getCurrentAllowedStateDenovoCNV(row, 0, 1).num_rows(), 81);
+  // A negative maximum is exceeded even by the all-normal state (count 0):
+  // only the 80 inherited states remain.
+  EXPECT_EQ(getCurrentAllowedStateDenovoCNV(row, -1, 1).num_rows(), 80);
 }
 
 TEST(ModelStates, RowsOutsideTheModelGiveNoStates) {
