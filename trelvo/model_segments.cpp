@@ -2,10 +2,15 @@
 // joint state, with the members' copy numbers and a confidence score summed
 // from the marker confidence.
 //
-// The scan starts at F + 1 (marker F only serves as the predecessor of
-// F + 1), so a run that is already abnormal at F is not reported. A segment
-// ends at the marker before the next change of state, or at E; segments of
-// fewer than three markers are dropped.
+// The scan starts at F, whose predecessor counts as all-normal. Entering a
+// state costs nothing at a share row's first marker, so a CNV that spans the
+// row's start (share boundaries often fall inside deletions) or begins a few
+// markers into it is decoded as abnormal from F, and it must be reported.
+// The same free start lets tied states win at F where the data say nothing
+// (a member without data, a flat emission model), so a run that is abnormal
+// from F is kept only when the data favour it: a positive confidence score.
+// A segment ends at the marker before the next change of state, or at E;
+// segments of fewer than three markers are dropped.
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -61,6 +66,7 @@ Matrix<long long> SaveCNVSegments(const Vector<int>& share_row, const Matrix<int
     return false;
   };
   auto changed = [&](int t) {
+    if (t == first) return abnormal(t);
     const int* row = path[t];
     const int* before = path[t - 1];
     for (int c = 0; c < a; ++c)
@@ -73,7 +79,8 @@ Matrix<long long> SaveCNVSegments(const Vector<int>& share_row, const Matrix<int
   std::vector<long long> open_row(width, 0);
   int retained = 0;
   bool open = false;
-  int t = first + 1;
+  bool opened_at_first = false;
+  int t = first;
   while (t <= last) {
     const bool is_abnormal = abnormal(t);
     const bool is_changed = changed(t);
@@ -91,6 +98,7 @@ Matrix<long long> SaveCNVSegments(const Vector<int>& share_row, const Matrix<int
       }
       open_row[score] = saturating_add(open_row[score], contribution(confidence[t]));
       open = true;
+      opened_at_first = t == first;
     } else if (open && (is_changed || t == last)) {
       open_row[1] = t - 1;
       if (t == last) {
@@ -98,7 +106,7 @@ Matrix<long long> SaveCNVSegments(const Vector<int>& share_row, const Matrix<int
         open_row[score] = saturating_add(open_row[score], contribution(confidence[t]));
       }
       open = false;
-      if (open_row[1] - open_row[0] > 1) {
+      if (open_row[1] - open_row[0] > 1 && (!opened_at_first || open_row[score] > 0)) {
         table.insert(table.end(), open_row.begin(), open_row.end());
         ++retained;
         open_row.assign(width, 0);

@@ -345,15 +345,20 @@ Matrix<long long> segments(const Vector<int>& row, const Matrix<int>& path,
   Matrix<long long> work(10000, 2 * a + 1, 0);
   int count = 0;
   bool open = false;
-  for (int t = F + 1; t <= E; ++t) {
+  // Marker F is examined too, against an all-normal predecessor, so that a
+  // run abnormal from F is reported when its confidence score is positive.
+  for (int t = F; t <= E; ++t) {
     bool abnormal = false;
     for (int x = 0; x < 4; ++x)
       if (path[t][x] != 1) abnormal = true;
     for (int u = 0; u < n; ++u)
       if (path[t][4 + u] != 2) abnormal = true;
     bool changed = false;
-    for (int c = 0; c < a; ++c)
-      if (path[t][c] != path[t - 1][c]) changed = true;
+    if (t == F)
+      changed = abnormal;
+    else
+      for (int c = 0; c < a; ++c)
+        if (path[t][c] != path[t - 1][c]) changed = true;
     if (!open && abnormal && changed) {
       work[count][0] = t;
       for (int c = 0; c < a; ++c) work[count][2 + c] = path[t][c];
@@ -372,7 +377,7 @@ Matrix<long long> segments(const Vector<int>& row, const Matrix<int>& path,
         work[count][2 * a] += truncated(conf[t]);
       }
       open = false;
-      if (work[count][1] - work[count][0] > 1) {
+      if (work[count][1] - work[count][0] > 1 && (work[count][0] != F || work[count][2 * a] > 0)) {
         ++count;
         t = t - 2;  // continue at marker t - 1
       } else {

@@ -83,7 +83,6 @@ TEST(ModelSegments, RunsThatCannotBeReported) {
     int from, to;
   };
   const Case cases[] = {
-      {"abnormal from F", 10, 14},
       {"two markers", 12, 13},
       {"one marker", 12, 12},
       {"no abnormal run", 0, -1},
@@ -93,6 +92,32 @@ TEST(ModelSegments, RunsThatCannotBeReported) {
     if (c.to >= c.from) f.set(c.from, c.to, {2, 1, 1, 1, 2});
     EXPECT_TRUE(is_empty_table(SaveCNVSegments(kOneChild, f.path, f.conf, ""), 11)) << c.what;
   }
+}
+
+TEST(ModelSegments, ARunAbnormalFromTheFirstMarkerIsReported) {
+  // The decoder enters states at F for free, so a CNV that begins a few
+  // markers into the share row is decoded as abnormal from F.
+  PathFixture f(19, 1);
+  f.set(10, 14, {2, 1, 1, 1, 2});
+  Matrix<long long> table = SaveCNVSegments(kOneChild, f.path, f.conf, "");
+  ASSERT_EQ(table.num_rows(), 1);
+  // Father 3, mother 2, child h0 + h2 = 3.
+  expect_segment(table, 0, {10, 14, 2, 1, 1, 1, 2, 3, 2, 3, f.score(10, 14)});
+
+  // Two abnormal markers at F are still too short; a run from F that the
+  // data do not favour (confidence score 0: a tie won at the free start) is
+  // not reported.
+  PathFixture g(19, 1);
+  g.set(10, 11, {2, 1, 1, 1, 2});
+  EXPECT_TRUE(is_empty_table(SaveCNVSegments(kOneChild, g.path, g.conf, ""), 11));
+  PathFixture h(19, 1);
+  h.set(10, 14, {2, 1, 1, 1, 2});
+  for (int t = 10; t <= 14; ++t) h.conf[t] = 0.0;
+  EXPECT_TRUE(is_empty_table(SaveCNVSegments(kOneChild, h.path, h.conf, ""), 11));
+  // The same run starting one marker later needs no such support.
+  h.set(10, 10, h.normal());
+  ASSERT_EQ(SaveCNVSegments(kOneChild, h.path, h.conf, "").num_rows(), 1);
+  expect_segment(SaveCNVSegments(kOneChild, h.path, h.conf, ""), 0, {11, 14, 2, 1, 1, 1, 2, 3, 2, 3, 0});
 }
 
 TEST(ModelSegments, ThreeMarkersAreRetained) {
