@@ -17,23 +17,10 @@
 
 #include "Intensity.h"
 #include "ShareConvert.h"
+#include "bench_util.h"
 
-namespace {
-
-double seconds_since(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-void write(const std::string& path, const std::string& text) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f || std::fwrite(text.data(), 1, text.size(), f) != text.size()) {
-    std::fprintf(stderr, "cannot write %s\n", path.c_str());
-    std::exit(1);
-  }
-  std::fclose(f);
-}
-
-}  // namespace
+using benchutil::seconds_since;
+using benchutil::write;
 
 int main(int argc, char** argv) {
   const int markers = argc > 1 ? std::atoi(argv[1]) : 600000;

@@ -14,23 +14,13 @@
 #include <vector>
 
 #include "IBD_Share.h"
+#include "bench_util.h"
 
 namespace {
 
+using benchutil::seconds_since;
+using benchutil::write;
 using Clock = std::chrono::steady_clock;
-
-double seconds_since(Clock::time_point start) {
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-void write(const std::string& path, const std::string& text) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f || std::fwrite(text.data(), 1, text.size(), f) != text.size()) {
-    std::fprintf(stderr, "cannot write %s\n", path.c_str());
-    std::exit(1);
-  }
-  std::fclose(f);
-}
 
 struct Inputs {
   std::string map, ped, match, family, list, out_family, out_sample;

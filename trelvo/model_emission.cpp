@@ -70,6 +70,49 @@ bool prepare(const Vector<double>& lrr_row, const Vector<double>& baf_row,
   return true;
 }
 
+// The frame both BAF models share, marker by marker: a missing BAF leaves
+// both costs zero, the LRR costs are always taken, and with no BAF model
+// (baf_off) the BAF costs are zero. Otherwise baf_likelihoods(x, lik) gives
+// the BAF likelihoods of copy numbers 0..4 at the BAF value x.
+template <class BafLikelihoods>
+inline void marker_costs(const EmissionModel& e, const double* lrr, const double* baf, int m,
+                         bool baf_off, double* lrr_cost, double* baf_cost,
+                         BafLikelihoods baf_likelihoods) {
+  for (int i = 0; i < m; ++i) {
+    double* lc = lrr_cost + 5 * i;
+    double* bc = baf_cost + 5 * i;
+    if (is_missing(baf[i])) {
+      zero_costs(lc, bc);
+      continue;
+    }
+    lrr_costs(e, lrr[i], lc);
+    if (baf_off) {
+      for (int c = 0; c < 5; ++c) bc[c] = 0;
+      continue;
+    }
+    double lik[5];
+    baf_likelihoods(baf[i], lik);
+    likelihoods_to_costs(e, lik, bc);
+  }
+}
+
+// Both per-member entry points: the caller's vectors prepared as above, then
+// member_costs(model, lrr, baf, lrr_cost, baf_cost) for each member in turn.
+template <class MemberCosts>
+inline void family_costs(const Vector<double>& lrr_row, const Vector<double>& lrr_means,
+                         const Vector<double>& lrr_sds, const Vector<double>& baf_sds,
+                         const Vector<double>& baf_row, double pi, double pi0,
+                         Matrix<double>& lrr_cost, Matrix<double>& baf_cost,
+                         MemberCosts member_costs) {
+  EmissionModel model;
+  int m = 0;
+  if (!prepare(lrr_row, baf_row, lrr_means, lrr_sds, baf_sds, pi, pi0, model, lrr_cost, baf_cost,
+               m))
+    return;
+  for (int i = 0; i < m; ++i)
+    member_costs(model, &lrr_row[i], &baf_row[i], lrr_cost[i], baf_cost[i]);
+}
+
 }  // namespace
 
 bool EmissionModel::init(const Vector<double>& lrr_means, const Vector<double>& lrr_sds,
@@ -104,58 +147,32 @@ void EmissionModel::costs_pfb(const double* lrr, const double* baf, int m, doubl
                           {q * q * q * q, 4 * q * q * q * p, 6 * q * q * p * p, 4 * q * p * p * p,
                            p * p * p * p}};
   const bool informative = pfb < 1.5;  // false also for a frequency that is not a number
-  for (int i = 0; i < m; ++i) {
-    double* lc = lrr_cost + 5 * i;
-    double* bc = baf_cost + 5 * i;
-    if (is_missing(baf[i])) {
-      zero_costs(lc, bc);
-      continue;
-    }
-    lrr_costs(*this, lrr[i], lc);
-    if (!informative) {
-      for (int c = 0; c < 5; ++c) bc[c] = 0;
-      continue;
-    }
-    double lik[5];
+  marker_costs(*this, lrr, baf, m, !informative, lrr_cost, baf_cost, [&](double x, double* lik) {
     lik[0] = 1;
     for (int c = 1; c < 5; ++c) {
       double sum = 0;
       for (int b = 0; b <= c; ++b)
-        sum += w[c][b] * std::exp(-baf_genotype_cost(baf[i], baf_sd[c][b], log_baf_sd[c][b], c, b));
+        sum += w[c][b] * std::exp(-baf_genotype_cost(x, baf_sd[c][b], log_baf_sd[c][b], c, b));
       lik[c] = sum;
     }
-    likelihoods_to_costs(*this, lik, bc);
-  }
+  });
 }
 
 void EmissionModel::costs_max(const double* lrr, const double* baf, int m, int cn_only,
                               double* lrr_cost, double* baf_cost) const {
-  for (int i = 0; i < m; ++i) {
-    double* lc = lrr_cost + 5 * i;
-    double* bc = baf_cost + 5 * i;
-    if (is_missing(baf[i])) {
-      zero_costs(lc, bc);
-      continue;
-    }
-    lrr_costs(*this, lrr[i], lc);
-    if (cn_only != 0) {
-      for (int c = 0; c < 5; ++c) bc[c] = 0;
-      continue;
-    }
+  marker_costs(*this, lrr, baf, m, cn_only != 0, lrr_cost, baf_cost, [&](double x, double* lik) {
     double g[5][5];
     for (int c = 1; c < 5; ++c)
       for (int b = 0; b <= c; ++b)
-        g[c][b] = baf_genotype_cost(baf[i], baf_sd[c][b], log_baf_sd[c][b], c, b);
+        g[c][b] = baf_genotype_cost(x, baf_sd[c][b], log_baf_sd[c][b], c, b);
     double best[5];
     best[0] = 0;
     best[1] = myminfunction(g[1][0], g[1][1]);
     best[2] = myminfunction(g[2][0], g[2][1], g[2][2]);
     best[3] = myminfunction(g[3][0], g[3][1], g[3][2], g[3][3]);
     best[4] = myminfunction(g[4][0], g[4][1], g[4][2], g[4][3], g[4][4]);
-    double lik[5];
     for (int c = 0; c < 5; ++c) lik[c] = std::exp(-best[c]);
-    likelihoods_to_costs(*this, lik, bc);
-  }
+  });
 }
 
 void EmissionModel::costs(const double* lrr, const double* baf, int m, int baf_max, double pfb,
@@ -175,26 +192,20 @@ void ComputeLogLikelihood(const Vector<double>& lrr_row, const Vector<double>& l
                           const Vector<double>& lrr_sds, const Vector<double>& baf_sds,
                           const Vector<double>& baf_row, double pi, double pi0, double pfb,
                           Matrix<double>& lrr_cost, Matrix<double>& baf_cost) {
-  EmissionModel model;
-  int m = 0;
-  if (!prepare(lrr_row, baf_row, lrr_means, lrr_sds, baf_sds, pi, pi0, model, lrr_cost, baf_cost,
-               m))
-    return;
-  for (int i = 0; i < m; ++i)
-    model.costs_pfb(&lrr_row[i], &baf_row[i], 1, pfb, lrr_cost[i], baf_cost[i]);
+  family_costs(lrr_row, lrr_means, lrr_sds, baf_sds, baf_row, pi, pi0, lrr_cost, baf_cost,
+               [pfb](const EmissionModel& model, const double* lrr, const double* baf,
+                     double* lc, double* bc) { model.costs_pfb(lrr, baf, 1, pfb, lc, bc); });
 }
 
 void ComputeLogLikelihoodMax(const Vector<double>& lrr_row, const Vector<double>& lrr_means,
                              const Vector<double>& lrr_sds, const Vector<double>& baf_sds,
                              const Vector<double>& baf_row, double pi, double pi0, int cn_only,
                              Matrix<double>& lrr_cost, Matrix<double>& baf_cost) {
-  EmissionModel model;
-  int m = 0;
-  if (!prepare(lrr_row, baf_row, lrr_means, lrr_sds, baf_sds, pi, pi0, model, lrr_cost, baf_cost,
-               m))
-    return;
-  for (int i = 0; i < m; ++i)
-    model.costs_max(&lrr_row[i], &baf_row[i], 1, cn_only, lrr_cost[i], baf_cost[i]);
+  family_costs(lrr_row, lrr_means, lrr_sds, baf_sds, baf_row, pi, pi0, lrr_cost, baf_cost,
+               [cn_only](const EmissionModel& model, const double* lrr, const double* baf,
+                         double* lc, double* bc) {
+                 model.costs_max(lrr, baf, 1, cn_only, lc, bc);
+               });
 }
 
 double myminfunction(double a, double b) {

@@ -1,17 +1,24 @@
 // Helpers for the tests of the simulation and scoring tools: temporary
-// folders, whole-file reading and whitespace splitting.
+// folders, whole-file reading and whitespace splitting, simulated families
+// and shell commands.
 #ifndef TESTS_TOOLS_TOOLTESTUTIL_H
 #define TESTS_TOOLS_TOOLTESTUTIL_H
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
+
+#include "SimSettings.h"
 
 namespace tooltest {
 
@@ -63,6 +70,39 @@ inline std::vector<std::string> data_lines(const std::string& path) {
   while (std::getline(in, line))
     if (!line.empty() && line[0] != '#') out.push_back(line);
   return out;
+}
+
+// famsim settings for a test family: `children` children, chromosomes
+// 1..chromosomes of `markers` markers each, written to out_dir (when one is
+// given); everything else keeps famsim's defaults.
+inline famsim::SimSettings family_settings(uint64_t seed, int children, int chromosomes,
+                                           int markers, const std::string& out_dir = "") {
+  famsim::SimSettings s;
+  s.seed = seed;
+  s.children = children;
+  s.chromosomes = chromosomes;
+  s.markers = markers;
+  if (!out_dir.empty()) s.out_dir = out_dir;
+  return s;
+}
+
+// How many CNVs famsim places: per chromosome on the founders' haplotypes,
+// and de novo per child over the genome.
+inline void set_cnv_counts(famsim::SimSettings& s, int inherited_per_chr, int denovo_per_child) {
+  s.inherited_per_chr = inherited_per_chr;
+  s.denovo_per_child = denovo_per_child;
+}
+
+// The pipeline script in the source tree.
+inline std::string pipeline_script() {
+  return std::string(TEST_SOURCE_DIR) + "/tools/pipeline/famcnv_pipeline.sh";
+}
+
+// Runs command through the shell: its exit status, or -1 when it did not
+// exit normally.
+inline int shell_status(const std::string& command) {
+  const int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 }  // namespace tooltest

@@ -7,17 +7,14 @@
 #include "ArrayModel.h"
 #include "Family.h"
 #include "Random.h"
+#include "ToolTestUtil.h"
 
 namespace {
 
 // Many meioses over 100 Mb chromosomes at 1 cM/Mb: one crossover per meiosis
 // on average.
 TEST(FamsimMeiosis, AboutOneCrossoverPerHundredCentimorgans) {
-  famsim::SimSettings s;
-  s.seed = 3;
-  s.children = 9;
-  s.chromosomes = 22;
-  s.markers = 2000;
+  famsim::SimSettings s = tooltest::family_settings(3, 9, 22, 2000);
   s.spacing = 50000;
   famsim::Family family;
   std::string error;

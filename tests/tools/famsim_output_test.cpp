@@ -15,20 +15,16 @@
 namespace {
 
 using tooltest::data_lines;
+using tooltest::family_settings;
 using tooltest::read_file;
+using tooltest::set_cnv_counts;
 using tooltest::TempDir;
 using tooltest::words;
 
 famsim::SimSettings small_family(const std::string& dir) {
-  famsim::SimSettings s;
-  s.seed = 11;
-  s.children = 3;
-  s.chromosomes = 2;
-  s.markers = 3000;
+  famsim::SimSettings s = family_settings(11, 3, 2, 3000, dir);
   s.spacing = 40000;  // 120 Mb chromosomes: crossovers in most meioses
-  s.inherited_per_chr = 3;
-  s.denovo_per_child = 2;
-  s.out_dir = dir;
+  set_cnv_counts(s, 3, 2);
   return s;
 }
 
@@ -201,8 +197,7 @@ TEST_F(FamsimOutput, FileListFamilyFileAndParameters) {
   famsim::SimSettings s = small_family(noisy.str());
   s.chromosomes = 1;
   s.markers = 500;
-  s.inherited_per_chr = 1;
-  s.denovo_per_child = 0;
+  set_cnv_counts(s, 1, 0);
   s.noise = 2;
   ASSERT_EQ(famsim::run_famsim(s), 0);
   EXPECT_EQ(read_file(noisy.file("parameters.txt")),
@@ -357,8 +352,7 @@ TEST(FamsimIntensity, ValuesFollowTheCopyNumber) {
   s.seed = 5;
   s.chromosomes = 3;
   s.markers = 6000;
-  s.inherited_per_chr = 6;
-  s.denovo_per_child = 40;
+  set_cnv_counts(s, 6, 40);
   s.max_cnv_markers = 150;
   s.offset = 0;
   s.scale = 0;

@@ -2,9 +2,7 @@
 // and trelvo: the pipeline must succeed and the calls must find most of the
 // CNVs long enough to be called.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "CnvRecords.h"
@@ -17,21 +15,14 @@ namespace {
 #if defined(VELMORA_BIN) && defined(ORVANE_BIN) && defined(TRELVO_BIN)
 TEST(PipelinePrograms, SimulatedFamilyEndToEnd) {
   tooltest::TempDir work;
-  famsim::SimSettings s;
-  s.seed = 20240607;
-  s.children = 2;
-  s.chromosomes = 3;
-  s.markers = 2500;
+  famsim::SimSettings s = tooltest::family_settings(20240607, 2, 3, 2500, work.str());
   s.spacing = 40000;
-  s.out_dir = work.str();
   ASSERT_EQ(famsim::run_famsim(s), 0);
-  const std::string script = std::string(TEST_SOURCE_DIR) + "/tools/pipeline/famcnv_pipeline.sh";
-  const std::string command = "bash " + script + " --velmora " + VELMORA_BIN + " --orvane " +
-                              ORVANE_BIN + " --trelvo " + TRELVO_BIN + " --workdir " + work.str() +
-                              " >/dev/null 2>" + work.file("pipeline.err");
-  const int status = std::system(command.c_str());
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-      << tooltest::read_file(work.file("pipeline.err"));
+  const std::string command = "bash " + tooltest::pipeline_script() + " --velmora " + VELMORA_BIN +
+                              " --orvane " + ORVANE_BIN + " --trelvo " + TRELVO_BIN +
+                              " --workdir " + work.str() + " >/dev/null 2>" +
+                              work.file("pipeline.err");
+  ASSERT_EQ(tooltest::shell_status(command), 0) << tooltest::read_file(work.file("pipeline.err"));
 
   cnvscore::CallSet calls;
   cnvscore::TruthSet truth;

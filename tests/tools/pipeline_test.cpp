@@ -1,9 +1,7 @@
 // The pipeline script run against small stand-in programs, so that its
 // steps, checks and messages can be tested before the real programs exist.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -16,7 +14,7 @@ using tooltest::read_file;
 using tooltest::TempDir;
 using tooltest::write_file;
 
-const std::string kScript = std::string(TEST_SOURCE_DIR) + "/tools/pipeline/famcnv_pipeline.sh";
+const std::string kScript = tooltest::pipeline_script();
 
 // velmora stand-in: one share line over the whole map, one label pair per
 // file-list record (fewer when short is given).
@@ -47,23 +45,17 @@ echo "1 2 3" > "$o"
 int run(const std::string& command, std::string& err) {
   TempDir scratch;
   const std::string err_file = scratch.file("stderr");
-  const int status = std::system((command + " 2>" + err_file).c_str());
+  const int status = tooltest::shell_status(command + " 2>" + err_file);
   err = read_file(err_file);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return status;
 }
 
 class Pipeline : public ::testing::Test {
  protected:
   void SetUp() override {
-    famsim::SimSettings s;
-    s.seed = 4;
-    s.children = 2;
-    s.chromosomes = 2;
-    s.markers = 300;
-    s.inherited_per_chr = 1;
-    s.denovo_per_child = 1;
+    famsim::SimSettings s = tooltest::family_settings(4, 2, 2, 300, work_.str());
+    tooltest::set_cnv_counts(s, 1, 1);
     s.max_cnv_markers = 20;
-    s.out_dir = work_.str();
     ASSERT_EQ(famsim::run_famsim(s), 0);
     bin_ = bins_.str();
     for (auto [name, text] : {std::pair{"velmora", kVelmora}, {"orvane", kOrvane}, {"trelvo", kTrelvo}}) {

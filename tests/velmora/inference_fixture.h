@@ -267,6 +267,18 @@ struct Person {
   std::string second;
 };
 
+// One PED record as the PED reader stores it: id and parents, sex and
+// phenotype "0", and the id's place in the sample order.
+inline void AddPedRecord(IBD_Share& share, const std::string& id, const std::string& father,
+                         const std::string& mother) {
+  share.SampleIndex[id] = static_cast<int>(share.PedInfo[0].size());
+  share.PedInfo[0].push_back(id);
+  share.PedInfo[1].push_back(father);
+  share.PedInfo[2].push_back(mother);
+  share.PedInfo[3].push_back("0");
+  share.PedInfo[4].push_back("0");
+}
+
 // Fills share as the readers would (map of M SNPs, the persons as PED
 // records in order, the match records) and builds the family structure.
 inline void BuildDirect(IBD_Share& share, int M, const std::vector<Person>& persons,
@@ -279,12 +291,7 @@ inline void BuildDirect(IBD_Share& share, int M, const std::vector<Person>& pers
   share.SNPNum = M;
   share.Chr = "7";
   for (const Person& p : persons) {
-    share.SampleIndex[p.id] = static_cast<int>(share.PedInfo[0].size());
-    share.PedInfo[0].push_back(p.id);
-    share.PedInfo[1].push_back(p.father);
-    share.PedInfo[2].push_back(p.mother);
-    share.PedInfo[3].push_back("0");
-    share.PedInfo[4].push_back("0");
+    AddPedRecord(share, p.id, p.father, p.mother);
     share.HapAllele[0].push_back(p.first.empty() ? std::string(M, 'A') : p.first);
     share.HapAllele[1].push_back(p.second.empty() ? std::string(M, 'A') : p.second);
   }

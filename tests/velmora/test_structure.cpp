@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "IBD_Share.h"
+#include "inference_fixture.h"
 
 namespace {
 
@@ -19,14 +20,7 @@ struct Person {
 IBD_Share pedigree(const std::vector<Person>& people, int markers = 1000) {
   IBD_Share s;
   s.SNPNum = markers;
-  for (const Person& p : people) {
-    s.SampleIndex[p.id] = static_cast<int>(s.PedInfo[0].size());
-    s.PedInfo[0].push_back(p.id);
-    s.PedInfo[1].push_back(p.father);
-    s.PedInfo[2].push_back(p.mother);
-    s.PedInfo[3].push_back("0");
-    s.PedInfo[4].push_back("0");
-  }
+  for (const Person& p : people) inference_fixture::AddPedRecord(s, p.id, p.father, p.mother);
   s.IndNum = s.SampleNum = static_cast<int>(people.size());
   return s;
 }

@@ -6,8 +6,10 @@ namespace cnvscore {
 
 namespace {
 
+using Words = std::vector<std::string_view>;
+
 // Splits a line into whitespace-separated words (views into the line).
-void split(std::string_view line, std::vector<std::string_view>& words) {
+void split(std::string_view line, Words& words) {
   words.clear();
   size_t i = 0;
   while (i < line.size()) {
@@ -18,7 +20,7 @@ void split(std::string_view line, std::vector<std::string_view>& words) {
   }
 }
 
-bool skip_line(const std::vector<std::string_view>& words) {
+bool skip_line(const Words& words) {
   return words.empty() || words[0][0] == '#';
 }
 
@@ -26,29 +28,40 @@ std::string where(const std::string& path, long line) {
   return path + " line " + std::to_string(line);
 }
 
-bool get_int(const std::vector<std::string_view>& words, size_t k, const char* what,
-             const std::string& path, long line, int& value, std::string& error) {
+bool get_int(const Words& words, size_t k, const char* what, const std::string& path, long line,
+             int& value, std::string& error) {
   if (parse_int(words[k], value)) return true;
   error = where(path, line) + ": field " + std::to_string(k + 1) + " (" + what +
           ") is not a whole number: '" + std::string(words[k]) + "'";
   return false;
 }
 
+// Reads the records of path: every line that is neither blank nor a '#'
+// comment, split into words, goes to on_record(words, line number), which
+// returns false (with error set) to stop at a bad record.
+template <class OnRecord>
+bool read_records(const std::string& path, const char* kind, std::string& error,
+                  OnRecord on_record) {
+  TextFile file;
+  if (!file.open(path)) {
+    error = std::string(kind) + " " + path + " could not be opened";
+    return false;
+  }
+  std::string_view line;
+  Words words;
+  while (file.next_line(line)) {
+    split(line, words);
+    if (skip_line(words)) continue;
+    if (!on_record(words, file.line())) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool read_calls(const std::string& path, CallSet& out, std::string& error) {
   out = CallSet();
-  TextFile file;
-  if (!file.open(path)) {
-    error = "CNV call file " + path + " could not be opened";
-    return false;
-  }
-  std::string_view line;
-  std::vector<std::string_view> words;
-  while (file.next_line(line)) {
-    split(line, words);
-    if (skip_line(words)) continue;
-    const long ln = file.line();
+  return read_records(path, "CNV call file", error, [&](const Words& words, long ln) {
     // 9 leading fields, 2 labels per member, 4 founder states, n de novo
     // digits, one copy number per member and the confidence: 20 + 4n words.
     const size_t w = words.size();
@@ -105,23 +118,13 @@ bool read_calls(const std::string& path, CallSet& out, std::string& error) {
       out.calls.push_back(call);
     }
     ++out.lines;
-  }
-  return true;
+    return true;
+  });
 }
 
 bool read_truth(const std::string& path, TruthSet& out, std::string& error) {
   out = TruthSet();
-  TextFile file;
-  if (!file.open(path)) {
-    error = "truth file " + path + " could not be opened";
-    return false;
-  }
-  std::string_view line;
-  std::vector<std::string_view> words;
-  while (file.next_line(line)) {
-    split(line, words);
-    if (skip_line(words)) continue;
-    const long ln = file.line();
+  return read_records(path, "truth file", error, [&](const Words& words, long ln) {
     if (words.size() != 13) {
       error = where(path, ln) + ": " + std::to_string(words.size()) +
               " fields, but a truth line has 13 (member id chr first last markers first_pos "
@@ -166,8 +169,8 @@ bool read_truth(const std::string& path, TruthSet& out, std::string& error) {
     if (static_cast<int>(out.ids.size()) < member) out.ids.resize(member);
     out.ids[member - 1] = std::string(words[1]);
     out.events.push_back(t);
-  }
-  return true;
+    return true;
+  });
 }
 
 }  // namespace cnvscore

@@ -90,14 +90,7 @@ bool write_match(const Family& family, int c, const std::string& path, std::stri
     out.put(fam + " " + family.member_id(a) + "\t" + fam + " " + family.member_id(b) + "\t");
     out.put_int(chrom.number);
     out.put('\t');
-    out.put_int(chrom.pos[m0]);
-    out.put(' ');
-    out.put_int(chrom.pos[m1]);
-    out.put('\t');
-    put_marker_name(out, chrom, m0);
-    out.put(' ');
-    put_marker_name(out, chrom, m1);
-    out.put('\t');
+    put_positions_and_names(out, chrom, m0, m1, ' ');
     out.put_int(last - first + 1);
     out.put('\t');
     put_cm(out, family, chrom.pos[m1] - chrom.pos[m0], 2);

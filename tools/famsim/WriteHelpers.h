@@ -21,6 +21,20 @@ inline void put_marker_name(OutFile& out, const SimChromosome& chrom, int m) {
   }
 }
 
+// The positions of markers first and last, then their names, each pair
+// joined by sep and followed by a tab.
+inline void put_positions_and_names(OutFile& out, const SimChromosome& chrom, int first, int last,
+                                    char sep) {
+  out.put_int(chrom.pos[first]);
+  out.put(sep);
+  out.put_int(chrom.pos[last]);
+  out.put('\t');
+  put_marker_name(out, chrom, first);
+  out.put(sep);
+  put_marker_name(out, chrom, last);
+  out.put('\t');
+}
+
 inline bool start_file(OutFile& out, const std::string& path, std::string& error) {
   if (out.open(path)) return true;
   error = "could not create " + path;
