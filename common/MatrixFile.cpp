@@ -1,6 +1,7 @@
 #include "MatrixFile.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -124,14 +125,35 @@ void read_without_dim(Matrix<std::string>& m, const std::string& path) { read_ma
 int save_no_dim(const Matrix<double>& m, const std::string& path) {
   std::FILE* f = std::fopen(path.c_str(), "w");
   if (!f) return 1;
-  std::vector<char> buffer(1 << 16);
-  std::setvbuf(f, buffer.data(), _IOFBF, buffer.size());
-  for (int i = 0; i < m.num_rows(); ++i) {
+  // Values are formatted into a block and written in large pieces; to_chars
+  // with six significant digits in general form writes exactly what printf's
+  // %g writes, several times faster. Infinities and not-a-numbers go through
+  // printf itself so their spelling is printf's.
+  std::string block;
+  block.reserve(1 << 17);
+  bool ok = true;
+  char number[64];
+  for (int i = 0; i < m.num_rows() && ok; ++i) {
     const double* row = m[i];
-    for (int j = 0; j < m.num_cols(); ++j) std::fprintf(f, "%g ", row[j]);
-    std::fputc('\n', f);
+    for (int j = 0; j < m.num_cols(); ++j) {
+      const double x = row[j];
+      if (std::isfinite(x)) {
+        auto res = std::to_chars(number, number + sizeof number, x, std::chars_format::general, 6);
+        block.append(number, res.ptr);
+      } else {
+        int n = std::snprintf(number, sizeof number, "%g", x);
+        block.append(number, static_cast<size_t>(n));
+      }
+      block.push_back(' ');
+    }
+    block.push_back('\n');
+    if (block.size() >= (1 << 16)) {
+      ok = std::fwrite(block.data(), 1, block.size(), f) == block.size();
+      block.clear();
+    }
   }
-  bool ok = !std::ferror(f);
+  if (ok && !block.empty()) ok = std::fwrite(block.data(), 1, block.size(), f) == block.size();
+  if (std::ferror(f)) ok = false;
   if (std::fclose(f) != 0) ok = false;
   return ok ? 0 : 1;
 }

@@ -3,7 +3,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
+#include <limits>
+#include <random>
 
 #include <string>
 #include <vector>
@@ -117,6 +120,33 @@ TEST(SaveNoDim, WritesShortestRealsEachFollowedByABlank) {
   ASSERT_EQ(save_no_dim(m, dir.file("o.txt")), 0);
   EXPECT_EQ(testutil::read_file(dir.file("o.txt")), "0.5 -1000 \n0.123457 1e-07 \n");
   EXPECT_EQ(save_no_dim(m, dir.file("no-such-folder/o.txt")), 1);
+}
+
+TEST(SaveNoDim, MatchesPrintfGeneralFormatForEveryKindOfValue) {
+  // The writer formats without printf; its bytes must be printf's "%g ".
+  std::vector<double> values = {0.0, -0.0, 1.0, -1000.0, 0.5, 1e-07, 0.0001, 0.00001, 123456.0,
+                                1234567.0, 999999.5, 9999995.0, 0.1234565, 1e300, -1e-300, 5e-324,
+                                1.0 / 3.0, 2.0 / 3.0, 100.0, 1e6, 1e5, 1.5e-5,
+                                std::numeric_limits<double>::infinity(),
+                                -std::numeric_limits<double>::infinity(),
+                                std::numeric_limits<double>::quiet_NaN()};
+  std::mt19937_64 rng(12345);
+  std::uniform_real_distribution<double> mantissa(-10.0, 10.0);
+  std::uniform_int_distribution<int> exponent(-40, 40);
+  for (int k = 0; k < 20000; ++k) values.push_back(mantissa(rng) * std::pow(10.0, exponent(rng)));
+
+  Matrix<double> m(static_cast<int>(values.size()), 1, 0.0);
+  std::string expected;
+  char buf[64];
+  for (size_t i = 0; i < values.size(); ++i) {
+    m[static_cast<int>(i)][0] = values[i];
+    std::snprintf(buf, sizeof buf, "%g ", values[i]);
+    expected += buf;
+    expected += "\n";
+  }
+  TempDir dir;
+  ASSERT_EQ(save_no_dim(m, dir.file("g.txt")), 0);
+  EXPECT_EQ(testutil::read_file(dir.file("g.txt")), expected);
 }
 
 TEST(SubMatrices, RowAndBlockExtraction) {
