@@ -24,9 +24,17 @@ const char* type_name(const int*) { return "an integer"; }
 const char* type_name(const double*) { return "a number"; }
 const char* type_name(const std::string*) { return "a word"; }
 
+// A word as a message shows it: a stray binary blob must not flood the
+// terminal, so long words are cut.
+std::string shown(std::string_view word) {
+  const size_t limit = 40;
+  if (word.size() <= limit) return std::string(word);
+  return std::string(word.substr(0, limit)) + "...";
+}
+
 [[noreturn]] void bad_word(const TextFile& file, std::string_view word, const char* kind) {
-  std::fprintf(stderr, "%s, line %ld: \"%.*s\" is not %s.\n", file.path().c_str(), file.line(),
-               static_cast<int>(word.size()), word.data(), kind);
+  std::fprintf(stderr, "%s, line %ld: \"%s\" is not %s.\n", file.path().c_str(), file.line(),
+               shown(word).c_str(), kind);
   std::exit(1);
 }
 
@@ -51,9 +59,8 @@ void read_matrix(Matrix<T>& m, const std::string& path) {
     while ((have_word = first.next_word(word)) && parse_value(word, value)) ++cols;
     if (cols == 0) {
       if (have_word)
-        std::fprintf(stderr, "%s, line 1: \"%.*s\" is not %s; the first line must hold the first row.\n",
-                     path.c_str(), static_cast<int>(word.size()), word.data(),
-                     type_name(static_cast<T*>(nullptr)));
+        std::fprintf(stderr, "%s, line 1: \"%s\" is not %s; the first line must hold the first row.\n",
+                     path.c_str(), shown(word).c_str(), type_name(static_cast<T*>(nullptr)));
       else
         std::fprintf(stderr, "%s, line 1: the first line holds no value; it must hold the first row.\n",
                      path.c_str());

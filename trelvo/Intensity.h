@@ -37,6 +37,8 @@ class Intensity {
   // ---- end of marker map, sample reading, normalisation, driver ------------
 
   // ---- family CNV model (Intensity_calling.cpp and the model files) --------
+  // Decodes every share row of one chromosome and writes its CNV lines.
+  // Returns 0, or 1 when a share row outside the model had to be skipped.
   int CNVCalling_LASSO(Matrix<double>& family_lrr, Matrix<double>& family_baf,
                        Vector<double>& pfb, int baf_max, int all_states, Matrix<int> share_rows,
                        double PI, double lam, const std::string& para_path, int chromosome,

@@ -2,6 +2,7 @@
 // path weights, one decode per share row, and the lines of the CNV output
 // file. The first call of a run empties the output file, later calls append,
 // so the file ends up with the chromosomes in the order they were called.
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -46,6 +47,24 @@ int Intensity::CNVCalling_LASSO(Matrix<double>& family_lrr, Matrix<double>& fami
     fail("Parameter file " + para_path + ": " + std::to_string(parameters.num_rows()) +
          " complete row(s) of " + std::to_string(parameters.num_cols()) +
          " values; three are needed (LRR means, LRR standard deviations, BAF spreads).");
+  // A spread that is zero, negative or not a number (or a mean that is not
+  // a number) turns every emission cost into a value that is not a number,
+  // and the decoder would then silently call nothing.
+  static const char* const kRowNames[3] = {"LRR mean", "LRR standard deviation", "BAF spread"};
+  for (int r = 0; r < 3; ++r) {
+    const int used = r == 2 ? 4 : 5;  // the fifth BAF spread is not used
+    for (int v = 0; v < used; ++v) {
+      const double value = parameters[r][v];
+      const bool ok = r == 0 ? std::isfinite(value) : std::isfinite(value) && value > 0;
+      if (!ok) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%g", value);
+        fail("Parameter file " + para_path + ": row " + std::to_string(r + 1) + ", value " +
+             std::to_string(v + 1) + ": " + kRowNames[r] + " " + text + " is not " +
+             (r == 0 ? "a finite number." : "a positive finite number."));
+      }
+    }
+  }
   const Vector<double> lrr_means = parameters.getRow(0);
   const Vector<double> lrr_sds = parameters.getRow(1);
   const Vector<double> baf_sds = parameters.getRow(2);
@@ -70,6 +89,7 @@ int Intensity::CNVCalling_LASSO(Matrix<double>& family_lrr, Matrix<double>& fami
   Matrix<int> path;
   Vector<double> confidence;
   std::string lines;
+  bool skipped = false;
   for (int j = 0; j < share_rows.num_rows(); ++j) {
     std::string problem;
     if (!known_chromosome)
@@ -83,6 +103,7 @@ int Intensity::CNVCalling_LASSO(Matrix<double>& family_lrr, Matrix<double>& fami
       std::fprintf(stderr, "\nChromosome %d, share row %d (markers %d to %d): %s; the row is skipped.\n",
                    chromosome, j + 1, share_rows.num_cols() > 0 ? share_rows[j][0] : 0,
                    share_rows.num_cols() > 1 ? share_rows[j][1] : 0, problem.c_str());
+      skipped = true;
       continue;
     }
 
@@ -130,5 +151,7 @@ int Intensity::CNVCalling_LASSO(Matrix<double>& family_lrr, Matrix<double>& fami
   const bool written = std::fwrite(lines.data(), 1, lines.size(), out) == lines.size();
   if (std::fclose(out) != 0 || !written)
     fail("CNV output file " + out_path + " could not be written.");
-  return 0;
+  // A skipped share row leaves part of the chromosome uncalled: the lines of
+  // the other rows stand, and the caller learns that the run is incomplete.
+  return skipped ? 1 : 0;
 }

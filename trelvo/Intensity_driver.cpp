@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "FamilyModel.h"
 #include "Intensity.h"
 #include "MatrixFile.h"
 #include "TextFile.h"
@@ -120,25 +121,22 @@ int Intensity::Nuclear_Family_LASSO_Calling(int chromosome, int StartSubject, in
                  index_path.c_str(), width);
     return 1;
   }
+  // The model places a father, a mother and up to kMaxChildren children; a
+  // share file of another shape could only have every row skipped, so the
+  // run stops before any sample is loaded.
+  if (members < 2 || members - 2 > kMaxChildren) {
+    std::fprintf(stderr,
+                 "\nShare file  %s  has label pairs for %d member(s); a family here is a father, "
+                 "a mother and at most %d children.\n",
+                 index_path.c_str(), members, kMaxChildren);
+    return 1;
+  }
 
   InitialIntensity();
   if (readMAPFile(map_path) != 0) return 1;
 
-  // Share rows address markers by their one-based index within the
-  // chromosome; a row beyond the chromosome's markers would be read past the
-  // end of its family matrices.
-  for (int r = 0; r < share.num_rows(); ++r) {
-    const int c = share[r][0];
-    if (c < 1 || c > 22) continue;
-    const int first = share[r][1], last = share[r][2];
-    if (first < 1 || last < first || last > ChrMarkerNum[c]) {
-      std::fprintf(stderr,
-                   "\nShare file  %s, row %d: markers %d to %d do not lie within chromosome %d, "
-                   "which has %d markers in %s.\n",
-                   index_path.c_str(), r + 1, first, last, c, ChrMarkerNum[c], map_path.c_str());
-      return 1;
-    }
-  }
+  // Rows whose markers or labels lie outside the design are reported and
+  // skipped by the calling step, and make the run end with status 1.
 
   const Vector<int> chr_start = ChrStart;
   for (int c = 1; c <= 22; ++c) {

@@ -14,6 +14,9 @@ namespace {
 // were laid out; a chromosome with more markers gets exactly as many.
 const int kMarkerRoom = 100000;
 
+// Frequencies outside 0..1 are named one by one up to this many, then counted.
+const int kShownOddFrequencies = 5;
+
 unsigned name_hash(const char* s, std::size_t n) {
   unsigned h = 2166136261u;  // FNV-1a
   for (std::size_t i = 0; i < n; ++i) {
@@ -69,13 +72,26 @@ int Intensity::readMAPFile(const std::string& path) {
   std::vector<Kept> in_file_order;
 
   MarkerMapRecord record;
+  int odd_frequencies = 0;
   while (file.next(record)) {
     const int c = record.chromosome;
+    // Kept as read; the emission model gives such a marker's BAF no weight.
+    if (!(record.pfb >= 0 && record.pfb <= 1) && record.pfb < 1.5 && ++odd_frequencies <= kShownOddFrequencies)
+      std::fprintf(stderr,
+                   "MAP file %s, line %ld: population B allele frequency %g of %.*s lies outside "
+                   "0..1 (1.5 or more marks a copy-number-only marker); its BAF values are not "
+                   "used.\n",
+                   path.c_str(), file.line(), record.pfb, static_cast<int>(record.name.size()),
+                   record.name.data());
     in_file_order.push_back({c, static_cast<int>(names[c].size())});
     names[c].emplace_back(record.name);
     positions[c].push_back(record.position);
     pfbs[c].push_back(record.pfb);
   }
+
+  if (odd_frequencies > kShownOddFrequencies)
+    std::fprintf(stderr, "MAP file %s: %d more population B allele frequencies outside 0..1.\n",
+                 path.c_str(), odd_frequencies - kShownOddFrequencies);
 
   ChrMarkerNum.resize(23, 0);
   for (int c = 1; c <= 22; ++c) {

@@ -146,7 +146,11 @@ void EmissionModel::costs_pfb(const double* lrr, const double* baf, int m, doubl
                           {q * q * q, 3 * q * q * p, 3 * q * p * p, p * p * p, 0},
                           {q * q * q * q, 4 * q * q * q * p, 6 * q * q * p * p, 4 * q * p * p * p,
                            p * p * p * p}};
-  const bool informative = pfb < 1.5;  // false also for a frequency that is not a number
+  // A frequency of 1.5 or more marks a copy-number-only marker. One outside
+  // 0..1 below that is no frequency at all: its genotype weights would turn
+  // negative and the costs into values that are not numbers, so its BAF
+  // carries no information either. Not a number fails both tests.
+  const bool informative = pfb >= 0 && pfb <= 1;
   marker_costs(*this, lrr, baf, m, !informative, lrr_cost, baf_cost, [&](double x, double* lik) {
     lik[0] = 1;
     for (int c = 1; c < 5; ++c) {

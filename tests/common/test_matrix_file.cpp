@@ -80,6 +80,7 @@ TEST(ReadWithoutDim, BadInputEndsTheProgramWithAClearMessage) {
   write_file(dir.file("header.txt"), "chr first last\n1 2 3\n");
   write_file(dir.file("body.txt"), "1 2 3\n4 x 6\n");
   write_file(dir.file("blank.txt"), "\n1 2\n");
+  write_file(dir.file("blob.txt"), "1 2\n3 " + std::string(5000, 'z') + "\n");
   Matrix<int> m;
   EXPECT_EXIT(read_without_dim(m, dir.file("header.txt")), testing::ExitedWithCode(1),
               "header.txt, line 1: \"chr\" is not an integer");
@@ -87,6 +88,9 @@ TEST(ReadWithoutDim, BadInputEndsTheProgramWithAClearMessage) {
               "body.txt, line 2: \"x\" is not an integer");
   EXPECT_EXIT(read_without_dim(m, dir.file("blank.txt")), testing::ExitedWithCode(1),
               "blank.txt, line 1: the first line holds no value");
+  // A long stray word is cut in the message.
+  EXPECT_EXIT(read_without_dim(m, dir.file("blob.txt")), testing::ExitedWithCode(1),
+              "blob.txt, line 2: \"z{40}\\.\\.\\.\" is not an integer");
 }
 
 TEST(ReadWithoutDim, UnopenableFileMessageGoesToStandardOutput) {

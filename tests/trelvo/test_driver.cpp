@@ -317,11 +317,20 @@ TEST_F(FamilyRun, AnOrvaneInTheWorkingDirectoryIsPreferred) {
        "Share file  share.txt.SHTemp  could not be opened\n"
        "\n\nThe run ended with errors; see the messages above.\t\t...Total Time: #s.\n\n"},
       {"marker beyond the chromosome", "1 2 5 1 2 3 4 1 3 1 4", 1,
-       "\nShare file  share.txt.SHTemp, row 1: markers 2 to 5 do not lie within chromosome 1, which has "
-       "4 markers in ./configfile/Illumina.550k.pfb.\n"},
+       "\nChromosome 1, share row 1 (markers 2 to 5): last marker 5 lies outside the chromosome's "
+       "markers 1..4; the row is skipped.\n"},
       {"columns not in pairs", "1 1 4 1 2 3 4 1 3 1", 1,
        "\nShare file  share.txt.SHTemp  has 10 columns; it needs the chromosome, the first and last "
        "marker and two labels per member (5, 7, 9, ... columns).\n"},
+      {"label outside 1..4", "1 1 4 1 2 3 4 1 3 1 4\n2 1 3 1 2 3 4 1 3 5 4", 1,
+       "\nChromosome 2, share row 1 (markers 1 to 3): label 5 of member 4 lies outside 1..4; the row "
+       "is skipped.\n"},
+      {"one member", "1 1 4 1 2", 1,
+       "\nShare file  share.txt.SHTemp  has label pairs for 1 member(s); a family here is a father, "
+       "a mother and at most 9 children.\n"},
+      {"ten children", "1 1 4 1 2 3 4 1 3 1 3 1 3 1 3 1 3 1 3 1 3 1 3 1 3 1 3", 1,
+       "\nShare file  share.txt.SHTemp  has label pairs for 12 member(s); a family here is a father, "
+       "a mother and at most 9 children.\n"},
   };
   for (const Case& c : cases) {
     put("orvane", c.index.empty() ? std::string("#!/bin/sh\nexit 0\n")
@@ -337,7 +346,15 @@ TEST_F(FamilyRun, AnOrvaneInTheWorkingDirectoryIsPreferred) {
     } else {
       EXPECT_EQ(r.status, c.status) << c.label;
       expect_in_order(r.err, {c.message});
-      EXPECT_EQ(r.err.find("Reading File"), std::string::npos) << c.label;
+      EXPECT_EQ(r.err.find("CNV results saved"), std::string::npos) << c.label;
+      if (c.message.find("the row is skipped") != std::string::npos) {
+        // A bad row is skipped by the calling step; the rest of the run goes
+        // on and its end says that it is incomplete.
+        expect_in_order(r.err, {"\nReading File:... 1 ... ",
+                                "\n\nThe run ended with errors; see the messages above."});
+      } else {
+        EXPECT_EQ(r.err.find("Reading File"), std::string::npos) << c.label;
+      }
     }
   }
 }

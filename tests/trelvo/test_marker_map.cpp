@@ -188,4 +188,30 @@ TEST(MarkerMap, AnEmptyMapKeepsNothingAndSaysNothing) {
   EXPECT_EQ(lookup(in, "rs1", index), 0);
 }
 
+TEST(MarkerMap, FrequenciesOutside0To1AreKeptAndNamed) {
+  struct Case {
+    const char* pfb;
+    double stored;
+    bool named;
+  };
+  const Case cases[] = {
+      {"0", 0, false},    {"1", 1, false},   {"0.5", 0.5, false}, {"2", 2, false},
+      {"1.5", 1.5, false}, {"-3", -3, true},  {"1.2", 1.2, true},  {"-0.001", -0.001, true},
+  };
+  for (const Case& c : cases) {
+    testutil::TempDir dir;
+    Intensity in;
+    Loaded r = load_map(in, std::string("rs1 1 100 0.3\nrs2 1 200 ") + c.pfb + "\n", dir);
+    ASSERT_EQ(r.status, 0) << c.pfb;
+    ASSERT_EQ(in.ChrMarkerNum[1], 2) << c.pfb;  // the marker keeps its place
+    EXPECT_EQ(in.MarkerPfb[1][1], c.stored) << c.pfb;
+    const std::string message = "MAP file " + dir.file("map.pfb") + ", line 2: population B allele frequency " +
+                                c.pfb + " of rs2 lies outside 0..1";
+    if (c.named)
+      EXPECT_NE(r.err.find(message), std::string::npos) << r.err;
+    else
+      EXPECT_EQ(r.err.find("MAP file"), std::string::npos) << r.err;
+  }
+}
+
 }  // namespace

@@ -176,7 +176,7 @@ TEST_F(CallingTest, ShareRowsOutsideTheModelAreSkippedWithAMessage) {
     std::vector<int> good = {1, 12, 1, 2, 3, 4, 1, 3};
     Matrix<int> rows = c.row.size() == good.size() ? share_rows({c.row, good}) : share_rows({c.row});
     ::testing::internal::CaptureStderr();
-    EXPECT_EQ(call(in, rows, c.chromosome), 0);
+    EXPECT_EQ(call(in, rows, c.chromosome), 1) << "a skipped row makes the call report it";
     std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("Chromosome " + std::to_string(c.chromosome) + ", share row 1 (markers " +
                        std::to_string(c.row[0]) + " to " + std::to_string(c.row[1]) + "): "),
@@ -222,6 +222,17 @@ TEST_F(CallingDeathTest, ShortParameterFilesEndTheRun) {
       {"-2 -0.5 0 0.3\n0.5 0.2 0.15 0.2\n0.03 0.05 0.04 0.06\n", "rows of 4 values"},
       {"-2 -0.5 0 0.3 0.6\n0.5 0.2 0.15 0.2 0.25\n0.03 0.05 0.04 0.06\n",
        "2 complete row\\(s\\) of 5 values"},
+      // Values that would turn every cost into a value that is not a number.
+      {"-2 -0.5 0 0.3 0.6\n0.5 0.2 0 0.2 0.25\n0.03 0.05 0.04 0.06 0\n",
+       "row 2, value 3: LRR standard deviation 0 is not a positive finite number"},
+      {"-2 -0.5 0 0.3 0.6\n0.5 -0.2 0.15 0.2 0.25\n0.03 0.05 0.04 0.06 0\n",
+       "row 2, value 2: LRR standard deviation -0.2 is not a positive finite number"},
+      {"-2 -0.5 0 0.3 0.6\n0.5 0.2 0.15 0.2 inf\n0.03 0.05 0.04 0.06 0\n",
+       "row 2, value 5: LRR standard deviation inf is not a positive finite number"},
+      {"-2 nan 0 0.3 0.6\n0.5 0.2 0.15 0.2 0.25\n0.03 0.05 0.04 0.06 0\n",
+       "row 1, value 2: LRR mean nan is not a finite number"},
+      {"-2 -0.5 0 0.3 0.6\n0.5 0.2 0.15 0.2 0.25\n0.03 0.05 0.04 -0.06 0\n",
+       "row 3, value 4: BAF spread -0.06 is not a positive finite number"},
   };
   for (const Case& c : cases) {
     testutil::write_file(params, c.text);

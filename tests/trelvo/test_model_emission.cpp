@@ -97,6 +97,32 @@ TEST_P(EmissionForms, CopyNumberTwoCostsNothingAndMissingMembersNothingAtAll) {
   for (int c = 0; c < 5; ++c) EXPECT_NEAR(lrr_cost[0][c], lrr_cost_of(0.1, c), 1e-12);
 }
 
+TEST(ModelEmission, FrequencyOutside0To1GivesTheBafNoWeight) {
+  // Genotype weights of such a frequency would be negative; the marker is
+  // then treated like a copy-number-only one instead of yielding costs that
+  // are not numbers. Frequencies 0 and 1 are still frequencies.
+  struct Case {
+    double pfb;
+    bool baf_counts;
+  };
+  const Case cases[] = {{-3, false}, {-1e-9, false}, {1.2, false}, {1.4999, false},
+                        {std::nan(""), false}, {0, true}, {1, true}, {0.4, true}};
+  const Vector<double> lrr = vec({-0.45, 0.0, 0.32});
+  const Vector<double> baf = vec({0.5, 0.02, 0.97});
+  for (const Case& c : cases) {
+    Matrix<double> lrr_cost(3, 5, 99.0), baf_cost(3, 5, 99.0);
+    ComputeLogLikelihood(lrr, kMeans, kSds, kBafSds, baf, kPi, kPi0, c.pfb, lrr_cost, baf_cost);
+    bool any_baf_cost = false;
+    for (int i = 0; i < 3; ++i)
+      for (int c2 = 0; c2 < 5; ++c2) {
+        ASSERT_FALSE(std::isnan(baf_cost[i][c2])) << c.pfb;
+        EXPECT_NEAR(lrr_cost[i][c2], lrr_cost_of(lrr[i], c2), 1e-12) << c.pfb;
+        if (baf_cost[i][c2] != 0) any_baf_cost = true;
+      }
+    EXPECT_EQ(any_baf_cost, c.baf_counts) << c.pfb;
+  }
+}
+
 TEST_P(EmissionForms, CopyNumberOnlyMarkerHasNoBafCost) {
   run(vec({-0.45, 0.0, 0.32}), vec({0.5, 0.0, 1.0}), 2.0);
   const double lrr[3] = {-0.45, 0.0, 0.32};
