@@ -50,14 +50,12 @@ Uncallable why_uncallable(const FamilyData& data, const Transmissions& tx, const
     if (!tx.right_over(cnv.chr, cnv.first, cnv.last, side)) return Uncallable::WrongLabels;
   }
   for (const ShareRow& row : data.share.at(cnv.chr)) {
-    if (cnv.first < row.first || cnv.first > row.last) continue;
-    const bool late_enough = cnv.first >= row.first + kShareStartMargin;
-    const bool three_inside = std::min(row.last, cnv.last) - cnv.first >= 2;
-    return late_enough && three_inside ? Uncallable::No : Uncallable::AtShareStart;
+    const int inside = std::min(row.last, cnv.last) - std::max(row.first, cnv.first) + 1;
+    if (inside >= 3) return Uncallable::No;
   }
-  // A CNV starting on a copy-number probe between two share lines belongs
-  // to no row; the next row starts right after it.
-  return Uncallable::AtShareStart;
+  // Split over rows (or on copy-number probes between two share lines,
+  // which belong to no row) so that no row holds three of its markers.
+  return Uncallable::SplitByRows;
 }
 
 }  // namespace e2e

@@ -35,20 +35,17 @@ enum class Uncallable {
   No,            // it can
   Short,         // fewer markers than the minimum
   WrongLabels,   // velmora's labels are wrong somewhere over it
-  AtShareStart,  // it begins too close to the start of its share row
+  SplitByRows,   // no share row holds three of its markers
 };
 
 // The caller decodes each share row on its own. An inherited CNV sits on a
 // founder haplotype, so the copy numbers of every child follow the labels:
 // where velmora's labels for the CNV's side are wrong for some child, no
 // joint state explains the family's data and the call breaks up or moves to
-// other members. At a share row's first marker no state pays the entry
-// penalty (lam = 8, lam + 1 for a de novo state), and a run of a state that
-// begins at that marker is never reported. An abnormal state costs a normal
-// marker at least about 2 (a duplication on a homozygous SNP, LRR only), so
-// a CNV that starts fewer than kShareStartMargin markers after the row's
-// first marker is cheaper to extend back to it, and is lost.
-constexpr int kShareStartMargin = 4;
+// other members. A segment needs three markers within one share row to be
+// reported; a CNV that spans a row boundary is reported from the part in a
+// row that holds three of its markers (from the row's first marker, when it
+// runs across the row's start).
 
 Uncallable why_uncallable(const FamilyData& data, const Transmissions& tx, const TrueCnv& cnv,
                           int min_markers);

@@ -143,11 +143,10 @@ TEST(CallCheck, UncallableCnvs) {
   } cases[] = {
       {cnv(1, 20, 25, 1, false, 1), Uncallable::WrongLabels},  // paternal side, labels wrong
       {cnv(2, 20, 25, 1, false, 3), Uncallable::No},           // maternal side is right
-      {cnv(4, 14, 20, 3, true, 0), Uncallable::AtShareStart},  // 1 after the row start
-      {cnv(4, 16, 22, 3, true, 0), Uncallable::AtShareStart},  // 3 after
-      {cnv(4, 17, 22, 3, true, 0), Uncallable::No},            // 4 after
+      {cnv(4, 13, 20, 3, true, 0), Uncallable::No},            // at the row start
+      {cnv(4, 14, 20, 3, true, 0), Uncallable::No},            // 1 after the row start
       {cnv(4, 8, 14, 1, true, 0), Uncallable::No},             // 5 markers in row 1
-      {cnv(4, 11, 16, 1, true, 0), Uncallable::AtShareStart},  // 2 markers in row 1
+      {cnv(4, 11, 16, 1, true, 0), Uncallable::No},            // 2 in row 1, 4 in row 2
       {cnv(4, 5, 7, 0, true, 0), Uncallable::Short},
   };
   for (const Case& k : cases) {
@@ -155,6 +154,8 @@ TEST(CallCheck, UncallableCnvs) {
                  std::to_string(k.c.first) + ".." + std::to_string(k.c.last));
     EXPECT_EQ(e2e::why_uncallable(d, tx, k.c, 5), k.want);
   }
+  // Two markers on each side of the row boundary: no row holds three.
+  EXPECT_EQ(e2e::why_uncallable(d, tx, cnv(4, 11, 14, 1, true, 0), 3), Uncallable::SplitByRows);
   EXPECT_TRUE(tx.right_over(1, 1, 12, -1));
   EXPECT_FALSE(tx.right_over(1, 12, 13, -1));
   EXPECT_TRUE(tx.right_over(1, 12, 30, e2e::Maternal));

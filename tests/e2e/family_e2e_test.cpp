@@ -18,7 +18,8 @@
 // markers on a CNV can win; at kMinMarkers = 10 even a de novo gain carries
 // twice its penalty, and every such CNV must be found in the right member,
 // unless the run gives the caller no way to report it (see why_uncallable:
-// wrong labels over it, or a start right at its share row's first marker).
+// wrong labels over it, or split over share rows so that no row holds three
+// of its markers).
 // Copy numbers must be right, except that a true 4 may come out as 3: 4 and
 // 3 differ by only 0.28 in LRR mean (about 1 nat per marker), going to 4
 // costs 18 more than going to 3, and the per-sample scaling of the LRR to a
