@@ -47,7 +47,8 @@ bool TextFile::next_line(std::string_view& line) {
   const size_t n = text_.size();
   if (pos_ >= n) return false;
   size_t start = pos_;
-  while (pos_ < n && text_[pos_] != '\n') ++pos_;
+  pos_ = text_.find('\n', start);
+  if (pos_ == std::string::npos) pos_ = n;
   size_t end = pos_;
   if (end > start && text_[end - 1] == '\r') --end;
   line = std::string_view(text_.data() + start, end - start);
@@ -70,6 +71,34 @@ bool TextFile::at_line_end() const {
 void TextFile::skip_line() {
   std::string_view ignored;
   next_line(ignored);
+}
+
+int split_words(std::string_view line, std::string_view* words, int max_words, size_t* rest) {
+  int count = 0;
+  size_t i = 0;
+  const size_t n = line.size();
+  while (count < max_words) {
+    while (i < n && is_space(line[i])) ++i;
+    if (i >= n) break;
+    const size_t start = i;
+    while (i < n && !is_space(line[i])) ++i;
+    words[count++] = line.substr(start, i - start);
+  }
+  if (rest) *rest = i;
+  return count;
+}
+
+void split_words(std::string_view line, std::vector<std::string_view>& words) {
+  words.clear();
+  size_t i = 0;
+  const size_t n = line.size();
+  while (true) {
+    while (i < n && is_space(line[i])) ++i;
+    if (i >= n) break;
+    const size_t start = i;
+    while (i < n && !is_space(line[i])) ++i;
+    words.push_back(line.substr(start, i - start));
+  }
 }
 
 int word_to_int(std::string_view word) {

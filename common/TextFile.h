@@ -9,6 +9,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 class TextFile {
  public:
@@ -44,6 +45,14 @@ class TextFile {
 inline bool is_space(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
+
+// Splits off up to max_words leading whitespace-separated words of line (views
+// into it) and returns how many there were. When rest is given it receives
+// the position just after the last word taken.
+int split_words(std::string_view line, std::string_view* words, int max_words,
+                size_t* rest = nullptr);
+// All the words of line; words is cleared first.
+void split_words(std::string_view line, std::vector<std::string_view>& words);
 
 // Number conversions with the C library's atoi/atof meaning: the longest
 // valid number prefix of the word is taken, a word without one gives 0.

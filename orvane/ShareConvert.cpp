@@ -60,15 +60,7 @@ bool read_share_lines(TextFile& file, std::vector<ShareLine>& lines, ErrorList& 
   long labels_line = 0;
   size_t label_count = 0;
   while (file.next_line(text)) {
-    words.clear();
-    size_t i = 0;
-    while (true) {
-      while (i < text.size() && is_space(text[i])) ++i;
-      if (i >= text.size()) break;
-      size_t start = i;
-      while (i < text.size() && !is_space(text[i])) ++i;
-      words.push_back(text.substr(start, i - start));
-    }
+    split_words(text, words);
     if (words.empty()) continue;
     const long line = file.line();
     if (words.size() < 5) {

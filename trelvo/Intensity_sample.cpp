@@ -44,17 +44,10 @@ int Intensity::readINTFileAllChr(const std::string& path) {
   int next_chromosome = 1;
   int next_index = 0;
 
-  const std::string& text = file.text();
-  const std::size_t n = text.size();
   // The first line is a header, whatever it holds.
-  std::size_t pos = text.find('\n');
-  pos = pos == std::string::npos ? n : pos + 1;
-  while (pos < n) {
-    std::size_t end = text.find('\n', pos);
-    if (end == std::string::npos) end = n;
-    std::string_view line(text.data() + pos, end - pos);
-    pos = end < n ? end + 1 : n;
-
+  file.skip_line();
+  std::string_view line;
+  while (file.next_line(line)) {
     std::string_view words[3];
     if (split_words(line, words, 3) < 3) continue;
     const std::string_view name = words[0];

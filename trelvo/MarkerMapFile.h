@@ -34,12 +34,10 @@ class MarkerMapFile {
   // The next kept record, in file order; false at the end of the file.
   bool next(MarkerMapRecord& record);
   // 1-based line of the record last returned.
-  long line() const { return line_; }
+  long line() const { return file_.line(); }
 
  private:
   TextFile file_;
-  size_t pos_ = 0;
-  long line_ = 0;
 };
 
 // Chromosome number of a chromosome name: "1" to "22" give 1 to 22, any other
@@ -54,9 +52,5 @@ inline bool is_used_probe_name(std::string_view name) {
 inline bool is_copy_number_probe_name(std::string_view name) {
   return name.size() >= 2 && name[0] == 'c' && name[1] == 'n';
 }
-
-// Splits line into at most max_words whitespace-separated words; returns how
-// many it found (words beyond max_words are not counted).
-int split_words(std::string_view line, std::string_view* words, int max_words);
 
 #endif

@@ -16,23 +16,6 @@
 
 namespace {
 
-// Splits off up to n leading words of line; returns how many were found and
-// sets rest to the position just after the last word taken.
-int split_words(std::string_view line, std::string_view* words, int n, size_t& rest) {
-  size_t pos = 0;
-  int got = 0;
-  const size_t len = line.size();
-  while (got < n) {
-    while (pos < len && is_space(line[pos])) ++pos;
-    if (pos >= len) break;
-    size_t start = pos;
-    while (pos < len && !is_space(line[pos])) ++pos;
-    words[got++] = line.substr(start, pos - start);
-  }
-  rest = pos;
-  return got;
-}
-
 bool blank(std::string_view line) {
   for (char c : line)
     if (!is_space(c)) return false;
@@ -79,7 +62,7 @@ int read_ped(IBD_Share& s, const std::string& fileName,
   std::string_view w[6];
   while (file.next_line(line)) {
     size_t rest = 0;
-    const int got = split_words(line, w, 6, rest);
+    const int got = split_words(line, w, 6, &rest);
     if (got < 6) {
       if (!blank(line))
         std::cerr << "\nPED file " << fileName << " line " << file.line() << ": " << got
@@ -192,7 +175,7 @@ int IBD_Share::readMATCHFile(const std::string& fileName) {
   std::string_view w[9];
   while (file.next_line(line)) {
     size_t rest = 0;
-    if (split_words(line, w, 9, rest) < 9) {
+    if (split_words(line, w, 9, &rest) < 9) {
       if (!blank(line) && shortLines++ == 0) firstShort = file.line();
       continue;
     }

@@ -254,6 +254,17 @@ TEST(TextFile, WordsLinesAndNumberConversions) {
   for (RealCase c : {RealCase{"0.25", 0.25}, RealCase{"NA", 0}, RealCase{"1e-3x", 0.001},
                      RealCase{"+2.5", 2.5}, RealCase{"0x10", 16}, RealCase{".5", 0.5}})
     EXPECT_EQ(word_to_real(c.word), c.value) << c.word;
+  std::string_view words[3];
+  size_t rest = 0;
+  EXPECT_EQ(split_words(" ab\tc  d e\r", words, 3, &rest), 3);
+  EXPECT_EQ(words[0], "ab");
+  EXPECT_EQ(words[2], "d");
+  EXPECT_EQ(rest, 8u) << "just after the last word taken";
+  EXPECT_EQ(split_words("  \r", words, 3), 0);
+  std::vector<std::string_view> all;
+  split_words("x  y\tz\r", all);
+  EXPECT_EQ(all, (std::vector<std::string_view>{"x", "y", "z"}));
+
   int i = 0;
   double d = 0;
   EXPECT_FALSE(parse_int("3.5", i));
