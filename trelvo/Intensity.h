@@ -9,6 +9,7 @@
 #include <map>
 #include <unordered_map>
 #include <string>
+#include <string_view>
 
 #include "Matrix.h"
 #include "Vector.h"
@@ -16,6 +17,10 @@
 class Intensity {
  public:
   Intensity() = default;
+  // MarkerChr and MarkerIndex key on views of the MarkerName strings, which a
+  // copy would not carry along.
+  Intensity(const Intensity&) = delete;
+  Intensity& operator=(const Intensity&) = delete;
 
   // ---- marker map, sample reading, normalisation, driver -------------------
   // (Intensity_map.cpp, Intensity_sample.cpp, Intensity_normalise.cpp,
@@ -31,8 +36,7 @@ class Intensity {
                                    double PI, double lam, const std::string& para_path,
                                    const std::string& out_path);
   // Chromosome of the kept marker called name (0 when the map has none) and,
-  // through marker_index, its index: the same answer as MarkerChr and
-  // MarkerIndex give, without building a string.
+  // through marker_index, its index, as MarkerChr and MarkerIndex give them.
   int FindMarker(const char* name, std::size_t length, int& marker_index) const;
   // ---- end of marker map, sample reading, normalisation, driver ------------
 
@@ -53,8 +57,10 @@ class Intensity {
   Vector<int> ChrStart;
   Vector<std::string> ChrName;
   std::map<std::string, int> ChrNameToID;
-  std::unordered_map<std::string, int> MarkerChr;
-  std::unordered_map<std::string, int> MarkerIndex;
+  // Marker name to chromosome and to marker index; the keys are views of the
+  // MarkerName strings, so a lookup needs no string of its own.
+  std::unordered_map<std::string_view, int> MarkerChr;
+  std::unordered_map<std::string_view, int> MarkerIndex;
 
   // The sample being loaded, by global marker index; -1000 marks missing.
   Vector<double> LRR;
@@ -69,14 +75,8 @@ class Intensity {
   // The first CNVCalling_LASSO call of a run empties the output file; later
   // calls append to it.
   bool OutputStarted = false;
-  // Open-addressing table from marker name to marker, filled by readMAPFile
-  // for FindMarker: slot s holds NameSlots[3s] = the name's hash,
-  // NameSlots[3s+1] = chromosome (0 for an empty slot), NameSlots[3s+2] =
-  // marker index; the name itself is MarkerName[chromosome][index].
-  Vector<int> NameSlots;
-  unsigned NameSlotMask = 0;
-  // By global index: 1 when the table maps the marker's name to this very
-  // marker (0 for an earlier record of a name given twice), so the sample
+  // By global index: 1 when MarkerChr and MarkerIndex map the marker's name
+  // to this very marker (0 for an earlier record of a name given twice), so the sample
   // reader may take a marker found by position instead of by name.
   Vector<int> NameHeld;
   // ---- end of further state ------------------------------------------------

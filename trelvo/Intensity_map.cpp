@@ -1,7 +1,6 @@
 // The marker map of the array platform: which markers exist, on which
 // chromosome, in which order, and the name table the sample reader uses.
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -17,15 +16,6 @@ const int kMarkerRoom = 100000;
 // Frequencies outside 0..1 are named one by one up to this many, then counted.
 const int kShownOddFrequencies = 5;
 
-unsigned name_hash(const char* s, std::size_t n) {
-  unsigned h = 2166136261u;  // FNV-1a
-  for (std::size_t i = 0; i < n; ++i) {
-    h ^= static_cast<unsigned char>(s[i]);
-    h *= 16777619u;
-  }
-  return h;
-}
-
 }  // namespace
 
 int Intensity::InitialIntensity() {
@@ -39,18 +29,11 @@ int Intensity::InitialIntensity() {
 }
 
 int Intensity::FindMarker(const char* name, std::size_t length, int& marker_index) const {
-  if (NameSlots.size() == 0) return 0;
-  const unsigned h = name_hash(name, length);
-  for (unsigned s = h & NameSlotMask;; s = (s + 1) & NameSlotMask) {
-    const int* slot = &NameSlots[static_cast<int>(3 * s)];
-    if (slot[1] == 0) return 0;
-    if (static_cast<unsigned>(slot[0]) != h) continue;
-    const std::string& stored = MarkerName[slot[1]][slot[2]];
-    if (stored.size() == length && std::memcmp(stored.data(), name, length) == 0) {
-      marker_index = slot[2];
-      return slot[1];
-    }
-  }
+  const std::string_view key(name, length);
+  const auto chromosome = MarkerChr.find(key);
+  if (chromosome == MarkerChr.end()) return 0;
+  marker_index = MarkerIndex.find(key)->second;
+  return chromosome->second;
 }
 
 int Intensity::readMAPFile(const std::string& path) {
@@ -119,31 +102,12 @@ int Intensity::readMAPFile(const std::string& path) {
   MarkerIndex.clear();
   MarkerChr.reserve(total);
   MarkerIndex.reserve(total);
-  unsigned slots = 16;
-  while (slots < 2 * total) slots *= 2;
-  NameSlotMask = slots - 1;
-  NameSlots.resize(static_cast<int>(3 * slots), 0);
   for (const Kept& k : in_file_order) {
-    const std::string& name = MarkerName[k.chromosome][k.index];
+    const std::string_view name = MarkerName[k.chromosome][k.index];
     MarkerChr[name] = k.chromosome;
     MarkerIndex[name] = k.index;
-    const unsigned h = name_hash(name.data(), name.size());
-    for (unsigned s = h & NameSlotMask;; s = (s + 1) & NameSlotMask) {
-      int* slot = &NameSlots[static_cast<int>(3 * s)];
-      bool take = slot[1] == 0;
-      if (!take && static_cast<unsigned>(slot[0]) == h) take = MarkerName[slot[1]][slot[2]] == name;
-      if (take) {
-        slot[0] = static_cast<int>(h);
-        slot[1] = k.chromosome;
-        slot[2] = k.index;
-        break;
-      }
-    }
   }
   NameHeld.resize(ChrStart[23], 0);
-  for (unsigned s = 0; s < slots; ++s) {
-    const int* slot = &NameSlots[static_cast<int>(3 * s)];
-    if (slot[1] != 0) NameHeld[ChrStart[slot[1]] + slot[2]] = 1;
-  }
+  for (const auto& [name, c] : MarkerChr) NameHeld[ChrStart[c] + MarkerIndex.find(name)->second] = 1;
   return 0;
 }

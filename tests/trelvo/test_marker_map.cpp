@@ -156,12 +156,15 @@ TEST(MarkerMap, AChromosomeMayHoldMoreThan100000Markers) {
   EXPECT_EQ(in.MarkerPos[3][count - 1], count);
   EXPECT_EQ(in.ChrStart[4], count);
   EXPECT_EQ(in.ChrStart[23], count + 1);
-  // The hash table answers exactly as the maps do, for every kept name.
-  for (const auto& [name, chromosome] : in.MarkerChr) {
+  // Every kept name is found at its own chromosome and index.
+  for (int i = 0; i < count; ++i) {
     int index = -1;
-    ASSERT_EQ(lookup(in, name, index), chromosome) << name;
-    ASSERT_EQ(index, in.MarkerIndex.at(name)) << name;
+    ASSERT_EQ(lookup(in, in.MarkerName[3][i], index), 3) << i;
+    ASSERT_EQ(index, i);
   }
+  int index = -1;
+  EXPECT_EQ(lookup(in, "cn9", index), 4);
+  EXPECT_EQ(index, 0);
 }
 
 TEST(MarkerMap, AnUnreadableMapChangesNothing) {
