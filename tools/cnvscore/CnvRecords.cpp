@@ -8,22 +8,6 @@ namespace {
 
 using Words = std::vector<std::string_view>;
 
-// Splits a line into whitespace-separated words (views into the line).
-void split(std::string_view line, Words& words) {
-  words.clear();
-  size_t i = 0;
-  while (i < line.size()) {
-    while (i < line.size() && is_space(line[i])) ++i;
-    size_t start = i;
-    while (i < line.size() && !is_space(line[i])) ++i;
-    if (i > start) words.push_back(line.substr(start, i - start));
-  }
-}
-
-bool skip_line(const Words& words) {
-  return words.empty() || words[0][0] == '#';
-}
-
 std::string where(const std::string& path, long line) {
   return path + " line " + std::to_string(line);
 }
@@ -47,12 +31,14 @@ bool read_records(const std::string& path, const char* kind, std::string& error,
     error = std::string(kind) + " " + path + " could not be opened";
     return false;
   }
-  std::string_view line;
+  std::string_view word;
   Words words;
-  while (file.next_line(line)) {
-    split(line, words);
-    if (skip_line(words)) continue;
-    if (!on_record(words, file.line())) return false;
+  while (file.next_word(word)) {
+    const long line = file.line();
+    words.assign(1, word);
+    while (!file.at_line_end() && file.next_word(word)) words.push_back(word);
+    if (words[0][0] == '#') continue;
+    if (!on_record(words, line)) return false;
   }
   return true;
 }

@@ -1,7 +1,5 @@
 #include "Family.h"
 
-#include <cstdio>
-
 namespace famsim {
 
 std::string Family::member_id(int member) const {
@@ -11,17 +9,21 @@ std::string Family::member_id(int member) const {
   return fam + "_child" + std::to_string(member - 1);
 }
 
+void Family::founder_haps(int member, int chr, int marker, uint8_t hap[2]) const {
+  if (member < 2) {
+    hap[0] = static_cast<uint8_t>(2 * member);
+    hap[1] = static_cast<uint8_t>(2 * member + 1);
+  } else {
+    const ChildChrom& cc = children[member - 2][chr];
+    hap[0] = cc.src[0][marker];
+    hap[1] = cc.src[1][marker];
+  }
+}
+
 MarkerState Family::state(int member, int chr, int marker) const {
   const SimChromosome& c = chroms[chr];
   MarkerState st;
-  if (member < 2) {
-    st.hap[0] = static_cast<uint8_t>(2 * member);
-    st.hap[1] = static_cast<uint8_t>(2 * member + 1);
-  } else {
-    const ChildChrom& cc = children[member - 2][chr];
-    st.hap[0] = cc.src[0][marker];
-    st.hap[1] = cc.src[1][marker];
-  }
+  founder_haps(member, chr, marker, st.hap);
   st.event = -1;
   for (int k = 0; k < 2; ++k) {
     st.copies[k] = c.hap_copies[st.hap[k]][marker];
@@ -37,15 +39,6 @@ MarkerState Family::state(int member, int chr, int marker) const {
     }
   }
   return st;
-}
-
-std::string marker_name(const SimChromosome& chrom, int marker) {
-  char buf[32];
-  if (chrom.cn_probe[marker])
-    std::snprintf(buf, sizeof buf, "cnvi%07u", chrom.name_id[marker]);
-  else
-    std::snprintf(buf, sizeof buf, "rs%u", chrom.name_id[marker]);
-  return buf;
 }
 
 bool simulate_family(const SimSettings& settings, Family& family, std::string& error) {

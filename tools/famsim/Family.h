@@ -66,10 +66,10 @@ struct Family {
 
   int members() const { return 2 + static_cast<int>(children.size()); }
   std::string member_id(int member) const;
+  // The founder haplotypes (0..3) of the member's two copies at the marker.
+  void founder_haps(int member, int chr, int marker, uint8_t hap[2]) const;
   MarkerState state(int member, int chr, int marker) const;
 };
-
-std::string marker_name(const SimChromosome& chrom, int marker);
 
 // Builds the whole family from the settings (no file is written).
 // Returns false with a message in error when the settings cannot be met

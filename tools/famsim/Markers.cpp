@@ -2,6 +2,7 @@
 // unique increasing numbers, a share of copy-number probes named cnvi...,
 // population B allele frequencies rounded to three decimals (the value that
 // is written is the value the founders are drawn from).
+#include <algorithm>
 #include <cmath>
 
 #include "Family.h"

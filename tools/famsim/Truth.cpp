@@ -7,21 +7,18 @@ std::vector<TruthCnv> truth_cnvs(const Family& family) {
   for (int member = 0; member < family.members(); ++member) {
     for (int c = 0; c < static_cast<int>(family.chroms.size()); ++c) {
       const int n = family.chroms[c].markers();
-      int open = -1;  // index into out of the run being extended
-      int open_event = -1;
+      int open = -1;  // index into out of the run being extended, -1 when none
       for (int m = 0; m < n; ++m) {
         const MarkerState st = family.state(member, c, m);
         const int event = st.cn() == 2 ? -1 : st.event;
-        if (event >= 0 && event == open_event && out[open].cn == st.cn()) {
+        if (event >= 0 && open >= 0 && out[open].event == event && out[open].cn == st.cn()) {
           out[open].last = m;
           continue;
         }
         open = -1;
-        open_event = -1;
         if (event >= 0) {
           out.push_back({member, c, m, m, st.cn(), event});
           open = static_cast<int>(out.size()) - 1;
-          open_event = event;
         }
       }
     }

@@ -1,7 +1,5 @@
 // The files trelvo reads: the platform marker map, one intensity file per
 // member and the parameter file.
-#include <cmath>
-
 #include "ArrayModel.h"
 #include "Famsim.h"
 #include "OutFile.h"
@@ -9,7 +7,6 @@
 #include "WriteHelpers.h"
 
 namespace famsim {
-
 
 bool write_marker_map(const Family& family, const std::string& dir, std::string& error) {
   OutFile out;

@@ -39,11 +39,7 @@ bool write_ped(const Family& family, int c, const std::string& path, std::string
   OutFile out;
   if (!start_file(out, path, error)) return false;
   for (int member = 0; member < family.members(); ++member) {
-    out.put(family.settings.family_id + " " + family.member_id(member) + " ");
-    out.put(member < 2 ? std::string("0 0") : family.member_id(0) + " " + family.member_id(1));
-    out.put(' ');
-    out.put_int(family.sex[member]);
-    out.put(" -9");
+    put_pedigree(out, family, member);
     for (int m : chrom.snps) {
       // The genotype an array reports: a lost copy shows the other allele
       // twice, no copy at all is a missing call.
@@ -65,17 +61,6 @@ bool write_ped(const Family& family, int c, const std::string& path, std::string
     out.put('\n');
   }
   return finish_file(out, error);
-}
-
-void haps_of(const Family& family, int member, int c, int m, int hap[2]) {
-  if (member < 2) {
-    hap[0] = 2 * member;
-    hap[1] = 2 * member + 1;
-  } else {
-    const ChildChrom& cc = family.children[member - 2][c];
-    hap[0] = cc.src[0][m];
-    hap[1] = cc.src[1][m];
-  }
 }
 
 bool write_match(const Family& family, int c, const std::string& path, std::string& error) {
@@ -100,9 +85,9 @@ bool write_match(const Family& family, int c, const std::string& path, std::stri
     for (int b = a + 1; b < family.members(); ++b) {
       int open = -1;
       for (int i = 0; i < n; ++i) {
-        int ha[2], hb[2];
-        haps_of(family, a, c, chrom.snps[i], ha);
-        haps_of(family, b, c, chrom.snps[i], hb);
+        uint8_t ha[2], hb[2];
+        family.founder_haps(a, c, chrom.snps[i], ha);
+        family.founder_haps(b, c, chrom.snps[i], hb);
         const bool share = ha[0] == hb[0] || ha[0] == hb[1] || ha[1] == hb[0] || ha[1] == hb[1];
         if (share && open < 0) open = i;
         if (!share && open >= 0) {

@@ -9,7 +9,8 @@
 
 namespace famsim {
 
-// Same text as marker_name(), without building a string.
+// The marker's name: rsN for an SNP probe, cnvi and seven digits for a
+// copy-number probe.
 inline void put_marker_name(OutFile& out, const SimChromosome& chrom, int m) {
   if (chrom.cn_probe[m]) {
     out.put("cnvi");
@@ -33,6 +34,16 @@ inline void put_positions_and_names(OutFile& out, const SimChromosome& chrom, in
   out.put(sep);
   put_marker_name(out, chrom, last);
   out.put('\t');
+}
+
+// The first six PLINK columns of a member, blank-separated and without a
+// line break: FID IID father mother sex phenotype (-9, unknown).
+inline void put_pedigree(OutFile& out, const Family& family, int member) {
+  out.put(family.settings.family_id + " " + family.member_id(member) + " ");
+  out.put(member < 2 ? std::string("0 0") : family.member_id(0) + " " + family.member_id(1));
+  out.put(' ');
+  out.put_int(family.sex[member]);
+  out.put(" -9");
 }
 
 inline bool start_file(OutFile& out, const std::string& path, std::string& error) {

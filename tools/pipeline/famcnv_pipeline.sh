@@ -47,11 +47,13 @@ USAGE
 
 say() { echo "$prog: $*" >&2; }
 die() { echo "$prog: error: $*" >&2; exit 1; }
-show_log() {
+# die_after_log LOG MESSAGE: shows the end of a program's log, then stops.
+die_after_log() {
   if [[ -s "$1" ]]; then
     echo "$prog: last lines of $1:" >&2
     tail -n 15 "$1" | sed 's/^/    /' >&2
   fi
+  die "$2"
 }
 
 bin_dir=$script_dir
@@ -154,19 +156,16 @@ for c in $chromosomes; do
   status=0
   "$velmora" "chr$c.map" "chr$c.ped" "chr$c.match" "$family" "$filelist" "$part" >"$log" 2>&1 || status=$?
   if [[ $status -ne 0 ]]; then
-    show_log "$log"
-    die "velmora failed on chromosome $c with exit status $status"
+    die_after_log "$log" "velmora failed on chromosome $c with exit status $status"
   fi
   if [[ ! -s $part ]]; then
-    show_log "$log"
-    die "velmora wrote no share list for chromosome $c ($part is missing or empty)"
+    die_after_log "$log" "velmora wrote no share list for chromosome $c ($part is missing or empty)"
   fi
   # One label pair per file-list member on every line, or trelvo would read
   # the members out of step.
   bad=$(awk -v want="$expected_fields" 'NF != want { print NR ": " NF " fields"; exit }' "$part")
   if [[ -n $bad ]]; then
-    show_log "$log"
-    die "$part line $bad, expected $expected_fields (chromosome, two SNPs, a label pair for each of $members members); some member's haplotypes were not inferred"
+    die_after_log "$log" "$part line $bad, expected $expected_fields (chromosome, two SNPs, a label pair for each of $members members); some member's haplotypes were not inferred"
   fi
   say "velmora: chromosome $c done, $(wc -l < "$part") share segments"
   share_parts+=("$part")
@@ -193,18 +192,15 @@ say "trelvo $* (log $log)"
 status=0
 "$trelvo" "$@" >"$log" 2>&1 || status=$?
 if [[ $status -ne 0 ]]; then
-  show_log "$log"
-  die "trelvo failed with exit status $status"
+  die_after_log "$log" "trelvo failed with exit status $status"
 fi
 if [[ ! -s $share.SHTemp ]]; then
-  show_log "$log"
-  die "orvane left no share index file $share.SHTemp"
+  die_after_log "$log" "orvane left no share index file $share.SHTemp"
 fi
 index_rows=$(wc -l < "$share.SHTemp")
 [[ $index_rows -eq $share_rows ]] || die "share index file $share.SHTemp has $index_rows rows for $share_rows share segments"
 if grep -q "could not be opened" "$log"; then
-  show_log "$log"
-  die "trelvo could not open one of its inputs (see $log)"
+  die_after_log "$log" "trelvo could not open one of its inputs (see $log)"
 fi
 if grep -q "intensity data missing" "$log"; then
   say "warning: trelvo found a member's intensity file missing (see $log)"
@@ -213,8 +209,7 @@ if grep -q "Data quality is bad" "$log"; then
   say "warning: trelvo set aside a sample of bad quality (see $log)"
 fi
 if [[ ! -e $outfile ]]; then
-  show_log "$log"
-  die "trelvo wrote no CNV output file $outfile"
+  die_after_log "$log" "trelvo wrote no CNV output file $outfile"
 fi
 calls=$(wc -l < "$outfile")
 say "done: $calls CNV segments in $PWD/$outfile"
