@@ -8,6 +8,7 @@
 
 #include "Matrix.h"
 #include "MatrixFile.h"
+#include "bench_util.h"
 
 int main(int argc, char** argv) {
   const int rows = argc > 1 ? std::atoi(argv[1]) : 600000;
@@ -28,10 +29,9 @@ int main(int argc, char** argv) {
   double best = 1e9;
   Matrix<double> m;
   for (int r = 0; r < repeats; ++r) {
-    auto t0 = std::chrono::steady_clock::now();
+    const auto t0 = std::chrono::steady_clock::now();
     read_without_dim(m, path);
-    auto t1 = std::chrono::steady_clock::now();
-    double s = std::chrono::duration<double>(t1 - t0).count();
+    const double s = benchutil::seconds_since(t0);
     if (s < best) best = s;
   }
   std::printf("read_without_dim: %d rows x %d columns, best of %d: %.3f s\n", m.num_rows(),

@@ -13,8 +13,11 @@
 
 #include "FamilyModel.h"
 #include "FamilyModel_engine.h"
+#include "bench_util.h"
 
 namespace {
+
+using benchutil::seconds_since;
 
 struct Family {
   Matrix<double> lrr, baf;
@@ -77,10 +80,6 @@ const Vector<double> kMeans = vec({-2, -0.5, 0, 0.3, 0.6});
 const Vector<double> kSds = vec({0.5, 0.2, 0.16, 0.2, 0.25});
 const Vector<double> kBafSds = vec({0.03, 0.05, 0.04, 0.06, 0.05});
 
-double seconds_since(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 // Decodes the chromosome in share rows of `block` markers with one decoder,
 // as the calling step does; returns seconds and counts the segments found.
 double decode_blocks(const Family& f, int children, int block, int all_states, int baf_max,
@@ -101,16 +100,16 @@ double decode_blocks(const Family& f, int children, int block, int all_states, i
   return seconds_since(start);
 }
 
-int state_count(int children, int all_states) {
-  StateSpace space;
-  BuildStateSpace(share_row(0, 1, children), all_states, space);
-  return space.states;
-}
+// The state space's size and its mean number of predecessors per state.
+struct SpaceSize {
+  int states;
+  double preds;
+};
 
-double mean_predecessors(int children, int all_states) {
+SpaceSize space_size(int children, int all_states) {
   StateSpace space;
   BuildStateSpace(share_row(0, 1, children), all_states, space);
-  return static_cast<double>(space.pred.size()) / space.states;
+  return {space.states, static_cast<double>(space.pred.size()) / space.states};
 }
 
 }  // namespace
@@ -126,9 +125,9 @@ int main(int argc, char** argv) {
       int seg_one = 0, seg_blocks = 0;
       double whole = decode_blocks(f, children, markers, all_states, 0, seg_one);
       double blocks = decode_blocks(f, children, 2000, all_states, 0, seg_blocks);
+      const SpaceSize size = space_size(children, all_states);
       std::printf("%-9d %-10d %5d %7.1f %12.4f %12.4f %12.0f %9d\n", children, all_states,
-                  state_count(children, all_states), mean_predecessors(children, all_states),
-                  whole, blocks, 1e9 * blocks / markers, seg_blocks);
+                  size.states, size.preds, whole, blocks, 1e9 * blocks / markers, seg_blocks);
     }
   }
 
@@ -160,8 +159,9 @@ int main(int argc, char** argv) {
     Family f = make_family(sample, children, 31u + children);
     int segments = 0;
     double s = decode_blocks(f, children, 2000, 0, 0, segments);
-    std::printf("%-9d %5d %7.1f %12.0f %14.2f s\n", children, state_count(children, 0),
-                mean_predecessors(children, 0), 1e9 * s / sample, 22.0 * s / sample * markers);
+    const SpaceSize size = space_size(children, 0);
+    std::printf("%-9d %5d %7.1f %12.0f %14.2f s\n", children, size.states, size.preds,
+                1e9 * s / sample, 22.0 * s / sample * markers);
   }
   return 0;
 }

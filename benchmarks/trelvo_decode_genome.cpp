@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "bench_util.h"
+
 namespace {
 
 std::string own_directory() {
@@ -25,13 +27,6 @@ std::string own_directory() {
   if (got <= 0) return ".";
   buffer.resize(static_cast<size_t>(got));
   return buffer.substr(0, buffer.rfind('/'));
-}
-
-bool write_text(const std::string& path, const std::string& text) {
-  std::FILE* f = std::fopen(path.c_str(), "w");
-  if (!f) return false;
-  bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  return std::fclose(f) == 0 && ok;
 }
 
 }  // namespace
@@ -65,9 +60,9 @@ int main(int argc, char** argv) {
       share += std::to_string(c) + "\t" + name(c, first) + " " + name(c, last) + " \t" + labels + "\n";
     }
   }
-  write_text(dir + "/configfile/Illumina.550k.pfb", map);
-  write_text(dir + "/share.txt", share);
-  write_text(dir + "/para.txt", "-2 -0.5 0 0.3 0.6\n0.5 0.2 0.16 0.2 0.25\n0.03 0.05 0.04 0.06 0.05\n");
+  benchutil::write(dir + "/configfile/Illumina.550k.pfb", map);
+  benchutil::write(dir + "/share.txt", share);
+  benchutil::write(dir + "/para.txt", "-2 -0.5 0 0.3 0.6\n0.5 0.2 0.16 0.2 0.25\n0.03 0.05 0.04 0.06 0.05\n");
   std::string list;
   char line[96];
   for (int member = 0; member < 4; ++member) {
@@ -90,10 +85,10 @@ int main(int argc, char** argv) {
         text += line;
       }
     const std::string file = "sample" + std::to_string(member) + ".txt";
-    write_text(dir + "/" + file, text);
+    benchutil::write(dir + "/" + file, text);
     list += file + "\tS" + std::to_string(member) + "\n";
   }
-  write_text(dir + "/list.txt", list);
+  benchutil::write(dir + "/list.txt", list);
 
   const std::string trelvo = own_directory() + "/trelvo";
   std::printf("trelvo run: %d markers on 22 chromosomes, 4 members, share rows of %d markers\n",
@@ -111,12 +106,10 @@ int main(int argc, char** argv) {
   int status = 0;
   struct rusage usage {};
   ::wait4(pid, &status, 0, &usage);
-  double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double seconds = benchutil::seconds_since(start);
   std::printf("exit status %d, wall time %.2f s, user %.2f s, peak memory %.1f MiB\n",
               WIFEXITED(status) ? WEXITSTATUS(status) : -1, seconds,
               usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6, usage.ru_maxrss / 1024.0);
-  std::string out;
   if (std::FILE* f = std::fopen((dir + "/cnv.txt").c_str(), "r")) {
     int ch, lines = 0;
     while ((ch = std::fgetc(f)) != EOF) lines += ch == '\n';

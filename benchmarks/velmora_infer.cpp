@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "IBD_Share.h"
+#include "bench_util.h"
 
 namespace {
 
@@ -39,11 +40,6 @@ int Transmitted(const std::vector<int>& flips, int m) {
 
 double Seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {
   return std::chrono::duration<double>(b - a).count();
-}
-
-void Write(const std::string& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary);
-  out << text;
 }
 
 }  // namespace
@@ -135,11 +131,11 @@ int main(int argc, char** argv) {
       }
     }
   }
-  Write(dir + "/map.txt", map);
-  Write(dir + "/ped.txt", ped);
-  Write(dir + "/match.txt", match);
-  Write(dir + "/files.txt", fileList);
-  Write(dir + "/family.txt", family);
+  benchutil::write(dir + "/map.txt", map);
+  benchutil::write(dir + "/ped.txt", ped);
+  benchutil::write(dir + "/match.txt", match);
+  benchutil::write(dir + "/files.txt", fileList);
+  benchutil::write(dir + "/family.txt", family);
   std::cout << "inputs: " << M << " markers, " << members << " members, " << records
             << " match records, PED " << ped.size() / 1024 << " KiB\n";
 

@@ -155,7 +155,6 @@ int main(int argc, char** argv) {
       t_reg = reg, t_out_f = out_f, t_out_s = out_s;
     }
   }
-  std::error_code ec;
   const auto lines = [](const std::string& path) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
     long n = 0;
@@ -173,6 +172,7 @@ int main(int argc, char** argv) {
   std::printf("    clean-up %.4f  family-form output %.4f (%ld lines)  sample-order output %.4f "
               "(%ld lines)\n",
               t_reg, t_out_f, lines(in.out_family), t_out_s, lines(in.out_sample));
+  std::error_code ec;
   std::filesystem::remove_all(dir, ec);
   return 0;
 }
