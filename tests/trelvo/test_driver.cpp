@@ -232,8 +232,7 @@ TEST_F(FamilyRun, ChromosomeChoice) {
     EXPECT_EQ(get("out.txt"), "");
     expect_in_order(r.err, {"\nReading File:... 4 ... c2.txt", "\nCall CNV:... \t...Done. Time: #s."});
     EXPECT_FALSE(exists("Family_LRR.Raw.list.txt.Chr.1.txt"));
-    EXPECT_EQ(r.status, 0);
-    expect_in_order(r.err, {"\n\nCNV results saved to file: out.txt\t\t...Total Time: #s.\n\n"});
+    expect_closing(r);
   }
 }
 

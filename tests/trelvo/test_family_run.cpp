@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "cost_formulas.h"
 #include "test_util.h"
 
 namespace {
@@ -60,10 +61,7 @@ std::string sample_file(int member) {
 
 // ---- an independent reckoning of the confidence score ---------------------
 
-double density(double x, double mean, double sd) {
-  double z = (x - mean) / sd;
-  return std::exp(-0.5 * z * z - 0.9189385 - std::log(sd));
-}
+using cost_formulas::density;
 
 double baf_likelihood(double x, int c) {  // population frequency 0.5
   if (c == 0) return 1;
@@ -80,8 +78,7 @@ double baf_likelihood(double x, int c) {  // population frequency 0.5
 }
 
 double cost(double l2, double lc, int c) {
-  double w = c == 0 ? 0.0001 : 0.001;
-  return std::log((1 - w) * l2 + w) - std::log((1 - w) * lc + w);
+  return cost_formulas::mixed_cost(l2, lc, c == 0 ? 0.0001 : 0.001);
 }
 
 std::vector<std::vector<double>> read_matrix(const std::string& path) {
@@ -155,6 +152,17 @@ class FamilyRunProcess : public ::testing::Test {
            std::to_string(marker_pos(last) - marker_pos(first) + 1) + "\t" + marker_name(first) +
            "\t" + marker_name(last) + "\t" + labels + columns + "\t";
   }
+  // Deletion: h = 0 1 1 1, no de novo event; father 1, mother 2, first child
+  // (labels 1, 3) 1, second child (2, 4) 2.
+  static std::string deletion_start() {
+    return line_start(kDeletionFirst, kDeletionLast, " 1 2 3 4 1 3 2 4", "\t0\t1\t1\t1\t2\t2\t1\t2\t1\t2");
+  }
+  // Duplication: normal haplotypes, de novo 3 in the second child; its
+  // labels in this segment are 2 and 3.
+  static std::string duplication_start() {
+    return line_start(kDuplicationFirst, kDuplicationLast, " 1 2 3 4 1 4 2 3",
+                      "\t1\t1\t1\t1\t2\t3\t2\t2\t2\t3");
+  }
 
   testutil::TempDir dir;
 };
@@ -165,19 +173,11 @@ TEST_F(FamilyRunProcess, ReportsTheInheritedDeletionAndTheDenovoDuplication) {
   EXPECT_EQ(r.err.find("skipped"), std::string::npos) << r.err;
   const std::string out = testutil::read_file(dir.file("cnv.txt"));
 
-  // Deletion: h = 0 1 1 1, no de novo event; father 1, mother 2, first child
-  // (labels 1, 3) 1, second child (2, 4) 2.
-  const std::string deletion = line_start(kDeletionFirst, kDeletionLast, " 1 2 3 4 1 3 2 4",
-                                          "\t0\t1\t1\t1\t2\t2\t1\t2\t1\t2");
-  // Duplication: normal haplotypes, de novo 3 in the second child; its
-  // labels in this segment are 2 and 3.
-  const std::string duplication = line_start(kDuplicationFirst, kDuplicationLast,
-                                             " 1 2 3 4 1 4 2 3", "\t1\t1\t1\t1\t2\t3\t2\t2\t2\t3");
   const std::regex lines("(.*\t)(-?[0-9]+)\n(.*\t)(-?[0-9]+)\n");
   std::smatch m;
   ASSERT_TRUE(std::regex_match(out, m, lines)) << out;
-  EXPECT_EQ(m[1].str(), deletion);
-  EXPECT_EQ(m[3].str(), duplication);
+  EXPECT_EQ(m[1].str(), deletion_start());
+  EXPECT_EQ(m[3].str(), duplication_start());
 
   // The scores agree with the formulas applied to the normalised values the
   // run saved (written with six significant digits, hence the tolerance).
@@ -219,16 +219,10 @@ TEST_F(FamilyRunProcess, OptionsReachTheModel) {
     for (char ch : out) count += ch == '\n';
     EXPECT_EQ(count, c.lines) << c.options[0] << "\n" << out;
     if (c.lines >= 1) {
-      EXPECT_EQ(out.find(line_start(kDeletionFirst, kDeletionLast, " 1 2 3 4 1 3 2 4",
-                                    "\t0\t1\t1\t1\t2\t2\t1\t2\t1\t2")),
-                0u)
-          << out;
+      EXPECT_EQ(out.find(deletion_start()), 0u) << out;
     }
     if (c.lines == 2) {
-      EXPECT_NE(out.find("\n" + line_start(kDuplicationFirst, kDuplicationLast, " 1 2 3 4 1 4 2 3",
-                                           "\t1\t1\t1\t1\t2\t3\t2\t2\t2\t3")),
-                std::string::npos)
-          << out;
+      EXPECT_NE(out.find("\n" + duplication_start()), std::string::npos) << out;
     }
   }
 }

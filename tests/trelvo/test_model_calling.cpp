@@ -2,12 +2,13 @@
 // file and its line format.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <string>
 #include <vector>
 
 #include "FamilyModel.h"
 #include "Intensity.h"
+#include "cost_formulas.h"
+#include "test_containers.h"
 #include "test_util.h"
 
 namespace {
@@ -18,24 +19,14 @@ const char* kParameters =
     "0.5 0.2 0.15 0.2 0.25\n"
     "0.03 0.05 0.04 0.06 0\n";
 
-double density(double x, double mean, double sd) {
-  double z = (x - mean) / sd;
-  return std::exp(-0.5 * z * z - 0.9189385 - std::log(sd));
-}
-
 // LRR cost of one copy against two at x.
 double one_copy_cost(double x) {
-  return std::log((1 - kPi) * density(x, 0, 0.15) + kPi) -
-         std::log((1 - kPi) * density(x, -0.5, 0.2) + kPi);
+  using cost_formulas::density;
+  return cost_formulas::mixed_cost(density(x, 0, 0.15), density(x, -0.5, 0.2), kPi);
 }
 
-Matrix<int> share_rows(std::vector<std::vector<int>> rows) {
-  Matrix<int> m(static_cast<int>(rows.size()), static_cast<int>(rows[0].size()), 0);
-  for (size_t r = 0; r < rows.size(); ++r)
-    for (size_t c = 0; c < rows[r].size(); ++c)
-      m[static_cast<int>(r)][static_cast<int>(c)] = rows[r][c];
-  return m;
-}
+// Share rows as the calling step takes them, as wide as the first row.
+Matrix<int> share_rows(const std::vector<std::vector<int>>& rows) { return testutil::int_matrix(rows); }
 
 // A chromosome of 12 copy-number-only markers (frequency 2, so only LRR
 // counts) named rs100..rs111 at positions 1000, 1100, ..., and a family of

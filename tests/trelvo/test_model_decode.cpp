@@ -2,26 +2,17 @@
 // and tie rules, the back-trace and path rows, and the marker confidence.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <limits>
 #include <vector>
 
 #include "FamilyModel.h"
 #include "FamilyModel_engine.h"
+#include "test_containers.h"
 
 namespace {
 
-Vector<double> vec(std::vector<double> values) {
-  Vector<double> v(static_cast<int>(values.size()), 0.0);
-  for (size_t i = 0; i < values.size(); ++i) v[static_cast<int>(i)] = values[i];
-  return v;
-}
-
-Vector<int> ivec(std::vector<int> values) {
-  Vector<int> v(static_cast<int>(values.size()), 0);
-  for (size_t i = 0; i < values.size(); ++i) v[static_cast<int>(i)] = values[i];
-  return v;
-}
+using testutil::ivec;
+using testutil::vec;
 
 int hap_index(int h0, int h1, int h2, int h3) { return h0 + 3 * h1 + 9 * h2 + 27 * h3; }
 

@@ -1,37 +1,27 @@
 // Emission costs of one marker, checked against the formulas written out
-// independently here: a normal density with ln sqrt(2 pi) = 0.9189385, the
-// fixed density 1/2 at the BAF bounds, and the flat outlier component.
+// independently in cost_formulas.h and here: the normal density, the fixed
+// density 1/2 at the BAF bounds, and the flat outlier component.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
 #include "FamilyModel.h"
+#include "cost_formulas.h"
+#include "test_containers.h"
 
 namespace {
+
+using cost_formulas::density;
+using cost_formulas::mixed_cost;
+using testutil::vec;
 
 const double kPi = 0.001;
 const double kPi0 = 0.0001;
 
-Vector<double> vec(std::vector<double> values) {
-  Vector<double> v(static_cast<int>(values.size()), 0.0);
-  for (size_t i = 0; i < values.size(); ++i) v[static_cast<int>(i)] = values[i];
-  return v;
-}
-
 const Vector<double> kMeans = vec({-2, -0.5, 0, 0.3, 0.6});
 const Vector<double> kSds = vec({0.5, 0.2, 0.15, 0.2, 0.25});
 const Vector<double> kBafSds = vec({0.03, 0.05, 0.04, 0.06, 0});
-
-double density(double x, double mean, double sd) {
-  double z = (x - mean) / sd;
-  return std::exp(-0.5 * z * z - 0.9189385 - std::log(sd));
-}
-
-// Cost of likelihood lc against l2 with outlier weight w.
-double mixed_cost(double l2, double lc, double w) {
-  return std::log((1 - w) * l2 + w) - std::log((1 - w) * lc + w);
-}
 
 double lrr_cost_of(double x, int c) {
   return mixed_cost(density(x, kMeans[2], kSds[2]), density(x, kMeans[c], kSds[c]),

@@ -5,14 +5,11 @@
 #include <vector>
 
 #include "FamilyModel.h"
+#include "test_containers.h"
 
 namespace {
 
-Vector<int> ivec(std::vector<int> values) {
-  Vector<int> v(static_cast<int>(values.size()), 0);
-  for (size_t i = 0; i < values.size(); ++i) v[static_cast<int>(i)] = values[i];
-  return v;
-}
+using testutil::ivec;
 
 // A path of rows 0..last for `children` children, all-normal, and a marker
 // confidence of 0.01 x (t + 1) + 0.000004 per marker t (so that truncation

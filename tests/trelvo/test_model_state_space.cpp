@@ -6,14 +6,11 @@
 
 #include "FamilyModel.h"
 #include "FamilyModel_engine.h"
+#include "test_containers.h"
 
 namespace {
 
-Vector<int> share_row(std::vector<int> values) {
-  Vector<int> row(static_cast<int>(values.size()), 0);
-  for (size_t i = 0; i < values.size(); ++i) row[static_cast<int>(i)] = values[i];
-  return row;
-}
+using testutil::ivec;
 
 int hap_index(int h0, int h1, int h2, int h3) { return h0 + 3 * h1 + 9 * h2 + 27 * h3; }
 
@@ -84,7 +81,7 @@ TEST(ModelStates, StateCountsOfTheLabelSets) {
   for (const CountCase& c : cases) {
     std::vector<int> row = {0, 9};
     row.insert(row.end(), c.labels.begin(), c.labels.end());
-    Matrix<int> allowed = getCurrentAllowedStateDenovoCNV(share_row(row), 1, c.all_states);
+    Matrix<int> allowed = getCurrentAllowedStateDenovoCNV(ivec(row), 1, c.all_states);
     EXPECT_EQ(allowed.num_rows(), c.expected)
         << "children " << c.labels.size() / 2 << " all-states " << c.all_states;
     EXPECT_EQ(allowed.num_cols(), 2);
@@ -93,7 +90,7 @@ TEST(ModelStates, StateCountsOfTheLabelSets) {
 
 TEST(ModelStates, ListIsOrderedAndHoldsOnlyAdmittedStates) {
   for (int all_states = 0; all_states < 2; ++all_states) {
-    Vector<int> row = share_row({0, 9, 0, 2, 1, 3});
+    Vector<int> row = ivec({0, 9, 0, 2, 1, 3});
     Matrix<int> allowed = getCurrentAllowedStateDenovoCNV(row, 1, all_states);
     for (int s = 1; s < allowed.num_rows(); ++s) {
       bool ascending = allowed[s - 1][0] < allowed[s][0] ||
@@ -119,7 +116,7 @@ TEST(ModelStates, ListIsOrderedAndHoldsOnlyAdmittedStates) {
   }
   // With the all-states flag the first states are (0, 12), (1, 12), ... and
   // j = 40 carries de novo indices 2, 7, 10, 11, 12, 13, 14, 17, 22.
-  Matrix<int> all = getCurrentAllowedStateDenovoCNV(share_row({0, 9, 0, 2, 1, 3}), 1, 1);
+  Matrix<int> all = getCurrentAllowedStateDenovoCNV(ivec({0, 9, 0, 2, 1, 3}), 1, 1);
   EXPECT_EQ(all[0][0], 0);
   EXPECT_EQ(all[0][1], 12);
   const int expected_k[9] = {2, 7, 10, 11, 12, 13, 14, 17, 22};
@@ -131,7 +128,7 @@ TEST(ModelStates, ListIsOrderedAndHoldsOnlyAdmittedStates) {
 }
 
 TEST(ModelStates, MaximumDenovoCountWidensOrNarrowsTheNormalHaplotypes) {
-  Vector<int> row = share_row({0, 9, 0, 2, 1, 3});
+  Vector<int> row = ivec({0, 9, 0, 2, 1, 3});
   // 80 inherited states + every de novo index of j = 40.
   EXPECT_EQ(getCurrentAllowedStateDenovoCNV(row, 2, 1).num_rows(), 80 + 25);
   EXPECT_EQ(getCurrentAllowedStateDenovoCNV(row, 0, 1).num_rows(), 81);
@@ -148,22 +145,22 @@ TEST(ModelStates, RowsOutsideTheModelGiveNoStates) {
       {0, 9, 0, 2, 0, 2, 0, 2, 0, 2, 0, 2, 0, 2, 0, 2, 0, 2, 0, 2, 0, 2},  // ten children
   };
   for (const std::vector<int>& r : rows)
-    EXPECT_EQ(getCurrentAllowedStateDenovoCNV(share_row(r), 1, 1).num_rows(), 0);
+    EXPECT_EQ(getCurrentAllowedStateDenovoCNV(ivec(r), 1, 1).num_rows(), 0);
   StateSpace space;
-  EXPECT_FALSE(BuildStateSpace(share_row({0, 9, 0, 4}), 1, space));
+  EXPECT_FALSE(BuildStateSpace(ivec({0, 9, 0, 4}), 1, space));
   // Nine children are still in the model: 81 + 4 x 9 states.
   std::vector<int> nine = {0, 9};
   for (int u = 0; u < 9; ++u) {
     nine.push_back(0);
     nine.push_back(2);
   }
-  EXPECT_EQ(getCurrentAllowedStateDenovoCNV(share_row(nine), 1, 1).num_rows(), 81 + 36);
+  EXPECT_EQ(getCurrentAllowedStateDenovoCNV(ivec(nine), 1, 1).num_rows(), 81 + 36);
 }
 
 class PredecessorTest : public ::testing::Test {
  protected:
   void build(std::vector<int> row, int all_states, int max_hap_change = 4) {
-    allowed = getCurrentAllowedStateDenovoCNV(share_row(row), 1, all_states);
+    allowed = getCurrentAllowedStateDenovoCNV(ivec(row), 1, all_states);
     children = static_cast<int>(row.size()) / 2 - 1;
     pred = getPriviousAllowedStateDenovoCNV(allowed, max_hap_change, children, hap, denovo);
   }
@@ -254,7 +251,7 @@ TEST_F(PredecessorTest, CompactTablesOfTheDecoderMatchTheFullTables) {
     std::vector<int> row = {0, 9, 0, 2, 1, 3, 0, 3};
     build(row, all_states);
     StateSpace space;
-    ASSERT_TRUE(BuildStateSpace(share_row(row), all_states, space));
+    ASSERT_TRUE(BuildStateSpace(ivec(row), all_states, space));
     ASSERT_EQ(space.states, allowed.num_rows());
     EXPECT_EQ(space.allowed[space.normal_state][0], 40);
     EXPECT_EQ(space.allowed[space.normal_state][1], 62);  // (5^3 - 1) / 2

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "IBD_Share.h"
+#include "test_containers.h"
 #include "test_util.h"
 
 namespace inference_fixture {
@@ -325,11 +326,9 @@ inline std::vector<std::vector<int>> Rows(const Matrix<int>& x) {
   return rows;
 }
 
+// A rows.size() x cols matrix of the given rows.
 inline Matrix<int> FromRows(const std::vector<std::vector<int>>& rows, int cols) {
-  Matrix<int> x(static_cast<int>(rows.size()), cols, 0);
-  for (int r = 0; r < x.num_rows(); ++r)
-    for (int c = 0; c < cols; ++c) x[r][c] = rows[r][c];
-  return x;
+  return testutil::int_matrix(rows, cols);
 }
 
 // Stored segments of individual i as rows (first, second, start, end).

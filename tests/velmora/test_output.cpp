@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "IBD_Share.h"
+#include "test_containers.h"
 #include "test_util.h"
 
 using testutil::TempDir;
@@ -65,11 +66,8 @@ std::ostream& operator<<(std::ostream& os, const Seg& g) {
   return os << "(" << g.first << "," << g.second << " " << g.start << ".." << g.end << ")";
 }
 
-Vector<int> order_of(const std::vector<int>& entries) {
-  Vector<int> order(static_cast<int>(entries.size()), 0);
-  for (size_t e = 0; e < entries.size(); ++e) order[static_cast<int>(e)] = entries[e];
-  return order;
-}
+// The order argument of OutputShareMatrix, from a brace list.
+Vector<int> order_of(const std::vector<int>& entries) { return testutil::ivec(entries); }
 
 // Three members over ten markers; worked out by hand in the tests below:
 //   A (1,2) over 0..8, B (3,4) over 0..8 (founders: end M - 1, not drawn at 9)
