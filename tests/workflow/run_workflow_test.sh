@@ -1,0 +1,173 @@
+#!/usr/bin/env bash
+# run_workflow_test.sh: the cohort workflow on simulated families.
+#
+# usage: tests/workflow/run_workflow_test.sh BIN_DIR SOURCE_DIR WORK_DIR
+#
+# Three good families (one given as a phased VCF when famprep and famsim's VCF
+# writer are built) and one broken family (a cut PED file). Checks: the good
+# families are called, with the calls of the pipeline script on the same
+# folder; the broken one is `failed` in summary.tsv and names its log; the
+# member calls and the merged VCF hold the good families; a second, dry run
+# plans nothing for the good families; a family added to the sheets runs
+# alone; a bad sheet stops the run before any job, naming the sheet line.
+set -euo pipefail
+
+[[ $# -eq 3 ]] || { sed -n '2,4s/^# \{0,1\}//p' "$0"; exit 2; }
+bin=$(cd "$1" && pwd)
+src=$(cd "$2" && pwd)
+work=$3
+snakefile="$src/workflow/Snakefile"
+
+fail() { echo "run_workflow_test: FAIL: $*" >&2; exit 1; }
+say() { echo "run_workflow_test: $*" >&2; }
+command -v snakemake >/dev/null || fail "snakemake is not installed (scripts/install-deps.sh installs it)"
+
+rm -rf "$work"
+mkdir -p "$work"
+cd "$work"
+
+# Families share one seed and marker options, so they share one marker map.
+simulate() { # ID CHILDREN
+  "$bin/famsim" --seed 11 --children "$2" --chromosomes 3 --markers 2000 --spacing 40000 \
+    --family "$1" --out "sim/$1" 2>/dev/null
+}
+simulate FAMA 2
+simulate FAMB 1
+simulate FAMC 3
+simulate FAMX 2
+simulate FAMD 1
+# The broken family: chromosome 2's PED file cut short.
+head -c 2000 sim/FAMX/chr2.ped > sim/FAMX/chr2.ped.cut
+mv sim/FAMX/chr2.ped.cut sim/FAMX/chr2.ped
+
+vcf_family=""
+if [[ -x $bin/famprep ]] && "$bin/famsim" --help 2>&1 | grep -q -- '--vcf'; then
+  vcf_family=FAMC
+fi
+
+sample_lines() { # ID
+  local path id role
+  while read -r path id; do
+    case $id in *_father) role=father ;; *_mother) role=mother ;; *) role=child ;; esac
+    printf '%s\t%s\t%s\t%s\n' "$1" "$id" "$role" "sim/$1/$path"
+  done < "sim/$1/filelist.txt"
+}
+family_line() { # ID
+  if [[ $1 == "$vcf_family" ]]; then
+    printf '%s\t%s\t\n' "$1" "sim/$1/phased.vcf.gz"
+  else
+    printf '%s\t%s\t\n' "$1" "sim/$1"
+  fi
+}
+{ printf 'family\tsample\trole\tsignal\n'; for f in FAMA FAMB FAMC FAMX; do sample_lines $f; done; } > samples.tsv
+{ printf 'family\tgenotypes\tibd\n'; for f in FAMA FAMB FAMC FAMX; do family_line $f; done; } > families.tsv
+cat sim/*/family.txt > cohort.fam
+cat > config.yaml <<EOF
+samples: samples.tsv
+families: families.tsv
+fam: cohort.fam
+pfb: sim/FAMA/configfile/Illumina.550k.pfb
+parameters: sim/FAMA/parameters.txt
+chromosomes: [1, 2, 3]
+bin: $bin
+outdir: results
+EOF
+smk=(snakemake -s "$snakefile" --configfile config.yaml --cores 2)
+
+say "first run"
+"${smk[@]}" --keep-going > run1.log 2>&1 || { tail -40 run1.log >&2; fail "the first run ended with an error"; }
+
+# The summary: three good families ok, the broken one failed with its log.
+[[ -s results/summary.tsv ]] || fail "no summary.tsv"
+[[ $(head -1 results/summary.tsv) == $'family\tstatus\tmembers\tcalls\tinherited\tde_novo\tset_aside\tlog' ]] ||
+  fail "summary.tsv header: $(head -1 results/summary.tsv)"
+[[ $(wc -l < results/summary.tsv) -eq 5 ]] || fail "summary.tsv has $(($(wc -l < results/summary.tsv) - 1)) families, not 4"
+check_family() { # ID STATUS MEMBERS
+  local row
+  row=$(awk -F'\t' -v f="$1" '$1 == f' results/summary.tsv)
+  [[ -n $row ]] || fail "family $1 is not in summary.tsv"
+  [[ $(cut -f2 <<< "$row") == "$2" ]] || fail "family $1 is $(cut -f2 <<< "$row"), not $2"
+  [[ $(cut -f3 <<< "$row") == "$3" ]] || fail "family $1 has $(cut -f3 <<< "$row") members, not $3"
+}
+check_family FAMA ok 4
+check_family FAMB ok 3
+check_family FAMC ok 5
+check_family FAMX failed 4
+log=$(awk -F'\t' '$1 == "FAMX" { print $8 }' results/summary.tsv)
+[[ $log == */FAMX/logs/velmora_chr2.log && -s $log ]] || fail "FAMX's log is '$log', not its chromosome 2 velmora log"
+[[ ! -e results/FAMX/calls.txt ]] || fail "the failed family has a calls.txt"
+
+# The workflow's calls are those of the pipeline script on the same folder.
+for f in FAMA FAMB; do
+  cp -r "sim/$f" "direct_$f"
+  "$bin/famcnv_pipeline.sh" --bin "$bin" --workdir "direct_$f" --chromosomes "1 2 3" > /dev/null 2>&1 ||
+    fail "the pipeline script failed on $f"
+  cmp -s "direct_$f/cnv_calls.txt" "results/$f/calls.txt" || fail "$f: the workflow's calls differ from the pipeline's"
+done
+[[ -s results/FAMC/calls.txt ]] || fail "FAMC has no calls"
+
+# Member calls: one row per member call; every row starts and ends where a
+# CNV line of the family's calls gives that member the same copy number.
+[[ $(head -1 results/cohort.calls.tsv) == $'family\tsample\trole\tchromosome\tstart\tend\tmarkers\tcopy_number\torigin\tscore' ]] ||
+  fail "cohort.calls.tsv header: $(head -1 results/cohort.calls.tsv)"
+for f in FAMA FAMB FAMC; do
+  rows=$(awk -F'\t' -v f="$f" '$1 == f' results/cohort.calls.tsv | wc -l)
+  [[ $rows -gt 0 ]] || fail "cohort.calls.tsv has no call of $f"
+  counted=$(awk -F'\t' -v f="$f" '$1 == f { print $4 }' results/summary.tsv)
+  [[ $rows -eq $counted ]] || fail "$f: summary counts $counted calls, cohort.calls.tsv has $rows"
+  # Member entries of the calls file: sample chromosome start end copy number.
+  awk -F'\t' 'NR == FNR { id[FNR] = $2; n = FNR; next }
+    { for (k = 1; k <= n; k++) { cn = $(15 + (n - 2) + k - 1); if (cn != 2) print id[k], $1, $5, $6, cn } }' \
+    <(tail -n +2 "results/$f/members.tsv") "results/$f/calls.txt" > "entries_$f.txt"
+  awk -F'\t' -v f="$f" '$1 == f { print $2, $4, $5, $6, $8 }' results/cohort.calls.tsv > "rows_$f.txt"
+  awk 'NR == FNR { s[$1" "$2" "$3" "$5] = 1; e[$1" "$2" "$4" "$5] = 1; next }
+    !(($1" "$2" "$3" "$5) in s) || !(($1" "$2" "$4" "$5) in e) { print; bad = 1 } END { exit bad }' \
+    "entries_$f.txt" "rows_$f.txt" || fail "$f: a member call does not match the calls file"
+done
+awk -F'\t' 'NR > 1 && $1 == "FAMX"' results/cohort.calls.tsv | grep -q . && fail "the failed family has member calls"
+
+if [[ -x $bin/famexport ]]; then
+  for f in FAMA FAMB FAMC; do
+    [[ -s results/$f/calls.vcf.gz && -s results/$f/calls.bed ]] || fail "$f has no calls.vcf.gz or calls.bed"
+  done
+  [[ -s results/cohort.vcf.gz ]] || fail "no cohort.vcf.gz"
+  samples=$(bcftools query -l results/cohort.vcf.gz | wc -l)
+  [[ $samples -eq 12 ]] || fail "cohort.vcf.gz has $samples samples, not the good families' 12"
+  want=0
+  for f in FAMA FAMB FAMC; do want=$((want + $(bcftools view -H "results/$f/calls.vcf.gz" | wc -l))); done
+  got=$(bcftools view -H results/cohort.vcf.gz | wc -l)
+  [[ $got -eq $want ]] || fail "cohort.vcf.gz has $got records, the families' VCFs $want"
+else
+  say "famexport is not built: VCF and BED outputs not checked"
+fi
+
+planned() { # LOG: the families a dry run plans
+  grep -o 'family=[A-Za-z0-9._-]*' "$1" | sort -u | tr '\n' ' '
+}
+
+say "dry second run"
+"${smk[@]}" -n > dry1.log 2>&1 || { tail -20 dry1.log >&2; fail "the dry run ended with an error"; }
+[[ $(planned dry1.log) == "family=FAMX " ]] || fail "the dry run plans '$(planned dry1.log)', not the failed family alone"
+
+say "a family added"
+stamp=$(stat -c %Y.%s results/FAMA/calls.txt results/FAMA/status.tsv)
+sample_lines FAMD >> samples.tsv
+family_line FAMD >> families.tsv
+"${smk[@]}" -n > dry2.log 2>&1 || { tail -20 dry2.log >&2; fail "the dry run after adding a family ended with an error"; }
+[[ $(planned dry2.log) == "family=FAMD family=FAMX " ]] || fail "after adding FAMD the dry run plans '$(planned dry2.log)'"
+"${smk[@]}" --keep-going > run2.log 2>&1 || { tail -40 run2.log >&2; fail "the run after adding a family ended with an error"; }
+check_family FAMD ok 3
+[[ $(stat -c %Y.%s results/FAMA/calls.txt results/FAMA/status.tsv) == "$stamp" ]] || fail "FAMA was run again"
+
+say "bad sheets"
+{ cat samples.tsv; printf 'FAMD\tFAMD_child1\tchild\tsim/FAMD/samples/FAMD_child1.txt\n';
+  printf 'FAMD\tFAMD_aunt\taunt\tsim/FAMD/samples/FAMD_child1.txt\n'; } > samples_bad.tsv
+bad_line=$(($(wc -l < samples.tsv) + 1))
+if "${smk[@]}" -n --config samples=samples_bad.tsv > bad.log 2>&1; then
+  fail "a samples sheet with a repeated sample and an unknown role was accepted"
+fi
+grep -q "samples_bad.tsv line $bad_line: sample FAMD_child1 is listed twice" bad.log || { cat bad.log >&2; fail "no message for the repeated sample"; }
+grep -q "samples_bad.tsv line $((bad_line + 1)): unknown role 'aunt'" bad.log || { cat bad.log >&2; fail "no message for the unknown role"; }
+grep -q 'rule family' bad.log && fail "a job was planned from a bad sheet"
+
+say "ok"

@@ -1,0 +1,221 @@
+# The configuration and the sheets, read and checked when the workflow is
+# loaded, before any job is planned; and what the rules ask of them.
+
+import math
+import os
+import shlex
+import sys
+
+sys.path.insert(0, os.path.join(workflow.basedir, "scripts"))
+import sheets  # noqa: E402
+import cohort_summary  # noqa: E402
+
+CONFIG_KEYS = ("samples", "families", "fam", "pfb", "parameters", "chromosomes",
+               "trelvo_options", "threads", "bin", "outdir", "mem_mb")
+# Set by the workflow for every family; a trelvo option word matches by its
+# first characters, so '-sharefile' counts as '-share'.
+WORKFLOW_TRELVO_OPTIONS = ("-share", "-filelist", "-parafile", "-outfile", "-pfb", "-threads", "-sta", "-end")
+# Names of the cohort's own files and folders in OUTDIR, never a family's.
+RESERVED_NAMES = ("summary.tsv", "cohort.calls.tsv", "cohort.vcf.gz", "cohort.vcf.gz.tbi", "logs")
+# The parameter file shipped with the programs, used when none is given.
+SHIPPED_PARAMETERS = ("illumina.parameters.txt", "parameters.txt")
+
+
+def stop(messages):
+    """Ends the run before anything is planned. (An exception here would make
+    Snakemake print a traceback of the workflow's own code after the
+    messages; these are the user's mistakes, not the workflow's.)"""
+    for m in messages:
+        print(f"cohort: error: {m}", file=sys.stderr)
+    sys.stderr.flush()
+    sys.stdout.flush()
+    os._exit(1)
+
+
+def config_path(key, required=True):
+    value = config.get(key)
+    if value in (None, ""):
+        if required:
+            stop([f"the configuration needs '{key}' (see workflow/config.example.yaml)"])
+        return ""
+    return os.path.abspath(os.path.expanduser(str(value)))
+
+
+def read_settings():
+    problems = []
+    unknown = sorted(k for k in config if k not in CONFIG_KEYS)
+    if unknown:
+        problems.append(f"unknown configuration key(s) {', '.join(unknown)} (known: {', '.join(CONFIG_KEYS)})")
+    s = {}
+    for key in ("samples", "families", "pfb"):
+        s[key] = config_path(key)
+    s["fam"] = config_path("fam", required=False)
+    s["bin"] = config_path("bin", required=False) or os.path.normpath(os.path.join(workflow.basedir, "..", "build", "bin"))
+    s["outdir"] = config_path("outdir", required=False) or os.path.abspath("results")
+    try:
+        s["chromosomes"] = sheets.parse_chromosomes(config.get("chromosomes"))
+    except ValueError as e:
+        problems.append(f"chromosomes: {e}")
+    try:
+        s["threads"] = int(config.get("threads", 1))
+        if s["threads"] < 1:
+            raise ValueError
+    except (TypeError, ValueError):
+        problems.append(f"threads: '{config.get('threads')}' is not a whole number of at least 1")
+    s["mem_mb"] = config.get("mem_mb")
+    if s["mem_mb"] is not None and (not isinstance(s["mem_mb"], int) or s["mem_mb"] < 1):
+        problems.append(f"mem_mb: '{s['mem_mb']}' is not a whole number of megabytes")
+    options = config.get("trelvo_options", [])
+    if isinstance(options, str):
+        try:
+            options = shlex.split(options)
+        except ValueError as e:
+            problems.append(f"trelvo_options: {e}")
+            options = []
+    elif isinstance(options, (list, tuple)):
+        options = [str(o) for o in options]
+    else:
+        problems.append("trelvo_options: give a text or a list of words")
+        options = []
+    for word in options:
+        taken = [o for o in WORKFLOW_TRELVO_OPTIONS if word.startswith(o)]
+        if taken:
+            problems.append(f"trelvo_options: '{word}' is set by the workflow ({taken[0]})")
+    s["trelvo_options"] = options
+    s["parameters"] = config_path("parameters", required=False)
+    if not s["parameters"]:
+        shipped = [os.path.join(s["bin"], n) for n in SHIPPED_PARAMETERS]
+        s["parameters"] = next((p for p in shipped if os.path.isfile(p)), "")
+        if not s["parameters"]:
+            problems.append(f"parameters: none given, and no shipped parameter file in {s['bin']}")
+    for key in ("pfb", "parameters", "samples", "families"):
+        if s[key] and not os.path.isfile(s[key]):
+            problems.append(f"{key}: {s[key]} does not exist")
+    for prog in ("velmora", "orvane", "trelvo"):
+        path = os.path.join(s["bin"], prog)
+        if not os.access(path, os.X_OK):
+            problems.append(f"{path} is missing; build the programs (cmake --build build) or set 'bin'")
+    if problems:
+        stop(problems)
+    return s
+
+
+SETTINGS = read_settings()
+OUTDIR = SETTINGS["outdir"]
+
+try:
+    FAMILIES, _warnings = sheets.load_cohort(SETTINGS["samples"], SETTINGS["families"],
+                                            SETTINGS["chromosomes"], SETTINGS["fam"] or None)
+except sheets.SheetError as e:
+    stop(str(e).split("\n"))
+for _w in _warnings:
+    print(f"cohort: warning: {_w}", file=sys.stderr)
+_reserved = [f for f in FAMILIES if f in RESERVED_NAMES]
+if _reserved:
+    stop([f"family ID {f} is the name of a cohort file in {OUTDIR}" for f in _reserved])
+if any(f.form == "vcf" for f in FAMILIES.values()) and not os.access(os.path.join(SETTINGS["bin"], "famprep"), os.X_OK):
+    stop([f"{os.path.join(SETTINGS['bin'], 'famprep')} is missing; the families with a VCF need it"])
+# Without famexport (a build without htslib) the calls are made, but no VCF or BED.
+EXPORT = os.access(os.path.join(SETTINGS["bin"], "famexport"), os.X_OK)
+if not EXPORT:
+    print(f"cohort: warning: {os.path.join(SETTINGS['bin'], 'famexport')} is missing: no calls.vcf.gz, "
+          "calls.bed or cohort.vcf.gz is written", file=sys.stderr)
+
+wildcard_constraints:
+    family=sheets.FAMILY_ID.pattern[1:-1],
+
+
+def family_file_parents(fam):
+    """The parents the family file names for the sheet's children, by role."""
+    if fam.form == "vcf":
+        lines = fam.fam_lines
+    else:
+        with open(os.path.join(fam.genotypes, "family.txt")) as f:
+            lines = f.read().splitlines()
+    children = {m.sample for m in fam.members if m.role == "child"}
+    parents = {}
+    for line in lines:
+        fields = line.split()
+        if len(fields) >= 4 and fields[1] in children:
+            for role, value in (("father", fields[2]), ("mother", fields[3])):
+                if value != "0":
+                    parents.setdefault(role, value)
+    return parents
+
+
+def family_job(family):
+    """All a family's pipeline needs to know, handed to run_family.py."""
+    fam = FAMILIES[family]
+    known = None
+    filelist = []
+    for role in ("father", "mother"):
+        m = fam.parent(role)
+        if m is None:
+            if known is None:
+                known = family_file_parents(fam)
+            filelist.append({"sample": known.get(role, f"{family}_{role}_absent"), "role": role, "signal": ""})
+        else:
+            filelist.append({"sample": m.sample, "role": role, "signal": m.signal})
+    filelist += [{"sample": m.sample, "role": "child", "signal": m.signal}
+                 for m in fam.ordered_members() if m.role == "child"]
+    return {
+        "family": family, "form": fam.form, "genotypes": fam.genotypes,
+        "ibd": fam.ibd, "ibd_kind": fam.ibd_kind, "fam_lines": fam.fam_lines,
+        "filelist": filelist, "members": len(fam.members),
+        "chromosomes": SETTINGS["chromosomes"], "pfb": SETTINGS["pfb"],
+        "parameters": SETTINGS["parameters"], "trelvo_options": SETTINGS["trelvo_options"],
+        "bin": SETTINGS["bin"], "export": EXPORT,
+    }
+
+
+def family_inputs(wildcards):
+    fam = FAMILIES[wildcards.family]
+    inputs = {"signals": [m.signal for m in fam.members], "pfb": SETTINGS["pfb"],
+              "parameters": SETTINGS["parameters"]}
+    if fam.form == "vcf":
+        inputs["genotypes"] = [fam.genotypes] + ([fam.ibd] if fam.ibd else [])
+    else:
+        inputs["genotypes"] = [os.path.join(fam.genotypes, "family.txt")] + [
+            os.path.join(fam.genotypes, f"chr{c}.{e}") for c in SETTINGS["chromosomes"] for e in ("map", "ped", "match")]
+    return inputs
+
+
+def family_mem_mb(wildcards, threads):
+    """trelvo holds every member's LRR and BAF: about 120 bytes per member
+    and marker at its peak; a marker map line is about 25 bytes."""
+    if SETTINGS["mem_mb"]:
+        return SETTINGS["mem_mb"]
+    markers = os.path.getsize(SETTINGS["pfb"]) / 25
+    members = len(FAMILIES[wildcards.family].members)
+    return 256 + math.ceil(markers * max(members, 3) * 120 / 2**20)
+
+
+def status_files():
+    return [os.path.join(OUTDIR, f, "status.tsv") for f in FAMILIES]
+
+
+def cohort_targets():
+    targets = [os.path.join(OUTDIR, "summary.tsv"), os.path.join(OUTDIR, "cohort.calls.tsv")]
+    if EXPORT:
+        targets.append(os.path.join(OUTDIR, "cohort.vcf.gz"))
+    return targets
+
+
+def finish_run():
+    """After a run: a failed family's status file is dated back, so that the
+    next run tries the family again (and merges again) while the families
+    that were called are left alone; the failures are listed."""
+    failed = []
+    for path in status_files():
+        try:
+            status = cohort_summary.read_status(path)
+        except Exception:  # no status yet, or one cut short
+            continue
+        if status["status"] != "ok":
+            failed.append(f"{status['family']} ({status['step']}: {status['log']})")
+            os.utime(path, (0, 0))
+    if failed:
+        print(f"cohort: {len(failed)} of {len(FAMILIES)} families failed; they are tried again on the next run; "
+              f"see {os.path.join(OUTDIR, 'summary.tsv')}:", file=sys.stderr)
+        for f in failed:
+            print(f"cohort:   {f}", file=sys.stderr)

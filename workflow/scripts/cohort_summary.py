@@ -1,0 +1,90 @@
+"""The cohort's summary and its table of member calls, from every family's
+status file and calls.
+
+summary.tsv:        family status members calls inherited de_novo set_aside log
+cohort.calls.tsv:   family sample role chromosome start end markers
+                    copy_number origin score
+
+A family counts as `ok` when its pipeline succeeded and its calls can be
+read; otherwise it is `failed`, and `log` names the log of the failing step.
+Counts that a failed family does not have are NA. `calls` counts member
+calls, `inherited` and `de_novo` the children's among them, `set_aside` the
+members trelvo set aside for bad data quality.
+
+Run by Snakemake (the `summary` rule).
+"""
+
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import familyfiles  # noqa: E402
+
+SUMMARY_HEADER = "family\tstatus\tmembers\tcalls\tinherited\tde_novo\tset_aside\tlog\n"
+CALLS_HEADER = "family\tsample\trole\tchromosome\tstart\tend\tmarkers\tcopy_number\torigin\tscore\n"
+
+
+def read_status(path):
+    with open(path) as f:
+        lines = [line.rstrip("\n").split("\t") for line in f if line.strip()]
+    if len(lines) != 2 or len(lines[0]) != len(lines[1]):
+        raise familyfiles.FormatError(f"{path}: not a status file")
+    return dict(zip(lines[0], lines[1]))
+
+
+def read_members(path):
+    with open(path) as f:
+        rows = [line.rstrip("\n").split("\t") for line in f if line.strip()]
+    return [(r[1], r[2]) for r in rows[1:]]
+
+
+def family_rows(status_path):
+    """(summary fields, member-call lines) of one family."""
+    famdir = os.path.dirname(status_path)
+    status = read_status(status_path)
+    family = status["family"]
+    if status["status"] != "ok":
+        return [family, "failed", status["members"], "NA", "NA", "NA", status["set_aside"], status["log"]], []
+    try:
+        members = read_members(os.path.join(famdir, "members.tsv"))
+        lines = familyfiles.read_calls(os.path.join(famdir, "calls.txt"), len(members))
+    except (OSError, familyfiles.FormatError, IndexError) as e:
+        print(f"cohort_summary: family {family}: {e}", file=sys.stderr)
+        return [family, "failed", status["members"], "NA", "NA", "NA", status["set_aside"], status_path], []
+    calls = familyfiles.member_calls(lines, len(members))
+    out = []
+    for c in calls:
+        sample, role = members[c.member]
+        out.append("\t".join(map(str, [family, sample, role, c.chrom, c.start, c.end, c.markers,
+                                       c.copies, c.origin, c.score])) + "\n")
+    inherited = sum(1 for c in calls if c.origin.startswith("inherited"))
+    de_novo = sum(1 for c in calls if c.origin == "de_novo")
+    return [family, "ok", status["members"], str(len(calls)), str(inherited), str(de_novo),
+            status["set_aside"], status["log"]], out
+
+
+def write_atomically(path, header, lines):
+    tmp = path + ".tmp"
+    with open(tmp, "w") as f:
+        f.write(header)
+        f.writelines(lines)
+    os.replace(tmp, path)
+
+
+def main(status_paths, summary_path, calls_path):
+    summary, calls = [], []
+    for path in status_paths:
+        row, lines = family_rows(path)
+        summary.append("\t".join(row) + "\n")
+        calls.extend(lines)
+    write_atomically(calls_path, CALLS_HEADER, calls)
+    write_atomically(summary_path, SUMMARY_HEADER, summary)
+    failed = [line.split("\t")[0] for line in summary if line.split("\t")[1] == "failed"]
+    print(f"cohort_summary: {len(summary) - len(failed)} of {len(summary)} families ok, "
+          f"{len(calls)} member calls" + (f"; failed: {' '.join(failed)}" if failed else ""),
+          file=sys.stderr)
+
+
+if __name__ == "__main__":
+    sm = globals()["snakemake"]  # noqa: F821 (set by Snakemake's script directive)
+    main(list(sm.input.status), sm.output.summary, sm.output.calls)

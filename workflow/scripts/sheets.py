@@ -1,0 +1,319 @@
+"""The cohort's two sheets, read and checked before anything runs.
+
+samples:  family  sample  role  signal     one line per member
+families: family  genotypes  ibd           one line per family
+
+Every problem is reported with the sheet and the line it is on; all problems
+are collected, so one pass over the sheets shows them all. Problems that make
+a family impossible to run are errors; a family without a father or a mother
+line is run and reported as a warning.
+
+Paths in the sheets are taken relative to the folder Snakemake runs in, as
+the paths of the configuration file are.
+
+Run alone, the module checks two sheets:
+    python3 sheets.py SAMPLES.tsv FAMILIES.tsv [--fam COHORT.fam]
+        [--chromosomes 1-22]
+"""
+
+import argparse
+import os
+import re
+import sys
+from dataclasses import dataclass, field
+
+ROLES = ("father", "mother", "child")
+SAMPLE_COLUMNS = ("family", "sample", "role", "signal")
+FAMILY_COLUMNS = ("family", "genotypes", "ibd")
+# Family IDs become folder names and Snakemake wildcard values.
+FAMILY_ID = re.compile(r"^[A-Za-z0-9][A-Za-z0-9._-]*$")
+# Sample IDs go into whitespace-separated file lists.
+SAMPLE_ID = re.compile(r"^[^\s/]+$")
+VCF_SUFFIXES = (".vcf", ".vcf.gz", ".bcf")
+NO_VALUE = ("", "-", "NA", ".")
+
+
+class SheetError(Exception):
+    """One or more problems that stop the run; str() lists them, one a line."""
+
+
+@dataclass
+class Member:
+    sample: str
+    role: str
+    signal: str  # absolute path
+    line: int  # line in the samples sheet
+
+
+@dataclass
+class Family:
+    family: str
+    line: int  # line in the families sheet
+    genotypes: str  # absolute path: a VCF/BCF file or a folder
+    form: str  # "vcf" or "dir"
+    ibd: str = ""  # absolute path or ""
+    ibd_kind: str = ""  # "--ibd" or "--match"
+    members: list = field(default_factory=list)
+    fam_lines: list = field(default_factory=list)  # the family's .fam lines (VCF form)
+
+    def ordered_members(self):
+        """Father, mother, then the children in sheet order."""
+        by_role = {r: [m for m in self.members if m.role == r] for r in ROLES}
+        return by_role["father"] + by_role["mother"] + by_role["child"]
+
+    def parent(self, role):
+        for m in self.members:
+            if m.role == role:
+                return m
+        return None
+
+
+def parse_chromosomes(value):
+    """A list of chromosome numbers 1..22 from a list, a number or a text
+    such as "1-22" or "1,2,5" (or "1 2 5"); raises ValueError."""
+    if value is None:
+        return list(range(1, 23))
+    if isinstance(value, int):
+        items = [str(value)]
+    elif isinstance(value, (list, tuple)):
+        items = [str(v) for v in value]
+    else:
+        items = re.split(r"[,\s]+", str(value).strip())
+    chroms = []
+    for item in items:
+        if not item:
+            continue
+        m = re.fullmatch(r"(\d+)(?:-(\d+))?", item)
+        if not m:
+            raise ValueError(f"'{item}' is not a chromosome number or range")
+        lo = int(m.group(1))
+        hi = int(m.group(2)) if m.group(2) else lo
+        if not (1 <= lo <= hi <= 22):
+            raise ValueError(f"'{item}' is not within chromosomes 1 to 22")
+        for c in range(lo, hi + 1):
+            if c not in chroms:
+                chroms.append(c)
+    if not chroms:
+        raise ValueError("no chromosome given")
+    return chroms
+
+
+def read_table(path, columns, errors):
+    """Rows of a tab-separated sheet with the named columns (any order, other
+    columns ignored) as (line number, {column: value}); blank lines and lines
+    starting with '#' are skipped."""
+    try:
+        with open(path, newline="") as f:
+            text = f.read()
+    except OSError as e:
+        errors.append(f"{path}: cannot be read ({e.strerror})")
+        return []
+    rows = []
+    header = None
+    for number, raw in enumerate(text.splitlines(), start=1):
+        line = raw.rstrip("\r")
+        if not line.strip() or line.lstrip().startswith("#"):
+            continue
+        fields = [v.strip() for v in line.split("\t")]
+        if header is None:
+            header = fields
+            missing = [c for c in columns if c not in header]
+            if missing:
+                errors.append(
+                    f"{path} line {number}: the header lacks the column(s) "
+                    f"{', '.join(missing)} (expected: {' '.join(columns)}, tab-separated)")
+                return []
+            index = {c: header.index(c) for c in columns}
+            continue
+        if len(fields) < len(header):
+            fields += [""] * (len(header) - len(fields))
+        elif len(fields) > len(header):
+            errors.append(f"{path} line {number}: {len(fields)} fields, the header has {len(header)}")
+            continue
+        rows.append((number, {c: fields[i] for c, i in index.items()}))
+    if header is None:
+        errors.append(f"{path}: no header line (expected: {' '.join(columns)})")
+    return rows
+
+
+def read_fam(path, errors):
+    """The cohort .fam as {family: [(line number, fields)]}."""
+    fams = {}
+    try:
+        with open(path, newline="") as f:
+            lines = f.read().splitlines()
+    except OSError as e:
+        errors.append(f"fam {path}: cannot be read ({e.strerror})")
+        return fams
+    for number, raw in enumerate(lines, start=1):
+        fields = raw.split()
+        if not fields:
+            continue
+        if len(fields) < 6:
+            errors.append(f"{path} line {number}: {len(fields)} fields, a .fam line has 6 "
+                          "(family, individual, father, mother, sex, phenotype)")
+            continue
+        fams.setdefault(fields[0], []).append((number, fields))
+    return fams
+
+
+def absolute(path):
+    return os.path.abspath(os.path.expanduser(path))
+
+
+def check_genotype_folder(family, where, chromosomes, errors):
+    folder = family.genotypes
+    needed = ["family.txt"] + [f"chr{c}.{ext}" for c in chromosomes for ext in ("map", "ped", "match")]
+    missing = [n for n in needed if not os.path.isfile(os.path.join(folder, n))]
+    if missing:
+        shown = ", ".join(missing[:6]) + (f" and {len(missing) - 6} more" if len(missing) > 6 else "")
+        errors.append(f"{where}: genotype folder {folder} lacks {shown}")
+
+
+def load_cohort(samples_path, families_path, chromosomes, fam_path=None):
+    """Reads and checks both sheets. Returns ({family: Family} in sheet
+    order, [warnings]); raises SheetError listing every error."""
+    errors, warnings = [], []
+    family_rows = read_table(families_path, FAMILY_COLUMNS, errors)
+    sample_rows = read_table(samples_path, SAMPLE_COLUMNS, errors)
+    if errors:
+        raise SheetError("\n".join(errors))
+
+    families = {}
+    for number, row in family_rows:
+        where = f"{families_path} line {number}"
+        fid = row["family"]
+        if not FAMILY_ID.match(fid):
+            errors.append(f"{where}: family ID '{fid}' may hold only letters, digits, '.', '_' "
+                          "and '-', and must start with a letter or digit (it names a folder)")
+            continue
+        if fid in families:
+            errors.append(f"{where}: family {fid} is listed twice (first at line {families[fid].line})")
+            continue
+        if row["genotypes"] in NO_VALUE:
+            errors.append(f"{where}: family {fid} names no genotypes")
+            continue
+        geno = absolute(row["genotypes"])
+        if os.path.isdir(geno):
+            form = "dir"
+        elif os.path.isfile(geno):
+            if not geno.endswith(VCF_SUFFIXES):
+                errors.append(f"{where}: genotypes {geno} is neither a folder nor a VCF/BCF "
+                              f"({', '.join(VCF_SUFFIXES)})")
+                continue
+            form = "vcf"
+        else:
+            errors.append(f"{where}: genotypes {geno} does not exist")
+            continue
+        fam = Family(fid, number, geno, form)
+        if row["ibd"] not in NO_VALUE:
+            ibd = absolute(row["ibd"])
+            if form == "dir":
+                errors.append(f"{where}: an ibd file is used with a VCF only; the folder "
+                              f"{geno} already holds the MATCH files")
+            elif not os.path.isfile(ibd):
+                errors.append(f"{where}: ibd file {ibd} does not exist")
+            else:
+                fam.ibd = ibd
+                fam.ibd_kind = "--match" if ibd.endswith(".match") else "--ibd"
+        if form == "dir":
+            check_genotype_folder(fam, where, chromosomes, errors)
+        families[fid] = fam
+
+    seen_samples = {}
+    parent_lines = {}
+    for number, row in sample_rows:
+        where = f"{samples_path} line {number}"
+        fid, sid, role, signal = row["family"], row["sample"], row["role"], row["signal"]
+        if not SAMPLE_ID.match(sid):
+            errors.append(f"{where}: sample ID '{sid}' is empty or holds a blank or '/'")
+            continue
+        if sid in seen_samples:
+            errors.append(f"{where}: sample {sid} is listed twice (first at line {seen_samples[sid]})")
+            continue
+        seen_samples[sid] = number
+        if role not in ROLES:
+            errors.append(f"{where}: unknown role '{role}' of sample {sid} (father, mother or child)")
+            continue
+        if fid not in families:
+            known = any(fid == r["family"] for _, r in family_rows)
+            errors.append(f"{where}: family {fid} of sample {sid} is "
+                          + ("not usable (see the families sheet)" if known
+                             else f"not in the families sheet {families_path}"))
+            continue
+        if role in ("father", "mother"):
+            key = (fid, role)
+            if key in parent_lines:
+                errors.append(f"{where}: family {fid} has a second {role} line "
+                              f"(first at line {parent_lines[key]})")
+                continue
+            parent_lines[key] = number
+        if signal in NO_VALUE:
+            errors.append(f"{where}: sample {sid} names no signal file")
+            continue
+        path = absolute(signal)
+        if not os.path.isfile(path):
+            errors.append(f"{where}: signal file {path} of sample {sid} does not exist")
+            continue
+        families[fid].members.append(Member(sid, role, path, number))
+
+    fams = None
+    if any(f.form == "vcf" for f in families.values()):
+        if not fam_path:
+            first = next(f for f in families.values() if f.form == "vcf")
+            errors.append(f"{families_path} line {first.line}: family {first.family} has a VCF; "
+                          "the configuration needs 'fam', the cohort's PLINK .fam")
+        else:
+            fams = read_fam(absolute(fam_path), errors)
+
+    for fam in families.values():
+        where = f"{families_path} line {fam.line}"
+        if not fam.members:
+            if not any(r["family"] == fam.family for _, r in sample_rows):
+                errors.append(f"{where}: family {fam.family} has no line in the samples sheet {samples_path}")
+            continue
+        if not any(m.role == "child" for m in fam.members):
+            errors.append(f"{where}: family {fam.family} has no child line in {samples_path}")
+        for role in ("father", "mother"):
+            if fam.parent(role) is None:
+                warnings.append(f"{where}: family {fam.family} has no {role} line in {samples_path}; "
+                                f"it is run with the {role}'s slot empty")
+        if fam.form == "vcf" and fams is not None:
+            lines = fams.get(fam.family)
+            if not lines:
+                errors.append(f"{where}: family {fam.family} is not in the fam file {absolute(fam_path)}")
+                continue
+            fam.fam_lines = [" ".join(fields) for _, fields in lines]
+            in_fam = {fields[1] for _, fields in lines}
+            for m in fam.members:
+                if m.sample not in in_fam:
+                    errors.append(f"{samples_path} line {m.line}: sample {m.sample} is not a member "
+                                  f"of family {fam.family} in {absolute(fam_path)}")
+
+    if errors:
+        raise SheetError("\n".join(errors))
+    return families, warnings
+
+
+def main(argv=None):
+    parser = argparse.ArgumentParser(description="Checks the cohort's samples and families sheets.")
+    parser.add_argument("samples")
+    parser.add_argument("families")
+    parser.add_argument("--fam")
+    parser.add_argument("--chromosomes", default="1-22")
+    args = parser.parse_args(argv)
+    try:
+        chroms = parse_chromosomes(args.chromosomes)
+        families, warnings = load_cohort(args.samples, args.families, chroms, args.fam)
+    except (SheetError, ValueError) as e:
+        print(f"sheets: error: {e}".replace("\n", "\nsheets: error: "), file=sys.stderr)
+        return 1
+    for w in warnings:
+        print(f"sheets: warning: {w}", file=sys.stderr)
+    members = sum(len(f.members) for f in families.values())
+    print(f"sheets: {len(families)} families, {members} members: sheets are fine", file=sys.stderr)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
