@@ -201,15 +201,27 @@ def cohort_targets():
     return targets
 
 
-def finish_run():
+def finish_run(run_failed):
     """After a run: a failed family's status file is dated back, so that the
     next run tries the family again (and merges again) while the families
-    that were called are left alone; the failures are listed."""
+    that were called are left alone; the failures are listed. When the run
+    itself failed (a job killed, or stopped without --keep-going), the
+    summary is written from what the families left, those without a status
+    counting as failed."""
+    if run_failed:
+        try:
+            cohort_summary.main(status_files(), os.path.join(OUTDIR, "summary.tsv"),
+                                os.path.join(OUTDIR, "cohort.calls.tsv"),
+                                [len(f.members) for f in FAMILIES.values()])
+        except Exception as e:
+            print(f"cohort: the summary could not be written: {e}", file=sys.stderr)
     failed = []
     for path in status_files():
         try:
             status = cohort_summary.read_status(path)
-        except Exception:  # no status yet, or one cut short
+        except Exception:  # no status: the job was killed or never ran
+            if run_failed:
+                failed.append(f"{os.path.basename(os.path.dirname(path))} (its job did not finish)")
             continue
         if status["status"] != "ok":
             failed.append(f"{status['family']} ({status['step']}: {status['log']})")

@@ -38,9 +38,16 @@ def read_members(path):
     return [(r[1], r[2]) for r in rows[1:]]
 
 
-def family_rows(status_path):
-    """(summary fields, member-call lines) of one family."""
+def family_rows(status_path, members=None):
+    """(summary fields, member-call lines) of one family. A family without a
+    status file (its job was killed, or never ran because the run stopped)
+    is failed, with its own log when it has one; `members` then gives its
+    member count."""
     famdir = os.path.dirname(status_path)
+    if not os.path.isfile(status_path) and members is not None:
+        log = os.path.join(famdir, "logs", "family.log")
+        return [os.path.basename(famdir), "failed", str(members), "NA", "NA", "NA", "NA",
+                log if os.path.isfile(log) else "-"], []
     status = read_status(status_path)
     family = status["family"]
     if status["status"] != "ok":
@@ -71,10 +78,12 @@ def write_atomically(path, header, lines):
     os.replace(tmp, path)
 
 
-def main(status_paths, summary_path, calls_path):
+def main(status_paths, summary_path, calls_path, members=None):
+    """Writes both tables; `members` (one count per status path) allows
+    families without a status file."""
     summary, calls = [], []
-    for path in status_paths:
-        row, lines = family_rows(path)
+    for i, path in enumerate(status_paths):
+        row, lines = family_rows(path, None if members is None else members[i])
         summary.append("\t".join(row) + "\n")
         calls.extend(lines)
     write_atomically(calls_path, CALLS_HEADER, calls)

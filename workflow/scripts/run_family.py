@@ -203,12 +203,11 @@ class Family:
         if self.set_aside >= genotyped:
             raise StepFailed("trelvo", log, f"every member was set aside ({self.set_aside} of {genotyped}); "
                              "no CNV can be called")
-        want = 17 + 2 * (len(self.job["filelist"]) - 2)
         try:
-            familyfiles.read_calls(calls, len(self.job["filelist"]))
+            lines = familyfiles.read_calls(calls, len(self.job["filelist"]))
         except familyfiles.FormatError as e:
-            raise StepFailed("trelvo", log, f"{e} (expected {want} fields)")
-        self.say(f"trelvo: {sum(1 for _ in open(calls))} CNV lines, {self.set_aside} member(s) set aside")
+            raise StepFailed("trelvo", log, str(e))
+        self.say(f"trelvo: {len(lines)} CNV lines, {self.set_aside} member(s) set aside")
 
     def famexport(self):
         log = os.path.join(self.logs, "famexport.log")
