@@ -26,10 +26,20 @@ rm -rf "$work"
 mkdir -p "$work"
 cd "$work"
 
+# With famprep built, FAMC is given as a phased VCF (famprep's own segment
+# finder) and FAMD, the family added later, as a VCF with its IBD segments.
+vcf_families=()
+if [[ -x $bin/famprep ]] && "$bin/famsim" --help 2>&1 | grep -q -- '--vcf'; then
+  vcf_families=(FAMC FAMD)
+fi
+is_vcf() { [[ " ${vcf_families[*]} " == *" $1 "* ]]; }
+
 # Families share one seed and marker options, so they share one marker map.
 simulate() { # ID CHILDREN
+  local vcf=()
+  is_vcf "$1" && vcf=(--vcf)
   "$bin/famsim" --seed 11 --children "$2" --chromosomes 3 --markers 2000 --spacing 40000 \
-    --family "$1" --out "sim/$1" 2>/dev/null
+    --family "$1" --out "sim/$1" "${vcf[@]}" 2>/dev/null
 }
 simulate FAMA 2
 simulate FAMB 1
@@ -40,11 +50,6 @@ simulate FAMD 1
 head -c 2000 sim/FAMX/chr2.ped > sim/FAMX/chr2.ped.cut
 mv sim/FAMX/chr2.ped.cut sim/FAMX/chr2.ped
 
-vcf_family=""
-if [[ -x $bin/famprep ]] && "$bin/famsim" --help 2>&1 | grep -q -- '--vcf'; then
-  vcf_family=FAMC
-fi
-
 sample_lines() { # ID
   local path id role
   while read -r path id; do
@@ -53,8 +58,10 @@ sample_lines() { # ID
   done < "sim/$1/filelist.txt"
 }
 family_line() { # ID
-  if [[ $1 == "$vcf_family" ]]; then
-    printf '%s\t%s\t\n' "$1" "sim/$1/phased.vcf.gz"
+  if [[ $1 == FAMC ]] && is_vcf FAMC; then
+    printf '%s\t%s\t\n' "$1" "sim/$1/family.vcf.gz"
+  elif [[ $1 == FAMD ]] && is_vcf FAMD; then
+    printf '%s\t%s\t%s\n' "$1" "sim/$1/family.vcf.gz" "sim/$1/truth_segments.ibd.gz"
   else
     printf '%s\t%s\t\n' "$1" "sim/$1"
   fi
@@ -105,6 +112,11 @@ for f in FAMA FAMB; do
   cmp -s "direct_$f/cnv_calls.txt" "results/$f/calls.txt" || fail "$f: the workflow's calls differ from the pipeline's"
 done
 [[ -s results/FAMC/calls.txt ]] || fail "FAMC has no calls"
+if is_vcf FAMC; then
+  [[ -s results/FAMC/logs/famprep.log && -s results/FAMC/work/prep/chr1.ped ]] || fail "FAMC's VCF did not go through famprep"
+else
+  say "famprep is not built: no family given as a VCF"
+fi
 
 # Member calls: one row per member call; every row starts and ends where a
 # CNV line of the family's calls gives that member the same copy number.
@@ -157,6 +169,11 @@ family_line FAMD >> families.tsv
 [[ $(planned dry2.log) == "family=FAMD family=FAMX " ]] || fail "after adding FAMD the dry run plans '$(planned dry2.log)'"
 "${smk[@]}" --keep-going > run2.log 2>&1 || { tail -40 run2.log >&2; fail "the run after adding a family ended with an error"; }
 check_family FAMD ok 3
+# Given as a VCF with its true IBD segments, FAMD gets the calls of its folder.
+cp -r sim/FAMD direct_FAMD
+"$bin/famcnv_pipeline.sh" --bin "$bin" --workdir direct_FAMD --chromosomes "1 2 3" > /dev/null 2>&1 ||
+  fail "the pipeline script failed on FAMD"
+cmp -s direct_FAMD/cnv_calls.txt results/FAMD/calls.txt || fail "FAMD: the workflow's calls differ from the pipeline's"
 [[ $(stat -c %Y.%s results/FAMA/calls.txt results/FAMA/status.tsv) == "$stamp" ]] || fail "FAMA was run again"
 
 say "bad sheets"

@@ -17,8 +17,10 @@ CONFIG_KEYS = ("samples", "families", "fam", "pfb", "parameters", "chromosomes",
 WORKFLOW_TRELVO_OPTIONS = ("-share", "-filelist", "-parafile", "-outfile", "-pfb", "-threads", "-sta", "-end")
 # Names of the cohort's own files and folders in OUTDIR, never a family's.
 RESERVED_NAMES = ("summary.tsv", "cohort.calls.tsv", "cohort.vcf.gz", "cohort.vcf.gz.tbi", "logs")
-# The parameter file shipped with the programs, used when none is given.
-SHIPPED_PARAMETERS = ("illumina.parameters.txt", "parameters.txt")
+# The parameter file shipped with the programs, used when none is given:
+# installed as BIN/../share/famcnv/, or in the repository's share/.
+SHIPPED_PARAMETERS = (os.path.join("..", "share", "famcnv", "illumina_parameters.txt"),
+                      os.path.join(workflow.basedir, "..", "share", "illumina_parameters.txt"))
 
 
 def stop(messages):
@@ -84,7 +86,7 @@ def read_settings():
     s["trelvo_options"] = options
     s["parameters"] = config_path("parameters", required=False)
     if not s["parameters"]:
-        shipped = [os.path.join(s["bin"], n) for n in SHIPPED_PARAMETERS]
+        shipped = [os.path.normpath(os.path.join(s["bin"], n)) for n in SHIPPED_PARAMETERS]
         s["parameters"] = next((p for p in shipped if os.path.isfile(p)), "")
         if not s["parameters"]:
             problems.append(f"parameters: none given, and no shipped parameter file in {s['bin']}")

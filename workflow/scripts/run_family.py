@@ -118,7 +118,8 @@ class Family:
             f.writelines(line + "\n" for line in self.job["fam_lines"])
         prep = os.path.join(self.work, "prep")
         args = [self.program("famprep"), "--vcf", self.job["genotypes"], "--fam", fam,
-                "--family", self.job["family"], "--out", prep]
+                "--family", self.job["family"], "--out", prep,
+                "--chromosomes", ",".join(map(str, self.job["chromosomes"]))]
         if self.job["ibd"]:
             args += [self.job["ibd_kind"], self.job["ibd"]]
         status = self.run("famprep", args, log)
