@@ -199,7 +199,7 @@ class Family:
         calls = os.path.join(self.work, "calls.txt")
         if not os.path.isfile(calls):
             raise StepFailed("trelvo", log, "trelvo wrote no calls.txt")
-        self.set_aside = text.count("Data quality is bad")
+        self.set_aside = self.count_set_aside(text)
         genotyped = sum(1 for m in self.job["filelist"] if m["signal"])
         if self.set_aside >= genotyped:
             raise StepFailed("trelvo", log, f"every member was set aside ({self.set_aside} of {genotyped}); "
@@ -209,6 +209,18 @@ class Family:
         except familyfiles.FormatError as e:
             raise StepFailed("trelvo", log, str(e))
         self.say(f"trelvo: {len(lines)} CNV lines, {self.set_aside} member(s) set aside")
+
+    def count_set_aside(self, log_text):
+        """Members with a signal file that trelvo did not use: from its
+        members file (calls.txt.members.tsv: sample, status) when it writes
+        one, otherwise from the bad-quality messages of its log."""
+        members_file = os.path.join(self.work, "calls.txt.members.tsv")
+        if not os.path.isfile(members_file):
+            return log_text.count("Data quality is bad")
+        genotyped = {m["sample"] for m in self.job["filelist"] if m["signal"]}
+        with open(members_file) as f:
+            rows = [line.rstrip("\n").split("\t") for line in f][1:]
+        return sum(1 for r in rows if len(r) >= 2 and r[0] in genotyped and r[1] != "used")
 
     def famexport(self):
         log = os.path.join(self.logs, "famexport.log")
