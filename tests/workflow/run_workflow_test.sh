@@ -176,6 +176,19 @@ cp -r sim/FAMD direct_FAMD
 cmp -s direct_FAMD/cnv_calls.txt results/FAMD/calls.txt || fail "FAMD: the workflow's calls differ from the pipeline's"
 [[ $(stat -c %Y.%s results/FAMA/calls.txt results/FAMA/status.tsv) == "$stamp" ]] || fail "FAMA was run again"
 
+say "a family without its father's line"
+{ printf 'family\tsample\trole\tsignal\n'; sample_lines FAMB | grep -v FAMB_father; } > samples_nofather.tsv
+printf 'family\tgenotypes\tibd\nFAMB\tsim/FAMB\t\n' > families_nofather.tsv
+"${smk[@]}" --config samples=samples_nofather.tsv families=families_nofather.tsv outdir=nofather > nofather.log 2>&1 ||
+  { tail -20 nofather.log >&2; fail "the run of a family without a father line ended with an error"; }
+grep -q "families_nofather.tsv line 2: family FAMB has no father line" nofather.log || fail "no warning for the absent father"
+[[ $(awk -F'\t' '$1 == "FAMB" { print $2, $3 }' nofather/summary.tsv) == "ok 2" ]] || fail "FAMB without its father: $(cat nofather/summary.tsv)"
+# The father keeps his slot (first in the file list), with no signal file behind it.
+[[ $(awk '{ print $2 }' nofather/FAMB/work/filelist.txt | tr '\n' ' ') == "FAMB_father FAMB_mother FAMB_child1 " ]] ||
+  fail "FAMB's file list without the father: $(cat nofather/FAMB/work/filelist.txt)"
+[[ ! -e nofather/FAMB/work/signals/1.txt ]] || fail "the absent father has a signal file"
+awk -F'\t' '$3 == "father"' nofather/cohort.calls.tsv | grep -q . && fail "the absent father has member calls"
+
 say "bad sheets"
 { cat samples.tsv; printf 'FAMD\tFAMD_child1\tchild\tsim/FAMD/samples/FAMD_child1.txt\n';
   printf 'FAMD\tFAMD_aunt\taunt\tsim/FAMD/samples/FAMD_child1.txt\n'; } > samples_bad.tsv

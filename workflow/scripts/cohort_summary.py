@@ -8,7 +8,7 @@ cohort.calls.tsv:   family sample role chromosome start end markers
 A family counts as `ok` when its pipeline succeeded and its calls can be
 read; otherwise it is `failed`, and `log` names the log of the failing step.
 Counts that a failed family does not have are NA. `calls` counts member
-calls, `inherited` and `de_novo` the children's among them, `set_aside` the
+calls (of the sheet's members; a parent absent from the sheet has none), `inherited` and `de_novo` the children's among them, `set_aside` the
 members trelvo set aside for bad data quality.
 
 Run by Snakemake (the `summary` rule).
@@ -33,9 +33,10 @@ def read_status(path):
 
 
 def read_members(path):
+    """(sample, role, in the sheet) per file-list position."""
     with open(path) as f:
         rows = [line.rstrip("\n").split("\t") for line in f if line.strip()]
-    return [(r[1], r[2]) for r in rows[1:]]
+    return [(r[1], r[2], r[3] == "yes") for r in rows[1:]]
 
 
 def family_rows(status_path, members=None):
@@ -58,10 +59,12 @@ def family_rows(status_path, members=None):
     except (OSError, familyfiles.FormatError, IndexError) as e:
         print(f"cohort_summary: family {family}: {e}", file=sys.stderr)
         return [family, "failed", status["members"], "NA", "NA", "NA", status["set_aside"], status_path], []
-    calls = familyfiles.member_calls(lines, len(members))
+    # A parent absent from the sheet keeps its slot in the calls; what the
+    # model says of it is no call of a sample of the cohort.
+    calls = [c for c in familyfiles.member_calls(lines, len(members)) if members[c.member][2]]
     out = []
     for c in calls:
-        sample, role = members[c.member]
+        sample, role, _ = members[c.member]
         out.append("\t".join(map(str, [family, sample, role, c.chrom, c.start, c.end, c.markers,
                                        c.copies, c.origin, c.score])) + "\n")
     inherited = sum(1 for c in calls if c.origin.startswith("inherited"))
