@@ -76,6 +76,7 @@ fam: cohort.fam
 pfb: sim/FAMA/configfile/Illumina.550k.pfb
 parameters: sim/FAMA/parameters.txt
 chromosomes: [1, 2, 3]
+threads: 2
 bin: $bin
 outdir: results
 EOF

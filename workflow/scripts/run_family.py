@@ -21,6 +21,7 @@ import shlex
 import shutil
 import subprocess
 import sys
+import threading
 import time
 from concurrent.futures import ThreadPoolExecutor
 
@@ -48,10 +49,11 @@ class Family:
         self.bin = job["bin"]
         self.logfile = logfile
         self.set_aside = None
+        self.log_lock = threading.Lock()  # velmora's chromosomes run side by side
 
     def say(self, text):
         stamp = time.strftime("%H:%M:%S")
-        with open(self.logfile, "a") as f:
+        with self.log_lock, open(self.logfile, "a") as f:
             f.write(f"[{stamp}] {text}\n")
 
     def program(self, name):
@@ -59,7 +61,8 @@ class Family:
 
     def run(self, step, args, log):
         """Runs one program in the working folder; its output goes to log.
-        Returns the exit status (OSError when it cannot be started)."""
+        Returns the exit status; a program that cannot be started fails the
+        step."""
         self.say(f"{step}: {shlex.join(args)} (log {os.path.relpath(log, self.famdir)})")
         with open(log, "w") as out:
             try:
