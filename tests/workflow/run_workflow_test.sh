@@ -200,5 +200,9 @@ fi
 grep -q "samples_bad.tsv line $bad_line: sample FAMD_child1 is listed twice" bad.log || { cat bad.log >&2; fail "no message for the repeated sample"; }
 grep -q "samples_bad.tsv line $((bad_line + 1)): unknown role 'aunt'" bad.log || { cat bad.log >&2; fail "no message for the unknown role"; }
 grep -q 'rule family' bad.log && fail "a job was planned from a bad sheet"
+if "${smk[@]}" -n --config "trelvo_options=-lam 6 -outfile x" > badopt.log 2>&1; then
+  fail "trelvo_options holding -outfile were accepted"
+fi
+grep -q "trelvo_options: '-outfile' is set by the workflow" badopt.log || { cat badopt.log >&2; fail "no message for -outfile in trelvo_options"; }
 
 say "ok"
