@@ -9,6 +9,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Matrix.h"
@@ -49,15 +50,32 @@ class IBD_Share {
 
   // Readers (IBD_Share_readers.cpp). 0 when done, 1 when the file could not
   // be opened. The map must be read before the PED file, the PED file before
-  // the family file.
+  // the MATCH and family files. A line that cannot be read is named on stderr
+  // and skipped; map and PED lines so skipped are counted in InputErrors,
+  // since the job must not go on without them.
   int readMAPFile(const std::string& fileName);
   int readPEDFile(const std::string& fileName);
   // Keeps only the PED lines of samples named in column 2 of the file list
   // (every line when the list cannot be opened). Returns 2, reading nothing,
   // when the list has fewer than two columns.
   int readPEDFile(const std::string& fileList, const std::string& fileName);
+  // An individual ID that names no PED individual but does so without a
+  // ".0" or ".1" suffix (haplotype-level records) is read without it; such
+  // records are flagged in MatchHaploid. Records naming individuals outside
+  // the PED or SNPs outside the map are kept but counted and reported, each
+  // kind in one line; MatchUsable counts the others.
   int readMATCHFile(const std::string& fileName);
   int readFamilyFile(const std::string& fileName);
+
+  // Checks between the readers and the inference (IBD_Share_checks.cpp).
+  // Each returns 0 when the job may go on, else 1 after saying why.
+  // Genotyped individuals with at least one parent need match records; a
+  // trio does not (one child is settled from its parents alone).
+  int CheckMatchRecords(const std::string& matchFile) const;
+  // The file list's rows must be the father, the mother, then their
+  // children; order is OutPutShareINSampleOrder's result. Rows that name no
+  // individual are left to the share list output, which refuses them.
+  int CheckFileListOrder(const Vector<int>& order, const std::string& fileList) const;
 
   // Family structure (IBD_Share_structure.cpp).
   // Adds linking parents, labels the founders (1, 2), (3, 4), ... and fills
@@ -94,6 +112,7 @@ class IBD_Share {
   static void RemoveStaleShareList(const std::string& outFile);
 
   int JobStatus = 0;                       // 0 done, 1 share list not written
+  int InputErrors = 0;                     // map and PED lines that could not be read
   std::vector<std::string> FileListIDs;    // sample IDs of the last file list read
   // ---- end of front end -----------------------------------------------------
 
@@ -149,8 +168,12 @@ class IBD_Share {
   int ParentIndex(int i, int k) const;
 
   // Match records by unordered pair of IDs (key "id1\tid2", smaller first):
-  // start and end marker of each record, in file order. Built on first use
-  // and again whenever MatchNum or SNPNum has changed.
+  // start and end marker of each stretch, ordered by start (records of equal
+  // start in file order). Haplotype-level records of a pair are first joined
+  // into their union. Records naming a SNP outside the map are left out.
+  // Built on first use and again whenever MatchNum or SNPNum has changed.
+  using Span = std::pair<int, int>;
+  void IndexMatchRecords();
   std::map<std::string, std::vector<int>> MatchByPair;
   int MatchIndexedNum = -1;
   int MatchIndexedSNPs = -1;
@@ -175,6 +198,10 @@ class IBD_Share {
   // Match records: [0] first ID, [1] second ID, [2] first SNP, [3] last SNP.
   std::vector<std::string> MatchInfo[4];
   int MatchNum = 0;
+  // 1 for a record whose IDs were read without a haplotype suffix; may be
+  // shorter than MatchNum (missing entries read as 0).
+  std::vector<char> MatchHaploid;
+  int MatchUsable = 0;               // records of two PED individuals over map SNPs
   int HapLabelNum = 0;
   std::vector<Haplotype> Haps;
   Matrix<int> RelFlag;               // N x 9 relatives-genotyped flags

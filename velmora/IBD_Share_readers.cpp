@@ -1,14 +1,15 @@
 // Readers of velmora's inputs: the marker map, the PED file (whole or
 // filtered by the file list), the MATCH file and the family file.
 //
-// Each file is read into memory at once and parsed in place. The map and the
-// family file are streams of fixed-size records whatever the line ends; the
-// PED and MATCH files hold one record per line. A last record counts also
-// when no line break follows it.
+// Each file is read into memory at once and parsed in place, one record per
+// line; blank lines are no records, and a last record counts also when no
+// line break follows it.
 #include <cstdio>
 #include <iostream>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "IBD_Share.h"
 #include "MatrixFile.h"
@@ -22,24 +23,45 @@ bool blank(std::string_view line) {
   return true;
 }
 
-// Reads n words into words[]; true when all n were there. A shorter tail at
-// the end of the file is reported and dropped.
-bool next_record(TextFile& file, std::string_view* words, int n, const char* kind) {
-  int got = 0;
-  long first_line = 0;
-  while (got < n && file.next_word(words[got])) {
-    if (got == 0) first_line = file.line();
-    ++got;
-  }
-  if (got == n) return true;
-  if (got > 0)
-    std::cerr << "\n" << kind << " " << file.path() << " line " << first_line
-              << ": last record has " << got << " of " << n << " fields; skipped\n";
-  return false;
-}
-
 bool valid_allele(char c) {
   return c == 'A' || c == 'C' || c == 'G' || c == 'T' || c == '1' || c == '2';
+}
+
+// One PED line split into its six leading fields and the allele text.
+struct PedLine {
+  std::string_view family, id, father, mother, alleles;
+  long number;
+};
+
+// The family whose lines a PED read uses. Without a filter it is the family
+// of the last line (a PED of one family names it on every line). With the
+// file list's filter it is the family holding most of the listed samples, so
+// that a cohort PED whose individual IDs repeat across families gives the
+// listed family's lines only. Empty, after a message, on a tie.
+std::string_view family_to_run(const std::vector<PedLine>& lines, bool filtered,
+                               const std::string& fileName) {
+  if (lines.empty()) return {};
+  if (!filtered) return lines.back().family;
+  std::unordered_map<std::string_view, int> count;
+  std::vector<std::string_view> order;
+  for (const PedLine& l : lines)
+    if (count[l.family]++ == 0) order.push_back(l.family);
+  std::string_view best;
+  int most = 0;
+  std::string tied;
+  for (std::string_view f : order) {
+    if (count[f] > most) {
+      best = f;
+      most = count[f];
+      tied.clear();
+    } else if (count[f] == most) {
+      tied += " " + std::string(f);
+    }
+  }
+  if (tied.empty()) return best;
+  std::cerr << "\nPED file " << fileName << ": the listed samples are found equally often in families "
+            << best << tied << "; give a PED file or file list of one family\n";
+  return {};
 }
 
 // The PED reading shared by both forms. keep, when not null, holds the sample
@@ -52,54 +74,92 @@ int read_ped(IBD_Share& s, const std::string& fileName,
     return 1;
   }
   const int markers = s.SNPNum;
-  const size_t needed = static_cast<size_t>(markers) * 4;
-  long oddAlleles = 0;
-  long oddLine = 0;
-  std::string oddSample, oddSNP;
-  char oddChar = 0;
 
+  std::vector<PedLine> lines;
   std::string_view line;
   std::string_view w[6];
   while (file.next_line(line)) {
     size_t rest = 0;
     const int got = split_words(line, w, 6, &rest);
     if (got < 6) {
-      if (!blank(line))
+      if (!blank(line)) {
         std::cerr << "\nPED file " << fileName << " line " << file.line() << ": " << got
                   << " fields before the alleles, 6 needed; line skipped\n";
+        ++s.InputErrors;
+      }
       continue;
     }
     if (keep && !keep->count(w[1])) continue;
-    // The allele text starts with the separator after the phenotype; per
-    // marker it holds separator, first allele, separator, second allele.
-    std::string_view alleles = line.substr(rest);
-    if (alleles.size() < needed) {
-      std::cerr << "\nPED file " << fileName << " line " << file.line() << ": individual " << w[1]
-                << " has " << alleles.size() << " allele characters, " << needed << " needed for "
-                << markers << " SNPs; line skipped\n";
+    lines.push_back({w[0], w[1], w[2], w[3], line.substr(rest), file.line()});
+  }
+
+  const std::string_view family = family_to_run(lines, keep != nullptr, fileName);
+  if (family.empty() && !lines.empty()) ++s.InputErrors;
+  long otherFamilies = 0;
+  long oddAlleles = 0;
+  long oddLine = 0;
+  std::string oddSample, oddSNP;
+  char oddChar = 0;
+  std::unordered_map<std::string_view, long> lineOf;
+  std::vector<std::string_view> alleles;
+  alleles.reserve(2 * static_cast<size_t>(markers));
+  for (const PedLine& l : lines) {
+    if (l.family != family) {
+      ++otherFamilies;
+      continue;
+    }
+    // Individuals are keyed by family and ID; within the family run an ID
+    // may stand on one line only.
+    auto seen = lineOf.emplace(l.id, l.number);
+    if (!seen.second) {
+      std::cerr << "\nPED file " << fileName << " line " << l.number << ": individual " << l.id
+                << " of family " << l.family << " is on line " << seen.first->second
+                << " already; line skipped\n";
+      ++s.InputErrors;
+      continue;
+    }
+    // Two alleles per map marker, the first of each pair on the first
+    // haplotype, separated by any whitespace.
+    split_words(l.alleles, alleles);
+    if (alleles.size() != 2 * static_cast<size_t>(markers)) {
+      std::cerr << "\nPED file " << fileName << " line " << l.number << ": individual " << l.id
+                << " has " << alleles.size() << " alleles, " << 2 * static_cast<long>(markers)
+                << " needed for " << markers << " SNPs (two per SNP); line skipped\n";
+      ++s.InputErrors;
+      lineOf.erase(l.id);
+      continue;
+    }
+    size_t wide = 0;
+    while (wide < alleles.size() && alleles[wide].size() == 1) ++wide;
+    if (wide < alleles.size()) {
+      std::cerr << "\nPED file " << fileName << " line " << l.number << ": individual " << l.id
+                << ", SNP " << s.SNPName[wide / 2] << ": allele '" << alleles[wide]
+                << "' is not one character; line skipped\n";
+      ++s.InputErrors;
+      lineOf.erase(l.id);
       continue;
     }
     const int k = static_cast<int>(s.PedInfo[0].size());
-    s.FamilyID.assign(w[0]);
-    s.PedInfo[0].emplace_back(w[1]);
-    s.PedInfo[1].emplace_back(w[2]);
-    s.PedInfo[2].emplace_back(w[3]);
+    s.FamilyID.assign(l.family);
+    s.PedInfo[0].emplace_back(l.id);
+    s.PedInfo[1].emplace_back(l.father);
+    s.PedInfo[2].emplace_back(l.mother);
     s.PedInfo[3].emplace_back("0");
     s.PedInfo[4].emplace_back("0");
     s.SampleIndex[s.PedInfo[0].back()] = k;
     std::string first(static_cast<size_t>(markers), ' ');
     std::string second(static_cast<size_t>(markers), ' ');
     for (int m = 0; m < markers; ++m) {
-      first[m] = alleles[4 * static_cast<size_t>(m) + 1];
-      second[m] = alleles[4 * static_cast<size_t>(m) + 3];
+      first[m] = alleles[2 * static_cast<size_t>(m)][0];
+      second[m] = alleles[2 * static_cast<size_t>(m) + 1][0];
     }
     for (int h = 0; h < 2; ++h) {
       const std::string& hap = h == 0 ? first : second;
       for (int m = 0; m < markers; ++m) {
         if (valid_allele(hap[m])) continue;
         if (oddAlleles++ == 0) {
-          oddLine = file.line();
-          oddSample.assign(w[1]);
+          oddLine = l.number;
+          oddSample.assign(l.id);
           oddSNP = s.SNPName[m];
           oddChar = hap[m];
         }
@@ -108,6 +168,9 @@ int read_ped(IBD_Share& s, const std::string& fileName,
     s.HapAllele[0].push_back(std::move(first));
     s.HapAllele[1].push_back(std::move(second));
   }
+  if (otherFamilies > 0 && !family.empty())
+    std::cerr << "\nPED file " << fileName << ": " << otherFamilies << " lines of families other than "
+              << family << " not used\n";
   if (oddAlleles > 0)
     std::cerr << "\nPED file " << fileName << ": " << oddAlleles
               << " alleles other than A, C, G, T, 1 and 2 (first at line " << oddLine
@@ -119,6 +182,26 @@ int read_ped(IBD_Share& s, const std::string& fileName,
   return 0;
 }
 
+// The PED individual an ID of a MATCH record names: the ID itself, or, for
+// an ID that names nobody but ends in ".0" or ".1", the ID without that
+// haplotype suffix (GERMLINE's -haploid output). *haploid is set when the
+// suffix was removed; nullptr when the ID names no individual either way.
+const std::string* match_individual(const IBD_Share& s, std::string_view id, std::string& stem,
+                                    bool* haploid) {
+  auto it = s.SampleIndex.find(std::string(id));
+  if (it != s.SampleIndex.end()) return &it->first;
+  const size_t n = id.size();
+  if (n > 2 && id[n - 2] == '.' && (id[n - 1] == '0' || id[n - 1] == '1')) {
+    stem.assign(id.substr(0, n - 2));
+    auto found = s.SampleIndex.find(stem);
+    if (found != s.SampleIndex.end()) {
+      *haploid = true;
+      return &found->first;
+    }
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 int IBD_Share::readMAPFile(const std::string& fileName) {
@@ -127,13 +210,29 @@ int IBD_Share::readMAPFile(const std::string& fileName) {
     std::cerr << "MAP file  " << fileName << "  could not be opened" << std::endl;
     return 1;
   }
-  // chromosome, SNP name, a column not used, position
-  std::string_view w[4];
-  while (next_record(file, w, 4, "MAP file")) {
+  // chromosome, SNP name, genetic position (not used; absent from a map of
+  // three columns), base position
+  std::string_view line;
+  std::string_view w[5];
+  std::vector<std::string_view> all;
+  while (file.next_line(line)) {
+    int got = split_words(line, w, 5);
+    if (got == 0) continue;
+    if (got != 3 && got != 4) {
+      if (got == 5) {
+        split_words(line, all);
+        got = static_cast<int>(all.size());
+      }
+      std::cerr << "\nMAP file " << fileName << " line " << file.line() << ": " << got
+                << " fields; a map line holds the chromosome, the SNP name, optionally the "
+                   "genetic position, and the base position; line skipped\n";
+      ++InputErrors;
+      continue;
+    }
     const int k = static_cast<int>(SNPName.size());
     Chr.assign(w[0]);
     SNPName.emplace_back(w[1]);
-    SNPPos.emplace_back(w[3]);
+    SNPPos.emplace_back(w[got - 1]);
     SNPIndex[SNPName.back()] = k;  // a repeated name keeps the later index
   }
   SNPNum = static_cast<int>(SNPName.size());
@@ -171,6 +270,9 @@ int IBD_Share::readMATCHFile(const std::string& fileName) {
   // family 1, individual 1, family 2, individual 2, chromosome, first and last
   // base position, first and last SNP, then fields not used
   long shortLines = 0, firstShort = 0;
+  long outside = 0, firstOutside = 0;
+  long unmapped = 0, firstUnmapped = 0;
+  std::string outsidePair, unmappedPair, stem;
   std::string_view line;
   std::string_view w[9];
   while (file.next_line(line)) {
@@ -179,14 +281,40 @@ int IBD_Share::readMATCHFile(const std::string& fileName) {
       if (!blank(line) && shortLines++ == 0) firstShort = file.line();
       continue;
     }
-    MatchInfo[0].emplace_back(w[1]);
-    MatchInfo[1].emplace_back(w[3]);
+    bool haploid = false;
+    const std::string* first = match_individual(*this, w[1], stem, &haploid);
+    const std::string* second = match_individual(*this, w[3], stem, &haploid);
+    const bool mapped = SNPIndex.count(std::string(w[7])) && SNPIndex.count(std::string(w[8]));
+    if (!first || !second) {
+      if (outside++ == 0) {
+        firstOutside = file.line();
+        outsidePair = std::string(w[1]) + " and " + std::string(w[3]);
+      }
+    } else if (!mapped) {
+      if (unmapped++ == 0) {
+        firstUnmapped = file.line();
+        unmappedPair = std::string(w[7]) + " and " + std::string(w[8]);
+      }
+    } else if (*first != *second) {
+      ++MatchUsable;
+    }
+    if (first) MatchInfo[0].push_back(*first); else MatchInfo[0].emplace_back(w[1]);
+    if (second) MatchInfo[1].push_back(*second); else MatchInfo[1].emplace_back(w[3]);
     MatchInfo[2].emplace_back(w[7]);
     MatchInfo[3].emplace_back(w[8]);
+    MatchHaploid.push_back(haploid && first && second ? 1 : 0);
   }
   if (shortLines > 0)
     std::cerr << "\nMATCH file " << fileName << ": " << shortLines
               << " lines with fewer than 9 fields skipped (first at line " << firstShort << ")\n";
+  if (outside > 0)
+    std::cerr << "\nMATCH file " << fileName << ": " << outside
+              << " lines name individuals that are not in the PED file, not used (first at line "
+              << firstOutside << ": " << outsidePair << ")\n";
+  if (unmapped > 0)
+    std::cerr << "\nMATCH file " << fileName << ": " << unmapped
+              << " lines name SNPs that are not in the map, not used (first at line "
+              << firstUnmapped << ": " << unmappedPair << ")\n";
   MatchNum = static_cast<int>(MatchInfo[0].size());
   std::cerr << MatchNum << " match" << "\t ";
   return 0;
@@ -198,11 +326,19 @@ int IBD_Share::readFamilyFile(const std::string& fileName) {
     std::cerr << "Family file  " << fileName << "  could not be opened" << std::endl;
     return 1;
   }
-  // family, individual, father, mother and two columns not used; reading
-  // stops once as many parent pairs were set as there are genotyped samples
+  // family, individual, father, mother and two columns not used, one record
+  // per line; reading stops once as many parent pairs were set as there are
+  // genotyped samples
+  long shortLines = 0, firstShort = 0;
+  std::string_view line;
   std::string_view w[6];
   int assigned = 0;
-  while (assigned < SampleNum && next_record(file, w, 6, "Family file")) {
+  while (assigned < SampleNum && file.next_line(line)) {
+    const int got = split_words(line, w, 6);
+    if (got < 6) {
+      if (got > 0 && shortLines++ == 0) firstShort = file.line();
+      continue;
+    }
     if (w[0] != FamilyID) continue;
     for (int i = 0; i < SampleNum; ++i) {
       if (PedInfo[0][i] != w[1]) continue;
@@ -211,5 +347,8 @@ int IBD_Share::readFamilyFile(const std::string& fileName) {
       ++assigned;
     }
   }
+  if (shortLines > 0)
+    std::cerr << "\nFamily file " << fileName << ": " << shortLines
+              << " lines with fewer than 6 fields skipped (first at line " << firstShort << ")\n";
   return 0;
 }
