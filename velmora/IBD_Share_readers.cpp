@@ -101,8 +101,6 @@ int read_ped(IBD_Share& s, const std::string& fileName,
   std::string oddSample, oddSNP;
   char oddChar = 0;
   std::unordered_map<std::string_view, long> lineOf;
-  std::vector<std::string_view> alleles;
-  alleles.reserve(2 * static_cast<size_t>(markers));
   for (const PedLine& l : lines) {
     if (l.family != family) {
       ++otherFamilies;
@@ -119,21 +117,42 @@ int read_ped(IBD_Share& s, const std::string& fileName,
       continue;
     }
     // Two alleles per map marker, the first of each pair on the first
-    // haplotype, separated by any whitespace.
-    split_words(l.alleles, alleles);
-    if (alleles.size() != 2 * static_cast<size_t>(markers)) {
+    // haplotype, separated by any whitespace; one pass, no word list.
+    std::string first(static_cast<size_t>(markers), ' ');
+    std::string second(static_cast<size_t>(markers), ' ');
+    const size_t needed = 2 * static_cast<size_t>(markers);
+    size_t count = 0;
+    size_t wide = needed;  // first allele of more than one character
+    std::string_view wideAllele;
+    const std::string_view text = l.alleles;
+    for (size_t p = 0; p < text.size();) {
+      if (is_space(text[p])) {
+        ++p;
+        continue;
+      }
+      size_t q = p + 1;
+      while (q < text.size() && !is_space(text[q])) ++q;
+      if (count < needed) {
+        if (q - p != 1 && wide == needed) {
+          wide = count;
+          wideAllele = text.substr(p, q - p);
+        }
+        (count % 2 == 0 ? first : second)[count / 2] = text[p];
+      }
+      ++count;
+      p = q;
+    }
+    if (count != needed) {
       std::cerr << "\nPED file " << fileName << " line " << l.number << ": individual " << l.id
-                << " has " << alleles.size() << " alleles, " << 2 * static_cast<long>(markers)
-                << " needed for " << markers << " SNPs (two per SNP); line skipped\n";
+                << " has " << count << " alleles, " << needed << " needed for " << markers
+                << " SNPs (two per SNP); line skipped\n";
       ++s.InputErrors;
       lineOf.erase(l.id);
       continue;
     }
-    size_t wide = 0;
-    while (wide < alleles.size() && alleles[wide].size() == 1) ++wide;
-    if (wide < alleles.size()) {
+    if (wide < needed) {
       std::cerr << "\nPED file " << fileName << " line " << l.number << ": individual " << l.id
-                << ", SNP " << s.SNPName[wide / 2] << ": allele '" << alleles[wide]
+                << ", SNP " << s.SNPName[wide / 2] << ": allele '" << wideAllele
                 << "' is not one character; line skipped\n";
       ++s.InputErrors;
       lineOf.erase(l.id);
@@ -147,12 +166,6 @@ int read_ped(IBD_Share& s, const std::string& fileName,
     s.PedInfo[3].emplace_back("0");
     s.PedInfo[4].emplace_back("0");
     s.SampleIndex[s.PedInfo[0].back()] = k;
-    std::string first(static_cast<size_t>(markers), ' ');
-    std::string second(static_cast<size_t>(markers), ' ');
-    for (int m = 0; m < markers; ++m) {
-      first[m] = alleles[2 * static_cast<size_t>(m)][0];
-      second[m] = alleles[2 * static_cast<size_t>(m) + 1][0];
-    }
     for (int h = 0; h < 2; ++h) {
       const std::string& hap = h == 0 ? first : second;
       for (int m = 0; m < markers; ++m) {
