@@ -8,6 +8,7 @@
 #define VELMORA_IBD_SHARE_H
 
 #include <map>
+#include <unordered_map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -181,7 +182,7 @@ class IBD_Share {
 
   std::vector<std::string> SNPName;  // marker names in map order
   std::vector<std::string> SNPPos;   // marker positions as text
-  std::map<std::string, int> SNPIndex;
+  std::unordered_map<std::string, int> SNPIndex;
   int SNPNum = 0;                    // M
   std::string Chr;                   // chromosome label of the map
   // Per individual: [0] ID, [1] father, [2] mother, [3] first child,

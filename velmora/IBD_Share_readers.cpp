@@ -228,6 +228,7 @@ int IBD_Share::readMAPFile(const std::string& fileName) {
   std::string_view line;
   std::string_view w[5];
   std::vector<std::string_view> all;
+  SNPIndex.reserve(SNPIndex.size() + file.text().size() / 24);
   while (file.next_line(line)) {
     int got = split_words(line, w, 5);
     if (got == 0) continue;
