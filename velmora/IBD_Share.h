@@ -9,6 +9,7 @@
 
 #include <map>
 #include <unordered_map>
+#include <unordered_set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -59,10 +60,15 @@ class IBD_Share {
   // Keeps only the PED lines of samples named in column 2 of the file list
   // (every line when the list cannot be opened). Returns 2, reading nothing,
   // when the list has fewer than two columns.
+  // When FamilyFileName names a family file whose records put the listed
+  // samples in one family, that family's lines are the ones taken (a cohort
+  // PED may use the same IDs in every family); else the family holding most
+  // listed samples.
   int readPEDFile(const std::string& fileList, const std::string& fileName);
+  std::string FamilyFileName;
   // An individual ID that names no PED individual but does so without a
   // ".0" or ".1" suffix (haplotype-level records) is read without it; such
-  // records are flagged in MatchHaploid. Records naming individuals outside
+  // records are flagged in MatchKind. Records naming individuals outside
   // the PED or SNPs outside the map are kept but counted and reported, each
   // kind in one line; MatchUsable counts the others.
   int readMATCHFile(const std::string& fileName);
@@ -199,10 +205,16 @@ class IBD_Share {
   // Match records: [0] first ID, [1] second ID, [2] first SNP, [3] last SNP.
   std::vector<std::string> MatchInfo[4];
   int MatchNum = 0;
-  // 1 for a record whose IDs were read without a haplotype suffix; may be
-  // shorter than MatchNum (missing entries read as 0).
-  std::vector<char> MatchHaploid;
+  // Per match record: kMatchPlain, kMatchHaplotype for one whose IDs were
+  // read without a haplotype suffix, kMatchOutside for one naming someone
+  // outside the family run (left out). May be shorter than MatchNum (missing
+  // entries read as kMatchPlain).
+  enum : char { kMatchPlain = 0, kMatchHaplotype = 1, kMatchOutside = 2 };
+  std::vector<char> MatchKind;
   int MatchUsable = 0;               // records of two PED individuals over map SNPs
+  // IDs of the family run that other families of the PED file use too; a
+  // MATCH record names such an individual only with the family's ID beside it.
+  std::unordered_set<std::string> RepeatedIDs;
   int HapLabelNum = 0;
   std::vector<Haplotype> Haps;
   Matrix<int> RelFlag;               // N x 9 relatives-genotyped flags

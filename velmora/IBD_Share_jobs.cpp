@@ -89,6 +89,7 @@ IBD_Share::IBD_Share(const std::string& mapFile, const std::string& pedFile,
                      const std::string& fileList, const std::string& outFile) {
   int notOpened = readMAPFile(mapFile);
   int ped = 0;
+  FamilyFileName = familyFile;
   if (!notOpened || !can_open(pedFile)) ped = readPEDFile(fileList, pedFile);
   if (ped == 2) {
     // A list without its sample ID column cannot be paired with label

@@ -40,7 +40,9 @@ void IBD_Share::IndexMatchRecords() {
     auto s = SNPIndex.find(MatchInfo[2][r]);
     auto e = SNPIndex.find(MatchInfo[3][r]);
     if (s == SNPIndex.end() || e == SNPIndex.end()) continue;  // reported by the reader
-    const bool perHaplotype = r < MatchHaploid.size() && MatchHaploid[r];
+    const char kind = r < MatchKind.size() ? MatchKind[r] : static_cast<char>(kMatchPlain);
+    if (kind == kMatchOutside) continue;  // reported by the reader
+    const bool perHaplotype = kind == kMatchHaplotype;
     (perHaplotype ? haploid : records)[PairKey(MatchInfo[0][r], MatchInfo[1][r])].push_back(
         {s->second, e->second});
   }

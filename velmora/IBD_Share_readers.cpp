@@ -39,9 +39,11 @@ struct PedLine {
 // that a cohort PED whose individual IDs repeat across families gives the
 // listed family's lines only. Empty, after a message, on a tie.
 std::string_view family_to_run(const std::vector<PedLine>& lines, bool filtered,
-                               const std::string& fileName) {
+                               const std::string& fileName, const std::string& named) {
   if (lines.empty()) return {};
   if (!filtered) return lines.back().family;
+  for (const PedLine& l : lines)
+    if (l.family == named) return l.family;
   std::unordered_map<std::string_view, int> count;
   std::vector<std::string_view> order;
   for (const PedLine& l : lines)
@@ -62,6 +64,25 @@ std::string_view family_to_run(const std::vector<PedLine>& lines, bool filtered,
   std::cerr << "\nPED file " << fileName << ": the listed samples are found equally often in families "
             << best << tied << "; give a PED file or file list of one family\n";
   return {};
+}
+
+// The one family in whose records a family file puts the listed samples;
+// empty when the file cannot be read or names none or several.
+std::string family_named_for(const std::string& familyFile,
+                             const std::unordered_set<std::string_view>& keep) {
+  TextFile file;
+  if (familyFile.empty() || !file.open(familyFile)) return std::string();
+  std::string named;
+  std::string_view line;
+  std::string_view w[2];
+  while (file.next_line(line)) {
+    if (split_words(line, w, 2) < 2 || !keep.count(w[1])) continue;
+    if (named.empty())
+      named.assign(w[0]);
+    else if (w[0] != named)
+      return std::string();
+  }
+  return named;
 }
 
 // The PED reading shared by both forms. keep, when not null, holds the sample
@@ -93,7 +114,8 @@ int read_ped(IBD_Share& s, const std::string& fileName,
     lines.push_back({w[0], w[1], w[2], w[3], line.substr(rest), file.line()});
   }
 
-  const std::string_view family = family_to_run(lines, keep != nullptr, fileName);
+  const std::string_view family = family_to_run(
+      lines, keep != nullptr, fileName, keep ? family_named_for(s.FamilyFileName, *keep) : "");
   if (family.empty() && !lines.empty()) ++s.InputErrors;
   long otherFamilies = 0;
   long oddAlleles = 0;
@@ -181,6 +203,8 @@ int read_ped(IBD_Share& s, const std::string& fileName,
     s.HapAllele[0].push_back(std::move(first));
     s.HapAllele[1].push_back(std::move(second));
   }
+  for (const PedLine& l : lines)
+    if (l.family != family && lineOf.count(l.id)) s.RepeatedIDs.emplace(l.id);
   if (otherFamilies > 0 && !family.empty())
     std::cerr << "\nPED file " << fileName << ": " << otherFamilies << " lines of families other than "
               << family << " not used\n";
@@ -199,20 +223,29 @@ int read_ped(IBD_Share& s, const std::string& fileName,
 // an ID that names nobody but ends in ".0" or ".1", the ID without that
 // haplotype suffix (GERMLINE's -haploid output). *haploid is set when the
 // suffix was removed; nullptr when the ID names no individual either way.
-const std::string* match_individual(const IBD_Share& s, std::string_view id, std::string& stem,
-                                    bool* haploid) {
+// An ID that other families of the PED use too names the individual only
+// when the record's family column is the family run.
+const std::string* match_individual(const IBD_Share& s, std::string_view family,
+                                    std::string_view id, std::string& stem, bool* haploid) {
+  const std::string* found = nullptr;
+  bool suffix = false;
   auto it = s.SampleIndex.find(std::string(id));
-  if (it != s.SampleIndex.end()) return &it->first;
-  const size_t n = id.size();
-  if (n > 2 && id[n - 2] == '.' && (id[n - 1] == '0' || id[n - 1] == '1')) {
-    stem.assign(id.substr(0, n - 2));
-    auto found = s.SampleIndex.find(stem);
-    if (found != s.SampleIndex.end()) {
-      *haploid = true;
-      return &found->first;
+  if (it != s.SampleIndex.end()) {
+    found = &it->first;
+  } else {
+    const size_t n = id.size();
+    if (n > 2 && id[n - 2] == '.' && (id[n - 1] == '0' || id[n - 1] == '1')) {
+      stem.assign(id.substr(0, n - 2));
+      auto bare = s.SampleIndex.find(stem);
+      if (bare != s.SampleIndex.end()) {
+        found = &bare->first;
+        suffix = true;
+      }
     }
   }
-  return nullptr;
+  if (found && family != s.FamilyID && s.RepeatedIDs.count(*found)) return nullptr;
+  if (found && suffix) *haploid = true;
+  return found;
 }
 
 }  // namespace
@@ -296,8 +329,8 @@ int IBD_Share::readMATCHFile(const std::string& fileName) {
       continue;
     }
     bool haploid = false;
-    const std::string* first = match_individual(*this, w[1], stem, &haploid);
-    const std::string* second = match_individual(*this, w[3], stem, &haploid);
+    const std::string* first = match_individual(*this, w[0], w[1], stem, &haploid);
+    const std::string* second = match_individual(*this, w[2], w[3], stem, &haploid);
     const bool mapped = SNPIndex.count(std::string(w[7])) && SNPIndex.count(std::string(w[8]));
     if (!first || !second) {
       if (outside++ == 0) {
@@ -316,7 +349,9 @@ int IBD_Share::readMATCHFile(const std::string& fileName) {
     if (second) MatchInfo[1].push_back(*second); else MatchInfo[1].emplace_back(w[3]);
     MatchInfo[2].emplace_back(w[7]);
     MatchInfo[3].emplace_back(w[8]);
-    MatchHaploid.push_back(haploid && first && second ? 1 : 0);
+    MatchKind.push_back(!first || !second ? kMatchOutside
+                        : haploid          ? kMatchHaplotype
+                                           : kMatchPlain);
   }
   if (shortLines > 0)
     std::cerr << "\nMATCH file " << fileName << ": " << shortLines

@@ -108,7 +108,7 @@ TEST(IBDGetMatch, HaplotypeLevelRecordsOfAPairAreJoined) {
   struct Case {
     const char* name;
     std::vector<MatchRecord> records;
-    std::vector<char> haploid;  // per record
+    std::vector<char> kind;  // per record: 0 plain, 1 haplotype-level
     Table expected;
   };
   // Haplotype-level records become their union first (touching or
@@ -132,7 +132,7 @@ TEST(IBDGetMatch, HaplotypeLevelRecordsOfAPairAreJoined) {
     SCOPED_TRACE(c.name);
     IBD_Share share;
     Pair(share, 10000, c.records);
-    share.MatchHaploid = c.haploid;
+    share.MatchKind = c.kind;
     testing::internal::CaptureStderr();
     EXPECT_EQ(Rows(share.IBD_getmatch(0, 1, 1)), c.expected);
     testing::internal::GetCapturedStderr();

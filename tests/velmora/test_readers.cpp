@@ -386,7 +386,7 @@ TEST(ReadMATCHFile, HaploidIDsAndRecordsOutsideThePedigreeOrMap) {
     const char* name;
     std::string line;
     std::string first, second;
-    char haploid;
+    char kind;
     int usable;
     std::string warning;  // "" for none
   };
@@ -400,13 +400,13 @@ TEST(ReadMATCHFile, HaploidIDsAndRecordsOutsideThePedigreeOrMap) {
        "K.1", "C2", 1, 1, ""},
       {"two haplotypes of one individual are no pair", "F C1.0 F C1.1 7 1 2 rs1 rs90 9 1 cM", "C1",
        "C1", 1, 0, ""},
-      {"other suffixes are kept", "F C1.2 F C2 7 1 2 rs1 rs90 9 1 cM", "C1.2", "C2", 0, 0,
+      {"other suffixes are kept", "F C1.2 F C2 7 1 2 rs1 rs90 9 1 cM", "C1.2", "C2", 2, 0,
        "1" + outside + " (first at line 1: C1.2 and C2)"},
-      {"individual of another family", "G Z9.0 F C2 7 1 2 rs1 rs90 9 1 cM", "Z9.0", "C2", 0, 0,
+      {"individual of another family", "G Z9.0 F C2 7 1 2 rs1 rs90 9 1 cM", "Z9.0", "C2", 2, 0,
        "1" + outside + " (first at line 1: Z9.0 and C2)"},
       // Refined IBD: sample, haplotype, sample, haplotype, chromosome, start,
       // end, LOD, cM: nine fields, read as a MATCH record naming "1" and "2".
-      {"an .ibd line in the MATCH layout", "C1 1 C2 2 7 1000 90000 3.2 4.5", "1", "2", 0, 0,
+      {"an .ibd line in the MATCH layout", "C1 1 C2 2 7 1000 90000 3.2 4.5", "1", "2", 2, 0,
        "1" + outside + " (first at line 1: 1 and 2)"},
       {"SNP not in the map", "F C1 F C2 7 1 2 rs1 rs999 9 1 cM", "C1", "C2", 0, 0,
        "1" + unmapped + " (first at line 1: rs1 and rs999)"},
@@ -423,8 +423,8 @@ TEST(ReadMATCHFile, HaploidIDsAndRecordsOutsideThePedigreeOrMap) {
     ASSERT_EQ(s.MatchNum, 1);
     EXPECT_EQ(s.MatchInfo[0][0], c.first);
     EXPECT_EQ(s.MatchInfo[1][0], c.second);
-    ASSERT_EQ(s.MatchHaploid.size(), 1u);
-    EXPECT_EQ(s.MatchHaploid[0], c.haploid);
+    ASSERT_EQ(s.MatchKind.size(), 1u);
+    EXPECT_EQ(s.MatchKind[0], c.kind);
     EXPECT_EQ(s.MatchUsable, c.usable);
     if (c.warning.empty())
       EXPECT_EQ(err, "1 match\t ");

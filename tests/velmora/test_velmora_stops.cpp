@@ -227,6 +227,32 @@ TEST(VelmoraInputs, StopsAndEquivalentSpellings) {
                  return other + t;
                }),
        {}, 0, {"PED file chr1.ped: 3 lines of families other than FAM1 not used\n"}, true},
+      // Its MATCH records name the same IDs, with their family beside them.
+      {"cohort PED and MATCH files whose other family repeats the IDs", 2,
+       [](const TempDir& d) {
+         std::vector<std::string> l = lines_of(read_file(d.file("chr1.ped")));
+         std::string other;
+         for (int k = 0; k < 4; ++k) {
+           std::vector<std::string> w = words_of(l[k]);
+           w[0] = "FAM2";
+           for (const std::string& x : w) other += x + " ";
+           other += "\n";
+         }
+         write_file(d.file("chr1.ped"), read_file(d.file("chr1.ped")) + other);
+         // Taken for family FAM1, this record would cut the children's
+         // shared stretch short (the design's merge of a record inside the
+         // one before it).
+         const std::vector<std::string> map = lines_of(read_file(d.file("chr1.map")));
+         const std::string first = words_of(map.front())[1], inner = words_of(map[999])[1];
+         write_file(d.file("chr1.match"),
+                    read_file(d.file("chr1.match")) + "FAM2 FAM1_child1 FAM2 FAM1_child2 1 1 2 " +
+                        first + " " + inner + " 9 1 cM\n");
+       },
+       {}, 0,
+       {"PED file chr1.ped: 4 lines of families other than FAM1 not used\n",
+        "MATCH file chr1.match: 1 lines name individuals that are not in the PED file, not used "
+        "(first at line 6: FAM1_child1 and FAM1_child2)\n"},
+       true},
   };
   std::string plain;
   for (const Case& c : cases) {
