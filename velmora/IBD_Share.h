@@ -8,9 +8,9 @@
 #define VELMORA_IBD_SHARE_H
 
 #include <map>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
-#include <string>
 #include <utility>
 #include <vector>
 
