@@ -50,7 +50,8 @@ class IBD_Share {
             const std::string& matchFile, const std::string& familyFile,
             const std::string& fileList, const std::string& outFile);
 
-  // Readers (IBD_Share_readers.cpp). 0 when done, 1 when the file could not
+  // Readers (IBD_Share_readers.cpp; the MATCH file in IBD_Share_match_file.cpp).
+  // 0 when done, 1 when the file could not
   // be opened. The map must be read before the PED file, the PED file before
   // the MATCH and family files. A line that cannot be read is named on stderr
   // and skipped; map and PED lines so skipped are counted in InputErrors,
