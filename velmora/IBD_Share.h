@@ -51,9 +51,8 @@ class IBD_Share {
             const std::string& fileList, const std::string& outFile);
 
   // Readers (IBD_Share_readers.cpp; the MATCH file in IBD_Share_match_file.cpp).
-  // 0 when done, 1 when the file could not
-  // be opened. The map must be read before the PED file, the PED file before
-  // the MATCH and family files. A line that cannot be read is named on stderr
+  // 0 when done, 1 when the file could not be opened. The map must be read
+  // before the PED file, the PED file before the MATCH and family files. A line that cannot be read is named on stderr
   // and skipped; map and PED lines so skipped are counted in InputErrors,
   // since the job must not go on without them.
   int readMAPFile(const std::string& fileName);
