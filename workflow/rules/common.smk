@@ -34,11 +34,13 @@ def stop(messages):
     os._exit(1)
 
 
-def config_path(key, required=True):
+def config_path(key, problems=None):
+    """The key's path made absolute; "" when it is not given, which is a
+    problem when `problems` (the list to report it in) is passed."""
     value = config.get(key)
     if value in (None, ""):
-        if required:
-            stop([f"the configuration needs '{key}' (see workflow/config.example.yaml)"])
+        if problems is not None:
+            problems.append(f"the configuration needs '{key}' (see workflow/config.example.yaml)")
         return ""
     return os.path.abspath(os.path.expanduser(str(value)))
 
@@ -50,10 +52,10 @@ def read_settings():
         problems.append(f"unknown configuration key(s) {', '.join(unknown)} (known: {', '.join(CONFIG_KEYS)})")
     s = {}
     for key in ("samples", "families", "pfb"):
-        s[key] = config_path(key)
-    s["fam"] = config_path("fam", required=False)
-    s["bin"] = config_path("bin", required=False) or os.path.normpath(os.path.join(workflow.basedir, "..", "build", "bin"))
-    s["outdir"] = config_path("outdir", required=False) or os.path.abspath("results")
+        s[key] = config_path(key, problems)
+    s["fam"] = config_path("fam")
+    s["bin"] = config_path("bin") or os.path.normpath(os.path.join(workflow.basedir, "..", "build", "bin"))
+    s["outdir"] = config_path("outdir") or os.path.abspath("results")
     try:
         s["chromosomes"] = sheets.parse_chromosomes(config.get("chromosomes"))
     except ValueError as e:
@@ -84,12 +86,12 @@ def read_settings():
         if taken:
             problems.append(f"trelvo_options: '{word}' is set by the workflow ({taken[0]})")
     s["trelvo_options"] = options
-    s["parameters"] = config_path("parameters", required=False)
+    s["parameters"] = config_path("parameters")
     if not s["parameters"]:
         shipped = [os.path.normpath(os.path.join(s["bin"], n)) for n in SHIPPED_PARAMETERS]
         s["parameters"] = next((p for p in shipped if os.path.isfile(p)), "")
         if not s["parameters"]:
-            problems.append(f"parameters: none given, and no shipped parameter file in {s['bin']}")
+            problems.append(f"parameters: none given, and no shipped parameter file ({' or '.join(shipped)})")
     for key in ("pfb", "parameters", "samples", "families"):
         if s[key] and not os.path.isfile(s[key]):
             problems.append(f"{key}: {s[key]} does not exist")
