@@ -33,6 +33,7 @@ struct TruthSet {
   std::vector<std::string> ids;  // by member; empty where the truth names nobody
 };
 
+// Both read their file with the shared readers (CallsFile.h, TruthFiles.h).
 // A CNV output line gives one call per member whose copy number is not 2.
 // A child's call counts as de novo when its de novo digit is not 2, every
 // other call (parents included) as inherited. Blank lines and lines starting
