@@ -6,7 +6,9 @@
 #   2. the per-chromosome share lists joined into one share list;
 #   3. trelvo -share SHARE -filelist FILELIST -parafile PARAFILE -outfile OUT,
 #      which runs ./orvane itself (the pipeline links ./orvane to the orvane
-#      program when the working directory has none).
+#      program when the working directory has none);
+#   4. famexport: the calls as VCF, BED and rawcnv beside them, and with
+#      --plots famplot's pictures of every call.
 #
 # Every step reports on stderr; each program's own messages go to a log file
 # under logs/. The pipeline stops with a message and a non-zero exit status
@@ -37,11 +39,20 @@ options:
   --share FILE        joined share list to write (default: share.txt)
   --outfile FILE      CNV calls to write (default: cnv_calls.txt)
   --trelvo-args ARGS  further trelvo options, e.g. "-lam 8 -PI 0.001"
+  --famexport PATH    famexport program (default: DIR/famexport; when it is not
+                      there and not named, no exports are written)
+  --export-args ARGS  further famexport options, e.g. "--min-score 5000000"
+  --no-export         write no VCF, BED or rawcnv
+  --plots             also draw every call and an overview with famplot
+  --plots-dir DIR     folder for the pictures (default: plots)
+  --famplot PATH      famplot script (default: DIR/famplot)
   -h, --help          this text
 
 Files read per chromosome C: chrC.map, chrC.ped, chrC.match; trelvo also reads
 ./configfile/Illumina.550k.pfb (the default platform) and the intensity files
 named in the file list. Paths are taken relative to the working directory.
+The exports are written beside the calls: OUT without .txt, plus .vcf.gz (and
+.vcf.gz.tbi), .bed and .rawcnv.
 USAGE
 }
 
@@ -66,6 +77,8 @@ parafile=parameters.txt
 share=share.txt
 outfile=cnv_calls.txt
 trelvo_args=""
+famexport="" famexport_named=0 export_args="" do_export=1
+famplot="" do_plots=0 plots_dir=plots
 
 need_value() { [[ $# -ge 2 ]] || die "option $1 needs a value (see --help)"; }
 while [[ $# -gt 0 ]]; do
@@ -82,6 +95,12 @@ while [[ $# -gt 0 ]]; do
     --share) need_value "$@"; share=$2; shift 2 ;;
     --outfile) need_value "$@"; outfile=$2; shift 2 ;;
     --trelvo-args) need_value "$@"; trelvo_args=$2; shift 2 ;;
+    --famexport) need_value "$@"; famexport=$2; famexport_named=1; shift 2 ;;
+    --export-args) need_value "$@"; export_args=$2; shift 2 ;;
+    --no-export) do_export=0; shift ;;
+    --plots) do_plots=1; shift ;;
+    --plots-dir) need_value "$@"; plots_dir=$2; do_plots=1; shift 2 ;;
+    --famplot) need_value "$@"; famplot=$2; shift 2 ;;
     -h|--help) usage; exit 0 ;;
     *) die "unknown option '$1' (see --help)" ;;
   esac
@@ -102,6 +121,22 @@ trelvo=$(absolute "$trelvo")
 for p in "$velmora" "$orvane" "$trelvo"; do
   [[ -f $p && -x $p ]] || die "program $p not found or not executable (use --bin DIR or --velmora/--orvane/--trelvo)"
 done
+# Exports and pictures: famexport is used when it is beside the programs or
+# named; --plots needs both famexport's checks and famplot.
+[[ -n $famexport ]] || famexport="$bin_dir/famexport"
+[[ -n $famplot ]] || famplot="$bin_dir/famplot"
+famexport=$(absolute "$famexport")
+famplot=$(absolute "$famplot")
+if [[ $do_export -eq 1 && ! -x $famexport ]]; then
+  if [[ $famexport_named -eq 1 || $do_plots -eq 1 ]]; then
+    die "program $famexport not found or not executable (use --famexport PATH or --no-export)"
+  fi
+  say "note: no famexport in $bin_dir; the calls are not exported to VCF, BED and rawcnv"
+  do_export=0
+fi
+if [[ $do_plots -eq 1 ]]; then
+  [[ -f $famplot && -x $famplot ]] || die "famplot $famplot not found or not executable (use --famplot PATH)"
+fi
 
 [[ -d $workdir ]] || die "working directory $workdir does not exist"
 cd "$workdir"
@@ -213,4 +248,43 @@ if [[ ! -e $outfile ]]; then
 fi
 calls=$(wc -l < "$outfile")
 say "done: $calls CNV segments in $PWD/$outfile"
+
+# ---- Step 4: exports beside the calls, and the pictures (famexport, famplot).
+if [[ $do_export -eq 1 || $do_plots -eq 1 ]]; then
+  # The marker map trelvo used: its platform option picks one of three.
+  map=./configfile/Illumina.550k.pfb
+  read -r -a trelvo_words <<< "$trelvo_args"
+  for ((i = 0; i + 1 < ${#trelvo_words[@]}; i++)); do
+    if [[ ${trelvo_words[i]} == -platform ]]; then
+      case ${trelvo_words[i + 1]} in
+        1) map=./configfile/Illumina.610k.pfb ;;
+        2) map=./configfile/Illumina.660k.pfb ;;
+      esac
+    fi
+  done
+  stem=${outfile%.txt}
+  if [[ $do_export -eq 1 ]]; then
+    log="logs/famexport.log"
+    read -r -a more <<< "$export_args"
+    set -- --calls "$outfile" --filelist "$filelist" --pfb "$map" --vcf "$stem.vcf.gz" \
+      --bed "$stem.bed" --rawcnv "$stem.rawcnv" "${more[@]}"
+    say "famexport $* (log $log)"
+    status=0
+    "$famexport" "$@" >"$log" 2>&1 || status=$?
+    [[ $status -eq 0 ]] || die_after_log "$log" "famexport failed with exit status $status"
+    say "exports: $PWD/$stem.vcf.gz, $stem.bed, $stem.rawcnv"
+  fi
+  if [[ $do_plots -eq 1 ]]; then
+    log="logs/famplot.log"
+    set -- --workdir . --calls "$outfile" --filelist "$filelist" --pfb "$map" --share "$share" \
+      --family "$family" --out "$plots_dir"
+    say "famplot $* (log $log)"
+    status=0
+    "$famplot" "$@" >"$log" 2>&1 || status=$?
+    [[ $status -eq 0 ]] || die_after_log "$log" "famplot failed with exit status $status"
+    say "pictures: $PWD/$plots_dir"
+  fi
+fi
+# ---- end of step 4.
+
 echo "$PWD/$outfile"
