@@ -44,6 +44,11 @@ std::vector<std::string> pngs(const std::string& folder) {
 TEST_F(Famplot, APicturePerCnvAndTheOverview) {
   ASSERT_EQ(export_calls({"--vcf", "plots.vcf"}).status, 0);
   const size_t cnvs = exporttest::lines_of(bcftools({"view", "-H", "plots.vcf"})).size();
+  // A picture left by an earlier run of other calls would pass for this
+  // run's: famplot removes it. Other files stay.
+  std::filesystem::create_directories(file("plots"));
+  testutil::write_file(file("plots/call999_chr9_1-2.png"), "old");
+  testutil::write_file(file("plots/notes.txt"), "mine");
   const testutil::RunResult r = plot({"--out", file("plots")});
   ASSERT_EQ(r.status, 0) << r.err;
   const std::vector<std::string> names = pngs(file("plots"));
@@ -51,12 +56,9 @@ TEST_F(Famplot, APicturePerCnvAndTheOverview) {
   EXPECT_EQ(names.back(), "overview.png");
   EXPECT_EQ(names.front().rfind("call001_chr1_", 0), 0u) << names.front();
   for (const std::string& n : names) expect_png(file("plots/" + n));
-
-  // One picture per calls line with --keep-pieces; the pictures of the
-  // joined run that this run does not make are removed.
-  const testutil::RunResult pieces = plot({"--out", file("plots"), "--keep-pieces"});
-  ASSERT_EQ(pieces.status, 0) << pieces.err;
-  EXPECT_EQ(pngs(file("plots")).size(), calls_.lines.size() + 1);
+  EXPECT_TRUE(testutil::file_exists(file("plots/notes.txt")));
+  // The joined CNV of two calls lines is one picture.
+  EXPECT_EQ(names.size(), calls_.lines.size());
 }
 
 TEST_F(Famplot, BadInputEndsWithStatusOne) {
