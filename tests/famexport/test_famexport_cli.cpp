@@ -56,6 +56,23 @@ TEST_F(FamexportCli, WritesTheAskedOutputs) {
   EXPECT_NE(r.err.find("1 calls lines, 1 CNVs for 4 members"), std::string::npos) << r.err;
 }
 
+TEST_F(FamexportCli, NoCallsGiveAVcfWithTheSamplesAndEmptyTextFiles) {
+  testutil::write_file(dir_.file("calls.txt"), "");
+  std::vector<std::string> args = base();
+  args.insert(args.end(), {"--vcf", "o.vcf", "--bed", "o.bed", "--rawcnv", "o.rawcnv"});
+  const testutil::RunResult r = run(args);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string vcf = testutil::read_file(dir_.file("o.vcf"));
+  EXPECT_NE(vcf.find("#CHROM\tPOS\tID\tREF\tALT\tQUAL\tFILTER\tINFO\tFORMAT\tF\tM\tC1\tC2\n"),
+            std::string::npos)
+      << vcf;
+  EXPECT_EQ(vcf.back(), '\n');
+  EXPECT_EQ(vcf.find("\n1\t"), std::string::npos) << "no record expected";
+  EXPECT_TRUE(testutil::file_exists(dir_.file("o.bed")));
+  EXPECT_EQ(testutil::read_file(dir_.file("o.bed")), "");
+  EXPECT_EQ(testutil::read_file(dir_.file("o.rawcnv")), "");
+}
+
 TEST_F(FamexportCli, HelpAndVersionEndWithStatusZero) {
   const testutil::RunResult help = run({"--help"});
   EXPECT_EQ(help.status, 0);
