@@ -122,7 +122,7 @@ for p in "$velmora" "$orvane" "$trelvo"; do
   [[ -f $p && -x $p ]] || die "program $p not found or not executable (use --bin DIR or --velmora/--orvane/--trelvo)"
 done
 # Exports and pictures: famexport is used when it is beside the programs or
-# named; --plots needs both famexport's checks and famplot.
+# named, and must be there for --plots unless --no-export; --plots needs famplot.
 [[ -n $famexport ]] || famexport="$bin_dir/famexport"
 [[ -n $famplot ]] || famplot="$bin_dir/famplot"
 famexport=$(absolute "$famexport")
