@@ -64,7 +64,7 @@ bool read_members_file(const std::string& path, std::vector<MemberUse>& out, std
     error = "members file " + path + " could not be opened";
     return false;
   }
-  int sample_at = 0, use_at = 1, spread_at = 2;
+  int sample_at = 0, use_at = 1, spread_at = 2, why_at = -1;
   bool first = true;
   std::string_view text;
   std::vector<std::string_view> fields;
@@ -87,6 +87,8 @@ bool read_members_file(const std::string& path, std::vector<MemberUse>& out, std
         sample_at = sample >= 0 ? sample : 0;
         use_at = use >= 0 ? use : 1;
         spread_at = find_title(fields, {"spread", "sd"});
+        why_at = find_title(fields, {"reason", "why"});
+        if (why_at == use_at) why_at = -1;
         continue;
       }
     }
@@ -103,7 +105,11 @@ bool read_members_file(const std::string& path, std::vector<MemberUse>& out, std
     m.line = file.line();
     m.sample = std::string(fields[sample_at]);
     m.used = is_used(fields[use_at]);
-    if (!m.used) m.why_not = std::string(fields[use_at]);
+    if (!m.used) {
+      const bool has_why = why_at >= 0 && why_at < static_cast<int>(fields.size()) &&
+                           !fields[why_at].empty();
+      m.why_not = std::string(has_why ? fields[why_at] : fields[use_at]);
+    }
     if (spread_at >= 0 && spread_at < static_cast<int>(fields.size()))
       m.spread = std::string(fields[spread_at]);
     out.push_back(std::move(m));

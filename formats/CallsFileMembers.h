@@ -7,10 +7,12 @@
 // has a field "sample", "sample_id" or "id" (any case): the sample is the
 // column whose title holds "sample" or "id" (else the first), the use the
 // column whose title holds "used" or "status" (else the second), the spread
-// one whose title holds "spread" or "sd" (else none). Without a title row
+// one whose title holds "spread" or "sd" (else none), and a reason for not
+// using the member the column whose title holds "reason" or "why" when that
+// is not the use column (else the use field itself). Without a title row
 // every row is data, in the order sample, use, spread. A member counts as
 // used when its use field is "used", "yes", "true" or "1" (any case); any
-// other text is the reason it was not used. Later '#' rows are comments.
+// other text says it was not used. Later '#' rows are comments.
 #ifndef FORMATS_CALLSFILEMEMBERS_H
 #define FORMATS_CALLSFILEMEMBERS_H
 

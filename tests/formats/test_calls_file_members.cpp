@@ -22,6 +22,8 @@ TEST(MembersFile, TitleRowsFindTheColumns) {
       {"columns in another order",
        "snp_spread\tused_or_why_not\tsample_id\n0.15\tyes\tF\n0.41\tdata quality\tM\n0.2\tYES\tC1\n"},
       {"no title row", "F\tused\t0.15\nM\tdata quality\t0.41\n\nC1\t1\t0.2\n"},
+      {"a yes/no column and a reason column",
+       "sample\tused\treason\tspread\nF\tyes\t\t0.15\nM\tno\tdata quality\t0.41\nC1\tyes\t\t0.2\n"},
   };
   for (const Case& c : cases) {
     testutil::TempDir dir;
