@@ -234,15 +234,15 @@ TEST_F(FamilyExports, LowScoreFilterMarksCallsBelowTheChosenScore) {
 
 TEST_F(FamilyExports, MembersWithoutUsableDataGetMissingCopyNumbers) {
   // The members file trelvo writes beside the calls: the second child unused.
-  std::string table = "sample\tused\tsnp_lrr_sd\n";
+  std::string table = "sample\tstatus\tsnp_lrr_spread\n";
   for (size_t m = 0; m < samples_.size(); ++m)
-    table += samples_[m] + "\t" + (m == 3 ? "file missing" : "used") + "\t0.15\n";
+    table += samples_[m] + "\t" + (m == 3 ? "missing_file\t." : "used\t0.15") + "\n";
   testutil::write_file(file("cnv_calls.txt.members.tsv"), table);
   const testutil::RunResult r =
       export_calls({"--keep-pieces", "--vcf", "m.vcf", "--bed", "m.bed", "--rawcnv", "m.raw"});
   std::remove(file("cnv_calls.txt.members.tsv").c_str());
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.err.find(samples_[3] + " was not used by trelvo (file missing"), std::string::npos)
+  EXPECT_NE(r.err.find(samples_[3] + " was not used by trelvo (missing_file"), std::string::npos)
       << r.err;
   const std::vector<std::string> got = lines_of(query("m.vcf", "[%GT:%CN\t]\n"));
   const std::vector<CallsLine> lines = sorted_lines();

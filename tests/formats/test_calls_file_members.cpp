@@ -17,6 +17,8 @@ TEST(MembersFile, TitleRowsFindTheColumns) {
   const Case cases[] = {
       {"sample, use, spread",
        "sample\tused\tsnp_lrr_sd\nF\tused\t0.15\nM\tdata quality\t0.41\nC1\tused\t0.2\n"},
+      {"trelvo's own titles",
+       "sample\tstatus\tsnp_lrr_spread\nF\tused\t0.15\nM\tdata quality\t0.41\nC1\tused\t0.2\n"},
       {"title row as a comment, CRLF",
        "#sample\tstatus\tspread\r\nF\tused\t0.15\r\nM\tdata quality\t0.41\r\nC1\tused\t0.2\r\n"},
       {"columns in another order",

@@ -251,11 +251,13 @@ say "done: $calls CNV segments in $PWD/$outfile"
 
 # ---- Step 4: exports beside the calls, and the pictures (famexport, famplot).
 if [[ $do_export -eq 1 || $do_plots -eq 1 ]]; then
-  # The marker map trelvo used: its platform option picks one of three.
-  map=./configfile/Illumina.550k.pfb
+  # The marker map trelvo used: named with -pfb, or one of three platforms.
+  map=./configfile/Illumina.550k.pfb map_named=0
   read -r -a trelvo_words <<< "$trelvo_args"
   for ((i = 0; i + 1 < ${#trelvo_words[@]}; i++)); do
-    if [[ ${trelvo_words[i]} == -platform ]]; then
+    if [[ ${trelvo_words[i]} == -pfb ]]; then
+      map=${trelvo_words[i + 1]} map_named=1
+    elif [[ ${trelvo_words[i]} == -platform && $map_named -eq 0 ]]; then
       case ${trelvo_words[i + 1]} in
         1) map=./configfile/Illumina.610k.pfb ;;
         2) map=./configfile/Illumina.660k.pfb ;;
