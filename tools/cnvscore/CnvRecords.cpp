@@ -18,6 +18,7 @@ bool read_calls(const std::string& path, CallSet& out, std::string& error) {
     base.first_pos = line.first_pos;
     base.last_pos = line.last_pos;
     base.markers = line.last - line.first + 1;
+    base.score = line.score;
     for (int k = 0; k < line.members(); ++k) {
       if (line.cn[k] == 2) continue;
       MemberCnv call = base;
