@@ -61,6 +61,25 @@ TEST_F(Famplot, APicturePerCnvAndTheOverview) {
   EXPECT_EQ(names.size(), calls_.lines.size());
 }
 
+TEST_F(Famplot, MarkerMapWithATitleLineAndChrNamesNumbersTheSameMarkers) {
+  // The map again, with a title line and chromosomes written chr1..chr3:
+  // the markers and their indices are the same, so the raw matrices fit.
+  std::string map = "Name\tChr\tPosition\tPFB\n";
+  for (const std::string& line :
+       exporttest::lines_of(testutil::read_file(file("configfile/Illumina.550k.pfb"))))
+    map += line.empty() ? "" : line.substr(0, line.find('\t')) + "\tchr" + line.substr(line.find('\t') + 1) + "\n";
+  testutil::write_file(file("titled.pfb"), map);
+  const testutil::RunResult r = plot({"--out", file("titled"), "--pfb", "titled.pfb"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(pngs(file("titled")).size(), calls_.lines.size());
+  // A map of other markers does not fit the raw matrices.
+  testutil::write_file(file("short.pfb"), "rs1\t1\t100\t0.5\nrs2\t2\t100\t0.5\nrs3\t3\t100\t0.5\n");
+  const testutil::RunResult bad = plot({"--out", file("short"), "--pfb", "short.pfb"});
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_NE(bad.err.find("but the marker map has 1 markers on its chromosome"), std::string::npos)
+      << bad.err;
+}
+
 TEST_F(Famplot, BadInputEndsWithStatusOne) {
   struct Case {
     std::vector<std::string> args;

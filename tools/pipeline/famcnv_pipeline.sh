@@ -280,6 +280,7 @@ if [[ $do_export -eq 1 || $do_plots -eq 1 ]]; then
     log="logs/famplot.log"
     set -- --workdir . --calls "$outfile" --filelist "$filelist" --pfb "$map" --share "$share" \
       --family "$family" --out "$plots_dir"
+    for w in "${trelvo_words[@]}"; do [[ $w == -allnames ]] && set -- "$@" --allnames; done
     say "famplot $* (log $log)"
     status=0
     "$famplot" "$@" >"$log" 2>&1 || status=$?
