@@ -45,7 +45,7 @@ bool read_file_list_samples(const std::string& path, std::vector<Member>& member
   return true;
 }
 
-bool read_marker_map(const std::string& path, MarkerMap& map, std::string& error) {
+bool read_marker_map(const std::string& path, MapMarkers& map, std::string& error) {
   MarkerMapFile file;
   if (!file.open(path)) {
     error = "marker map " + path + " could not be opened";
@@ -60,7 +60,7 @@ bool read_marker_map(const std::string& path, MarkerMap& map, std::string& error
 }
 
 bool check_calls_against_map(const std::string& calls_path, const CallsFile& calls,
-                             const MarkerMap& map, const std::string& map_path,
+                             const MapMarkers& map, const std::string& map_path,
                              std::string& error) {
   for (const CallsLine& l : calls.lines) {
     const std::string where = calls_path + " line " + std::to_string(l.line);

@@ -28,15 +28,15 @@ struct MapChromosome {
   std::vector<std::string> names;
   std::vector<int> positions;
 };
-struct MarkerMap {
+struct MapMarkers {
   MapChromosome chr[23];
 };
-bool read_marker_map(const std::string& path, MarkerMap& map, std::string& error);
+bool read_marker_map(const std::string& path, MapMarkers& map, std::string& error);
 
 // Every line's first and last marker must be in the map with the name and
 // position the line gives; otherwise the calls were made on another map.
 bool check_calls_against_map(const std::string& calls_path, const CallsFile& calls,
-                             const MarkerMap& map, const std::string& map_path,
+                             const MapMarkers& map, const std::string& map_path,
                              std::string& error);
 
 // Applies members_path (when it exists) to members: members it marks as not

@@ -75,7 +75,7 @@ int run_famexport(const ExportSettings& s) {
     return fail(error + " (file list " + s.filelist_path + ": " + std::to_string(members.size()) +
                 " members)");
   }
-  MarkerMap map;
+  MapMarkers map;
   if (!read_marker_map(s.map_path, map, error) ||
       !check_calls_against_map(s.calls_path, calls, map, s.map_path, error) ||
       !apply_members_file(members_path, members, error))
