@@ -1,0 +1,43 @@
+// The built-in segment finder: identical-by-descent stretches between the
+// members of one family from their phased haplotypes.
+//
+// Within a family IBD shows as long stretches over which one haplotype of
+// each of two members carries the same alleles. For every pair of members
+// and each of their four haplotype pairs the finder walks the SNPs where
+// both alleles are known and splits them into runs of identical alleles at
+// the mismatches. A single mismatch between two runs of at least `flank`
+// identical SNPs each is taken for a genotype or phasing error and bridged;
+// two mismatches in a row, or a mismatch next to a shorter run, end the
+// stretch. Stretches of at least `seed_markers` SNPs are kept per haplotype
+// pair, joined per pair of members (union over the haplotype pairs, touching
+// or overlapping ones merged: a switch error of the phase moves the shared
+// haplotype from one haplotype pair to another at the same SNP), and the
+// joined stretches of at least `min_markers` SNPs and `min_cm` are reported.
+// A VCF carries no genetic map, so lengths in cM are reckoned from base
+// positions at 1 cM per Mb, the genome-wide average.
+#ifndef FAMPREP_SEGMENTFINDER_H
+#define FAMPREP_SEGMENTFINDER_H
+
+#include <vector>
+
+#include "PairSegments.h"
+#include "PhasedVcf.h"
+
+struct FinderSettings {
+  int flank = 16;           // identical SNPs needed on both sides of a bridged mismatch
+  int seed_markers = 64;    // shortest stretch kept for one haplotype pair
+  int min_markers = 200;    // shortest joined stretch reported, in SNPs
+  double min_cm = 2.0;      // and in cM (1 cM per Mb)
+};
+
+// The maximal stretches of one haplotype pair (before the seed filter), as
+// (first, last) marker indices; exposed for the tests.
+std::vector<std::pair<int, int>> identical_stretches(const std::vector<uint8_t>& x,
+                                                     const std::vector<uint8_t>& y, int flank);
+
+// The joined shared stretches of every pair of the chromosome's members
+// (chrom.hap holds two haplotypes per member), sorted by pair and start.
+std::vector<PairStretch> find_shared_stretches(const PhasedChromosome& chrom,
+                                               const FinderSettings& settings);
+
+#endif
