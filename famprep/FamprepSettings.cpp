@@ -25,13 +25,15 @@ std::string famprep_usage() {
       "                      shared segments\n"
       "  --chromosomes LIST  chromosomes to convert, e.g. 1,2,3 or 1-22 (default 1-22)\n"
       "  --max-unphased F    stop when a member has a larger share of unphased\n"
-      "                      heterozygous genotypes (default 0.01); below it, warn\n"
+      "                      heterozygous genotypes (default 0.005); below it, warn\n"
       "built-in finder (lengths in cM at 1 cM per Mb):\n"
-      "  --min-markers N     shortest shared stretch of a pair, in SNPs (default 200)\n"
-      "  --min-cm X          shortest shared stretch of a pair, in cM (default 2)\n"
-      "  --seed-markers N    shortest identical stretch of one haplotype pair (default 64)\n"
+      "  --min-markers N     shortest shared stretch of a pair, in SNPs (default 100)\n"
+      "  --min-cm X          shortest shared stretch of a pair, in cM (default 1)\n"
+      "  --seed-markers N    shortest identical stretch of one haplotype pair (default 20)\n"
       "  --flank N           identical SNPs needed on each side of a mismatch that is\n"
       "                      bridged as an error (default 16)\n"
+      "  --hom-run N         homozygous SNPs in a row (a deletion's mark) that are left\n"
+      "                      out of a member's comparisons (default 64; 0: none)\n"
       "  -h, --help          this text\n"
       "\n"
       "files written into DIR, per chromosome C (the number, without prefix):\n"
@@ -55,6 +57,7 @@ const IntOption kIntOptions[] = {
     {"--min-markers", &FinderSettings::min_markers, 1, 10000000},
     {"--seed-markers", &FinderSettings::seed_markers, 1, 10000000},
     {"--flank", &FinderSettings::flank, 1, 1000000},
+    {"--hom-run", &FinderSettings::hom_run, 0, 10000000},
 };
 
 }  // namespace

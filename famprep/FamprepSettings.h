@@ -18,7 +18,7 @@ struct FamprepSettings {
   std::array<bool, 23> chromosomes{};  // [c]: convert chromosome c
   // A member with a larger share of unphased heterozygous genotypes among
   // its called genotypes stops the run.
-  double max_unphased = 0.01;
+  double max_unphased = 0.005;
   FinderSettings finder;
 };
 

@@ -45,15 +45,45 @@ std::vector<std::pair<int, int>> identical_stretches(const std::vector<uint8_t>&
   return out;
 }
 
+void mask_homozygous_runs(std::vector<uint8_t>& h0, std::vector<uint8_t>& h1, int min_run) {
+  if (min_run <= 0) return;
+  const size_t n = std::min(h0.size(), h1.size());
+  size_t start = 0;  // first SNP of the current run
+  long called = 0;   // homozygous calls in it
+  auto close = [&](size_t end) {
+    if (called >= min_run)
+      for (size_t i = start; i < end; ++i) h0[i] = h1[i] = kMissingAllele;
+  };
+  for (size_t i = 0; i < n; ++i) {
+    if (h0[i] == kMissingAllele || h1[i] == kMissingAllele) continue;
+    if (h0[i] == h1[i]) {
+      if (called == 0) start = i;
+      ++called;
+      continue;
+    }
+    close(i);
+    called = 0;
+  }
+  close(n);
+}
+
 std::vector<PairStretch> find_shared_stretches(const PhasedChromosome& chrom,
                                                const FinderSettings& settings) {
   const int members = static_cast<int>(chrom.hap.size() / 2);
+  std::vector<std::vector<uint8_t>> masked;
+  const std::vector<std::vector<uint8_t>>* hap = &chrom.hap;
+  if (settings.hom_run > 0) {
+    masked = chrom.hap;
+    for (int k = 0; k < members; ++k)
+      mask_homozygous_runs(masked[2 * k], masked[2 * k + 1], settings.hom_run);
+    hap = &masked;
+  }
   std::vector<PairStretch> found;
   for (int a = 0; a < members; ++a)
     for (int b = a + 1; b < members; ++b)
       for (int ha = 0; ha < 2; ++ha)
         for (int hb = 0; hb < 2; ++hb)
-          for (const auto& s : identical_stretches(chrom.hap[2 * a + ha], chrom.hap[2 * b + hb],
+          for (const auto& s : identical_stretches((*hap)[2 * a + ha], (*hap)[2 * b + hb],
                                                    settings.flank))
             if (s.second - s.first + 1 >= settings.seed_markers)
               found.push_back({a, b, s.first, s.second});

@@ -13,6 +13,11 @@
 // or overlapping ones merged: a switch error of the phase moves the shared
 // haplotype from one haplotype pair to another at the same SNP), and the
 // joined stretches of at least `min_markers` SNPs and `min_cm` are reported.
+// A deletion shows in its carrier as a long run of homozygous genotypes
+// (the other haplotype's allele twice), which breaks every stretch through
+// the deleted haplotype; runs of at least `hom_run` homozygous SNPs of a
+// member are therefore left out of that member's comparisons, so that the
+// stretch goes on across them.
 // A VCF carries no genetic map, so lengths in cM are reckoned from base
 // positions at 1 cM per Mb, the genome-wide average.
 #ifndef FAMPREP_SEGMENTFINDER_H
@@ -25,15 +30,20 @@
 
 struct FinderSettings {
   int flank = 16;           // identical SNPs needed on both sides of a bridged mismatch
-  int seed_markers = 64;    // shortest stretch kept for one haplotype pair
-  int min_markers = 200;    // shortest joined stretch reported, in SNPs
-  double min_cm = 2.0;      // and in cM (1 cM per Mb)
+  int seed_markers = 20;    // shortest stretch kept for one haplotype pair
+  int min_markers = 100;    // shortest joined stretch reported, in SNPs
+  double min_cm = 1.0;      // and in cM (1 cM per Mb)
+  int hom_run = 64;         // homozygous SNPs in a row of a member left out (0: none)
 };
 
 // The maximal stretches of one haplotype pair (before the seed filter), as
 // (first, last) marker indices; exposed for the tests.
 std::vector<std::pair<int, int>> identical_stretches(const std::vector<uint8_t>& x,
                                                      const std::vector<uint8_t>& y, int flank);
+
+// The member's two haplotypes with the SNPs of homozygous runs of at least
+// min_run SNPs (missing genotypes inside a run do not end it) set missing.
+void mask_homozygous_runs(std::vector<uint8_t>& h0, std::vector<uint8_t>& h1, int min_run);
 
 // The joined shared stretches of every pair of the chromosome's members
 // (chrom.hap holds two haplotypes per member), sorted by pair and start.
