@@ -94,7 +94,8 @@ FamprepParse parse_famprep_arguments(const std::vector<std::string>& args, Fampr
   s.chromosomes.fill(true);
   s.chromosomes[0] = false;
   for (size_t i = 0; i < args.size(); ++i) {
-    std::string name = args[i];
+    const std::string& arg = args[i];
+    std::string name = arg;
     std::string value;
     bool inline_value = false;
     const size_t eq = name.find('=');
@@ -160,7 +161,7 @@ FamprepParse parse_famprep_arguments(const std::vector<std::string>& args, Fampr
       s.finder.*o.field = v;
     }
     if (!known) {
-      error = "unknown option '" + args[i] + "' (see famprep --help)";
+      error = "unknown option '" + arg + "' (see famprep --help)";
       return FamprepParse::Error;
     }
   }
