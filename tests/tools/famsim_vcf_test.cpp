@@ -22,9 +22,11 @@ struct VcfRow {
   std::vector<std::string> gt;
 };
 
-std::vector<VcfRow> query(const std::string& vcf) {
-  const testutil::RunResult r = testutil::run(
-      "/usr/bin/bcftools", {"query", "-f", "%CHROM %POS %ID %REF %ALT[ %GT]\\n", vcf}, ".");
+// Runs bcftools in the family's folder dir (where its output is kept).
+std::vector<VcfRow> query(const tooltest::TempDir& dir) {
+  const testutil::RunResult r =
+      testutil::run("/usr/bin/bcftools",
+                    {"query", "-f", "%CHROM %POS %ID %REF %ALT[ %GT]\\n", "family.vcf.gz"}, dir.str());
   EXPECT_EQ(r.status, 0) << r.err;
   std::vector<VcfRow> rows;
   size_t at = 0;
@@ -67,7 +69,7 @@ TEST(FamsimVcf, HoldsThePedGenotypesInHaplotypeOrder) {
   for (bool prefix : {false, true}) {
     tooltest::TempDir dir;
     ASSERT_EQ(famsim::run_famsim(vcf_family(dir.str(), prefix, 0)), 0);
-    const std::vector<VcfRow> rows = query(dir.file("family.vcf.gz"));
+    const std::vector<VcfRow> rows = query(dir);
     for (int c = 1; c <= 2; ++c) {
       const std::string contig = (prefix ? "chr" : "") + std::to_string(c);
       const auto ped = ped_genotypes(dir.file("chr" + std::to_string(c) + ".ped"));
@@ -94,8 +96,8 @@ TEST(FamsimVcf, SwitchErrorsChangeThePhaseOnly) {
   tooltest::TempDir plain, switched;
   ASSERT_EQ(famsim::run_famsim(vcf_family(plain.str(), false, 0)), 0);
   ASSERT_EQ(famsim::run_famsim(vcf_family(switched.str(), false, 5)), 0);
-  const std::vector<VcfRow> a = query(plain.file("family.vcf.gz"));
-  const std::vector<VcfRow> b = query(switched.file("family.vcf.gz"));
+  const std::vector<VcfRow> a = query(plain);
+  const std::vector<VcfRow> b = query(switched);
   ASSERT_EQ(a.size(), b.size());
   long swapped = 0;
   for (size_t i = 0; i < a.size(); ++i)
