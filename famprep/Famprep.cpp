@@ -121,7 +121,8 @@ int run_famprep(const FamprepSettings& s) {
                "multi-allelic sites, %ld other alleles, %ld records on other contigs",
                s.vcf.c_str(), counts.records, counts.kept, counts.indels, counts.multiallelic,
                counts.other_alleles, counts.other_contigs);
-  if (counts.unselected) std::fprintf(stderr, ", %ld on chromosomes not asked for", counts.unselected);
+  if (counts.unselected)
+    std::fprintf(stderr, ", %ld on chromosomes not asked for", counts.unselected);
   std::fprintf(stderr, "\n");
   for (size_t k = 0; k < members.size(); ++k)
     if (counts.sample[k].missing > 0)

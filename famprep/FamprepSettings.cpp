@@ -6,44 +6,44 @@
 #include "TextFile.h"
 
 std::string famprep_usage() {
-  return
-      "usage: famprep --vcf PHASED.vcf|.vcf.gz|.bcf --fam FAMILY.fam --out DIR "
-      "[--ibd SEGMENTS.ibd[.gz] | --match FILE.match] [--chromosomes LIST]\n"
-      "Turns one family's phased genotypes (and, if given, the shared segments of an\n"
-      "IBD tool) into velmora's inputs, one set per chromosome.\n"
-      "\n"
-      "options:\n"
-      "  --vcf FILE          phased genotypes (VCF, bgzipped VCF or BCF); biallelic SNPs\n"
-      "                      of chromosomes 1-22 (contig 1 or chr1) are kept\n"
-      "  --fam FILE          PLINK .fam file: family, individual, father, mother, sex,\n"
-      "                      phenotype; every member must be a sample of the VCF\n"
-      "  --family ID         the family to take from a .fam file of several families\n"
-      "  --out DIR           working directory to write into (created if needed)\n"
-      "  --ibd FILE          hap-IBD or Refined IBD segments (.ibd or .ibd.gz)\n"
-      "  --match FILE        GERMLINE MATCH file (genotype mode or -haploid)\n"
-      "                      without --ibd or --match the built-in finder finds the\n"
-      "                      shared segments\n"
-      "  --chromosomes LIST  chromosomes to convert, e.g. 1,2,3 or 1-22 (default 1-22)\n"
-      "  --max-unphased F    stop when a member has a larger share of unphased\n"
-      "                      heterozygous genotypes (default 0.005); below it, warn\n"
-      "built-in finder (lengths in cM at 1 cM per Mb):\n"
-      "  --min-markers N     shortest shared stretch of a pair, in SNPs (default 100)\n"
-      "  --min-cm X          shortest shared stretch of a pair, in cM (default 1)\n"
-      "  --seed-markers N    shortest identical stretch of one haplotype pair (default 20)\n"
-      "  --flank N           identical SNPs needed on each side of a mismatch that is\n"
-      "                      bridged as an error (default 16)\n"
-      "  --hom-run N         homozygous SNPs in a row (a deletion's mark) that are left\n"
-      "                      out of a member's comparisons (default 64; 0: none)\n"
-      "  -h, --help          this text\n"
-      "\n"
-      "files written into DIR, per chromosome C (the number, without prefix):\n"
-      "  chrC.map    PLINK map: chromosome, marker ID (C:POS where the VCF ID is .), 0, position\n"
-      "  chrC.ped    one line per member in .fam order, phased alleles as REF/ALT letters,\n"
-      "              first allele of a pair from the first haplotype; missing genotype 0 0\n"
-      "  chrC.match  GERMLINE MATCH layout, one line per stretch over which two members\n"
-      "              share at least one haplotype\n"
-      "and family.txt, the .fam lines of the family. The files appear only when the run\n"
-      "succeeds. The chromosomes written are printed on standard output.\n";
+  return "usage: famprep --vcf PHASED.vcf|.vcf.gz|.bcf --fam FAMILY.fam --out DIR "
+         "[--ibd SEGMENTS.ibd[.gz] | --match FILE.match] [--chromosomes LIST]\n"
+         "Turns one family's phased genotypes (and, if given, the shared segments of an\n"
+         "IBD tool) into velmora's inputs, one set per chromosome.\n"
+         "\n"
+         "options:\n"
+         "  --vcf FILE          phased genotypes (VCF, bgzipped VCF or BCF); biallelic SNPs\n"
+         "                      of chromosomes 1-22 (contig 1 or chr1) are kept\n"
+         "  --fam FILE          PLINK .fam file: family, individual, father, mother, sex,\n"
+         "                      phenotype; every member must be a sample of the VCF\n"
+         "  --family ID         the family to take from a .fam file of several families\n"
+         "  --out DIR           working directory to write into (created if needed)\n"
+         "  --ibd FILE          hap-IBD or Refined IBD segments (.ibd or .ibd.gz)\n"
+         "  --match FILE        GERMLINE MATCH file (genotype mode or -haploid)\n"
+         "                      without --ibd or --match the built-in finder finds the\n"
+         "                      shared segments\n"
+         "  --chromosomes LIST  chromosomes to convert, e.g. 1,2,3 or 1-22 (default 1-22)\n"
+         "  --max-unphased F    stop when a member has a larger share of unphased\n"
+         "                      heterozygous genotypes (default 0.005); below it, warn\n"
+         "built-in finder (lengths in cM at 1 cM per Mb):\n"
+         "  --min-markers N     shortest shared stretch of a pair, in SNPs (default 100)\n"
+         "  --min-cm X          shortest shared stretch of a pair, in cM (default 1)\n"
+         "  --seed-markers N    shortest identical stretch of one haplotype pair (default 20)\n"
+         "  --flank N           identical SNPs needed on each side of a mismatch that is\n"
+         "                      bridged as an error (default 16)\n"
+         "  --hom-run N         homozygous SNPs in a row (a deletion's mark) that are left\n"
+         "                      out of a member's comparisons (default 64; 0: none)\n"
+         "  -h, --help          this text\n"
+         "\n"
+         "files written into DIR, per chromosome C (the number, without prefix):\n"
+         "  chrC.map    PLINK map: chromosome, marker ID (C:POS where the VCF ID is .), 0, "
+         "position\n"
+         "  chrC.ped    one line per member in .fam order, phased alleles as REF/ALT letters,\n"
+         "              first allele of a pair from the first haplotype; missing genotype 0 0\n"
+         "  chrC.match  GERMLINE MATCH layout, one line per stretch over which two members\n"
+         "              share at least one haplotype\n"
+         "and family.txt, the .fam lines of the family. The files appear only when the run\n"
+         "succeeds. The chromosomes written are printed on standard output.\n";
 }
 
 namespace {
@@ -107,19 +107,26 @@ FamprepParse parse_famprep_arguments(const std::vector<std::string>& args, Fampr
     if (name == "-h" || name == "--help") return FamprepParse::Help;
     if (!inline_value) {
       if (i + 1 >= args.size()) {
-        error = name.rfind("--", 0) == 0 ? "option " + name + " needs a value"
-                                         : "unexpected argument '" + name + "' (see famprep --help)";
+        error = name.rfind("--", 0) == 0
+                    ? "option " + name + " needs a value"
+                    : "unexpected argument '" + name + "' (see famprep --help)";
         return FamprepParse::Error;
       }
       value = args[++i];
     }
     std::string* text = nullptr;
-    if (name == "--vcf") text = &s.vcf;
-    else if (name == "--fam") text = &s.fam;
-    else if (name == "--out") text = &s.out_dir;
-    else if (name == "--ibd") text = &s.ibd;
-    else if (name == "--match") text = &s.match;
-    else if (name == "--family") text = &s.family;
+    if (name == "--vcf")
+      text = &s.vcf;
+    else if (name == "--fam")
+      text = &s.fam;
+    else if (name == "--out")
+      text = &s.out_dir;
+    else if (name == "--ibd")
+      text = &s.ibd;
+    else if (name == "--match")
+      text = &s.match;
+    else if (name == "--family")
+      text = &s.family;
     if (text) {
       if (value.empty()) {
         error = "option " + name + " needs a non-empty value";

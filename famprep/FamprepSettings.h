@@ -12,9 +12,9 @@ struct FamprepSettings {
   std::string vcf;
   std::string fam;
   std::string out_dir;
-  std::string ibd;      // hap-IBD / Refined IBD segments, or empty
-  std::string match;    // GERMLINE MATCH file, or empty
-  std::string family;   // family to take from the .fam file; empty: its only one
+  std::string ibd;                     // hap-IBD / Refined IBD segments, or empty
+  std::string match;                   // GERMLINE MATCH file, or empty
+  std::string family;                  // family to take from the .fam file; empty: its only one
   std::array<bool, 23> chromosomes{};  // [c]: convert chromosome c
   // A member with a larger share of unphased heterozygous genotypes among
   // its called genotypes stops the run.

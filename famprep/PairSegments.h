@@ -12,7 +12,7 @@
 #include <vector>
 
 struct PairStretch {
-  int a = 0;      // member indices, a < b
+  int a = 0;  // member indices, a < b
   int b = 0;
   int first = 0;  // marker indices, inclusive
   int last = 0;

@@ -9,8 +9,8 @@ std::vector<std::pair<int, int>> identical_stretches(const std::vector<uint8_t>&
   // The open stretch, and the run of identical SNPs that it ends with.
   int first = -1, last = -1;
   int run_first = -1, run_last = -1, run_len = 0;
-  int open_tail = 0;        // length of the open stretch's last run
-  int mismatches = 0;       // in a row, since run_last
+  int open_tail = 0;   // length of the open stretch's last run
+  int mismatches = 0;  // in a row, since run_last
   auto close_run = [&]() {
     if (run_len == 0) return;
     if (first >= 0 && mismatches == 1 && open_tail >= flank && run_len >= flank) {
@@ -83,8 +83,8 @@ std::vector<PairStretch> find_shared_stretches(const PhasedChromosome& chrom,
     for (int b = a + 1; b < members; ++b)
       for (int ha = 0; ha < 2; ++ha)
         for (int hb = 0; hb < 2; ++hb)
-          for (const auto& s : identical_stretches((*hap)[2 * a + ha], (*hap)[2 * b + hb],
-                                                   settings.flank))
+          for (const auto& s :
+               identical_stretches((*hap)[2 * a + ha], (*hap)[2 * b + hb], settings.flank))
             if (s.second - s.first + 1 >= settings.seed_markers)
               found.push_back({a, b, s.first, s.second});
   join_pair_stretches(found);

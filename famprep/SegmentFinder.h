@@ -29,11 +29,11 @@
 #include "PhasedVcf.h"
 
 struct FinderSettings {
-  int flank = 16;           // identical SNPs needed on both sides of a bridged mismatch
-  int seed_markers = 20;    // shortest stretch kept for one haplotype pair
-  int min_markers = 100;    // shortest joined stretch reported, in SNPs
-  double min_cm = 1.0;      // and in cM (1 cM per Mb)
-  int hom_run = 64;         // homozygous SNPs in a row of a member left out (0: none)
+  int flank = 16;         // identical SNPs needed on both sides of a bridged mismatch
+  int seed_markers = 20;  // shortest stretch kept for one haplotype pair
+  int min_markers = 100;  // shortest joined stretch reported, in SNPs
+  double min_cm = 1.0;    // and in cM (1 cM per Mb)
+  int hom_run = 64;       // homozygous SNPs in a row of a member left out (0: none)
 };
 
 // The maximal stretches of one haplotype pair (before the seed filter), as

@@ -95,8 +95,7 @@ bool stretches_from_ibd(const std::string& path, const std::vector<PhasedChromos
   return true;
 }
 
-bool stretches_from_match(const std::string& path,
-                          const std::vector<PhasedChromosome>& chromosomes,
+bool stretches_from_match(const std::string& path, const std::vector<PhasedChromosome>& chromosomes,
                           const std::unordered_map<std::string, int>& members,
                           std::vector<std::vector<PairStretch>>& out, SourceCounts& counts,
                           std::string& error) {

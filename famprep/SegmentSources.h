@@ -21,11 +21,11 @@
 struct SourceCounts {
   long records = 0;
   long used = 0;
-  long non_members = 0;      // a sample that is not a member of the family
-  long same_member = 0;      // both haplotypes of one member
+  long non_members = 0;  // a sample that is not a member of the family
+  long same_member = 0;  // both haplotypes of one member
   long other_chromosomes = 0;
-  long no_snps = 0;          // no kept SNP inside the segment
-  long haploid_ids = 0;      // MATCH: IDs read without a ".0"/".1" suffix
+  long no_snps = 0;             // no kept SNP inside the segment
+  long haploid_ids = 0;         // MATCH: IDs read without a ".0"/".1" suffix
   long placed_by_position = 0;  // MATCH: SNP names not in the map, ends from positions
 };
 
@@ -35,8 +35,7 @@ bool stretches_from_ibd(const std::string& path, const std::vector<PhasedChromos
                         const std::unordered_map<std::string, int>& members,
                         std::vector<std::vector<PairStretch>>& out, SourceCounts& counts,
                         std::string& error);
-bool stretches_from_match(const std::string& path,
-                          const std::vector<PhasedChromosome>& chromosomes,
+bool stretches_from_match(const std::string& path, const std::vector<PhasedChromosome>& chromosomes,
                           const std::unordered_map<std::string, int>& members,
                           std::vector<std::vector<PairStretch>>& out, SourceCounts& counts,
                           std::string& error);

@@ -63,9 +63,9 @@ bool select_family(const std::vector<FamRecord>& all, const std::string& family,
   std::string chosen = family;
   if (chosen.empty()) {
     if (families.size() > 1) {
-      error = "family file " + path + " holds " + std::to_string(families.size()) +
-              " families (" + families[0] + ", " + families[1] +
-              (families.size() > 2 ? ", ..." : "") + "); pick one with --family ID";
+      error = "family file " + path + " holds " + std::to_string(families.size()) + " families (" +
+              families[0] + ", " + families[1] + (families.size() > 2 ? ", ..." : "") +
+              "); pick one with --family ID";
       return false;
     }
     chosen = families[0];

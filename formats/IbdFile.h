@@ -13,7 +13,7 @@
 
 struct IbdSegment {
   std::string_view sample[2];
-  int hap[2] = {0, 0};         // 1 or 2
+  int hap[2] = {0, 0};          // 1 or 2
   std::string_view chromosome;  // as written ("1", "chr1", ...)
   long first = 0;               // base positions, inclusive
   long last = 0;

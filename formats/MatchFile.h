@@ -40,8 +40,8 @@ struct MatchLine {
   long last_bp = 0;
   std::string first_snp;
   std::string last_snp;
-  long snps = 0;        // markers from the first to the last SNP, both included
-  double length = 0;    // in unit
+  long snps = 0;      // markers from the first to the last SNP, both included
+  double length = 0;  // in unit
   const char* unit = "MB";
 };
 

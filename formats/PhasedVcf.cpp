@@ -111,8 +111,7 @@ bool read_phased_vcf(const std::string& path, const std::vector<std::string>& sa
     ++counts.records;
     bcf1_t* r = rec.get();
     if (r->errcode) {
-      error = where(r) + "malformed record (htslib error code " + std::to_string(r->errcode) +
-              ")";
+      error = where(r) + "malformed record (htslib error code " + std::to_string(r->errcode) + ")";
       ok = false;
       break;
     }
@@ -141,10 +140,17 @@ bool read_phased_vcf(const std::string& path, const std::vector<std::string>& sa
     }
     bcf_unpack(r, BCF_UN_STR);
     switch (site_kind(r)) {
-      case SiteKind::Snp: break;
-      case SiteKind::Indel: ++counts.indels; continue;
-      case SiteKind::Multiallelic: ++counts.multiallelic; continue;
-      case SiteKind::Other: ++counts.other_alleles; continue;
+      case SiteKind::Snp:
+        break;
+      case SiteKind::Indel:
+        ++counts.indels;
+        continue;
+      case SiteKind::Multiallelic:
+        ++counts.multiallelic;
+        continue;
+      case SiteKind::Other:
+        ++counts.other_alleles;
+        continue;
     }
     const long pos = static_cast<long>(r->pos) + 1;
     if (!current->pos.empty() && pos < current->pos.back()) {

@@ -19,10 +19,10 @@
 constexpr uint8_t kMissingAllele = 2;
 
 struct PhasedChromosome {
-  int number = 0;                     // 1..22
-  std::vector<long> pos;              // non-decreasing
-  std::vector<std::string> id;        // the VCF ID, "C:POS" where it is "."
-  std::vector<char> ref, alt;         // upper-case base letters
+  int number = 0;               // 1..22
+  std::vector<long> pos;        // non-decreasing
+  std::vector<std::string> id;  // the VCF ID, "C:POS" where it is "."
+  std::vector<char> ref, alt;   // upper-case base letters
   // hap[2 * sample + h][site]: 0 REF, 1 ALT, kMissingAllele; h = 0 is the
   // first haplotype (the first allele of the genotype).
   std::vector<std::vector<uint8_t>> hap;
@@ -40,9 +40,9 @@ struct VcfCounts {
   long kept = 0;
   long indels = 0;
   long multiallelic = 0;
-  long other_alleles = 0;   // biallelic but not two bases: '*', <DEL>, N, no ALT
-  long other_contigs = 0;   // not chromosomes 1..22
-  long unselected = 0;      // on chromosomes 1..22 that were not asked for
+  long other_alleles = 0;               // biallelic but not two bases: '*', <DEL>, N, no ALT
+  long other_contigs = 0;               // not chromosomes 1..22
+  long unselected = 0;                  // on chromosomes 1..22 that were not asked for
   std::vector<VcfSampleCounts> sample;  // in the order of the samples asked for
 };
 

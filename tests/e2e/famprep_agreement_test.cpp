@@ -34,9 +34,9 @@ constexpr double kAgreement = 0.99;
 constexpr double kFinderSlack = 0.001;
 
 std::vector<std::string> sim_args(int seed, const std::vector<std::string>& extra) {
-  std::vector<std::string> a = {"--seed",        std::to_string(seed), "--children", "3",
-                                "--chromosomes", "3",                  "--vcf",      "--vcf-chr-prefix",
-                                "--out",         "."};
+  std::vector<std::string> a = {
+      "--seed", std::to_string(seed), "--children", "3", "--chromosomes", "3",
+      "--vcf",  "--vcf-chr-prefix",   "--out",      "."};
   a.insert(a.end(), extra.begin(), extra.end());
   return a;
 }
@@ -51,9 +51,17 @@ double run_and_agree(const std::string& dir, const std::vector<std::string>& fam
     ADD_FAILURE() << "famsim failed:\n" << sim.err;
     return -1;
   }
-  std::vector<std::string> args = {e2e::pipeline_script(), "--velmora", VELMORA_BIN, "--orvane",
-                                   ORVANE_BIN, "--trelvo", TRELVO_BIN, "--famprep", FAMPREP_BIN,
-                                   "--workdir", "."};
+  std::vector<std::string> args = {e2e::pipeline_script(),
+                                   "--velmora",
+                                   VELMORA_BIN,
+                                   "--orvane",
+                                   ORVANE_BIN,
+                                   "--trelvo",
+                                   TRELVO_BIN,
+                                   "--famprep",
+                                   FAMPREP_BIN,
+                                   "--workdir",
+                                   "."};
   args.insert(args.end(), pipeline_extra.begin(), pipeline_extra.end());
   testutil::RunResult pipe = testutil::run("/bin/bash", args, dir);
   if (pipe.status != 0) {
@@ -102,8 +110,9 @@ TEST(FamprepPipeline, FinderAndTrueSegmentsAgreeWithTheTruthLikeTheYardstick) {
   std::vector<std::string> with_ibd = kFromVcf;
   with_ibd.insert(with_ibd.end(), {"--ibd", "truth_segments.ibd.gz"});
   const double i = run_and_agree(ibd.path(), sim_args(1, {}), with_ibd);
-  std::printf("label agreement: famsim MATCH %.5f, --ibd true segments %.5f, built-in finder %.5f\n",
-              y, i, f);
+  std::printf(
+      "label agreement: famsim MATCH %.5f, --ibd true segments %.5f, built-in finder %.5f\n", y, i,
+      f);
   EXPECT_GE(y, kAgreement);
   EXPECT_GE(f, kAgreement);
   EXPECT_GE(f, y - kFinderSlack);
@@ -128,17 +137,17 @@ TEST(FamprepPipeline, FinderWithSwitchErrorsEveryFiveMb) {
 
 TEST(FamprepPipeline, FailedConversionStopsThePipeline) {
   testutil::TempDir dir;
-  ASSERT_EQ(testutil::run(FAMSIM_BIN, sim_args(2, {"--chromosomes", "1", "--markers", "500"}),
-                          dir.path())
-                .status,
-            0);
+  ASSERT_EQ(
+      testutil::run(FAMSIM_BIN, sim_args(2, {"--chromosomes", "1", "--markers", "500"}), dir.path())
+          .status,
+      0);
   testutil::write_file(dir.file("other.fam"), "F9 nobody 0 0 1 -9\n");
-  const testutil::RunResult r = testutil::run(
-      "/bin/bash",
-      {e2e::pipeline_script(), "--velmora", VELMORA_BIN, "--orvane", ORVANE_BIN, "--trelvo",
-       TRELVO_BIN, "--famprep", FAMPREP_BIN, "--workdir", ".", "--vcf", "family.vcf.gz", "--fam",
-       "other.fam"},
-      dir.path());
+  const testutil::RunResult r =
+      testutil::run("/bin/bash",
+                    {e2e::pipeline_script(), "--velmora", VELMORA_BIN, "--orvane", ORVANE_BIN,
+                     "--trelvo", TRELVO_BIN, "--famprep", FAMPREP_BIN, "--workdir", ".", "--vcf",
+                     "family.vcf.gz", "--fam", "other.fam"},
+                    dir.path());
   EXPECT_NE(r.status, 0);
   EXPECT_NE(r.err.find("famprep failed"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("sample nobody of the family is not in the file"), std::string::npos)

@@ -48,7 +48,9 @@ struct Fixture {
   testutil::RunResult famprep(std::vector<std::string> args) const {
     return testutil::run(FAMPREP_BIN, args, dir.path());
   }
-  std::string out(const std::string& name) const { return testutil::read_file(dir.file("out/" + name)); }
+  std::string out(const std::string& name) const {
+    return testutil::read_file(dir.file("out/" + name));
+  }
 };
 
 TEST(FamprepCli, TinyFamilyFromIbdSegmentsCheckedByHand) {
@@ -97,8 +99,8 @@ TEST(FamprepCli, GermlineHaploidMatchGivesTheSameFilesAsGenotypeMode) {
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.err.find("4 records name haplotypes"), std::string::npos) << r.err;
   const std::string match1 = f.out("chr1.match"), match2 = f.out("chr2.match");
-  const testutil::RunResult ibd = f.famprep({"--vcf", "in.vcf", "--fam", "in.fam", "--family",
-                                             "F1", "--ibd", "in.ibd", "--out", "out"});
+  const testutil::RunResult ibd = f.famprep(
+      {"--vcf", "in.vcf", "--fam", "in.fam", "--family", "F1", "--ibd", "in.ibd", "--out", "out"});
   ASSERT_EQ(ibd.status, 0) << ibd.err;
   EXPECT_EQ(match1, f.out("chr1.match"));
   EXPECT_EQ(match2, f.out("chr2.match"));
@@ -106,15 +108,15 @@ TEST(FamprepCli, GermlineHaploidMatchGivesTheSameFilesAsGenotypeMode) {
 
 TEST(FamprepCli, BcfAndVcfGiveTheSameFiles) {
   Fixture f;
-  const testutil::RunResult conv = testutil::run(
-      "/usr/bin/bcftools", {"view", "-Ob", "-o", "in.bcf", "in.vcf"}, f.dir.path());
+  const testutil::RunResult conv =
+      testutil::run("/usr/bin/bcftools", {"view", "-Ob", "-o", "in.bcf", "in.vcf"}, f.dir.path());
   if (conv.status != 0) GTEST_SKIP() << "bcftools could not write BCF: " << conv.err;
-  const std::vector<std::string> names = {"chr1.map", "chr1.ped", "chr1.match", "chr2.map",
+  const std::vector<std::string> names = {"chr1.map", "chr1.ped",   "chr1.match", "chr2.map",
                                           "chr2.ped", "chr2.match", "family.txt"};
   std::vector<std::string> from_vcf;
-  ASSERT_EQ(f.famprep({"--vcf", "in.vcf", "--fam", "in.fam", "--family", "F1", "--out", "out"})
-                .status,
-            0);
+  ASSERT_EQ(
+      f.famprep({"--vcf", "in.vcf", "--fam", "in.fam", "--family", "F1", "--out", "out"}).status,
+      0);
   for (const std::string& n : names) from_vcf.push_back(f.out(n));
   const testutil::RunResult r =
       f.famprep({"--vcf", "in.bcf", "--fam", "in.fam", "--family", "F1", "--out", "out"});
@@ -148,20 +150,34 @@ TEST(FamprepCli, FaultsStopTheRunAndLeaveNoFiles) {
     const char* ibd;  // replaces in.ibd when set
     const char* message;
   } cases[] = {
-      {{"--vcf", "in.vcf", "--fam", "in.fam", "--out", "out"}, nullptr, nullptr,
+      {{"--vcf", "in.vcf", "--fam", "in.fam", "--out", "out"},
+       nullptr,
+       nullptr,
        "in.fam holds 2 families (F1, F2); pick one with --family ID"},
-      {{"--vcf", "in.vcf", "--fam", "in.fam", "--out", "out"}, "F1 dad 0 0 1 -9\nF1 grandpa 0 0 1 -9\n",
-       nullptr, "sample grandpa of the family is not in the file"},
+      {{"--vcf", "in.vcf", "--fam", "in.fam", "--out", "out"},
+       "F1 dad 0 0 1 -9\nF1 grandpa 0 0 1 -9\n",
+       nullptr,
+       "sample grandpa of the family is not in the file"},
       {{"--vcf", "in.vcf", "--fam", "in.fam", "--family", "F1", "--out", "out", "--ibd", "in.ibd"},
-       nullptr, "dad\t1\tkid\t1\tchr1\t100\t300\t1.0\ndad\t1\tkid\n", "in.ibd line 2: 3 fields"},
-      {{"--vcf", "none.vcf", "--fam", "in.fam", "--family", "F1", "--out", "out"}, nullptr, nullptr,
+       nullptr,
+       "dad\t1\tkid\t1\tchr1\t100\t300\t1.0\ndad\t1\tkid\n",
+       "in.ibd line 2: 3 fields"},
+      {{"--vcf", "none.vcf", "--fam", "in.fam", "--family", "F1", "--out", "out"},
+       nullptr,
+       nullptr,
        "VCF file none.vcf could not be opened"},
       {{"--vcf", "in.vcf", "--fam", "in.fam", "--family", "F1", "--out", "out", "--chromosomes",
         "5"},
-       nullptr, nullptr, "has no biallelic SNP on the chromosomes asked for"},
+       nullptr,
+       nullptr,
+       "has no biallelic SNP on the chromosomes asked for"},
       {{"--vcf", "in.vcf", "--fam", "in.fam", "--out", "out", "--ibd", "a", "--match", "b"},
-       nullptr, nullptr, "--ibd and --match exclude each other"},
-      {{"--fam", "in.fam", "--out", "out"}, nullptr, nullptr,
+       nullptr,
+       nullptr,
+       "--ibd and --match exclude each other"},
+      {{"--fam", "in.fam", "--out", "out"},
+       nullptr,
+       nullptr,
        "--vcf, --fam and --out are required (missing: --vcf)"},
   };
   for (const auto& c : cases) {
@@ -187,11 +203,14 @@ TEST(FamprepSettings, CommandLineTable) {
   } cases[] = {
       {{}, FamprepParse::Run, ""},
       {{"--chromosomes", "1,3-5 22"}, FamprepParse::Run, ""},
-      {{"--chromosomes", "0"}, FamprepParse::Error, "option --chromosomes needs chromosomes 1 to 22"},
+      {{"--chromosomes", "0"},
+       FamprepParse::Error,
+       "option --chromosomes needs chromosomes 1 to 22"},
       {{"--chromosomes", "5-3"}, FamprepParse::Error, "got '5-3'"},
-      {{"--min-markers=50", "--min-cm", "0.2", "--flank", "4", "--seed-markers", "10",
-        "--hom-run", "0"},
-       FamprepParse::Run, ""},
+      {{"--min-markers=50", "--min-cm", "0.2", "--flank", "4", "--seed-markers", "10", "--hom-run",
+        "0"},
+       FamprepParse::Run,
+       ""},
       {{"--min-cm", "-1"}, FamprepParse::Error, "option --min-cm needs a number from 0 to 1000"},
       {{"--max-unphased", "2"}, FamprepParse::Error, "needs a number from 0 to 1"},
       {{"--flank", "x"}, FamprepParse::Error, "option --flank needs a whole number"},

@@ -37,13 +37,13 @@ TEST(JoinPairStretches, UnionPerPairWithTouchingAndOverlappingMerged) {
   } cases[] = {
       {{}, ""},
       {{{0, 1, 5, 9}}, "0-1:5..9 "},
-      {{{0, 1, 20, 30}, {0, 1, 5, 9}}, "0-1:5..9 0-1:20..30 "},       // sorted, gap kept
-      {{{0, 1, 5, 9}, {0, 1, 10, 14}}, "0-1:5..14 "},                 // touching
-      {{{0, 1, 5, 20}, {0, 1, 8, 12}}, "0-1:5..20 "},                 // inside
-      {{{0, 1, 5, 12}, {0, 1, 8, 30}, {0, 1, 31, 40}}, "0-1:5..40 "}, // chain
-      {{{1, 0, 5, 9}, {0, 1, 9, 15}}, "0-1:5..15 "},                  // order of the pair
+      {{{0, 1, 20, 30}, {0, 1, 5, 9}}, "0-1:5..9 0-1:20..30 "},        // sorted, gap kept
+      {{{0, 1, 5, 9}, {0, 1, 10, 14}}, "0-1:5..14 "},                  // touching
+      {{{0, 1, 5, 20}, {0, 1, 8, 12}}, "0-1:5..20 "},                  // inside
+      {{{0, 1, 5, 12}, {0, 1, 8, 30}, {0, 1, 31, 40}}, "0-1:5..40 "},  // chain
+      {{{1, 0, 5, 9}, {0, 1, 9, 15}}, "0-1:5..15 "},                   // order of the pair
       {{{0, 2, 5, 9}, {0, 1, 5, 9}, {0, 2, 10, 12}}, "0-1:5..9 0-2:5..12 "},
-      {{{0, 1, 5, 9}, {0, 1, 11, 14}}, "0-1:5..9 0-1:11..14 "},       // one SNP apart
+      {{{0, 1, 5, 9}, {0, 1, 11, 14}}, "0-1:5..9 0-1:11..14 "},  // one SNP apart
   };
   for (const auto& c : cases) {
     std::vector<PairStretch> v = c.in;
@@ -60,13 +60,13 @@ TEST(IdenticalStretches, MismatchesBridgedOnlyBetweenLongRuns) {
     Spans stretches;
   } cases[] = {
       {"0000", "0000", 3, {{0, 3}}},
-      {"0001000", "0000000", 3, {{0, 6}}},            // one mismatch, runs of 3
-      {"0001000", "0000000", 4, {{0, 2}, {4, 6}}},    // runs too short for flank 4
-      {"00011000", "00000000", 2, {{0, 2}, {5, 7}}},  // two mismatches in a row
-      {"000100010000", "000000000000", 3, {{0, 11}}}, // two bridged mismatches
-      {"001000", "000000", 3, {{0, 1}, {3, 5}}},      // first run has 2 < 3
+      {"0001000", "0000000", 3, {{0, 6}}},             // one mismatch, runs of 3
+      {"0001000", "0000000", 4, {{0, 2}, {4, 6}}},     // runs too short for flank 4
+      {"00011000", "00000000", 2, {{0, 2}, {5, 7}}},   // two mismatches in a row
+      {"000100010000", "000000000000", 3, {{0, 11}}},  // two bridged mismatches
+      {"001000", "000000", 3, {{0, 1}, {3, 5}}},       // first run has 2 < 3
       {"001000", "000000", 2, {{0, 5}}},
-      {"0.0100", "000000", 2, {{0, 5}}},              // missing SNPs skipped
+      {"0.0100", "000000", 2, {{0, 5}}},  // missing SNPs skipped
       {"1111", "0000", 1, {}},
       {"10", "00", 1, {{1, 1}}},
       {"", "", 1, {}},
@@ -85,9 +85,9 @@ TEST(MaskHomozygousRuns, LongRunsOfHomozygousCallsBecomeMissing) {
   } cases[] = {
       {"0011100", "1011101", 5, "0.....0"},  // homozygous at SNPs 1 to 5
       {"0011100", "1011101", 6, "0011100"},
-      {"00.11", "00.11", 4, "....."},        // a missing SNP does not end the run
+      {"00.11", "00.11", 4, "....."},  // a missing SNP does not end the run
       {"0000", "1111", 1, "0000"},
-      {"0000", "0000", 0, "0000"},           // 0: nothing masked
+      {"0000", "0000", 0, "0000"},  // 0: nothing masked
   };
   for (const auto& c : cases) {
     std::vector<uint8_t> a = alleles(c.h0), b = alleles(c.h1);
@@ -189,9 +189,9 @@ TEST(MatchMember, HaploidSuffixDroppedOnlyWhenItNamesAMember) {
     const char* id;
     int member;
     bool haploid;
-  } cases[] = {{"dad", 0, false},   {"dad.0", 0, true},  {"dad.1", 0, true}, {"dad.2", -1, false},
-               {"kid.1", 1, false}, {"kid.1.0", 1, true}, {"kid", -1, false}, {"uncle.0", -1, false},
-               {".0", -1, false}};
+  } cases[] = {{"dad", 0, false},    {"dad.0", 0, true},     {"dad.1", 0, true},
+               {"dad.2", -1, false}, {"kid.1", 1, false},    {"kid.1.0", 1, true},
+               {"kid", -1, false},   {"uncle.0", -1, false}, {".0", -1, false}};
   for (const auto& c : cases) {
     bool haploid = true;
     EXPECT_EQ(match_member(c.id, members, haploid), c.member) << c.id;
@@ -214,20 +214,19 @@ TEST(SegmentSources, IbdSegmentsOfMembersJoinedPerPair) {
   testutil::TempDir dir;
   testutil::write_file(dir.file("s.ibd"),
                        "dad\t1\tkid\t1\t1\t100\t300\t2.0\n"
-                       "kid\t2\tdad\t2\t1\t250\t500\t2.0\n"      // same pair, other haplotypes
-                       "mum\t1\tkid\t2\tchr1\t150\t260\t1.0\n"   // chr prefix, inner SNPs
-                       "dad\t1\tuncle\t1\t1\t100\t500\t3.0\n"    // non-member
-                       "kid\t1\tkid\t2\t1\t100\t500\t3.0\n"      // one member's haplotypes
-                       "dad\t1\tkid\t1\t2\t100\t500\t3.0\n"      // chromosome not converted
-                       "dad\t1\tkid\t1\tX\t100\t500\t3.0\n"      // not an autosome
-                       "dad\t1\tmum\t1\t1\t410\t490\t0.1\n"      // covers no SNP
+                       "kid\t2\tdad\t2\t1\t250\t500\t2.0\n"     // same pair, other haplotypes
+                       "mum\t1\tkid\t2\tchr1\t150\t260\t1.0\n"  // chr prefix, inner SNPs
+                       "dad\t1\tuncle\t1\t1\t100\t500\t3.0\n"   // non-member
+                       "kid\t1\tkid\t2\t1\t100\t500\t3.0\n"     // one member's haplotypes
+                       "dad\t1\tkid\t1\t2\t100\t500\t3.0\n"     // chromosome not converted
+                       "dad\t1\tkid\t1\tX\t100\t500\t3.0\n"     // not an autosome
+                       "dad\t1\tmum\t1\t1\t410\t490\t0.1\n"     // covers no SNP
                        "dad\t2\tmum\t1\t3\t1\t2500\t5.0\n");
   const std::unordered_map<std::string, int> members = {{"dad", 0}, {"mum", 1}, {"kid", 2}};
   std::vector<std::vector<PairStretch>> out;
   SourceCounts counts;
   std::string error;
-  ASSERT_TRUE(stretches_from_ibd(dir.file("s.ibd"), two_chromosomes(), members, out, counts,
-                                 error))
+  ASSERT_TRUE(stretches_from_ibd(dir.file("s.ibd"), two_chromosomes(), members, out, counts, error))
       << error;
   ASSERT_EQ(out.size(), 2u);
   EXPECT_EQ(show(out[0]), "0-2:0..4 1-2:1..1 ");
@@ -253,8 +252,8 @@ TEST(SegmentSources, GermlineRecordsInGenotypeAndHaploidModes) {
   std::vector<std::vector<PairStretch>> out;
   SourceCounts counts;
   std::string error;
-  ASSERT_TRUE(stretches_from_match(dir.file("m.match"), two_chromosomes(), members, out, counts,
-                                   error))
+  ASSERT_TRUE(
+      stretches_from_match(dir.file("m.match"), two_chromosomes(), members, out, counts, error))
       << error;
   EXPECT_EQ(show(out[0]), "0-2:0..4 1-2:1..3 ");  // a1..a2 and a3..a5 touch
   EXPECT_EQ(show(out[1]), "0-1:0..2 ");
@@ -271,7 +270,7 @@ TEST(SnpsBetween, KeptSnpsInsideTheBasePositions) {
     long from, to;
     bool any;
     int first, last;
-  } cases[] = {{100, 500, true, 0, 4}, {101, 499, true, 1, 3}, {1, 100, true, 0, 0},
+  } cases[] = {{100, 500, true, 0, 4},  {101, 499, true, 1, 3},  {1, 100, true, 0, 0},
                {201, 299, false, 0, 0}, {600, 700, false, 0, 0}, {300, 300, true, 2, 2}};
   for (const auto& k : cases) {
     int first = -1, last = -1;

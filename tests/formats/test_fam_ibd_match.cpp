@@ -42,7 +42,8 @@ TEST(FamFile, FaultsNameTheLine) {
   } cases[] = {
       {"F1 dad 0 0 1 -9\nF1 mum 0 0 2\n", "f.fam line 2: 5 fields; a .fam line has 6"},
       {"F1 dad 0 0 1 -9 extra\n", "f.fam line 1: more than 6 fields"},
-      {"F1 dad 0 0 1 -9\nF1 dad 0 0 1 -9\n", "line 2: individual dad of family F1 is listed a second time"},
+      {"F1 dad 0 0 1 -9\nF1 dad 0 0 1 -9\n",
+       "line 2: individual dad of family F1 is listed a second time"},
       {"F1 0 0 0 1 -9\n", "line 1: individual ID 0"},
   };
   for (const auto& c : cases) {
@@ -185,7 +186,8 @@ TEST(MatchFile, ReadsGermlineLinesAndReportsShortOnes) {
   EXPECT_EQ(seen, (std::vector<std::string>{"dad.0,kid.1,1,100,900,rs1,rs9,1",
                                             "dad,mum,2,5,6,rs5,rs6,2"}));
   testutil::write_file(dir.file("short.match"), "F1 dad\tF1 mum\t2\t5 6\trs5\n");
-  EXPECT_FALSE(read_match_file(dir.file("short.match"), [](const MatchRecord&) {}, error));
+  EXPECT_FALSE(read_match_file(
+      dir.file("short.match"), [](const MatchRecord&) {}, error));
   EXPECT_NE(error.find("short.match line 1: 8 fields"), std::string::npos) << error;
 }
 

@@ -50,9 +50,9 @@ TEST(AutosomeNumber, NamesOfChromosomes1To22WithOrWithoutPrefix) {
   const struct {
     const char* contig;
     int number;
-  } cases[] = {{"1", 1},    {"22", 22},   {"chr7", 7}, {"CHR12", 12}, {"Chr3", 3},
-               {"X", 0},    {"chrX", 0},  {"23", 0},   {"0", 0},      {"07", 0},
-               {"chr", 0},  {"", 0},      {"MT", 0},   {"1_random", 0}, {"chr1a", 0}};
+  } cases[] = {{"1", 1},   {"22", 22},  {"chr7", 7}, {"CHR12", 12},   {"Chr3", 3},
+               {"X", 0},   {"chrX", 0}, {"23", 0},   {"0", 0},        {"07", 0},
+               {"chr", 0}, {"", 0},     {"MT", 0},   {"1_random", 0}, {"chr1a", 0}};
   for (const auto& c : cases) EXPECT_EQ(autosome_number(c.contig), c.number) << c.contig;
 }
 
@@ -76,7 +76,7 @@ TEST(PhasedVcf, KeepsBiallelicSnpsOfAutosomesAndCountsTheRest) {
   EXPECT_EQ(c1.number, 1);
   EXPECT_EQ(c1.pos, (std::vector<long>{100, 200}));
   EXPECT_EQ(c1.id, (std::vector<std::string>{"rs1", "1:200"}));  // "." becomes C:POS
-  EXPECT_EQ(c1.ref, (std::vector<char>{'A', 'C'}));               // letters upper-cased
+  EXPECT_EQ(c1.ref, (std::vector<char>{'A', 'C'}));              // letters upper-cased
   EXPECT_EQ(c1.alt, (std::vector<char>{'G', 'T'}));
   // dad 0|1 then 1|0: first haplotype 0, 1; second 1, 0
   EXPECT_EQ(c1.hap[0], (std::vector<uint8_t>{0, 1}));
@@ -100,8 +100,12 @@ TEST(PhasedVcf, MissingAndUnphasedGenotypes) {
     uint8_t first, second;
     bool missing, unphased;
   } cases[] = {
-      {"0|1", 0, 1, false, false}, {"1|0", 1, 0, false, false}, {"0/1", 0, 1, false, true},
-      {"1/0", 1, 0, false, true},  {"0/0", 0, 0, false, false}, {"1/1", 1, 1, false, false},
+      {"0|1", 0, 1, false, false},
+      {"1|0", 1, 0, false, false},
+      {"0/1", 0, 1, false, true},
+      {"1/0", 1, 0, false, true},
+      {"0/0", 0, 0, false, false},
+      {"1/1", 1, 1, false, false},
       {".|.", kMissingAllele, kMissingAllele, true, false},
       {"./.", kMissingAllele, kMissingAllele, true, false},
       {"0|.", kMissingAllele, kMissingAllele, true, false},
@@ -162,8 +166,8 @@ TEST(PhasedVcf, ChromosomesNotAskedForAreCountedApart) {
 TEST(PhasedVcf, ReadsBgzippedFiles) {
   testutil::TempDir dir;
   const std::string path = dir.file("in.vcf.gz");
-  const std::string text = std::string(kHeader) +
-                           "chr22\t100\trs1\tA\tG\t.\t.\t.\tGT\t0|1\t1|1\t0|0\t1|0\n";
+  const std::string text =
+      std::string(kHeader) + "chr22\t100\trs1\tA\tG\t.\t.\t.\tGT\t0|1\t1|1\t0|0\t1|0\n";
   BGZF* f = bgzf_open(path.c_str(), "w");
   ASSERT_NE(f, nullptr);
   ASSERT_EQ(bgzf_write(f, text.data(), text.size()), static_cast<ssize_t>(text.size()));
@@ -181,15 +185,18 @@ TEST(PhasedVcf, FaultsNameTheFileTheRecordAndWhatIsWrong) {
     std::vector<std::string> samples;
     const char* message;
   } cases[] = {
-      {"1\t100\trs1\tA\tG\t.\t.\t.\tGT\t0|1\t1|1\t0|0\t1|0\n", {"dad", "uncle"},
+      {"1\t100\trs1\tA\tG\t.\t.\t.\tGT\t0|1\t1|1\t0|0\t1|0\n",
+       {"dad", "uncle"},
        "sample uncle of the family is not in the file"},
       {"1\t200\trs1\tA\tG\t.\t.\t.\tGT\t0|1\t1|1\t0|0\t1|0\n"
        "1\t100\trs2\tA\tG\t.\t.\t.\tGT\t0|1\t1|1\t0|0\t1|0\n",
-       {"dad"}, "record 2 (1:100): position 100 comes after position 200"},
+       {"dad"},
+       "record 2 (1:100): position 100 comes after position 200"},
       {"1\t100\trs1\tA\tG\t.\t.\t.\tGT\t0|1\t1|1\t0|0\t1|0\n"
        "2\t100\trs2\tA\tG\t.\t.\t.\tGT\t0|1\t1|1\t0|0\t1|0\n"
        "1\t300\trs3\tA\tG\t.\t.\t.\tGT\t0|1\t1|1\t0|0\t1|0\n",
-       {"dad"}, "record 3 (1:300): chromosome 1 appears again after other contigs"},
+       {"dad"},
+       "record 3 (1:300): chromosome 1 appears again after other contigs"},
   };
   for (const auto& c : cases) {
     testutil::TempDir dir;
@@ -201,8 +208,7 @@ TEST(PhasedVcf, FaultsNameTheFileTheRecordAndWhatIsWrong) {
   testutil::TempDir dir;
   const Read missing = read_vcf(dir.file("none.vcf"), {"dad"});
   EXPECT_FALSE(missing.ok);
-  EXPECT_NE(missing.error.find("none.vcf could not be opened"), std::string::npos)
-      << missing.error;
+  EXPECT_NE(missing.error.find("none.vcf could not be opened"), std::string::npos) << missing.error;
   testutil::write_file(dir.file("junk.vcf"), "not a vcf\n");
   const Read junk = read_vcf(dir.file("junk.vcf"), {"dad"});
   EXPECT_FALSE(junk.ok);

@@ -24,9 +24,9 @@ struct VcfRow {
 
 // Runs bcftools in the family's folder dir (where its output is kept).
 std::vector<VcfRow> query(const tooltest::TempDir& dir) {
-  const testutil::RunResult r =
-      testutil::run("/usr/bin/bcftools",
-                    {"query", "-f", "%CHROM %POS %ID %REF %ALT[ %GT]\\n", "family.vcf.gz"}, dir.str());
+  const testutil::RunResult r = testutil::run(
+      "/usr/bin/bcftools", {"query", "-f", "%CHROM %POS %ID %REF %ALT[ %GT]\\n", "family.vcf.gz"},
+      dir.str());
   EXPECT_EQ(r.status, 0) << r.err;
   std::vector<VcfRow> rows;
   size_t at = 0;
@@ -36,7 +36,8 @@ std::vector<VcfRow> query(const tooltest::TempDir& dir) {
     std::vector<std::string> w = words(r.out.substr(at, end - at));
     at = end + 1;
     if (w.size() < 5) continue;
-    rows.push_back({w[0], w[1], w[2], w[3], w[4], std::vector<std::string>(w.begin() + 5, w.end())});
+    rows.push_back(
+        {w[0], w[1], w[2], w[3], w[4], std::vector<std::string>(w.begin() + 5, w.end())});
   }
   return rows;
 }
@@ -110,7 +111,8 @@ TEST(FamsimVcf, SwitchErrorsChangeThePhaseOnly) {
     }
   EXPECT_GT(swapped, 0);
   // Everything but the VCF is the same file for file.
-  EXPECT_EQ(tooltest::read_file(plain.file("chr1.ped")), tooltest::read_file(switched.file("chr1.ped")));
+  EXPECT_EQ(tooltest::read_file(plain.file("chr1.ped")),
+            tooltest::read_file(switched.file("chr1.ped")));
   EXPECT_EQ(tooltest::read_file(plain.file("truth_haplotypes.txt")),
             tooltest::read_file(switched.file("truth_haplotypes.txt")));
 }
@@ -133,7 +135,9 @@ TEST(FamsimVcf, Options) {
       {{"--vcf", "--vcf-chr-prefix", "--switch-error-mb", "5"}, true, ""},
       {{"--switch-error-mb=0.5"}, true, ""},
       {{"--vcf=yes"}, false, "option --vcf takes no value"},
-      {{"--switch-error-mb", "-1"}, false, "option --switch-error-mb needs a number from 0 to 1000"},
+      {{"--switch-error-mb", "-1"},
+       false,
+       "option --switch-error-mb needs a number from 0 to 1000"},
   };
   for (const auto& c : cases) {
     famsim::SimSettings s;
@@ -144,9 +148,9 @@ TEST(FamsimVcf, Options) {
   }
   famsim::SimSettings s;
   std::string error;
-  ASSERT_EQ(famsim::parse_arguments({"--vcf", "--vcf-chr-prefix", "--switch-error-mb", "5"}, s,
-                                    error),
-            famsim::ParseResult::Run);
+  ASSERT_EQ(
+      famsim::parse_arguments({"--vcf", "--vcf-chr-prefix", "--switch-error-mb", "5"}, s, error),
+      famsim::ParseResult::Run);
   EXPECT_TRUE(s.vcf);
   EXPECT_TRUE(s.vcf_chr_prefix);
   EXPECT_EQ(s.switch_error_mb, 5);

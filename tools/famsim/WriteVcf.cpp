@@ -160,8 +160,8 @@ bool write_truth_ibd(const Family& family, const std::string& path, std::string&
       const int p0 = chrom.pos[chrom.snps[first]], p1 = chrom.pos[chrom.snps[last]];
       char cm[32];
       std::snprintf(cm, sizeof cm, "%.3f", (p1 - p0) / 1e6 * family.settings.cm_per_mb);
-      t += family.member_id(a) + "\t" + std::to_string(ha + 1) + "\t" + family.member_id(b) +
-           "\t" + std::to_string(hb + 1) + "\t" + name + "\t" + std::to_string(p0) + "\t" +
+      t += family.member_id(a) + "\t" + std::to_string(ha + 1) + "\t" + family.member_id(b) + "\t" +
+           std::to_string(hb + 1) + "\t" + name + "\t" + std::to_string(p0) + "\t" +
            std::to_string(p1) + "\t" + cm + "\n";
     };
     for (int a = 0; a < family.members(); ++a)
