@@ -121,6 +121,9 @@ int run_famprep(const FamprepSettings& s) {
                "multi-allelic sites, %ld other alleles, %ld records on other contigs",
                s.vcf.c_str(), counts.records, counts.kept, counts.indels, counts.multiallelic,
                counts.other_alleles, counts.other_contigs);
+  if (counts.duplicate_positions)
+    std::fprintf(stderr, ", %ld SNPs at the position of the SNP before them",
+                 counts.duplicate_positions);
   if (counts.unselected)
     std::fprintf(stderr, ", %ld on chromosomes not asked for", counts.unselected);
   std::fprintf(stderr, "\n");

@@ -159,6 +159,12 @@ bool read_phased_vcf(const std::string& path, const std::vector<std::string>& sa
       ok = false;
       break;
     }
+    if (!current->pos.empty() && pos == current->pos.back()) {
+      // A second SNP at one position (a split multi-allelic site): the map
+      // could not tell the two apart.
+      ++counts.duplicate_positions;
+      continue;
+    }
     const int ngt = bcf_get_genotypes(hdr.get(), r, &gt, &ngt_alloc);
     const int ploidy = ngt > 0 && nsamples > 0 ? ngt / nsamples : 0;
     current->pos.push_back(pos);

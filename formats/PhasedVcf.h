@@ -3,10 +3,10 @@
 // Kept: biallelic SNPs (REF and ALT one base each, A, C, G or T) on
 // chromosomes 1 to 22, whose contig is named "1" or "chr1". Indels,
 // multi-allelic sites and other alleles (symbolic, '*', no ALT) are skipped
-// and counted, as are sites on other contigs. Per kept site and sample the
-// two alleles are stored in the genotype's order, the first the first
-// haplotype; a genotype with a missing allele, or a haploid one, is missing
-// as a whole.
+// and counted, as are sites on other contigs and a second SNP at the position
+// of the one before it. Per kept site and sample the two alleles are stored
+// in the genotype's order, the first the first haplotype; a genotype with a
+// missing allele, or a haploid one, is missing as a whole.
 #ifndef FORMATS_PHASEDVCF_H
 #define FORMATS_PHASEDVCF_H
 
@@ -40,6 +40,7 @@ struct VcfCounts {
   long kept = 0;
   long indels = 0;
   long multiallelic = 0;
+  long duplicate_positions = 0;  // SNPs at the position of the SNP kept before them
   long other_alleles = 0;               // biallelic but not two bases: '*', <DEL>, N, no ALT
   long other_contigs = 0;               // not chromosomes 1..22
   long unselected = 0;                  // on chromosomes 1..22 that were not asked for

@@ -66,6 +66,7 @@ TEST(PhasedVcf, KeepsBiallelicSnpsOfAutosomesAndCountsTheRest) {
                            "1\t400\trs4\tA\t<DEL>\t.\t.\t.\tGT\t0|1\t0|0\t0|0\t0|0\n"
                            "1\t500\trs5\tA\t.\t.\t.\t.\tGT\t0|0\t0|0\t0|0\t0|0\n"
                            "2\t10\trs6\tT\tC\t.\t.\t.\tGT\t0|1\t1|0\t1|1\t0|0\n"
+                           "2\t10\trs6b\tT\tG\t.\t.\t.\tGT\t0|1\t1|0\t1|1\t0|0\n"
                            "chr3\t5\trs7\tG\tA\t.\t.\t.\tGT\t1|1\t0|0\t1|0\t0|0\n"
                            "X\t5\trs8\tG\tA\t.\t.\t.\tGT\t0|1\t0|0\t0|1\t0|0\n",
                            {"dad", "mum", "kid"});
@@ -84,7 +85,9 @@ TEST(PhasedVcf, KeepsBiallelicSnpsOfAutosomesAndCountsTheRest) {
   EXPECT_EQ(c1.hap[4], (std::vector<uint8_t>{0, 1}));  // kid 0|0, 1|1
   EXPECT_EQ(c1.hap[5], (std::vector<uint8_t>{0, 1}));
   EXPECT_EQ(r.chroms[2].number, 3);  // "chr3"
-  EXPECT_EQ(r.counts.records, 9);
+  EXPECT_EQ(r.chroms[1].id, (std::vector<std::string>{"rs6"}));  // the first at position 10
+  EXPECT_EQ(r.counts.duplicate_positions, 1);
+  EXPECT_EQ(r.counts.records, 10);
   EXPECT_EQ(r.counts.kept, 4);
   EXPECT_EQ(r.counts.indels, 1);
   EXPECT_EQ(r.counts.multiallelic, 1);
