@@ -46,6 +46,17 @@ void add_stretch(const std::vector<PhasedChromosome>& chromosomes, const std::ve
   ++counts.used;
 }
 
+// Empties out and counts, runs read(slots) and joins what it added per pair.
+template <typename Read>
+bool collect(const std::vector<PhasedChromosome>& chromosomes,
+             std::vector<std::vector<PairStretch>>& out, SourceCounts& counts, Read read) {
+  out.assign(chromosomes.size(), {});
+  counts = SourceCounts();
+  if (!read(chromosome_slots(chromosomes))) return false;
+  for (std::vector<PairStretch>& v : out) join_pair_stretches(v);
+  return true;
+}
+
 }  // namespace
 
 bool snps_between(const PhasedChromosome& chrom, long from, long to, int& first, int& last) {
@@ -77,69 +88,62 @@ bool stretches_from_ibd(const std::string& path, const std::vector<PhasedChromos
                         const std::unordered_map<std::string, int>& members,
                         std::vector<std::vector<PairStretch>>& out, SourceCounts& counts,
                         std::string& error) {
-  out.assign(chromosomes.size(), {});
-  counts = SourceCounts();
-  const std::vector<int> slot = chromosome_slots(chromosomes);
-  std::string contig;
-  const bool ok = read_ibd_file(
-      path,
-      [&](const IbdSegment& s) {
-        ++counts.records;
-        contig.assign(s.chromosome);
-        add_stretch(chromosomes, slot, contig, member_of(s.sample[0], members),
-                    member_of(s.sample[1], members), s.first, s.last, out, counts);
-      },
-      error);
-  if (!ok) return false;
-  for (std::vector<PairStretch>& v : out) join_pair_stretches(v);
-  return true;
+  return collect(chromosomes, out, counts, [&](const std::vector<int>& slot) {
+    std::string contig;
+    return read_ibd_file(
+        path,
+        [&](const IbdSegment& s) {
+          ++counts.records;
+          contig.assign(s.chromosome);
+          add_stretch(chromosomes, slot, contig, member_of(s.sample[0], members),
+                      member_of(s.sample[1], members), s.first, s.last, out, counts);
+        },
+        error);
+  });
 }
 
 bool stretches_from_match(const std::string& path, const std::vector<PhasedChromosome>& chromosomes,
                           const std::unordered_map<std::string, int>& members,
                           std::vector<std::vector<PairStretch>>& out, SourceCounts& counts,
                           std::string& error) {
-  out.assign(chromosomes.size(), {});
-  counts = SourceCounts();
-  const std::vector<int> slot = chromosome_slots(chromosomes);
-  // SNP name -> marker index per converted chromosome, built when needed.
-  std::vector<std::unordered_map<std::string, int>> index(chromosomes.size());
-  std::string contig, id[2], name[2];
-  const bool ok = read_match_file(
-      path,
-      [&](const MatchRecord& r) {
-        ++counts.records;
-        int m[2];
-        bool haploid[2];
-        for (int k = 0; k < 2; ++k) {
-          id[k].assign(r.individual[k]);
-          m[k] = match_member(id[k], members, haploid[k]);
-        }
-        if (m[0] >= 0 && m[1] >= 0 && (haploid[0] || haploid[1])) ++counts.haploid_ids;
-        contig.assign(r.chromosome);
-        const int chr = autosome_number(contig);
-        if (m[0] >= 0 && m[1] >= 0 && m[0] != m[1] && chr > 0 && slot[chr] >= 0) {
-          // The record's SNP names, when both are in the map, place it
-          // exactly; otherwise its base positions do.
-          const int k = slot[chr];
-          const PhasedChromosome& chrom = chromosomes[k];
-          if (index[k].empty())
-            for (size_t i = 0; i < chrom.sites(); ++i) index[k][chrom.id[i]] = static_cast<int>(i);
-          name[0].assign(r.first_snp);
-          name[1].assign(r.last_snp);
-          auto f = index[k].find(name[0]);
-          auto l = index[k].find(name[1]);
-          if (f != index[k].end() && l != index[k].end() && f->second <= l->second) {
-            out[k].push_back({m[0], m[1], f->second, l->second});
-            ++counts.used;
-            return;
+  return collect(chromosomes, out, counts, [&](const std::vector<int>& slot) {
+    // SNP name -> marker index per converted chromosome, built when needed.
+    std::vector<std::unordered_map<std::string, int>> index(chromosomes.size());
+    std::string contig, id[2], name[2];
+    return read_match_file(
+        path,
+        [&](const MatchRecord& r) {
+          ++counts.records;
+          int m[2];
+          bool haploid[2];
+          for (int k = 0; k < 2; ++k) {
+            id[k].assign(r.individual[k]);
+            m[k] = match_member(id[k], members, haploid[k]);
           }
-          ++counts.placed_by_position;
-        }
-        add_stretch(chromosomes, slot, contig, m[0], m[1], r.first_bp, r.last_bp, out, counts);
-      },
-      error);
-  if (!ok) return false;
-  for (std::vector<PairStretch>& v : out) join_pair_stretches(v);
-  return true;
+          if (m[0] >= 0 && m[1] >= 0 && (haploid[0] || haploid[1])) ++counts.haploid_ids;
+          contig.assign(r.chromosome);
+          const int chr = autosome_number(contig);
+          if (m[0] >= 0 && m[1] >= 0 && m[0] != m[1] && chr > 0 && slot[chr] >= 0) {
+            // The record's SNP names, when both are in the map, place it
+            // exactly; otherwise its base positions do.
+            const int k = slot[chr];
+            const PhasedChromosome& chrom = chromosomes[k];
+            if (index[k].empty())
+              for (size_t i = 0; i < chrom.sites(); ++i)
+                index[k][chrom.id[i]] = static_cast<int>(i);
+            name[0].assign(r.first_snp);
+            name[1].assign(r.last_snp);
+            auto f = index[k].find(name[0]);
+            auto l = index[k].find(name[1]);
+            if (f != index[k].end() && l != index[k].end() && f->second <= l->second) {
+              out[k].push_back({m[0], m[1], f->second, l->second});
+              ++counts.used;
+              return;
+            }
+            ++counts.placed_by_position;
+          }
+          add_stretch(chromosomes, slot, contig, m[0], m[1], r.first_bp, r.last_bp, out, counts);
+        },
+        error);
+  });
 }

@@ -1,18 +1,8 @@
 #include "IbdFile.h"
 
-#include <charconv>
 
 #include "LineReader.h"
 #include "TextFile.h"
-
-namespace {
-
-bool whole_number(std::string_view w, long& value) {
-  auto res = std::from_chars(w.data(), w.data() + w.size(), value);
-  return !w.empty() && res.ec == std::errc() && res.ptr == w.data() + w.size();
-}
-
-}  // namespace
 
 bool read_ibd_file(const std::string& path, const std::function<void(const IbdSegment&)>& take,
                    std::string& error) {
@@ -46,7 +36,7 @@ bool read_ibd_file(const std::string& path, const std::function<void(const IbdSe
       s.hap[k] = h[0] - '0';
     }
     s.chromosome = w[4];
-    if (!whole_number(w[5], s.first) || !whole_number(w[6], s.last) || s.first < 1) {
+    if (!parse_int(w[5], s.first) || !parse_int(w[6], s.last) || s.first < 1) {
       error = where + "positions '" + std::string(w[5]) + "' and '" + std::string(w[6]) +
               "' are not positive whole numbers";
       return false;

@@ -15,8 +15,8 @@ struct IbdSegment {
   std::string_view sample[2];
   int hap[2] = {0, 0};          // 1 or 2
   std::string_view chromosome;  // as written ("1", "chr1", ...)
-  long first = 0;               // base positions, inclusive
-  long last = 0;
+  int first = 0;                // base positions, inclusive (32-bit, as in VCF)
+  int last = 0;
   long line = 0;
 };
 

@@ -1,19 +1,9 @@
 #include "MatchFile.h"
 
-#include <charconv>
 #include <cstdio>
 
 #include "LineReader.h"
 #include "TextFile.h"
-
-namespace {
-
-bool whole_number(std::string_view w, long& value) {
-  auto res = std::from_chars(w.data(), w.data() + w.size(), value);
-  return !w.empty() && res.ec == std::errc() && res.ptr == w.data() + w.size();
-}
-
-}  // namespace
 
 bool read_match_file(const std::string& path, const std::function<void(const MatchRecord&)>& take,
                      std::string& error) {
@@ -41,7 +31,7 @@ bool read_match_file(const std::string& path, const std::function<void(const Mat
     r.family[1] = w[2];
     r.individual[1] = w[3];
     r.chromosome = w[4];
-    if (!whole_number(w[5], r.first_bp) || !whole_number(w[6], r.last_bp)) {
+    if (!parse_int(w[5], r.first_bp) || !parse_int(w[6], r.last_bp)) {
       error = where + "positions '" + std::string(w[5]) + "' and '" + std::string(w[6]) +
               "' are not whole numbers";
       return false;

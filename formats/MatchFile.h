@@ -17,8 +17,8 @@ struct MatchRecord {
   std::string_view family[2];
   std::string_view individual[2];
   std::string_view chromosome;
-  long first_bp = 0;
-  long last_bp = 0;
+  int first_bp = 0;  // 32-bit, as in VCF
+  int last_bp = 0;
   std::string_view first_snp;
   std::string_view last_snp;
   long line = 0;
