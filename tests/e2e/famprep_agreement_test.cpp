@@ -155,4 +155,36 @@ TEST(FamprepPipeline, FailedConversionStopsThePipeline) {
   EXPECT_FALSE(testutil::file_exists(dir.file("cnv_calls.txt")));
 }
 
+TEST(FamprepPipeline, PhasedVcfOptionsGoTogether) {
+  const struct {
+    std::vector<std::string> args;
+    const char* message;
+  } cases[] = {
+      {{"--fam", "f.fam"}, "--fam, --fam-id, --ibd and --match go with --vcf"},
+      {{"--ibd", "s.ibd"}, "--fam, --fam-id, --ibd and --match go with --vcf"},
+      {{"--vcf", "v.vcf"}, "--vcf needs --fam"},
+      {{"--vcf", "v.vcf", "--fam", "f.fam", "--ibd", "a", "--match", "b"},
+       "--ibd and --match exclude each other"},
+      {{"--vcf", "v.vcf", "--fam", "f.fam", "--family", "other.txt"}, "drop --family"},
+      {{"--vcf", "v.vcf", "--fam", "f.fam", "--famprep", "/nonexistent/famprep"},
+       "program /nonexistent/famprep not found"},
+  };
+  for (const auto& c : cases) {
+    testutil::TempDir dir;
+    std::vector<std::string> args = {e2e::pipeline_script(),
+                                     "--velmora",
+                                     VELMORA_BIN,
+                                     "--orvane",
+                                     ORVANE_BIN,
+                                     "--trelvo",
+                                     TRELVO_BIN,
+                                     "--workdir",
+                                     "."};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const testutil::RunResult r = testutil::run("/bin/bash", args, dir.path());
+    EXPECT_NE(r.status, 0) << c.message;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+  }
+}
+
 }  // namespace

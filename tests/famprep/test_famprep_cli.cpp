@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "FamprepSettings.h"
+#include "LineReader.h"
+#include "TextFile.h"
 #include "test_util.h"
 
 namespace {
@@ -237,6 +240,68 @@ TEST(FamprepSettings, CommandLineTable) {
   EXPECT_EQ(s.finder.min_markers, 50);
   EXPECT_EQ(s.finder.hom_run, 0);
   EXPECT_EQ(s.max_unphased, 0.005);
+}
+
+// The first nine words of every line of a MATCH file (what velmora reads).
+std::vector<std::string> match_records(const std::string& path) {
+  std::vector<std::string> out;
+  std::istringstream in(testutil::read_file(path));
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream words(line);
+    std::string w, rec;
+    for (int i = 0; i < 9 && words >> w; ++i) {
+      rec += w + (i == 0 || i == 2 ? " " : "\t");
+    }
+    out.push_back(rec);
+  }
+  return out;
+}
+
+TEST(FamprepCli, GermlineRecordsOfASimulatedFamilyComeBackUnchanged) {
+  // famsim's MATCH files are in GERMLINE's genotype-mode layout; given to
+  // famprep as one file they come out unchanged, and so do the true
+  // haplotype-level segments written as GERMLINE -haploid records.
+  testutil::TempDir dir;
+  ASSERT_EQ(testutil::run(FAMSIM_BIN,
+                          {"--seed", "4", "--children", "3", "--chromosomes", "2", "--markers",
+                           "4000", "--vcf", "--out", "."},
+                          dir.path())
+                .status,
+            0);
+  std::string genotype, haploid;
+  std::vector<std::vector<std::string>> expected;
+  for (int c = 1; c <= 2; ++c) {
+    const std::string path = dir.file("chr" + std::to_string(c) + ".match");
+    expected.push_back(match_records(path));
+    genotype += testutil::read_file(path);
+  }
+  // -haploid records from the true haplotype-level segments: IDs with .0 and
+  // .1 for the first and second haplotype, SNP names GERMLINE's map would
+  // have had (not in the VCF, so the positions place them).
+  LineReader truth;
+  ASSERT_TRUE(truth.open(dir.file("truth_segments.ibd.gz")));
+  std::string_view line, w[8];
+  while (truth.next(line)) {
+    ASSERT_EQ(split_words(line, w, 8), 8);
+    auto id = [&](int k) {
+      return "FAM1 " + std::string(w[2 * k]) + (w[2 * k + 1] == "1" ? ".0" : ".1");
+    };
+    haploid += id(0) + "\t" + id(1) + "\t" + std::string(w[4]) + "\t" + std::string(w[5]) + " " +
+               std::string(w[6]) + "\tsnpA snpB\t1\t1.0\tcM\t0\t0\t0\n";
+  }
+  testutil::write_file(dir.file("genotype.match"), genotype);
+  testutil::write_file(dir.file("haploid.match"), haploid);
+  for (const char* file : {"genotype.match", "haploid.match"}) {
+    const testutil::RunResult r = testutil::run(
+        FAMPREP_BIN,
+        {"--vcf", "family.vcf.gz", "--fam", "family.txt", "--match", file, "--out", "out"},
+        dir.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (int c = 1; c <= 2; ++c)
+      EXPECT_EQ(match_records(dir.file("out/chr" + std::to_string(c) + ".match")), expected[c - 1])
+          << file << " chromosome " << c;
+  }
 }
 
 }  // namespace
