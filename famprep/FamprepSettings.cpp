@@ -32,7 +32,7 @@ std::string famprep_usage() {
          "  --flank N           identical SNPs needed on each side of a mismatch that is\n"
          "                      bridged as an error (default 16)\n"
          "  --hom-run N         homozygous SNPs in a row (a deletion's mark) that are left\n"
-         "                      out of a member's comparisons (default 64; 0: none)\n"
+         "                      out of a member's comparisons (default 0: none)\n"
          "  -h, --help          this text\n"
          "\n"
          "files written into DIR, per chromosome C (the number, without prefix):\n"

@@ -15,9 +15,21 @@
 // joined stretches of at least `min_markers` SNPs and `min_cm` are reported.
 // A deletion shows in its carrier as a long run of homozygous genotypes
 // (the other haplotype's allele twice), which breaks every stretch through
-// the deleted haplotype; runs of at least `hom_run` homozygous SNPs of a
-// member are therefore left out of that member's comparisons, so that the
-// stretch goes on across them.
+// the deleted haplotype. With `hom_run` set, runs of at least that many
+// homozygous SNPs of a member are left out of that member's comparisons and
+// the stretch goes on across them. That makes the stretches truer but not
+// velmora's labels (its genotype tests are misled inside a deletion either
+// way; on simulated families the labels came out slightly worse on average,
+// and 1.5 % worse at 25 SNPs per Mb), so it is off by default.
+//
+// Defaults, from simulated families (3 children, 20000 SNPs per chromosome
+// 6.5 kb apart, and at 25 SNPs per Mb): with phase switch errors one per
+// 5 Mb most pieces of a shared stretch between switches are hundreds of
+// SNPs long but some are short, and each one lost leaves a hole in the
+// union; seeds of 20 SNPs lose few of them (seeds of 32 left twice as many
+// shared SNPs out), while chance identity over 20 SNPs between unrelated haplotypes
+// ((2/3)^20 per start) is rare and too short to pass the joined minimum of
+// 100 SNPs and 1 cM. The flank (8, 16 or 32) made no difference there.
 // A VCF carries no genetic map, so lengths in cM are reckoned from base
 // positions at 1 cM per Mb, the genome-wide average.
 #ifndef FAMPREP_SEGMENTFINDER_H
@@ -33,7 +45,7 @@ struct FinderSettings {
   int seed_markers = 20;  // shortest stretch kept for one haplotype pair
   int min_markers = 100;  // shortest joined stretch reported, in SNPs
   double min_cm = 1.0;    // and in cM (1 cM per Mb)
-  int hom_run = 64;       // homozygous SNPs in a row of a member left out (0: none)
+  int hom_run = 0;        // homozygous SNPs in a row of a member left out (0: none)
 };
 
 // The maximal stretches of one haplotype pair (before the seed filter), as
