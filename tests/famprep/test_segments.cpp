@@ -163,6 +163,24 @@ TEST(FindSharedStretches, ASwitchErrorMovesTheSharingToTheOtherHaplotypePair) {
   EXPECT_EQ(show(found), "0-2:0..1999 1-2:0..1999 ");
 }
 
+TEST(FindSharedStretches, HomozygousRunsOfADeletionBridgedWhenAskedFor) {
+  const int n = 2000;
+  Family f(n);
+  const std::vector<uint8_t> d0 = f.random_hap(n), d1 = f.random_hap(n);
+  const std::vector<uint8_t> m0 = f.random_hap(n), m1 = f.random_hap(n);
+  std::vector<uint8_t> kp = d0, km = m0;
+  // The kid lost the father's haplotype over SNPs 800..999: the array shows
+  // the maternal allele twice there.
+  for (int i = 800; i < 1000; ++i) kp[i] = km[i];
+  f.chrom.hap = {d0, d1, m0, m1, kp, km};
+  FinderSettings s;
+  const std::string broken = show(find_shared_stretches(f.chrom, s));
+  EXPECT_EQ(broken.find("0-2:0..1999"), std::string::npos) << broken;
+  EXPECT_NE(broken.find("1-2:0..1999"), std::string::npos) << broken;
+  s.hom_run = 64;
+  EXPECT_EQ(show(find_shared_stretches(f.chrom, s)), "0-2:0..1999 1-2:0..1999 ");
+}
+
 TEST(FindSharedStretches, ShortAndUnrelatedStretchesAreNotReported) {
   const int n = 3000;
   Family f(n);
