@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # famcnv_pipeline.sh: family CNV calling in one working directory.
 #
+#   0. with --vcf: famprep turns a phased VCF and a .fam file (and, if given,
+#      an IBD tool's segments) into chrC.map, chrC.ped, chrC.match and
+#      family.txt in the working directory;
 #   1. velmora (six-argument form) for every chromosome:
 #        velmora chrC.map chrC.ped chrC.match FAMILY FILELIST share_chrC.txt
 #   2. the per-chromosome share lists joined into one share list;
@@ -47,6 +50,16 @@ options:
   --plots             also draw every call and an overview with famplot
   --plots-dir DIR     folder for the pictures (default: plots)
   --famplot PATH      famplot script (default: DIR/famplot)
+
+from a phased VCF (famprep runs first and writes the per-chromosome files and
+family.txt into the working directory; --family must then stay family.txt):
+  --vcf FILE          phased genotypes of the family (VCF, VCF.gz or BCF)
+  --fam FILE          PLINK .fam file of the family (or of a cohort, with --fam-id)
+  --fam-id ID         the family to take from a .fam file of several families
+  --ibd FILE          hap-IBD / Refined IBD segments (.ibd[.gz]) instead of the
+                      built-in segment finder
+  --match FILE        GERMLINE MATCH file instead of the built-in segment finder
+  --famprep PATH      famprep program (default: DIR/famprep)
   -h, --help          this text
 
 Files read per chromosome C: chrC.map, chrC.ped, chrC.match; trelvo also reads
@@ -80,6 +93,7 @@ outfile=cnv_calls.txt
 trelvo_args=""
 famexport="" famexport_named=0 export_args="" do_export=1
 famplot="" do_plots=0 plots_dir=plots
+vcf="" fam="" fam_id="" ibd="" match="" famprep=""
 
 need_value() { [[ $# -ge 2 ]] || die "option $1 needs a value (see --help)"; }
 while [[ $# -gt 0 ]]; do
@@ -102,6 +116,13 @@ while [[ $# -gt 0 ]]; do
     --plots) do_plots=1; shift ;;
     --plots-dir) need_value "$@"; plots_dir=$2; do_plots=1; shift 2 ;;
     --famplot) need_value "$@"; famplot=$2; shift 2 ;;
+    # phased VCF input, converted by famprep
+    --vcf) need_value "$@"; vcf=$2; shift 2 ;;
+    --fam) need_value "$@"; fam=$2; shift 2 ;;
+    --fam-id) need_value "$@"; fam_id=$2; shift 2 ;;
+    --ibd) need_value "$@"; ibd=$2; shift 2 ;;
+    --match) need_value "$@"; match=$2; shift 2 ;;
+    --famprep) need_value "$@"; famprep=$2; shift 2 ;;
     -h|--help) usage; exit 0 ;;
     *) die "unknown option '$1' (see --help)" ;;
   esac
@@ -147,6 +168,36 @@ fi
 [[ -d $workdir ]] || die "working directory $workdir does not exist"
 cd "$workdir"
 say "working directory $PWD"
+
+# Step 0 (with --vcf): famprep writes velmora's per-chromosome inputs and
+# family.txt into the working directory; it prints the chromosomes written.
+if [[ -n $vcf ]]; then
+  [[ -n $fam ]] || die "--vcf needs --fam (the family's .fam file)"
+  [[ -z $ibd || -z $match ]] || die "--ibd and --match exclude each other"
+  [[ $family == family.txt ]] || die "with --vcf the family file is famprep's family.txt; drop --family"
+  [[ -n $famprep ]] || famprep="$bin_dir/famprep"
+  [[ $famprep == /* ]] || famprep="$OLDPWD/$famprep"
+  [[ -f $famprep && -x $famprep ]] || die "program $famprep not found or not executable (use --bin DIR or --famprep)"
+  famprep_args=(--vcf "$vcf" --fam "$fam" --out .)
+  [[ -z $fam_id ]] || famprep_args+=(--family "$fam_id")
+  [[ -z $ibd ]] || famprep_args+=(--ibd "$ibd")
+  [[ -z $match ]] || famprep_args+=(--match "$match")
+  [[ -z $chromosomes ]] || famprep_args+=(--chromosomes "${chromosomes// /,}")
+  mkdir -p logs
+  log="logs/famprep.log"
+  say "famprep: $vcf -> $PWD (log $log)"
+  status=0
+  written=$("$famprep" "${famprep_args[@]}" 2>"$log") || status=$?
+  if [[ $status -ne 0 ]]; then
+    die_after_log "$log" "famprep failed with exit status $status"
+  fi
+  [[ -n ${written// /} ]] || die_after_log "$log" "famprep reported no chromosome written"
+  # Only what this run wrote: older chrC files in the folder are not used.
+  chromosomes=$written
+  say "famprep: done, chromosomes $chromosomes"
+elif [[ -n $fam || -n $fam_id || -n $ibd || -n $match ]]; then
+  die "--fam, --fam-id, --ibd and --match go with --vcf"
+fi
 
 for f in "$filelist" "$family" "$parafile"; do
   [[ -s $f ]] || die "input $f is missing or empty in $PWD"
