@@ -105,18 +105,35 @@ log=$(awk -F'\t' '$1 == "FAMX" { print $8 }' results/summary.tsv)
 [[ $log == */FAMX/logs/velmora_chr2.log && -s $log ]] || fail "FAMX's log is '$log', not its chromosome 2 velmora log"
 [[ ! -e results/FAMX/calls.txt ]] || fail "the failed family has a calls.txt"
 
-# The workflow's calls are those of the pipeline script on the same folder.
-for f in FAMA FAMB; do
-  cp -r "sim/$f" "direct_$f"
-  "$bin/famcnv_pipeline.sh" --bin "$bin" --workdir "direct_$f" --chromosomes "1 2 3" > /dev/null 2>&1 ||
-    fail "the pipeline script failed on $f"
+# The workflow's calls and exports are those of the pipeline script run on
+# the family's own folder (or, for a family given as a VCF, on its VCF).
+same_as_pipeline() { # ID [PIPELINE OPTIONS...]
+  local f=$1
+  shift
+  rm -rf "direct_$f"
+  mkdir "direct_$f"
+  if (($#)); then
+    cp -r "sim/$f/samples" "sim/$f/filelist.txt" "sim/$f/parameters.txt" "sim/$f/configfile" "direct_$f/"
+  else
+    cp -r "sim/$f/." "direct_$f/"
+  fi
+  "$bin/famcnv_pipeline.sh" --bin "$bin" --workdir "direct_$f" --chromosomes "1 2 3" "$@" > "direct_$f.log" 2>&1 ||
+    { tail -5 "direct_$f.log" >&2; fail "the pipeline script failed on $f"; }
   cmp -s "direct_$f/cnv_calls.txt" "results/$f/calls.txt" || fail "$f: the workflow's calls differ from the pipeline's"
-done
-[[ -s results/FAMC/calls.txt ]] || fail "FAMC has no calls"
+  if [[ -x $bin/famexport ]]; then
+    cmp -s <(bcftools view -H "direct_$f/cnv_calls.vcf.gz") <(bcftools view -H "results/$f/calls.vcf.gz") ||
+      fail "$f: the workflow's VCF records differ from the pipeline's"
+    cmp -s "direct_$f/cnv_calls.bed" "results/$f/calls.bed" || fail "$f: the workflow's BED differs from the pipeline's"
+  fi
+}
+same_as_pipeline FAMA
+same_as_pipeline FAMB
 if is_vcf FAMC; then
   [[ -s results/FAMC/logs/famprep.log && -s results/FAMC/work/prep/chr1.ped ]] || fail "FAMC's VCF did not go through famprep"
+  same_as_pipeline FAMC --vcf "$PWD/sim/FAMC/family.vcf.gz" --fam "$PWD/cohort.fam" --fam-id FAMC
 else
   say "famprep is not built: no family given as a VCF"
+  same_as_pipeline FAMC
 fi
 
 # Member calls: one row per member call; every row starts and ends where a
@@ -171,10 +188,7 @@ family_line FAMD >> families.tsv
 "${smk[@]}" --keep-going > run2.log 2>&1 || { tail -40 run2.log >&2; fail "the run after adding a family ended with an error"; }
 check_family FAMD ok 3
 # Given as a VCF with its true IBD segments, FAMD gets the calls of its folder.
-cp -r sim/FAMD direct_FAMD
-"$bin/famcnv_pipeline.sh" --bin "$bin" --workdir direct_FAMD --chromosomes "1 2 3" > /dev/null 2>&1 ||
-  fail "the pipeline script failed on FAMD"
-cmp -s direct_FAMD/cnv_calls.txt results/FAMD/calls.txt || fail "FAMD: the workflow's calls differ from the pipeline's"
+same_as_pipeline FAMD
 [[ $(stat -c %Y.%s results/FAMA/calls.txt results/FAMA/status.tsv) == "$stamp" ]] || fail "FAMA was run again"
 
 say "a family without its father's line"
