@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # cohort_workflow.sh: wall time of the cohort workflow on simulated families.
 #
-# usage: benchmarks/cohort_workflow.sh BUILD_DIR WORK_DIR [FAMILIES] [CORES...]
+# usage: benchmarks/cohort_workflow.sh [--vcf] BUILD_DIR WORK_DIR [FAMILIES] [CORES...]
+#   --vcf     give the families as phased VCFs (famprep and its segment
+#             finder run first) instead of velmora's input folders
 #   FAMILIES  simulated families (default 20) of 22 chromosomes x 25 000
 #             markers, one to three children, on one marker map
 #   CORES     --cores values to time, one fresh run each (default: 1 2 4 8)
@@ -11,8 +13,13 @@
 # cores, wall seconds, speed-up over the first core count.
 set -euo pipefail
 
+form=dir
+if [[ ${1:-} == --vcf ]]; then
+  form=vcf
+  shift
+fi
 if [[ $# -lt 2 ]]; then
-  sed -n '2,11s/^# \{0,1\}//p' "$0"
+  sed -n '2,13s/^# \{0,1\}//p' "$0"
   exit 2
 fi
 build=$(cd "$1" && pwd)
@@ -26,14 +33,16 @@ cores=("$@")
 ((${#cores[@]})) || cores=(1 2 4 8)
 cd "$work"
 
-if [[ ! -s sim/done.$families ]]; then
+if [[ ! -s sim/done.$families.$form ]]; then
   rm -rf sim
+  vcf=()
+  [[ $form == vcf ]] && vcf=(--vcf)
   for ((i = 1; i <= families; i++)); do
     id=$(printf 'F%03d' "$i")
     "$bin/famsim" --seed 5 --children $((1 + i % 3)) --chromosomes 22 --markers 25000 \
-      --family "$id" --out "sim/$id" 2>/dev/null
+      --family "$id" --out "sim/$id" "${vcf[@]}" 2>/dev/null
   done
-  echo "$families" > "sim/done.$families"
+  echo "$families" > "sim/done.$families.$form"
 fi
 
 {
@@ -46,10 +55,18 @@ fi
     done < "$d/filelist.txt"
   done
 } > samples.tsv
-{ printf 'family\tgenotypes\tibd\n'; for d in sim/F*/; do printf '%s\t%s\t\n' "$(basename "$d")" "${d%/}"; done; } > families.tsv
+{
+  printf 'family\tgenotypes\tibd\n'
+  for d in sim/F*/; do
+    if [[ $form == vcf ]]; then geno="${d}family.vcf.gz"; else geno=${d%/}; fi
+    printf '%s\t%s\t\n' "$(basename "$d")" "$geno"
+  done
+} > families.tsv
+cat sim/F*/family.txt > cohort.fam
 cat > config.yaml <<EOF
 samples: samples.tsv
 families: families.tsv
+fam: cohort.fam
 pfb: sim/F001/configfile/Illumina.550k.pfb
 parameters: sim/F001/parameters.txt
 bin: $bin
