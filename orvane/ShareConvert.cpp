@@ -11,7 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "MarkerMapFile.h"
+#include "MarkerMap.h"
 #include "TextFile.h"
 
 namespace {
@@ -140,7 +140,7 @@ bool write_whole_file(const std::string& path, const std::string& text, std::str
 }  // namespace
 
 int convert_share_list(const std::string& map_path, const std::string& share_path,
-                       const std::string& out_path) {
+                       const std::string& out_path, const MarkerMapOptions& map_options) {
   TextFile share_file;
   if (!share_file.open(share_path)) {
     std::fprintf(stderr, "orvane: share list %s could not be opened\n", share_path.c_str());
@@ -166,18 +166,17 @@ int convert_share_list(const std::string& map_path, const std::string& share_pat
     places.emplace(s.last_snp, MarkerPlace());
   }
 
-  MarkerMapFile map;
-  if (!map.open(map_path)) {
+  MarkerMap map;
+  if (!map.read(map_path, map_options)) {
     std::fprintf(stderr, "orvane: MAP file %s could not be opened\n", map_path.c_str());
     return 1;
   }
   int counts[23] = {0};
-  MarkerMapRecord record;
-  while (map.next(record)) {
-    const int index = counts[record.chromosome]++;
-    auto found = places.find(record.name);
-    // A name given twice in the map takes its last record, as in trelvo.
-    if (found != places.end()) found->second = {record.chromosome, index};
+  for (int c = 1; c <= 22; ++c) counts[c] = map.count(c);
+  // A name given twice in the map takes its last record, as in trelvo.
+  for (const MapPlace& place : map.file_order()) {
+    auto found = places.find(map.markers(place.chromosome)[place.index].name);
+    if (found != places.end()) found->second = {place.chromosome, place.index};
   }
 
   std::string out;

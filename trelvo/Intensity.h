@@ -79,6 +79,10 @@ class Intensity {
   // to this very marker (0 for an earlier record of a name given twice), so the sample
   // reader may take a marker found by position instead of by name.
   Vector<int> NameHeld;
+  // Set before readMAPFile: use markers of every name (not only rs... and
+  // cn...); copy-number-only probes are then also those of frequency 1.5 or
+  // more.
+  bool AllNames = false;
   // ---- end of further state ------------------------------------------------
 };
 

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "Intensity.h"
-#include "MarkerMapFile.h"
+#include "MarkerMap.h"
 #include "TextFile.h"
 
 namespace {

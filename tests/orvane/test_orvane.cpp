@@ -1,11 +1,10 @@
-// orvane: share list in, share index file out; the faults it refuses, and
-// agreement with trelvo's own marker numbering.
+// orvane: share list in, share index file out, and the faults it refuses.
+// (Its agreement with trelvo's marker numbering is tested with trelvo.)
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "Intensity.h"
 #include "test_util.h"
 
 namespace {
@@ -132,7 +131,7 @@ TEST_F(Orvane, ReportsFilesItCannotReadOrWrite) {
 }
 
 TEST_F(Orvane, RejectsIncompleteCommandLines) {
-  const std::string usage = "usage: orvane -map MAP -sha SHARELIST -out OUT\n";
+  const std::string usage = "usage: orvane -map MAP -sha SHARELIST -out OUT [-allnames]\n";
   struct Case {
     std::vector<std::string> args;
     std::string message;
@@ -148,40 +147,6 @@ TEST_F(Orvane, RejectsIncompleteCommandLines) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, c.message);
   }
-}
-
-TEST_F(Orvane, NumbersMarkersExactlyAsTrelvoDoes) {
-  // Header, skipped probes, other chromosomes in between, a name given twice
-  // (the last record counts), CRLF and no final line break.
-  const std::string map =
-      "Name Chr Position PFB\r\n"
-      "rs10 5 100 0.5\r\n"
-      "rs11 6 100 0.5\r\n"
-      "kgp12 5 150 0.5\r\n"
-      "rs13 5 200 abc\r\n"
-      "cnv14 5 250 2\r\n"
-      "rs10 5 300 0.5\r\n"
-      "rs15 5 400\r\n"
-      "rs16 6 200 0.5\r\n"
-      "rs17 5 500 0.1";
-  testutil::write_file(dir.file("tricky.pfb"), map);
-  testutil::write_file(dir.file("share.txt"),
-                       "5 rs10 rs10 1 2\n5 cnv14 rs17 1 2\n6 rs11 rs16 1 2\n");
-  testutil::RunResult r = testutil::run(
-      ORVANE_BIN, {"-map", "tricky.pfb", "-sha", "share.txt", "-out", "idx.txt"}, dir.path());
-  ASSERT_EQ(r.status, 0) << r.err;
-
-  Intensity in;
-  in.InitialIntensity();
-  testing::internal::CaptureStderr();
-  ASSERT_EQ(in.readMAPFile(dir.file("tricky.pfb")), 0);
-  testing::internal::GetCapturedStderr();
-  auto one_based = [&](const char* name) { return std::to_string(in.MarkerIndex.at(name) + 1); };
-  EXPECT_EQ(one_based("rs10"), "3");  // rs10, cnv14, rs10 again
-  EXPECT_EQ(testutil::read_file(dir.file("idx.txt")),
-            "5 " + one_based("rs10") + " " + one_based("rs10") + " 1 2\n" +
-            "5 " + one_based("cnv14") + " " + one_based("rs17") + " 1 2\n" +
-            "6 " + one_based("rs11") + " " + one_based("rs16") + " 1 2\n");
 }
 
 }  // namespace
