@@ -14,6 +14,14 @@
 #include "Matrix.h"
 #include "Vector.h"
 
+// Results of readINTFileAllChr.
+enum {
+  kSampleRead = 0,            // the sample's values are loaded
+  kSampleUnreadable = 1,      // the file could not be opened
+  kSampleColumnsMissing = 2,  // its title line lacks a needed column
+  kSampleNoMarker = 3,        // no record names a marker of the map
+};
+
 class Intensity {
  public:
   Intensity() = default;
@@ -83,6 +91,8 @@ class Intensity {
   // cn...); copy-number-only probes are then also those of frequency 1.5 or
   // more.
   bool AllNames = false;
+  // Set once the warning that sample and map positions differ was given.
+  bool BuildWarned = false;
   // ---- end of further state ------------------------------------------------
 };
 
