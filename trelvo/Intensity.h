@@ -10,9 +10,12 @@
 #include <unordered_map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Matrix.h"
 #include "Vector.h"
+
+struct TrelvoSettings;
 
 // Results of readINTFileAllChr.
 enum {
@@ -38,6 +41,7 @@ class Intensity {
   int readINTFileAllChr(const std::string& path);
   Vector<double> Normalization_Single_lasso_RS_CNV();
   double stand5(const Vector<double>& values, double centre);
+  // The design's entry point: CallFamily with settings of these values.
   int Nuclear_Family_LASSO_Calling(int chromosome, int StartSubject, int EndSubject,
                                    const std::string& map_path, const std::string& share_path,
                                    const std::string& filelist_path, int baf_max, int all_states,
@@ -47,6 +51,38 @@ class Intensity {
   // through marker_index, its index, as MarkerChr and MarkerIndex give them.
   int FindMarker(const char* name, std::size_t length, int& marker_index) const;
   // ---- end of marker map, sample reading, normalisation, driver ------------
+
+  // ---- the family calling driver (Intensity_driver.cpp) --------------------
+  // A whole run: the steps below in this order, each after the one before it
+  // ended well. 0, or 1 when a step failed or a share row had to be skipped.
+  int CallFamily(const TrelvoSettings& settings);
+  // The steps. Each says what went wrong and returns 1, or returns 0.
+  // Runs orvane so that the share index file is made afresh from the share
+  // list.
+  int RunShareConversion(const TrelvoSettings& settings);
+  // Reads the share index file into ShareIndex and checks its shape;
+  // ShareMembers becomes its number of label pairs.
+  int ReadShareIndex(const TrelvoSettings& settings);
+  // Reads the marker map and sizes the family matrices, all missing.
+  int ReadMarkerMap(const TrelvoSettings& settings);
+  // Reads the file list into FileListRecords and checks that the records to
+  // place fit the share index file's members.
+  int ReadFileList(const TrelvoSettings& settings);
+  // Reads, normalises and checks the members of the subject range into
+  // their columns of the family matrices; LoadedMembers becomes the number
+  // of columns the raw matrices keep.
+  int LoadMembers(const TrelvoSettings& settings);
+  // Empties the output file, the first time only: a run's calls are then
+  // appended to it. 0, or 1 (and no message) when it cannot be opened for
+  // writing.
+  int StartOutput(const std::string& out_path);
+  // Writes the raw family matrices of one chromosome; 1 when one of the two
+  // files could not be written.
+  int WriteRawMatrices(const TrelvoSettings& settings, int chromosome);
+  // Writes the raw matrices of every chromosome of the run with share rows
+  // and calls it.
+  int CallChromosomes(const TrelvoSettings& settings);
+  // ---- end of the family calling driver ------------------------------------
 
   // ---- family CNV model (Intensity_calling.cpp and the model files) --------
   // Decodes every share row of one chromosome and writes its CNV lines.
@@ -80,9 +116,22 @@ class Intensity {
   Matrix<double> FamilyBAF[23];
 
   // ---- further state of the driver and the calling step --------------------
-  // The first CNVCalling_LASSO call of a run empties the output file; later
-  // calls append to it.
+  // Set once StartOutput has emptied the output file; CNVCalling_LASSO then
+  // appends to it.
   bool OutputStarted = false;
+  // The share index file: chromosome, first and last marker, two labels per
+  // member; and its number of members.
+  Matrix<int> ShareIndex;
+  int ShareMembers = 0;
+  // The file list's records, in file order.
+  struct FileListRecord {
+    std::string path;
+    std::string sample_id;
+    long line = 0;
+  };
+  std::vector<FileListRecord> FileListRecords;
+  // Columns of the family matrices that the raw matrix files keep.
+  int LoadedMembers = 0;
   // By global index: 1 when MarkerChr and MarkerIndex map the marker's name
   // to this very marker (0 for an earlier record of a name given twice), so the sample
   // reader may take a marker found by position instead of by name.

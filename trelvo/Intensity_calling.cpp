@@ -70,9 +70,8 @@ int Intensity::CNVCalling_LASSO(Matrix<double>& family_lrr, Matrix<double>& fami
   const Vector<double> baf_sds = parameters.getRow(2);
   const Vector<double> weights = PathWeights(lam);
 
-  std::FILE* out = std::fopen(out_path.c_str(), OutputStarted ? "a" : "w");
+  std::FILE* out = StartOutput(out_path) == 0 ? std::fopen(out_path.c_str(), "a") : nullptr;
   if (!out) fail("CNV output file " + out_path + " could not be opened for writing.");
-  OutputStarted = true;
 
   const bool known_chromosome = chromosome >= 1 && chromosome <= 22;
   int markers = family_lrr.num_rows();

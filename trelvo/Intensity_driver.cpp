@@ -16,6 +16,7 @@
 #include "MatrixFile.h"
 #include "TextFile.h"
 #include "ToolRunner.h"
+#include "Trelvo_Settings.h"
 
 namespace {
 
@@ -32,16 +33,10 @@ bool can_open(const std::string& path) {
   return readable;
 }
 
-struct FileListRecord {
-  std::string_view path;
-  std::string_view sample_id;
-  long line;
-};
-
 // Records of two words, in file order. A last word without its partner is
 // no record.
-std::vector<FileListRecord> read_file_list(TextFile& file) {
-  std::vector<FileListRecord> records;
+std::vector<Intensity::FileListRecord> read_file_list(TextFile& file) {
+  std::vector<Intensity::FileListRecord> records;
   std::string_view path, id;
   while (file.next_word(path)) {
     long line = file.line();
@@ -50,15 +45,24 @@ std::vector<FileListRecord> read_file_list(TextFile& file) {
                    file.path().c_str(), line, static_cast<int>(path.size()), path.data());
       break;
     }
-    records.push_back({path, id, line});
+    records.push_back({std::string(path), std::string(id), line});
   }
   return records;
 }
 
-// Runs orvane so that the share index file at index_path is made afresh from
-// the share list; 0 when it ended well.
-int make_share_index(const std::string& map_path, const std::string& share_path,
-                     const std::string& index_path) {
+std::string share_index_path(const TrelvoSettings& s) { return s.share_path + ".SHTemp"; }
+
+// The first record of the subject range, one-based.
+int first_subject(const TrelvoSettings& s) { return s.StartSubject < 1 ? 1 : s.StartSubject; }
+
+bool chromosome_in_run(const TrelvoSettings& s, int c) { return s.chromosome == 0 || s.chromosome == c; }
+
+}  // namespace
+
+int Intensity::RunShareConversion(const TrelvoSettings& s) {
+  const std::string& map_path = s.map_path;
+  const std::string& share_path = s.share_path;
+  const std::string index_path = share_index_path(s);
   // A share index file of an earlier run must never stand in for this one.
   if (std::remove(index_path.c_str()) != 0 && errno != ENOENT) {
     std::fprintf(stderr, "\nShare file  %s  from an earlier run could not be removed: %s\n",
@@ -92,27 +96,14 @@ int make_share_index(const std::string& map_path, const std::string& share_path,
   return 0;
 }
 
-}  // namespace
-
-int Intensity::Nuclear_Family_LASSO_Calling(int chromosome, int StartSubject, int EndSubject,
-                                            const std::string& map_path,
-                                            const std::string& share_path,
-                                            const std::string& filelist_path, int baf_max,
-                                            int all_states, double PI, double lam,
-                                            const std::string& para_path,
-                                            const std::string& out_path) {
-  const std::time_t start = std::time(nullptr);
-
-  const std::string index_path = share_path + ".SHTemp";
-  if (make_share_index(map_path, share_path, index_path) != 0) return 1;
-
+int Intensity::ReadShareIndex(const TrelvoSettings& s) {
+  const std::string index_path = share_index_path(s);
   if (!can_open(index_path)) {
     std::fprintf(stderr, "Share file  %s  could not be opened\n", index_path.c_str());
     return 1;
   }
-  Matrix<int> share;
-  read_without_dim(share, index_path);
-  const int width = share.num_cols();
+  read_without_dim(ShareIndex, index_path);
+  const int width = ShareIndex.num_cols();
   const int members = width / 2 - 1;
   if (width < 5 || width % 2 == 0) {
     std::fprintf(stderr,
@@ -131,51 +122,58 @@ int Intensity::Nuclear_Family_LASSO_Calling(int chromosome, int StartSubject, in
                  index_path.c_str(), members, kMaxChildren);
     return 1;
   }
+  ShareMembers = members;
+  return 0;
+}
 
+int Intensity::ReadMarkerMap(const TrelvoSettings& s) {
   InitialIntensity();
-  if (readMAPFile(map_path) != 0) return 1;
-
+  if (readMAPFile(s.map_path) != 0) return 1;
   // Rows whose markers or labels lie outside the design are reported and
   // skipped by the calling step, and make the run end with status 1.
-
-  const Vector<int> chr_start = ChrStart;
   for (int c = 1; c <= 22; ++c) {
-    FamilyLRR[c].resize(ChrMarkerNum[c], members, -1000.0);
-    FamilyBAF[c].resize(ChrMarkerNum[c], members, -1000.0);
+    FamilyLRR[c].resize(ChrMarkerNum[c], ShareMembers, -1000.0);
+    FamilyBAF[c].resize(ChrMarkerNum[c], ShareMembers, -1000.0);
   }
-  std::fprintf(stderr, "\nBuild Hash Table of Probes Time: %gs.\n", seconds_since(start));
+  return 0;
+}
 
+int Intensity::ReadFileList(const TrelvoSettings& s) {
   TextFile list;
-  if (!list.open(filelist_path)) {
-    std::fprintf(stderr, "Intensity list file  %s  could not be opened\n", filelist_path.c_str());
+  if (!list.open(s.filelist_path)) {
+    std::fprintf(stderr, "Intensity list file  %s  could not be opened\n", s.filelist_path.c_str());
     return 1;
   }
-  if (StartSubject < 1) StartSubject = 1;
-  const std::vector<FileListRecord> records = read_file_list(list);
+  FileListRecords = read_file_list(list);
 
   // Records before the subject range are counted (they keep their columns)
   // but not loaded; records after it are not counted.
+  const int start = first_subject(s);
   int counted = 0;
-  for (size_t r = 0; r < records.size(); ++r)
-    if (counted + 1 < StartSubject || counted + 1 <= EndSubject) ++counted;
-  if (counted > members) {
+  for (size_t r = 0; r < FileListRecords.size(); ++r)
+    if (counted + 1 < start || counted + 1 <= s.EndSubject) ++counted;
+  if (counted > ShareMembers) {
     std::fprintf(stderr,
                  "\nIntensity list file  %s  names %d family members to place, but share file  %s  "
                  "has label pairs for only %d; both must list the same members.\n",
-                 filelist_path.c_str(), counted, index_path.c_str(), members);
+                 s.filelist_path.c_str(), counted, share_index_path(s).c_str(), ShareMembers);
     return 1;
   }
+  return 0;
+}
 
+int Intensity::LoadMembers(const TrelvoSettings& s) {
+  const int start = first_subject(s);
   int k = 0;
-  for (const FileListRecord& record : records) {
-    if (k + 1 < StartSubject) {
+  for (const FileListRecord& record : FileListRecords) {
+    if (k + 1 < start) {
       ++k;
       continue;
     }
-    if (k + 1 > EndSubject) continue;
+    if (k + 1 > s.EndSubject) continue;
 
     const std::time_t sample_start = std::time(nullptr);
-    const std::string path(record.path);
+    const std::string& path = record.path;
     std::fprintf(stderr, "\nReading File:... %d ... %s", k + 1, path.c_str());
     bool loaded = true;
     if (!can_open(path)) {
@@ -195,69 +193,113 @@ int Intensity::Nuclear_Family_LASSO_Calling(int chromosome, int StartSubject, in
     }
     if (loaded) {
       for (int c = 1; c <= 22; ++c) {
-        if (chromosome != 0 && chromosome != c) continue;
+        if (!chromosome_in_run(s, c)) continue;
         Matrix<double>& lrr = FamilyLRR[c];
         Matrix<double>& baf = FamilyBAF[c];
-        for (int g = chr_start[c]; g < chr_start[c + 1]; ++g) {
-          lrr[g - chr_start[c]][k] = LRR[g];
-          baf[g - chr_start[c]][k] = BAF[g];
+        for (int g = ChrStart[c]; g < ChrStart[c + 1]; ++g) {
+          lrr[g - ChrStart[c]][k] = LRR[g];
+          baf[g - ChrStart[c]][k] = BAF[g];
         }
       }
     }
     std::fprintf(stderr, "\t...Done. Time: %gs.\n", seconds_since(sample_start));
     ++k;
   }
-  const int K = k;
+  LoadedMembers = k;
+  return 0;
+}
 
-  // The output file holds this run's calls only: it is emptied here even when
-  // no chromosome ends up being called, so an earlier run's lines can never
-  // pass for this run's results. The calling step then appends.
-  if (!OutputStarted) {
-    std::FILE* out = std::fopen(out_path.c_str(), "w");
-    if (!out || std::fclose(out) != 0) {
-      std::fprintf(stderr, "\nCNV output file %s could not be opened for writing.\n", out_path.c_str());
-      return 1;
+int Intensity::StartOutput(const std::string& out_path) {
+  // The output file holds this run's calls only: it is emptied before any
+  // chromosome is called, even when none ends up being called, so an
+  // earlier run's lines can never pass for this run's results.
+  if (OutputStarted) return 0;
+  std::FILE* out = std::fopen(out_path.c_str(), "w");
+  if (!out || std::fclose(out) != 0) return 1;
+  OutputStarted = true;
+  return 0;
+}
+
+int Intensity::WriteRawMatrices(const TrelvoSettings& s, int c) {
+  const int markers = FamilyLRR[c].num_rows();
+  const std::string tail = s.filelist_path + ".Chr." + std::to_string(c) + ".txt";
+  const std::string lrr_file = "Family_LRR.Raw." + tail;
+  const std::string baf_file = "Family_BAF.Raw." + tail;
+  int result = 0;
+  for (const auto& [matrix, file] : {std::make_pair(&FamilyLRR[c], &lrr_file),
+                                     std::make_pair(&FamilyBAF[c], &baf_file)}) {
+    if (save_no_dim(SubMatrix(*matrix, 0, markers - 1, 0, LoadedMembers - 1), *file) != 0) {
+      std::fprintf(stderr, "\nRaw family matrix file %s could not be written.\n", file->c_str());
+      result = 1;
     }
-    OutputStarted = true;
   }
+  return result;
+}
 
+int Intensity::CallChromosomes(const TrelvoSettings& s) {
   std::fprintf(stderr, "\nCall CNV:... ");
   const std::time_t call_start = std::time(nullptr);
+  const int width = ShareIndex.num_cols();
   int result = 0;
   for (int c = 1; c <= 22; ++c) {
-    if (chromosome != 0 && chromosome != c) continue;
+    if (!chromosome_in_run(s, c)) continue;
     std::fprintf(stderr, " %d", c);
 
     int rows = 0;
-    for (int r = 0; r < share.num_rows(); ++r)
-      if (share[r][0] == c) ++rows;
+    for (int r = 0; r < ShareIndex.num_rows(); ++r)
+      if (ShareIndex[r][0] == c) ++rows;
     if (rows == 0) continue;
     Matrix<int> share_rows(rows, width - 1, 0);
     rows = 0;
-    for (int r = 0; r < share.num_rows(); ++r) {
-      if (share[r][0] != c) continue;
-      for (int j = 1; j < width; ++j) share_rows[rows][j - 1] = share[r][j];
+    for (int r = 0; r < ShareIndex.num_rows(); ++r) {
+      if (ShareIndex[r][0] != c) continue;
+      for (int j = 1; j < width; ++j) share_rows[rows][j - 1] = ShareIndex[r][j];
       ++rows;
     }
 
-    const int markers = FamilyLRR[c].num_rows();
-    const std::string tail = filelist_path + ".Chr." + std::to_string(c) + ".txt";
-    const std::string lrr_file = "Family_LRR.Raw." + tail;
-    const std::string baf_file = "Family_BAF.Raw." + tail;
     // A raw matrix file that cannot be written is named and fails the run,
     // but the chromosome is still called: its calls are worth having.
-    for (const auto& [matrix, file] : {std::make_pair(&FamilyLRR[c], &lrr_file),
-                                       std::make_pair(&FamilyBAF[c], &baf_file)}) {
-      if (save_no_dim(SubMatrix(*matrix, 0, markers - 1, 0, K - 1), *file) != 0) {
-        std::fprintf(stderr, "\nRaw family matrix file %s could not be written.\n", file->c_str());
-        result = 1;
-      }
-    }
+    if (WriteRawMatrices(s, c) != 0) result = 1;
 
-    if (CNVCalling_LASSO(FamilyLRR[c], FamilyBAF[c], MarkerPfb[c], baf_max, all_states, share_rows,
-                         PI, lam, para_path, c, out_path) != 0)
+    if (CNVCalling_LASSO(FamilyLRR[c], FamilyBAF[c], MarkerPfb[c], s.baf_max, s.all_states,
+                         share_rows, s.PI, s.lam, s.para_path, c, s.out_path) != 0)
       result = 1;
   }
   std::fprintf(stderr, "\t...Done. Time: %gs.", seconds_since(call_start));
   return result;
+}
+
+int Intensity::CallFamily(const TrelvoSettings& s) {
+  const std::time_t start = std::time(nullptr);
+  if (RunShareConversion(s) != 0 || ReadShareIndex(s) != 0 || ReadMarkerMap(s) != 0) return 1;
+  std::fprintf(stderr, "\nBuild Hash Table of Probes Time: %gs.\n", seconds_since(start));
+  if (ReadFileList(s) != 0 || LoadMembers(s) != 0) return 1;
+  if (StartOutput(s.out_path) != 0) {
+    std::fprintf(stderr, "\nCNV output file %s could not be opened for writing.\n", s.out_path.c_str());
+    return 1;
+  }
+  return CallChromosomes(s);
+}
+
+int Intensity::Nuclear_Family_LASSO_Calling(int chromosome, int StartSubject, int EndSubject,
+                                            const std::string& map_path,
+                                            const std::string& share_path,
+                                            const std::string& filelist_path, int baf_max,
+                                            int all_states, double PI, double lam,
+                                            const std::string& para_path,
+                                            const std::string& out_path) {
+  TrelvoSettings s;
+  s.chromosome = chromosome;
+  s.StartSubject = StartSubject;
+  s.EndSubject = EndSubject;
+  s.map_path = map_path;
+  s.share_path = share_path;
+  s.filelist_path = filelist_path;
+  s.baf_max = baf_max;
+  s.all_states = all_states;
+  s.PI = PI;
+  s.lam = lam;
+  s.para_path = para_path;
+  s.out_path = out_path;
+  return CallFamily(s);
 }

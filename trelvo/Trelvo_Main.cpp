@@ -24,9 +24,7 @@ int Trelvo_Main(int argc, char** argv) {
   std::fputs(chromosome_line(s).c_str(), stderr);
   std::fputs(settings_line(s).c_str(), stderr);
 
-  const int result = intensity.Nuclear_Family_LASSO_Calling(
-      s.chromosome, s.StartSubject, s.EndSubject, s.map_path, s.share_path, s.filelist_path,
-      s.baf_max, s.all_states, s.PI, s.lam, s.para_path, s.out_path);
+  const int result = intensity.CallFamily(s);
 
   const double seconds = std::difftime(std::time(nullptr), start);
   if (result != 0) {
