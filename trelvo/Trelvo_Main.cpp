@@ -5,11 +5,22 @@
 
 #include "Intensity.h"
 #include "Trelvo_Settings.h"
+#include "Version.h"
 
 int Trelvo_Main(int argc, char** argv) {
   const std::time_t start = std::time(nullptr);
   TrelvoSettings s;
-  if (!parse_trelvo_command(argc, argv, s)) {
+  const bool runnable = parse_trelvo_command(argc, argv, s);
+  if (s.HELP) {
+    std::fputs(help_text().c_str(), stdout);
+    return 0;
+  }
+  if (s.VERSION) {
+    std::printf("trelvo %s\n", FAMCNV_VERSION);
+    return 0;
+  }
+  for (const std::string& warning : s.warnings) std::fprintf(stderr, "%s\n", warning.c_str());
+  if (!runnable) {
     if (!s.option_without_value.empty())
       std::fprintf(stderr, "\nOption %s takes a value, but none follows it.\n",
                    s.option_without_value.c_str());
