@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "MarkerMap.h"
+#include "ShareRows.h"
 #include "TextFile.h"
 
 namespace {
@@ -181,6 +182,7 @@ int convert_share_list(const std::string& map_path, const std::string& share_pat
 
   std::string out;
   out.reserve(lines.size() * 64);
+  std::vector<ShareSpan> spans;
   for (const ShareLine& s : lines) {
     if (counts[s.chromosome] == 0) {
       errors.add(s.line, "chromosome " + std::to_string(s.chromosome) + " has no markers in marker map " + map_path);
@@ -208,6 +210,7 @@ int convert_share_list(const std::string& map_path, const std::string& share_pat
       ok = false;
     }
     if (!ok || errors.any()) continue;
+    spans.push_back({s.chromosome, first.index + 1L, last.index + 1L, s.line});
     out += std::to_string(s.chromosome);
     out += ' ';
     out += std::to_string(first.index + 1);
@@ -223,6 +226,12 @@ int convert_share_list(const std::string& map_path, const std::string& share_pat
     errors.finish();
     return 1;
   }
+  // Overlapping rows would have every CNV inside them called twice.
+  const std::vector<std::string> overlaps = overlapping_share_rows(spans);
+  for (const std::string& overlap : overlaps)
+    std::fprintf(stderr, "orvane: share list %s: %s; every stretch of a chromosome must be given once.\n",
+                 share_path.c_str(), overlap.c_str());
+  if (!overlaps.empty()) return 1;
 
   std::string problem;
   if (!write_whole_file(out_path, out, problem)) {

@@ -40,15 +40,15 @@ TEST_F(Orvane, ConvertsSnpNamesToMarkerIndicesPlusOne) {
       "1\trs1 cn3 \t 1 2 3 4 1 3 \n"
       "1\trs4 rs4 \t 1 2 3 4 2 4 \r\n"
       "\n"
-      "2\trs6 rs8 \t 1 2 3 4 1 4 \n"
-      "1\tcn3 rs4 \t 1 2 3 4 0 0 ");
+      "2\trs6 rs7 \t 1 2 3 4 1 4 \n"
+      "2\trs8 rs8 \t 1 2 3 4 0 0 ");
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(output(),
             "1 1 2 1 2 3 4 1 3\n"
             "1 3 3 1 2 3 4 2 4\n"
-            "2 1 3 1 2 3 4 1 4\n"
-            "1 2 3 1 2 3 4 0 0\n");
+            "2 1 2 1 2 3 4 1 4\n"
+            "2 3 3 1 2 3 4 0 0\n");
 
   // A second run replaces the file whole.
   r = convert("2\trs7 rs7 \t 1 2 \n");
@@ -94,6 +94,9 @@ TEST_F(Orvane, RefusesFaultyShareListsWithoutLeavingAFile) {
              "this one has 3 fields\n"},
       {"reversed stretch", good + "1\trs4 rs1 \t 1 2 3 4 1 3 \n",
        at2 + "first SNP rs4 (marker 3) comes after last SNP rs1 (marker 1) in marker map %M\n"},
+      {"overlapping lines", good + "1\trs4 rs4 \t 1 2 3 4 1 3 \n" + good,
+       "orvane: share list %S: lines 1 and 3 overlap on chromosome 1 (markers 1..2 and 1..2); every "
+       "stretch of a chromosome must be given once.\n"},
       {"empty share list", "\n\n",
        "orvane: share list %S holds no share line; there is nothing to convert\n"},
       {"two faulty lines", "1\trs1 rs99 \t 1 2 \n2\trs6 rs4 \t 1 2\n",

@@ -29,7 +29,7 @@ TEST(OrvaneAgreement, NumbersMarkersExactlyAsTrelvoDoes) {
       "rs17 5 50 0.1";
   testutil::write_file(dir.file("tricky.pfb"), map);
   testutil::write_file(dir.file("share.txt"),
-                       "5 rs10 rs10 1 2\n5 rs17 cnv14 1 2\nchr6 rs11 rs16 1 2\n");
+                       "5 rs17 rs17 1 2\n5 rs10 cnv14 1 2\nchr6 rs11 rs16 1 2\n");
   testutil::RunResult r = testutil::run(
       ORVANE_BIN, {"-map", "tricky.pfb", "-sha", "share.txt", "-out", "idx.txt"}, dir.path());
   ASSERT_EQ(r.status, 0) << r.err;
@@ -47,10 +47,10 @@ TEST(OrvaneAgreement, NumbersMarkersExactlyAsTrelvoDoes) {
   EXPECT_EQ(in.MarkerName[5][3], "rs10");
   auto one_based = [&](const char* name) { return std::to_string(in.MarkerIndex.at(name) + 1); };
   EXPECT_EQ(one_based("rs10"), "2");
-  EXPECT_EQ(testutil::read_file(dir.file("idx.txt")), "5 2 2 1 2\n5 1 3 1 2\n6 1 2 1 2\n");
+  EXPECT_EQ(testutil::read_file(dir.file("idx.txt")), "5 1 1 1 2\n5 2 3 1 2\n6 1 2 1 2\n");
   EXPECT_EQ(testutil::read_file(dir.file("idx.txt")),
-            "5 " + one_based("rs10") + " " + one_based("rs10") + " 1 2\n" +
-            "5 " + one_based("rs17") + " " + one_based("cnv14") + " 1 2\n" +
+            "5 " + one_based("rs17") + " " + one_based("rs17") + " 1 2\n" +
+            "5 " + one_based("rs10") + " " + one_based("cnv14") + " 1 2\n" +
             "6 " + one_based("rs11") + " " + one_based("rs16") + " 1 2\n");
 }
 
