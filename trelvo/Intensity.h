@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "FileList.h"
 #include "Matrix.h"
 #include "Vector.h"
 
@@ -65,6 +66,12 @@ class Intensity {
   int ReadShareIndex(const TrelvoSettings& settings);
   // Reads the marker map and sizes the family matrices, all missing.
   int ReadMarkerMap(const TrelvoSettings& settings);
+  // Stops a run in which no share row lies on a chromosome that is called
+  // and has markers: it could call nothing.
+  int CheckShareRowsFit(const TrelvoSettings& settings);
+  // Reads and checks the parameter file, so that a fault in it stops the run
+  // before any sample is loaded.
+  int CheckParameterFile(const TrelvoSettings& settings);
   // Reads the file list into FileListRecords and checks that the records to
   // place fit the share index file's members.
   int ReadFileList(const TrelvoSettings& settings);
@@ -76,6 +83,9 @@ class Intensity {
   // appended to it. 0, or 1 (and no message) when it cannot be opened for
   // writing.
   int StartOutput(const std::string& out_path);
+  // Writes <outfile>.members.tsv: per file-list record, its sample, whether
+  // it was used (or why not) and its SNP-probe spread.
+  int WriteMembers(const TrelvoSettings& settings);
   // Writes the raw family matrices of one chromosome; 1 when one of the two
   // files could not be written.
   int WriteRawMatrices(const TrelvoSettings& settings, int chromosome);
@@ -124,12 +134,11 @@ class Intensity {
   Matrix<int> ShareIndex;
   int ShareMembers = 0;
   // The file list's records, in file order.
-  struct FileListRecord {
-    std::string path;
-    std::string sample_id;
-    long line = 0;
-  };
   std::vector<FileListRecord> FileListRecords;
+  // Per file-list record, what became of it ("used", or why not) and its
+  // SNP-probe spread (not a number when it was not normalised).
+  std::vector<std::string> MemberStatus;
+  std::vector<double> MemberSpread;
   // Columns of the family matrices that the raw matrix files keep.
   int LoadedMembers = 0;
   // By global index: 1 when MarkerChr and MarkerIndex map the marker's name

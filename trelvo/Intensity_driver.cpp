@@ -4,6 +4,7 @@
 // raw family matrices and hands each chromosome with share rows to the
 // calling step.
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -12,9 +13,11 @@
 #include <vector>
 
 #include "FamilyModel.h"
+#include "FileList.h"
 #include "Intensity.h"
 #include "MatrixFile.h"
-#include "TextFile.h"
+#include "ParameterFile.h"
+#include "ShareRows.h"
 #include "ToolRunner.h"
 #include "Trelvo_Settings.h"
 
@@ -31,23 +34,6 @@ bool can_open(const std::string& path) {
   const bool readable = !std::ferror(f);
   std::fclose(f);
   return readable;
-}
-
-// Records of two words, in file order. A last word without its partner is
-// no record.
-std::vector<Intensity::FileListRecord> read_file_list(TextFile& file) {
-  std::vector<Intensity::FileListRecord> records;
-  std::string_view path, id;
-  while (file.next_word(path)) {
-    long line = file.line();
-    if (!file.next_word(id)) {
-      std::fprintf(stderr, "Intensity list file %s, line %ld: \"%.*s\" has no sample ID; it is not used.\n",
-                   file.path().c_str(), line, static_cast<int>(path.size()), path.data());
-      break;
-    }
-    records.push_back({std::string(path), std::string(id), line});
-  }
-  return records;
 }
 
 std::string share_index_path(const TrelvoSettings& s) { return s.share_path + ".SHTemp"; }
@@ -76,7 +62,8 @@ int Intensity::RunShareConversion(const TrelvoSettings& s) {
                  looked_at.c_str());
     return 1;
   }
-  const std::vector<std::string> args = {"-map", map_path, "-sha", share_path, "-out", index_path};
+  std::vector<std::string> args = {"-map", map_path, "-sha", share_path, "-out", index_path};
+  if (s.ALL_NAMES) args.push_back("-allnames");
   std::fprintf(stderr, "\n %s", tool.c_str());
   for (const std::string& a : args) std::fprintf(stderr, " %s", a.c_str());
   std::fprintf(stderr, "\n");
@@ -122,12 +109,22 @@ int Intensity::ReadShareIndex(const TrelvoSettings& s) {
                  index_path.c_str(), members, kMaxChildren);
     return 1;
   }
+  // Overlapping rows would have every CNV inside them called twice.
+  std::vector<ShareSpan> spans;
+  for (int r = 0; r < ShareIndex.num_rows(); ++r)
+    spans.push_back({ShareIndex[r][0], ShareIndex[r][1], ShareIndex[r][2], r + 1L});
+  const std::vector<std::string> overlaps = overlapping_share_rows(spans);
+  for (const std::string& overlap : overlaps)
+    std::fprintf(stderr, "\nShare file  %s: %s; every stretch of a chromosome must be given once.\n",
+                 index_path.c_str(), overlap.c_str());
+  if (!overlaps.empty()) return 1;
   ShareMembers = members;
   return 0;
 }
 
 int Intensity::ReadMarkerMap(const TrelvoSettings& s) {
   InitialIntensity();
+  AllNames = s.ALL_NAMES;
   if (readMAPFile(s.map_path) != 0) return 1;
   // Rows whose markers or labels lie outside the design are reported and
   // skipped by the calling step, and make the run end with status 1.
@@ -138,13 +135,51 @@ int Intensity::ReadMarkerMap(const TrelvoSettings& s) {
   return 0;
 }
 
+int Intensity::CheckShareRowsFit(const TrelvoSettings& s) {
+  std::string chromosomes;
+  for (int r = 0; r < ShareIndex.num_rows(); ++r) {
+    const int c = ShareIndex[r][0];
+    if (c >= 1 && c <= 22 && chromosome_in_run(s, c) && ChrMarkerNum[c] > 0) return 0;
+    const std::string name = std::to_string(c);
+    if ((" " + chromosomes + ",").find(" " + name + ",") == std::string::npos)
+      chromosomes += (chromosomes.empty() ? "" : ", ") + name;
+  }
+  std::fprintf(stderr,
+               "\nNo share row fits this run, so no CNV can be called: share file  %s  has rows for "
+               "chromosome(s) %s, ",
+               share_index_path(s).c_str(), chromosomes.empty() ? "(none)" : chromosomes.c_str());
+  if (s.chromosome != 0)
+    std::fprintf(stderr, "but the run calls chromosome %d (-chrid).\n", s.chromosome);
+  else
+    std::fprintf(stderr, "none of which has markers in MAP file %s.\n", s.map_path.c_str());
+  return 1;
+}
+
+int Intensity::CheckParameterFile(const TrelvoSettings& s) {
+  ModelParameters parameters;
+  std::string error;
+  switch (read_parameter_file(s.para_path, parameters, error)) {
+    case ParameterFileStatus::Read: return 0;
+    case ParameterFileStatus::Unreadable:
+      std::printf("Can't open %s for reading.\n", s.para_path.c_str());
+      std::fflush(stdout);
+      return 1;
+    case ParameterFileStatus::Invalid: break;
+  }
+  std::fprintf(stderr, "\n%s\n", error.c_str());
+  return 1;
+}
+
 int Intensity::ReadFileList(const TrelvoSettings& s) {
-  TextFile list;
-  if (!list.open(s.filelist_path)) {
+  FileList list;
+  const FileListStatus status = read_file_list(s.filelist_path, list);
+  if (status == FileListStatus::Unreadable) {
     std::fprintf(stderr, "Intensity list file  %s  could not be opened\n", s.filelist_path.c_str());
     return 1;
   }
-  FileListRecords = read_file_list(list);
+  for (const std::string& message : list.messages) std::fprintf(stderr, "%s\n", message.c_str());
+  if (status == FileListStatus::Malformed) return 1;
+  FileListRecords = std::move(list.records);
 
   // Records before the subject range are counted (they keep their columns)
   // but not loaded; records after it are not counted.
@@ -164,6 +199,9 @@ int Intensity::ReadFileList(const TrelvoSettings& s) {
 
 int Intensity::LoadMembers(const TrelvoSettings& s) {
   const int start = first_subject(s);
+  MemberStatus.assign(FileListRecords.size(), "outside_range");
+  MemberSpread.assign(FileListRecords.size(), std::nan(""));
+  int used = 0;
   int k = 0;
   for (const FileListRecord& record : FileListRecords) {
     if (k + 1 < start) {
@@ -171,27 +209,38 @@ int Intensity::LoadMembers(const TrelvoSettings& s) {
       continue;
     }
     if (k + 1 > s.EndSubject) continue;
+    std::string& status = MemberStatus[k];
 
     const std::time_t sample_start = std::time(nullptr);
     const std::string& path = record.path;
     std::fprintf(stderr, "\nReading File:... %d ... %s", k + 1, path.c_str());
     bool loaded = true;
+    int read = kSampleRead;
     if (!can_open(path)) {
       std::fprintf(stderr, "\t\t intensity data missing.");
       loaded = false;
-    } else if (readINTFileAllChr(path) != 0) {
-      // Opened a moment ago but not readable now (or a folder): the reader
-      // has said so, and the previous sample must not stand in for it.
+      status = "missing_file";
+    } else if ((read = readINTFileAllChr(path)) != kSampleRead) {
+      // Opened a moment ago but not readable now (or a folder), or without
+      // any usable record: the reader has said so, and the previous sample
+      // must not stand in for it.
       loaded = false;
+      status = read == kSampleColumnsMissing ? "missing_columns"
+               : read == kSampleNoMarker     ? "no_marker_found"
+                                             : "missing_file";
     } else {
       Vector<double> figures = Normalization_Single_lasso_RS_CNV();
+      MemberSpread[k] = figures[2];
       // A spread that is not a number says nothing good about the sample.
       if (!(figures[2] < 0.35)) {
         std::fprintf(stderr, " Data quality is bad.\n This sample is ignored.");
         loaded = false;
+        status = "bad_quality";
       }
     }
     if (loaded) {
+      status = "used";
+      ++used;
       for (int c = 1; c <= 22; ++c) {
         if (!chromosome_in_run(s, c)) continue;
         Matrix<double>& lrr = FamilyLRR[c];
@@ -206,6 +255,30 @@ int Intensity::LoadMembers(const TrelvoSettings& s) {
     ++k;
   }
   LoadedMembers = k;
+  if (used == 0) {
+    std::fprintf(stderr,
+                 "\nNo member of the family has usable data (see the messages above), so no CNV can "
+                 "be called.\n");
+    return 1;
+  }
+  return 0;
+}
+
+int Intensity::WriteMembers(const TrelvoSettings& s) {
+  const std::string path = s.out_path + ".members.tsv";
+  std::string text = "sample\tstatus\tsnp_lrr_spread\n";
+  char spread[64];
+  for (size_t r = 0; r < FileListRecords.size(); ++r) {
+    if (std::isnan(MemberSpread[r])) std::snprintf(spread, sizeof spread, ".");
+    else std::snprintf(spread, sizeof spread, "%g", MemberSpread[r]);
+    text += FileListRecords[r].sample_id + "\t" + MemberStatus[r] + "\t" + spread + "\n";
+  }
+  std::FILE* out = std::fopen(path.c_str(), "w");
+  const bool written = out && std::fwrite(text.data(), 1, text.size(), out) == text.size();
+  if (!out || std::fclose(out) != 0 || !written) {
+    std::fprintf(stderr, "\nMembers file %s could not be written.\n", path.c_str());
+    return 1;
+  }
   return 0;
 }
 
@@ -222,7 +295,9 @@ int Intensity::StartOutput(const std::string& out_path) {
 
 int Intensity::WriteRawMatrices(const TrelvoSettings& s, int c) {
   const int markers = FamilyLRR[c].num_rows();
-  const std::string tail = s.filelist_path + ".Chr." + std::to_string(c) + ".txt";
+  // Named from the file list's own name, so that a list given with a folder
+  // (lists/fam1.txt) still puts them in the working directory.
+  const std::string tail = base_name(s.filelist_path) + ".Chr." + std::to_string(c) + ".txt";
   const std::string lrr_file = "Family_LRR.Raw." + tail;
   const std::string baf_file = "Family_BAF.Raw." + tail;
   int result = 0;
@@ -249,10 +324,26 @@ int Intensity::CallChromosomes(const TrelvoSettings& s) {
     for (int r = 0; r < ShareIndex.num_rows(); ++r)
       if (ShareIndex[r][0] == c) ++rows;
     if (rows == 0) continue;
+    // A row whose labels are not the family's is named and skipped; the
+    // rest of the chromosome is still called, and the run ends with status 1.
+    std::vector<char> fits(ShareIndex.num_rows(), 0);
+    for (int r = 0; r < ShareIndex.num_rows(); ++r) {
+      if (ShareIndex[r][0] != c) continue;
+      const std::string problem = share_label_problem(ShareIndex[r] + 3, width - 3);
+      if (problem.empty()) {
+        fits[r] = 1;
+        continue;
+      }
+      std::fprintf(stderr, "\nShare file  %s, line %d: %s; the row is skipped.\n",
+                   share_index_path(s).c_str(), r + 1, problem.c_str());
+      --rows;
+      result = 1;
+    }
+    if (rows == 0) continue;
     Matrix<int> share_rows(rows, width - 1, 0);
     rows = 0;
     for (int r = 0; r < ShareIndex.num_rows(); ++r) {
-      if (ShareIndex[r][0] != c) continue;
+      if (!fits[r]) continue;
       for (int j = 1; j < width; ++j) share_rows[rows][j - 1] = ShareIndex[r][j];
       ++rows;
     }
@@ -271,14 +362,17 @@ int Intensity::CallChromosomes(const TrelvoSettings& s) {
 
 int Intensity::CallFamily(const TrelvoSettings& s) {
   const std::time_t start = std::time(nullptr);
-  if (RunShareConversion(s) != 0 || ReadShareIndex(s) != 0 || ReadMarkerMap(s) != 0) return 1;
+  if (RunShareConversion(s) != 0 || ReadShareIndex(s) != 0 || ReadMarkerMap(s) != 0 ||
+      CheckShareRowsFit(s) != 0)
+    return 1;
   std::fprintf(stderr, "\nBuild Hash Table of Probes Time: %gs.\n", seconds_since(start));
-  if (ReadFileList(s) != 0 || LoadMembers(s) != 0) return 1;
+  if (CheckParameterFile(s) != 0 || ReadFileList(s) != 0 || LoadMembers(s) != 0) return 1;
   if (StartOutput(s.out_path) != 0) {
     std::fprintf(stderr, "\nCNV output file %s could not be opened for writing.\n", s.out_path.c_str());
     return 1;
   }
-  return CallChromosomes(s);
+  const int members = WriteMembers(s);
+  return CallChromosomes(s) != 0 || members != 0 ? 1 : 0;
 }
 
 int Intensity::Nuclear_Family_LASSO_Calling(int chromosome, int StartSubject, int EndSubject,

@@ -206,14 +206,130 @@ TEST_F(FamilyRun, MissingAndNoisySamplesKeepTheirColumnsMissing) {
   expect_closing(r);
 }
 
-TEST_F(FamilyRun, APathWithoutSampleIdIsNoRecord) {
-  put("list.txt", "f.txt F\nm.txt M\nc1.txt C1\nc2.txt\n");
+TEST_F(FamilyRun, AFileListLineOfOtherThanTwoWordsStopsTheRun) {
+  const std::string stop = "\n\nThe run ended with errors; see the messages above.\t\t...Total Time: #s.\n\n";
+  const std::string two = "; each line holds exactly two: the path of the member's intensity file and its sample ID.\n";
+  struct Case {
+    std::string list;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"f.txt F\nm.txt M\nc1.txt C1\nc2.txt\n", "File list list.txt, line 4: one word" + two},
+      // A one-column list would pair each path with the next as its sample ID.
+      {"f.txt\nm.txt\nc1.txt\nc2.txt\n", "File list list.txt, line 1: one word" + two},
+      {"f.txt F x\nm.txt M\nc1.txt C1\nc2.txt C2\n", "File list list.txt, line 1: more than two words" + two},
+  };
+  for (const Case& c : cases) {
+    put("list.txt", c.list);
+    testutil::RunResult r = trelvo({});
+    EXPECT_EQ(r.status, 1);
+    expect_in_order(r.err, {"\nBuild Hash Table of Probes Time: #s.\n", c.message, stop});
+    EXPECT_EQ(r.err.find("Reading File"), std::string::npos);
+    EXPECT_FALSE(exists("Family_LRR.Raw.list.txt.Chr.1.txt"));
+    EXPECT_FALSE(exists("out.txt"));
+    EXPECT_FALSE(exists("out.txt.members.tsv"));
+  }
+}
+
+TEST_F(FamilyRun, AFileOrSampleNamedTwiceIsWarned) {
+  put("list.txt", "f.txt F\nm.txt M\nf.txt C1\nc2.txt M\n");
   testutil::RunResult r = trelvo({});
-  expect_in_order(r.err, {"Intensity list file list.txt, line 4: \"c2.txt\" has no sample ID; it is not used.\n",
-                          "\nReading File:... 3 ... c1.txt"});
-  EXPECT_EQ(r.err.find("Reading File:... 4"), std::string::npos);
-  EXPECT_EQ(get("Family_BAF.Raw.list.txt.Chr.1.txt"), "0.5 0 0.5 \n0 0 0 \n1 0.5 0.5 \n0.5 1 0 \n");
+  expect_in_order(r.err, {"File list list.txt, line 3: intensity file f.txt is named again (first on line 1).\n",
+                          "File list list.txt, line 4: sample M is named again (first on line 2).\n",
+                          "\nReading File:... 1 ... f.txt"});
   expect_closing(r);
+}
+
+TEST_F(FamilyRun, MembersFileSaysWhichMembersWereUsed) {
+  put("list.txt", "f.txt F\nabsent.txt M\nnoisy.txt C1\nc2.txt C2\n");
+  testutil::RunResult r = trelvo({"-end", "3"});
+  expect_closing(r);
+  const std::string members = get("out.txt.members.tsv");
+  // By hand: the father used, the mother's file missing, the first child too
+  // noisy, the second child outside -end.
+  const std::regex expected(
+      "sample\tstatus\tsnp_lrr_spread\n"
+      "F\tused\t0\\.[0-9]+\n"
+      "M\tmissing_file\t\\.\n"
+      "C1\tbad_quality\t[0-9.]+\n"
+      "C2\toutside_range\t\\.\n");
+  EXPECT_TRUE(std::regex_match(members, expected)) << members;
+
+  put("c1.txt", "Name\tLog R Ratio\nrs1\t0.1\n");
+  put("c2.txt", "Name\tLRR\tBAF\nkgp1\t0.1\t0.5\n");
+  put("list.txt", "f.txt F\nm.txt M\nc1.txt C1\nc2.txt C2\n");
+  r = trelvo({"-sta", "2"});
+  expect_closing(r);
+  expect_in_order(r.err, {"\nReading File:... 3 ... c1.txt\nIntensity file c1.txt: its title line names no "
+                          "B Allele Freq column",
+                          "\nReading File:... 4 ... c2.txt\nIntensity file c2.txt: none of its 1 records names "
+                          "a marker of the marker map (the first names: kgp1)."});
+  EXPECT_TRUE(std::regex_match(get("out.txt.members.tsv"),
+                               std::regex("sample\tstatus\tsnp_lrr_spread\n"
+                                          "F\toutside_range\t\\.\n"
+                                          "M\tused\t0\\.[0-9]+\n"
+                                          "C1\tmissing_columns\t\\.\n"
+                                          "C2\tno_marker_found\t\\.\n")))
+      << get("out.txt.members.tsv");
+}
+
+TEST_F(FamilyRun, NoMemberWithUsableDataStopsTheRun) {
+  put("list.txt", "absent.txt F\nnoisy.txt M\nc1.txt C1\nc2.txt C2\n");
+  testutil::RunResult r = trelvo({"-end", "2"});
+  EXPECT_EQ(r.status, 1);
+  expect_in_order(r.err, {" Data quality is bad.",
+                          "\nNo member of the family has usable data (see the messages above), so no CNV "
+                          "can be called.\n",
+                          "\n\nThe run ended with errors"});
+  EXPECT_FALSE(exists("out.txt"));
+  EXPECT_FALSE(exists("Family_LRR.Raw.list.txt.Chr.1.txt"));
+}
+
+TEST_F(FamilyRun, NoShareRowThatFitsStopsTheRun) {
+  const std::string stop = "\n\nThe run ended with errors; see the messages above.";
+  // Chromosome 3 has a marker but no share row; 23 is never a share row's.
+  for (const char* chromosome : {"3", "23"}) {
+    testutil::RunResult r = trelvo({"-chrid", chromosome});
+    EXPECT_EQ(r.status, 1);
+    expect_in_order(r.err, {"\nNo share row fits this run, so no CNV can be called: share file  "
+                            "share.txt.SHTemp  has rows for chromosome(s) 1, 2, but the run calls "
+                            "chromosome " + std::string(chromosome) + " (-chrid).\n", stop});
+    EXPECT_EQ(r.err.find("Reading File"), std::string::npos);
+  }
+  // Rows only for a chromosome the map lacks (a stand-in orvane writes them).
+  put("orvane", "#!/bin/sh\necho '4 1 1 1 2 3 4 1 3 1 4' > \"$6\"\n");
+  ::chmod(dir.file("orvane").c_str(), 0755);
+  testutil::RunResult r = trelvo({});
+  EXPECT_EQ(r.status, 1);
+  expect_in_order(r.err, {"has rows for chromosome(s) 4, none of which has markers in MAP file "
+                          "./configfile/Illumina.550k.pfb.\n", stop});
+}
+
+TEST_F(FamilyRun, AParameterFileAtFaultStopsTheRunBeforeAnySampleIsLoaded) {
+  struct Case {
+    std::vector<std::string> extra;
+    std::string out;  // standard output
+    std::string err;
+  };
+  const std::vector<Case> cases = {
+      {{"-parafile", "absent.txt"}, "Can't open absent.txt for reading.\n", ""},
+      {{"-parafile", ""}, "Can't open  for reading.\n", ""},
+      {{"-parafile", "falling.txt"}, "",
+       "\nParameter file falling.txt: row 1: the LRR mean of copy number 3 (-0.6) is not above that of "
+       "copy number 2 (0); the means must rise with copy number.\n"},
+      {{"-parafile", "zero.txt"}, "",
+       "\nParameter file zero.txt: row 2, value 1: LRR standard deviation 0 is not a positive finite number.\n"},
+  };
+  put("falling.txt", "-3.5 -0.6 0 -0.6 0.55\n0.5 0.25 0.2 0.2 0.25\n0.03 0.05 0.05 0.05 0.05\n");
+  put("zero.txt", "-3.5 -0.6 0 0.3 0.55\n0 0.25 0.2 0.2 0.25\n0.03 0.05 0.05 0.05 0.05\n");
+  for (const Case& c : cases) {
+    testutil::RunResult r = trelvo(c.extra);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, c.out);
+    if (!c.err.empty()) expect_in_order(r.err, {c.err});
+    EXPECT_EQ(r.err.find("Reading File"), std::string::npos);
+    EXPECT_FALSE(exists("out.txt"));
+  }
 }
 
 TEST_F(FamilyRun, ChromosomeChoice) {
@@ -224,38 +340,35 @@ TEST_F(FamilyRun, ChromosomeChoice) {
     EXPECT_EQ(get("Family_BAF.Raw.list.txt.Chr.2.txt"), "0 0.5 1 0.5 \n0.5 0 0.5 1 \n1 0.5 0 0.5 \n");
     expect_closing(r);
   }
-  {
-    // Chromosome 23: every sample is read, nothing is called, and the lines
-    // of an earlier run do not survive in the output file.
-    put("out.txt", "stale line of an earlier run\n");
-    testutil::RunResult r = trelvo({"-chrid", "23"});
-    EXPECT_EQ(get("out.txt"), "");
-    expect_in_order(r.err, {"\nReading File:... 4 ... c2.txt", "\nCall CNV:... \t...Done. Time: #s."});
-    EXPECT_FALSE(exists("Family_LRR.Raw.list.txt.Chr.1.txt"));
-    expect_closing(r);
-  }
+  // -chrid 23, where no share row can lie, is a run that calls nothing: see
+  // NoShareRowThatFitsStopsTheRun.
 }
 
-TEST_F(FamilyRun, RawMatrixFilesThatCannotBeWrittenFailTheRun) {
+TEST_F(FamilyRun, RawMatrixFilesTakeTheFileListsOwnName) {
+  // A file list given with a folder names the raw matrices by its base name,
+  // in the working directory.
   ::mkdir(dir.file("lists").c_str(), 0755);
   put("lists/fam.txt", "f.txt F\nm.txt M\nc1.txt C1\nc2.txt C2\n");
   testutil::RunResult r = trelvo({}, "lists/fam.txt");
+  EXPECT_EQ(r.err.find("could not be written"), std::string::npos) << r.err;
+  EXPECT_EQ(get("Family_BAF.Raw.fam.txt.Chr.1.txt"), kChr1Baf);
+  EXPECT_TRUE(exists("Family_LRR.Raw.fam.txt.Chr.2.txt"));
+  expect_closing(r);
+}
+
+TEST_F(FamilyRun, RawMatrixFilesThatCannotBeWrittenFailTheRun) {
+  // A folder where a raw matrix file should go.
+  ::mkdir(dir.file("Family_LRR.Raw.list.txt.Chr.1.txt").c_str(), 0755);
+  testutil::RunResult r = trelvo({});
   expect_in_order(r.err, {
-      "\nRaw family matrix file Family_LRR.Raw.lists/fam.txt.Chr.1.txt could not be written.\n",
-      "\nRaw family matrix file Family_BAF.Raw.lists/fam.txt.Chr.1.txt could not be written.\n",
-      " 2\nRaw family matrix file Family_LRR.Raw.lists/fam.txt.Chr.2.txt could not be written.\n",
+      "\nRaw family matrix file Family_LRR.Raw.list.txt.Chr.1.txt could not be written.\n",
       "\n\nThe run ended with errors; see the messages above.\t\t...Total Time: #s.\n\n",
   });
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err.find("CNV results saved"), std::string::npos);
-
-  // Where the folder exists, the files land in it.
-  ::mkdir(dir.file("Family_LRR.Raw.lists").c_str(), 0755);
-  ::mkdir(dir.file("Family_BAF.Raw.lists").c_str(), 0755);
-  r = trelvo({}, "lists/fam.txt");
-  EXPECT_EQ(r.err.find("could not be written"), std::string::npos);
-  EXPECT_EQ(get("Family_BAF.Raw.lists/fam.txt.Chr.1.txt"), kChr1Baf);
-  expect_closing(r);
+  // The other files are written, and the chromosome is still called.
+  EXPECT_EQ(get("Family_BAF.Raw.list.txt.Chr.1.txt"), kChr1Baf);
+  EXPECT_TRUE(exists("Family_LRR.Raw.list.txt.Chr.2.txt"));
 }
 
 struct StopCase {
@@ -322,8 +435,17 @@ TEST_F(FamilyRun, AnOrvaneInTheWorkingDirectoryIsPreferred) {
        "\nShare file  share.txt.SHTemp  has 10 columns; it needs the chromosome, the first and last "
        "marker and two labels per member (5, 7, 9, ... columns).\n"},
       {"label outside 1..4", "1 1 4 1 2 3 4 1 3 1 4\n2 1 3 1 2 3 4 1 3 5 4", 1,
-       "\nChromosome 2, share row 1 (markers 1 to 3): label 5 of member 4 lies outside 1..4; the row "
+       "\nShare file  share.txt.SHTemp, line 2: child 2 has the labels 5 4, not one paternal (1 or 2) "
+       "and one maternal (3 or 4); the row is skipped.\n"},
+      {"founders not 1 2 3 4", "1 1 4 1 2 3 4 1 3 1 4\n2 1 3 3 4 1 2 1 3 2 4", 1,
+       "\nShare file  share.txt.SHTemp, line 2: the founders' labels are 3 4 1 2, not 1 2 3 4; the row "
        "is skipped.\n"},
+      {"a child with both labels from one parent", "1 1 4 1 2 3 4 1 2 1 4", 1,
+       "\nShare file  share.txt.SHTemp, line 1: child 1 has the labels 1 2, not one paternal (1 or 2) "
+       "and one maternal (3 or 4); the row is skipped.\n"},
+      {"overlapping rows", "1 1 4 1 2 3 4 1 3 1 4\n1 3 4 1 2 3 4 1 3 1 4", 1,
+       "\nShare file  share.txt.SHTemp: lines 1 and 2 overlap on chromosome 1 (markers 1..4 and 3..4); "
+       "every stretch of a chromosome must be given once.\n"},
       {"one member", "1 1 4 1 2", 1,
        "\nShare file  share.txt.SHTemp  has label pairs for 1 member(s); a family here is a father, "
        "a mother and at most 9 children.\n"},
