@@ -231,6 +231,40 @@ TEST_F(FamilyRun, AFileListLineOfOtherThanTwoWordsStopsTheRun) {
   }
 }
 
+TEST_F(FamilyRun, PfbNamesTheMarkerMapAndAllNamesUsesEveryName) {
+  // The map elsewhere, unsorted, with a title line, chr names and a kgp
+  // marker that the share list names.
+  put("vendor.pfb",
+      "Name\tChr\tPosition\tPFB\n"
+      "rs4\tchr1\t400\t0.3\nrs1\tchr1\t100\t0.5\ncn2\tchr1\t200\t2\nrs3\tchr1\t300\t0.4\n"
+      "kgp9\tchr1\t500\t0.5\nrs5\tchr2\t100\t0.5\nrs6\tchr2\t200\t0.5\nrs7\tchr2\t300\t0.6\n"
+      "rs8\tchr3\t100\t0.5\nrsX\tX\t5\t0.5\n");
+  std::remove(dir.file("configfile/Illumina.550k.pfb").c_str());
+  testutil::RunResult r = trelvo({"-pfb", "vendor.pfb"});
+  expect_in_order(r.err, {"Marker map (-pfb): vendor.pfb\n",
+                          "\n0 1 1000000 vendor.pfb share.txt list.txt 0 0 0.001 8 para.txt out.txt",
+                          " -map vendor.pfb -sha share.txt -out share.txt.SHTemp\n",
+                          "MAP file vendor.pfb: 1 marker(s) on chromosomes other than 1 to 22 (X) are not used.\n",
+                          "MAP file vendor.pfb: 1 marker(s) whose names begin with neither rs nor cn are "
+                          "ignored; -allnames uses them.\n",
+                          "MAP file vendor.pfb: the markers of 1 chromosome(s) were not in position order",
+                          "\nChromosome 1\t4 SNPs\t \nChromosome 2\t3 SNPs\t \nChromosome 3\t1 SNPs\t "});
+  expect_closing(r);
+  // Sorted, the map is the one of the other tests: the same raw matrices.
+  EXPECT_EQ(get("Family_BAF.Raw.list.txt.Chr.1.txt"), kChr1Baf);
+
+  // A share list naming the kgp marker needs -allnames, in orvane too.
+  put("share.txt", "1\trs1 kgp9 \t 1 2 3 4 1 3 1 4 \n2\trs5 rs7 \t 1 2 3 4 2 3 2 4 \n");
+  r = trelvo({"-pfb", "vendor.pfb"});
+  EXPECT_EQ(r.status, 1);
+  expect_in_order(r.err, {"SNP kgp9 is not in marker map vendor.pfb"});
+  r = trelvo({"-pfb", "vendor.pfb", "-allnames"});
+  expect_in_order(r.err, {" -map vendor.pfb -sha share.txt -out share.txt.SHTemp -allnames\n",
+                          "\nChromosome 1\t5 SNPs\t "});
+  expect_closing(r);
+  EXPECT_EQ(get("share.txt.SHTemp"), "1 1 5 1 2 3 4 1 3 1 4\n2 1 3 1 2 3 4 2 3 2 4\n");
+}
+
 TEST_F(FamilyRun, AFileOrSampleNamedTwiceIsWarned) {
   put("list.txt", "f.txt F\nm.txt M\nf.txt C1\nc2.txt M\n");
   testutil::RunResult r = trelvo({});

@@ -27,6 +27,7 @@ struct SimSettings {
   std::string out_dir = ".";
   std::string family_id = "FAM1";
   bool pfb_title = false;      // write a title line at the top of the marker map
+  bool vendor_layout = false;  // write the marker map and intensity files as real exports do
 };
 
 // Usage text of the program (the --help output).
