@@ -11,6 +11,7 @@
 #include "FamilyModel_engine.h"
 #include "Intensity.h"
 #include "MatrixFile.h"
+#include "ParameterFile.h"
 
 namespace {
 
@@ -37,37 +38,19 @@ int Intensity::CNVCalling_LASSO(Matrix<double>& family_lrr, Matrix<double>& fami
   // Rows: LRR means, LRR standard deviations (copy numbers 0..4), BAF
   // spreads (homozygous, 1/2, 1/3 and 2/3, 1/4 and 3/4). Read again for every
   // chromosome, as the file may be shared by several runs.
-  Matrix<double> parameters;
-  read_without_dim(parameters, para_path);
-  if (parameters.num_cols() < 5)
-    fail("Parameter file " + para_path + ": rows of " + std::to_string(parameters.num_cols()) +
-         " values; the LRR means and LRR standard deviations need 5 values each (copy numbers 0 "
-         "to 4) and the BAF spreads at least 4.");
-  if (parameters.num_rows() < 3)
-    fail("Parameter file " + para_path + ": " + std::to_string(parameters.num_rows()) +
-         " complete row(s) of " + std::to_string(parameters.num_cols()) +
-         " values; three are needed (LRR means, LRR standard deviations, BAF spreads).");
-  // A spread that is zero, negative or not a number (or a mean that is not
-  // a number) turns every emission cost into a value that is not a number,
-  // and the decoder would then silently call nothing.
-  static const char* const kRowNames[3] = {"LRR mean", "LRR standard deviation", "BAF spread"};
-  for (int r = 0; r < 3; ++r) {
-    const int used = r == 2 ? 4 : 5;  // the fifth BAF spread is not used
-    for (int v = 0; v < used; ++v) {
-      const double value = parameters[r][v];
-      const bool ok = r == 0 ? std::isfinite(value) : std::isfinite(value) && value > 0;
-      if (!ok) {
-        char text[64];
-        std::snprintf(text, sizeof text, "%g", value);
-        fail("Parameter file " + para_path + ": row " + std::to_string(r + 1) + ", value " +
-             std::to_string(v + 1) + ": " + kRowNames[r] + " " + text + " is not " +
-             (r == 0 ? "a finite number." : "a positive finite number."));
-      }
-    }
+  ModelParameters parameters;
+  std::string problem;
+  switch (read_parameter_file(para_path, parameters, problem)) {
+    case ParameterFileStatus::Read: break;
+    case ParameterFileStatus::Unreadable:
+      std::printf("Can't open %s for reading.\n", para_path.c_str());
+      std::fflush(stdout);
+      std::exit(1);
+    case ParameterFileStatus::Invalid: fail(problem);
   }
-  const Vector<double> lrr_means = parameters.getRow(0);
-  const Vector<double> lrr_sds = parameters.getRow(1);
-  const Vector<double> baf_sds = parameters.getRow(2);
+  const Vector<double>& lrr_means = parameters.lrr_means;
+  const Vector<double>& lrr_sds = parameters.lrr_sds;
+  const Vector<double>& baf_sds = parameters.baf_sds;
   const Vector<double> weights = PathWeights(lam);
 
   std::FILE* out = StartOutput(out_path) == 0 ? std::fopen(out_path.c_str(), "a") : nullptr;
