@@ -12,18 +12,11 @@
 #include <vector>
 
 #include "MarkerMap.h"
+#include "ShareList.h"
 #include "ShareRows.h"
 #include "TextFile.h"
 
 namespace {
-
-struct ShareLine {
-  long line = 0;
-  int chromosome = 0;
-  std::string_view first_snp;
-  std::string_view last_snp;
-  std::vector<std::string_view> labels;
-};
 
 struct MarkerPlace {
   int chromosome = 0;  // 0: not in the map
@@ -52,57 +45,6 @@ class ErrorList {
   std::string share_path_;
   int count_ = 0;
 };
-
-std::string quoted(std::string_view word) { return "\"" + std::string(word) + "\""; }
-
-bool read_share_lines(TextFile& file, std::vector<ShareLine>& lines, ErrorList& errors) {
-  std::string_view text;
-  std::vector<std::string_view> words;
-  long labels_line = 0;
-  size_t label_count = 0;
-  while (file.next_line(text)) {
-    split_words(text, words);
-    if (words.empty()) continue;
-    const long line = file.line();
-    if (words.size() < 5) {
-      errors.add(line, "a line needs the chromosome, the first and the last SNP and at least one "
-                       "label pair; this one has " + std::to_string(words.size()) + " fields");
-      continue;
-    }
-    ShareLine share;
-    share.line = line;
-    share.chromosome = chromosome_number(words[0]);
-    share.first_snp = words[1];
-    share.last_snp = words[2];
-    share.labels.assign(words.begin() + 3, words.end());
-    if (share.chromosome == 0) {
-      errors.add(line, "chromosome " + quoted(words[0]) + " is not one of the chromosomes 1 to 22");
-      continue;
-    }
-    if (labels_line == 0) {
-      labels_line = line;
-      label_count = share.labels.size();
-      if (label_count % 2 != 0)
-        errors.add(line, std::to_string(label_count) + " labels do not make pairs (one pair per member)");
-    } else if (share.labels.size() != label_count) {
-      errors.add(line, std::to_string(share.labels.size()) + " labels, but line " +
-                           std::to_string(labels_line) + " has " + std::to_string(label_count) +
-                           "; every line needs one label pair per member");
-      continue;
-    }
-    bool labels_ok = true;
-    for (std::string_view label : share.labels) {
-      int value;
-      if (!parse_int(label, value)) {
-        errors.add(line, "label " + quoted(label) + " is not an integer");
-        labels_ok = false;
-        break;
-      }
-    }
-    if (labels_ok) lines.push_back(std::move(share));
-  }
-  return !errors.any();
-}
 
 // Writes text to a fresh file beside path and renames it into place, so that
 // a failed write never leaves a partial file at path.
@@ -148,8 +90,8 @@ int convert_share_list(const std::string& map_path, const std::string& share_pat
     return 1;
   }
   ErrorList errors(share_path);
-  std::vector<ShareLine> lines;
-  if (!read_share_lines(share_file, lines, errors)) {
+  std::vector<ShareListLine> lines;
+  if (!read_share_list(share_file, lines, [&](long line, const std::string& what) { errors.add(line, what); })) {
     errors.finish();
     return 1;
   }
@@ -162,7 +104,7 @@ int convert_share_list(const std::string& map_path, const std::string& share_pat
   // Only the SNPs that the share list names are looked for in the map.
   std::unordered_map<std::string_view, MarkerPlace> places;
   places.reserve(2 * lines.size());
-  for (const ShareLine& s : lines) {
+  for (const ShareListLine& s : lines) {
     places.emplace(s.first_snp, MarkerPlace());
     places.emplace(s.last_snp, MarkerPlace());
   }
@@ -183,7 +125,7 @@ int convert_share_list(const std::string& map_path, const std::string& share_pat
   std::string out;
   out.reserve(lines.size() * 64);
   std::vector<ShareSpan> spans;
-  for (const ShareLine& s : lines) {
+  for (const ShareListLine& s : lines) {
     if (counts[s.chromosome] == 0) {
       errors.add(s.line, "chromosome " + std::to_string(s.chromosome) + " has no markers in marker map " + map_path);
       continue;
