@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "FileList.h"
+#include "MarkerNameMap.h"
 #include "Matrix.h"
 #include "Vector.h"
 
@@ -113,8 +114,8 @@ class Intensity {
   std::map<std::string, int> ChrNameToID;
   // Marker name to chromosome and to marker index; the keys are views of the
   // MarkerName strings, so a lookup needs no string of its own.
-  std::unordered_map<std::string_view, int> MarkerChr;
-  std::unordered_map<std::string_view, int> MarkerIndex;
+  MarkerNameMap MarkerChr;
+  MarkerNameMap MarkerIndex;
 
   // The sample being loaded, by global marker index; -1000 marks missing.
   Vector<double> LRR;

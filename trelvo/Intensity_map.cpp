@@ -30,10 +30,10 @@ int Intensity::InitialIntensity() {
 
 int Intensity::FindMarker(const char* name, std::size_t length, int& marker_index) const {
   const std::string_view key(name, length);
-  const auto chromosome = MarkerChr.find(key);
-  if (chromosome == MarkerChr.end()) return 0;
-  marker_index = MarkerIndex.find(key)->second;
-  return chromosome->second;
+  int chromosome;
+  if (!MarkerChr.find(key, chromosome)) return 0;
+  MarkerIndex.find(key, marker_index);
+  return chromosome;
 }
 
 int Intensity::readMAPFile(const std::string& path) {
@@ -94,6 +94,11 @@ int Intensity::readMAPFile(const std::string& path) {
     MarkerIndex[name] = k.index;
   }
   NameHeld.resize(ChrStart[23], 0);
-  for (const auto& [name, c] : MarkerChr) NameHeld[ChrStart[c] + MarkerIndex.find(name)->second] = 1;
+  for (const MapPlace& k : map.file_order()) {
+    int index = -1;
+    MarkerIndex.find(MarkerName[k.chromosome][k.index], index);
+    NameHeld[ChrStart[k.chromosome] + k.index] =
+        index == k.index && MarkerChr.at(MarkerName[k.chromosome][k.index]) == k.chromosome;
+  }
   return 0;
 }
