@@ -135,7 +135,10 @@ int convert_share_list(const std::string& map_path, const std::string& share_pat
     bool ok = true;
     for (const auto& [name, place] : {std::make_pair(s.first_snp, first), std::make_pair(s.last_snp, last)}) {
       if (place.chromosome == 0) {
-        errors.add(s.line, "SNP " + std::string(name) + " is not in marker map " + map_path);
+        errors.add(s.line, "SNP " + std::string(name) + " is not in marker map " + map_path +
+                               (!map_options.all_names && !is_used_probe_name(name)
+                                    ? " (markers named other than rs... and cn... are used with -allnames)"
+                                    : ""));
         ok = false;
       } else if (place.chromosome != s.chromosome) {
         errors.add(s.line, "SNP " + std::string(name) + " lies on chromosome " +

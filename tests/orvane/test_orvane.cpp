@@ -75,7 +75,7 @@ TEST_F(Orvane, RefusesFaultyShareListsWithoutLeavingAFile) {
       {"SNP not in the map", good + "1\trs1 rs99 \t 1 2 3 4 1 3 \n",
        at2 + "SNP rs99 is not in marker map %M\n"},
       {"SNP the map does not keep", good + "1\tkgp2 rs4 \t 1 2 3 4 1 3 \n",
-       at2 + "SNP kgp2 is not in marker map %M\n"},
+       at2 + "SNP kgp2 is not in marker map %M (markers named other than rs... and cn... are used with -allnames)\n"},
       {"SNP of another chromosome", good + "1\trs1 rs6 \t 1 2 3 4 1 3 \n",
        at2 + "SNP rs6 lies on chromosome 2 in marker map %M, not on chromosome 1\n"},
       {"chromosome the map lacks", good + "3\trs1 rs4 \t 1 2 3 4 1 3 \n",
@@ -109,6 +109,15 @@ TEST_F(Orvane, RefusesFaultyShareListsWithoutLeavingAFile) {
     EXPECT_EQ(r.err, expand(c.message, "share.txt", "map.pfb")) << c.label;
     EXPECT_FALSE(has_output()) << c.label;
   }
+}
+
+TEST_F(Orvane, AllNamesUsesMarkersOfEveryName) {
+  testutil::write_file(dir.file("share.txt"), "1\trs1 kgp2 \t 1 2 \n");
+  testutil::RunResult r = testutil::run(
+      ORVANE_BIN, {"-map", "map.pfb", "-sha", "share.txt", "-out", "share.txt.SHTemp", "-allnames"}, dir.path());
+  EXPECT_EQ(r.status, 0) << r.err;
+  // With every name kept, kgp2 is marker 2 of chromosome 1.
+  EXPECT_EQ(output(), "1 1 2 1 2\n");
 }
 
 TEST_F(Orvane, ReportsFilesItCannotReadOrWrite) {
