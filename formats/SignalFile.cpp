@@ -81,6 +81,8 @@ bool SignalFile::open(const std::string& path) {
 
   std::string_view title_line;
   if (!file_.next_line(title_line)) return true;
+  // Files saved by spreadsheet programs may begin with a byte order mark.
+  if (title_line.substr(0, 3) == "\xEF\xBB\xBF") title_line.remove_prefix(3);
   tabs_ = title_line.find('\t') != std::string_view::npos;
   std::vector<std::string_view> titles;
   split_fields(title_line, tabs_, titles, static_cast<size_t>(-1));

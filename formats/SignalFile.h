@@ -20,7 +20,8 @@
 //     reads as 0).
 // A title line that names some but not all three columns leaves the file
 // without records; missing_columns() names what is lacking. Lines with too
-// few fields are passed over; CRLF line ends read the same in both layouts,
+// few fields are passed over; a byte order mark before the title line is
+// passed over; CRLF line ends read the same in both layouts,
 // and the last line counts without a final line break.
 #ifndef FORMATS_SIGNALFILE_H
 #define FORMATS_SIGNALFILE_H

@@ -58,6 +58,8 @@ TEST(SignalFileLayout, ToldFromTheFirstLine) {
        SignalLayout::Named, "", {"rs1", "rs2", "rs3"}, {0.1, -1000, 0.2}},
       {"short record lines are passed over", "Name\tLRR\tBAF\nrs1\t0.1\nrs2\t0.2\t0.5\n",
        SignalLayout::Named, "", {"rs2"}, {0.2}},
+      {"a byte order mark before the titles", "\xEF\xBB\xBFName\tLRR\tBAF\nrs1\t0.1\t0.5\n",
+       SignalLayout::Named, "", {"rs1"}, {0.1}},
       {"only the name", "Name\tChr\tPosition\nrs1\t1\t10\n", SignalLayout::Named,
        "Log R Ratio, B Allele Freq", {}, {}},
   };
