@@ -73,9 +73,10 @@ SignalColumn signal_column_of_title(std::string_view title) {
   return SignalColumn::Other;
 }
 
-bool SignalFile::open(const std::string& path) {
+bool SignalFile::open(const std::string& path, const std::string& sample_id) {
   layout_ = SignalLayout::ThreeField;
   missing_.clear();
+  notes_.clear();
   name_column_ = lrr_column_ = baf_column_ = position_column_ = last_column_ = -1;
   if (!file_.open(path)) return false;
 
@@ -86,20 +87,41 @@ bool SignalFile::open(const std::string& path) {
   tabs_ = title_line.find('\t') != std::string_view::npos;
   std::vector<std::string_view> titles;
   split_fields(title_line, tabs_, titles, static_cast<size_t>(-1));
-  // The first column of each kind counts.
+  // The first column of each kind counts; of several LRR or BAF columns (a
+  // table of many samples), the one titled with the sample ID.
+  std::vector<int> lrr_columns, baf_columns;
   for (size_t i = 0; i < titles.size(); ++i) {
-    int* column = nullptr;
+    const int c = static_cast<int>(i);
     switch (signal_column_of_title(titles[i])) {
-      case SignalColumn::Name: column = &name_column_; break;
-      case SignalColumn::LogRRatio: column = &lrr_column_; break;
-      case SignalColumn::BAlleleFreq: column = &baf_column_; break;
-      case SignalColumn::Position: column = &position_column_; break;
+      case SignalColumn::Name: if (name_column_ < 0) name_column_ = c; break;
+      case SignalColumn::LogRRatio: lrr_columns.push_back(c); break;
+      case SignalColumn::BAlleleFreq: baf_columns.push_back(c); break;
+      case SignalColumn::Position: if (position_column_ < 0) position_column_ = c; break;
       case SignalColumn::Other: break;
     }
-    if (column && *column < 0) *column = static_cast<int>(i);
   }
+  auto choose = [&](const std::vector<int>& columns, const char* kind) {
+    if (columns.empty()) return -1;
+    int chosen = columns[0];
+    for (int c : columns) {
+      const std::string_view title = trimmed(titles[c]);
+      if (!sample_id.empty() && title.size() > sample_id.size() && title.substr(0, sample_id.size()) == sample_id &&
+          !std::isalnum(static_cast<unsigned char>(title[sample_id.size()]))) {
+        chosen = c;
+        break;
+      }
+    }
+    if (columns.size() > 1)
+      notes_ += std::string(notes_.empty() ? "" : "; ") + "it has " + std::to_string(columns.size()) + " " + kind +
+                " columns, and column " + std::to_string(chosen + 1) + " (\"" +
+                std::string(trimmed(titles[chosen])) + "\") is used";
+    return chosen;
+  };
+  lrr_column_ = choose(lrr_columns, "Log R Ratio");
+  baf_column_ = choose(baf_columns, "B Allele Freq");
   if (name_column_ < 0 && lrr_column_ < 0 && baf_column_ < 0) {
     position_column_ = -1;
+    notes_.clear();
     return true;  // a header of the three-field layout
   }
   layout_ = SignalLayout::Named;

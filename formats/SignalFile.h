@@ -46,7 +46,10 @@ struct SignalRecord {
 class SignalFile {
  public:
   // Reads the whole file and its first line; false when it cannot be opened.
-  bool open(const std::string& path);
+  // Of several Log R Ratio or B Allele Freq columns (a table of many
+  // samples), the one whose title begins with sample_id and a separator is
+  // read, else the first; notes() then says which.
+  bool open(const std::string& path, const std::string& sample_id = std::string());
   // The next record, in file order; false at the end of the file.
   bool next(SignalRecord& record);
 
@@ -54,6 +57,9 @@ class SignalFile {
   // For a title line that names some but not all three columns: the
   // missing ones, e.g. "Log R Ratio"; empty otherwise.
   const std::string& missing_columns() const { return missing_; }
+  // What the reader chose among columns of one kind; empty when it had no
+  // choice to make.
+  const std::string& notes() const { return notes_; }
   // 1-based line of the record last returned.
   long line() const { return file_.line(); }
   const std::string& path() const { return file_.path(); }
@@ -65,6 +71,7 @@ class SignalFile {
   TextFile file_;
   SignalLayout layout_ = SignalLayout::ThreeField;
   std::string missing_;
+  std::string notes_;
   bool tabs_ = false;
   int name_column_ = -1;
   int lrr_column_ = -1;

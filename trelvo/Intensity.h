@@ -40,7 +40,8 @@ class Intensity {
   //  Intensity_driver.cpp)
   int InitialIntensity();
   int readMAPFile(const std::string& path);
-  int readINTFileAllChr(const std::string& path);
+  // sample_id chooses among the columns of a file holding several samples.
+  int readINTFileAllChr(const std::string& path, const std::string& sample_id = std::string());
   Vector<double> Normalization_Single_lasso_RS_CNV();
   double stand5(const Vector<double>& values, double centre);
   // The design's entry point: CallFamily with settings of these values.

@@ -220,7 +220,7 @@ int Intensity::LoadMembers(const TrelvoSettings& s) {
       std::fprintf(stderr, "\t\t intensity data missing.");
       loaded = false;
       status = "missing_file";
-    } else if ((read = readINTFileAllChr(path)) != kSampleRead) {
+    } else if ((read = readINTFileAllChr(path, record.sample_id)) != kSampleRead) {
       // Opened a moment ago but not readable now (or a folder), or without
       // any usable record: the reader has said so, and the previous sample
       // must not stand in for it.

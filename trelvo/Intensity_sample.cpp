@@ -20,7 +20,7 @@ const int kShownNames = 3;
 
 }  // namespace
 
-int Intensity::readINTFileAllChr(const std::string& path) {
+int Intensity::readINTFileAllChr(const std::string& path, const std::string& sample_id) {
   if (ChrMarkerNum.size() < 23) ChrMarkerNum.resize(23, 0);  // no map read: no markers
   if (NameHeld.size() < 1) NameHeld.resize(1, 0);
   ChrStart.resize(24, 0);
@@ -28,7 +28,7 @@ int Intensity::readINTFileAllChr(const std::string& path) {
   const int total = ChrStart[23];
 
   SignalFile file;
-  if (!file.open(path)) {
+  if (!file.open(path, sample_id)) {
     std::fprintf(stderr, "Intensity file %s could not be opened\n", path.c_str());
     return kSampleUnreadable;
   }
@@ -40,6 +40,7 @@ int Intensity::readINTFileAllChr(const std::string& path) {
   else BAF.set(0.0);
   if (CNProbe.size() < total) CNProbe.resize(total, 0);
 
+  if (!file.notes().empty()) std::fprintf(stderr, "\nIntensity file %s: %s.", path.c_str(), file.notes().c_str());
   if (!file.missing_columns().empty()) {
     std::fprintf(stderr,
                  "\nIntensity file %s: its title line names no %s column (the columns are found by "

@@ -83,6 +83,38 @@ TEST(SignalFileLayout, ToldFromTheFirstLine) {
   }
 }
 
+TEST(SignalFileLayout, OfSeveralSamplesColumnsTheSampleIdsAreRead) {
+  testutil::TempDir dir;
+  testutil::write_file(dir.file("s.txt"),
+                       "Name\tS1.Log R Ratio\tS1.B Allele Freq\tS12.Log R Ratio\tS12.B Allele Freq\n"
+                       "rs1\t0.1\t0.2\t0.3\t0.4\n");
+  struct Case {
+    const char* sample;
+    double lrr, baf;
+    std::string notes;
+  };
+  const Case cases[] = {
+      {"S12", 0.3, 0.4,
+       "it has 2 Log R Ratio columns, and column 4 (\"S12.Log R Ratio\") is used; it has 2 B Allele Freq "
+       "columns, and column 5 (\"S12.B Allele Freq\") is used"},
+      {"S1", 0.1, 0.2,
+       "it has 2 Log R Ratio columns, and column 2 (\"S1.Log R Ratio\") is used; it has 2 B Allele Freq "
+       "columns, and column 3 (\"S1.B Allele Freq\") is used"},
+      {"other", 0.1, 0.2,
+       "it has 2 Log R Ratio columns, and column 2 (\"S1.Log R Ratio\") is used; it has 2 B Allele Freq "
+       "columns, and column 3 (\"S1.B Allele Freq\") is used"},
+  };
+  for (const Case& c : cases) {
+    SignalFile file;
+    ASSERT_TRUE(file.open(dir.file("s.txt"), c.sample));
+    EXPECT_EQ(file.notes(), c.notes) << c.sample;
+    SignalRecord r;
+    ASSERT_TRUE(file.next(r));
+    EXPECT_DOUBLE_EQ(r.lrr, c.lrr) << c.sample;
+    EXPECT_DOUBLE_EQ(r.baf, c.baf) << c.sample;
+  }
+}
+
 TEST(SignalFileLayout, PositionsAreHandedOnWhenGiven) {
   testutil::TempDir dir;
   testutil::write_file(dir.file("s.txt"), "Name\tPosition\tLRR\tBAF\nrs1\t100\t0\t0\nrs2\tNA\t0\t0\n");

@@ -265,6 +265,50 @@ TEST_F(FamilyRun, PfbNamesTheMarkerMapAndAllNamesUsesEveryName) {
   EXPECT_EQ(get("share.txt.SHTemp"), "1 1 5 1 2 3 4 1 3 1 4\n2 1 3 1 2 3 4 2 3 2 4\n");
 }
 
+TEST_F(FamilyRun, OneTableOfTheWholeFamilyGivesEachMemberItsColumns) {
+  // The four members' records side by side, titled with the sample IDs.
+  const char* members[4] = {kFather, kMother, kChild1, kChild2};
+  const char* ids[4] = {"F", "M", "C1", "C2"};
+  std::vector<std::vector<std::string>> rows;
+  for (int m = 0; m < 4; ++m) {
+    std::vector<std::string> lines;
+    std::string text = members[m];
+    for (size_t at = 0; at < text.size();) {
+      const size_t end = text.find('\n', at);
+      lines.push_back(text.substr(at, end == std::string::npos ? std::string::npos : end - at));
+      at = end == std::string::npos ? text.size() : end + 1;
+    }
+    for (size_t i = 0; i < lines.size(); ++i) {
+      std::vector<std::string> words;
+      for (size_t a = 0, b; a < lines[i].size(); a = b + 1) {
+        b = lines[i].find(' ', a);
+        if (b == std::string::npos) b = lines[i].size();
+        words.push_back(lines[i].substr(a, b - a));
+      }
+      if (m == 0) rows.push_back({words[0]});
+      rows[i].push_back(words[2]);  // LRR
+      rows[i].push_back(words[1]);  // BAF
+    }
+  }
+  std::string table = "Name";
+  for (const char* id : ids) table += std::string("\t") + id + ".Log R Ratio\t" + id + ".B Allele Freq";
+  table += "\n";
+  for (const std::vector<std::string>& row : rows) {
+    for (size_t i = 0; i < row.size(); ++i) table += (i ? "\t" : "") + row[i];
+    table += "\n";
+  }
+  put("table.txt", table);
+  put("list.txt", "table.txt F\ntable.txt M\ntable.txt C1\ntable.txt C2\n");
+  testutil::RunResult r = trelvo({});
+  expect_in_order(r.err, {"File list list.txt, line 2: intensity file table.txt is named again (first on line 1).\n",
+                          "\nReading File:... 2 ... table.txt\nIntensity file table.txt: it has 4 Log R Ratio "
+                          "columns, and column 4 (\"M.Log R Ratio\") is used; it has 4 B Allele Freq columns, "
+                          "and column 5 (\"M.B Allele Freq\") is used."});
+  expect_closing(r);
+  EXPECT_EQ(get("Family_BAF.Raw.list.txt.Chr.1.txt"), kChr1Baf);
+  EXPECT_EQ(get("Family_LRR.Raw.list.txt.Chr.1.txt"), expected_lrr(1, {"f.txt", "m.txt", "c1.txt", "c2.txt"}));
+}
+
 TEST_F(FamilyRun, AFileOrSampleNamedTwiceIsWarned) {
   put("list.txt", "f.txt F\nm.txt M\nf.txt C1\nc2.txt M\n");
   testutil::RunResult r = trelvo({});
