@@ -5,8 +5,10 @@
 // calling step.
 #include <cerrno>
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "FamilyModel.h"
 #include "Intensity.h"
 #include "MatrixFile.h"
+#include "OrderedTasks.h"
 #include "TextFile.h"
 #include "ToolRunner.h"
 #include "Trelvo_Settings.h"
@@ -162,8 +165,61 @@ int Intensity::ReadFileList(const TrelvoSettings& s) {
   return 0;
 }
 
+namespace {
+
+// One member of the file list as it is loaded: its column, its messages and
+// its normalised values until they are placed.
+struct MemberLoad {
+  int column = 0;
+  const Intensity::FileListRecord* record = nullptr;
+  std::unique_ptr<MessageBuffer> log;
+  Vector<double> lrr, baf;
+  Vector<int> cn_probe;
+  bool loaded = false;
+};
+
+// True when every marker flagged in `earlier` is flagged in `flags` too.
+bool flags_cover(const Vector<int>& flags, const Vector<int>& earlier) {
+  for (int g = 0; g < earlier.size(); ++g)
+    if (earlier[g] != 0 && (g >= flags.size() || flags[g] == 0)) return false;
+  return true;
+}
+
+// Reads, normalises and checks one member, its messages kept in its buffer.
+// The copy-number probe flags start from `earlier` (none when null): the
+// sample reader only ever adds flags, so in a sequential run each member
+// starts from the flags of all members read before it.
+void load_member(const Intensity& in, MemberLoad& m, const Vector<int>* earlier) {
+  m.log.reset(new MessageBuffer);
+  m.cn_probe = earlier ? *earlier : Vector<int>();
+  std::FILE* log = m.log->file();
+  const std::time_t sample_start = std::time(nullptr);
+  const std::string& path = m.record->path;
+  std::fprintf(log, "\nReading File:... %d ... %s", m.column + 1, path.c_str());
+  m.loaded = true;
+  if (!can_open(path)) {
+    std::fprintf(log, "\t\t intensity data missing.");
+    m.loaded = false;
+  } else if (in.ReadSample(path, m.lrr, m.baf, m.cn_probe, log) != 0) {
+    // Opened a moment ago but not readable now (or a folder): the reader
+    // has said so, and the previous sample must not stand in for it.
+    m.loaded = false;
+  } else {
+    Vector<double> figures = in.NormaliseSample(m.lrr, m.cn_probe, log);
+    // A spread that is not a number says nothing good about the sample.
+    if (!(figures[2] < 0.35)) {
+      std::fprintf(log, " Data quality is bad.\n This sample is ignored.");
+      m.loaded = false;
+    }
+  }
+  std::fprintf(log, "\t...Done. Time: %gs.\n", seconds_since(sample_start));
+}
+
+}  // namespace
+
 int Intensity::LoadMembers(const TrelvoSettings& s) {
   const int start = first_subject(s);
+  std::vector<MemberLoad> members;
   int k = 0;
   for (const FileListRecord& record : FileListRecords) {
     if (k + 1 < start) {
@@ -171,41 +227,42 @@ int Intensity::LoadMembers(const TrelvoSettings& s) {
       continue;
     }
     if (k + 1 > s.EndSubject) continue;
-
-    const std::time_t sample_start = std::time(nullptr);
-    const std::string& path = record.path;
-    std::fprintf(stderr, "\nReading File:... %d ... %s", k + 1, path.c_str());
-    bool loaded = true;
-    if (!can_open(path)) {
-      std::fprintf(stderr, "\t\t intensity data missing.");
-      loaded = false;
-    } else if (readINTFileAllChr(path) != 0) {
-      // Opened a moment ago but not readable now (or a folder): the reader
-      // has said so, and the previous sample must not stand in for it.
-      loaded = false;
-    } else {
-      Vector<double> figures = Normalization_Single_lasso_RS_CNV();
-      // A spread that is not a number says nothing good about the sample.
-      if (!(figures[2] < 0.35)) {
-        std::fprintf(stderr, " Data quality is bad.\n This sample is ignored.");
-        loaded = false;
-      }
-    }
-    if (loaded) {
-      for (int c = 1; c <= 22; ++c) {
-        if (!chromosome_in_run(s, c)) continue;
-        Matrix<double>& lrr = FamilyLRR[c];
-        Matrix<double>& baf = FamilyBAF[c];
-        for (int g = ChrStart[c]; g < ChrStart[c + 1]; ++g) {
-          lrr[g - ChrStart[c]][k] = LRR[g];
-          baf[g - ChrStart[c]][k] = BAF[g];
-        }
-      }
-    }
-    std::fprintf(stderr, "\t...Done. Time: %gs.\n", seconds_since(sample_start));
+    MemberLoad m;
+    m.column = k;
+    m.record = &record;
+    members.push_back(std::move(m));
     ++k;
   }
   LoadedMembers = k;
+  SetChrStart();
+
+  // Members are read side by side and placed in file-list order. CNProbe
+  // holds the flags of the members placed so far; a member whose own flags
+  // lack one of them is read again from those flags, as a sequential run
+  // would have read it (members of one platform flag the same probes).
+  run_in_order(
+      static_cast<int>(members.size()), thread_count(s.threads),
+      [&](int i, int) { load_member(*this, members[static_cast<size_t>(i)], nullptr); },
+      [&](int i) {
+        MemberLoad& m = members[static_cast<size_t>(i)];
+        if (!flags_cover(m.cn_probe, CNProbe)) load_member(*this, m, &CNProbe);
+        const std::string text = m.log->text();
+        std::fputs(text.c_str(), stderr);
+        if (m.loaded) {
+          for (int c = 1; c <= 22; ++c) {
+            if (!chromosome_in_run(s, c)) continue;
+            Matrix<double>& lrr = FamilyLRR[c];
+            Matrix<double>& baf = FamilyBAF[c];
+            for (int g = ChrStart[c]; g < ChrStart[c + 1]; ++g) {
+              lrr[g - ChrStart[c]][m.column] = m.lrr[g];
+              baf[g - ChrStart[c]][m.column] = m.baf[g];
+            }
+          }
+        }
+        CNProbe.swap(m.cn_probe);
+        m = MemberLoad();
+        return true;
+      });
   return 0;
 }
 
@@ -220,7 +277,7 @@ int Intensity::StartOutput(const std::string& out_path) {
   return 0;
 }
 
-int Intensity::WriteRawMatrices(const TrelvoSettings& s, int c) {
+int Intensity::WriteRawMatrices(const TrelvoSettings& s, int c, std::FILE* log) const {
   const int markers = FamilyLRR[c].num_rows();
   const std::string tail = s.filelist_path + ".Chr." + std::to_string(c) + ".txt";
   const std::string lrr_file = "Family_LRR.Raw." + tail;
@@ -228,43 +285,149 @@ int Intensity::WriteRawMatrices(const TrelvoSettings& s, int c) {
   int result = 0;
   for (const auto& [matrix, file] : {std::make_pair(&FamilyLRR[c], &lrr_file),
                                      std::make_pair(&FamilyBAF[c], &baf_file)}) {
-    if (save_no_dim(SubMatrix(*matrix, 0, markers - 1, 0, LoadedMembers - 1), *file) != 0) {
-      std::fprintf(stderr, "\nRaw family matrix file %s could not be written.\n", file->c_str());
+    // All columns are kept unless the subject range ends early.
+    const bool whole = LoadedMembers == matrix->num_cols();
+    if (save_no_dim(whole ? *matrix : SubMatrix(*matrix, 0, markers - 1, 0, LoadedMembers - 1),
+                    *file) != 0) {
+      std::fprintf(log, "\nRaw family matrix file %s could not be written.\n", file->c_str());
       result = 1;
     }
   }
   return result;
 }
 
+namespace {
+
+// The work of the calling step, in the order a sequential run does it: per
+// chromosome with share rows its raw matrices, then its share rows in runs
+// of consecutive rows.
+struct CallingTask {
+  int chromosome_slot = 0;  // index into the run's chromosomes
+  bool raw = false;         // the raw matrices, or share rows first..end-1
+  int first = 0, end = 0;
+  std::unique_ptr<MessageBuffer> log;
+  std::string lines;
+  int result = 0;
+};
+
+struct CalledChromosome {
+  int chromosome = 0;
+  Matrix<int> rows;  // file form, without the chromosome column
+  Intensity::CallingParameters parameters;
+  int markers = 0;
+  std::FILE* out = nullptr;
+  std::string lines;
+};
+
+}  // namespace
+
 int Intensity::CallChromosomes(const TrelvoSettings& s) {
   std::fprintf(stderr, "\nCall CNV:... ");
   const std::time_t call_start = std::time(nullptr);
   const int width = ShareIndex.num_cols();
+  const int threads = thread_count(s.threads);
   int result = 0;
+
+  // The chromosomes of the run that have share rows; every chromosome of the
+  // run is announced, in order, as a sequential run reaches it.
+  std::vector<CalledChromosome> called;
   for (int c = 1; c <= 22; ++c) {
     if (!chromosome_in_run(s, c)) continue;
-    std::fprintf(stderr, " %d", c);
-
     int rows = 0;
     for (int r = 0; r < ShareIndex.num_rows(); ++r)
       if (ShareIndex[r][0] == c) ++rows;
     if (rows == 0) continue;
-    Matrix<int> share_rows(rows, width - 1, 0);
+    CalledChromosome chromosome;
+    chromosome.chromosome = c;
+    chromosome.rows.resize(rows, width - 1, 0);
     rows = 0;
     for (int r = 0; r < ShareIndex.num_rows(); ++r) {
       if (ShareIndex[r][0] != c) continue;
-      for (int j = 1; j < width; ++j) share_rows[rows][j - 1] = ShareIndex[r][j];
+      for (int j = 1; j < width; ++j) chromosome.rows[rows][j - 1] = ShareIndex[r][j];
       ++rows;
     }
+    chromosome.markers = CallableMarkers(FamilyLRR[c], FamilyBAF[c], MarkerPfb[c], c);
+    called.push_back(std::move(chromosome));
+  }
+  int announced = 0;  // chromosomes 1..announced have been announced
+  auto announce_until = [&](int last) {
+    for (int c = announced + 1; c <= last; ++c)
+      if (chromosome_in_run(s, c)) std::fprintf(stderr, " %d", c);
+    if (last > announced) announced = last;
+  };
 
+  // The first chromosome's raw matrices and parameters come before anything
+  // runs side by side, so that a parameter file that ends the program does so
+  // after the same messages and files as in a sequential run. The parameter
+  // file is then read again for every further chromosome.
+  if (!called.empty()) {
+    announce_until(called[0].chromosome);
     // A raw matrix file that cannot be written is named and fails the run,
     // but the chromosome is still called: its calls are worth having.
-    if (WriteRawMatrices(s, c) != 0) result = 1;
-
-    if (CNVCalling_LASSO(FamilyLRR[c], FamilyBAF[c], MarkerPfb[c], s.baf_max, s.all_states,
-                         share_rows, s.PI, s.lam, s.para_path, c, s.out_path) != 0)
-      result = 1;
+    if (WriteRawMatrices(s, called[0].chromosome, stderr) != 0) result = 1;
+    for (CalledChromosome& chromosome : called)
+      chromosome.parameters = ReadCallingParameters(s.para_path);
   }
+
+  // Share rows are decoded in runs: one per chromosome on one thread, and
+  // several per thread otherwise, so that the threads stay busy to the end.
+  int total_rows = 0;
+  for (const CalledChromosome& chromosome : called) total_rows += chromosome.rows.num_rows();
+  const int run_length = threads == 1 ? total_rows : std::max(1, total_rows / (8 * threads));
+  std::vector<CallingTask> tasks;
+  for (size_t i = 0; i < called.size(); ++i) {
+    if (i > 0) {
+      CallingTask raw;
+      raw.chromosome_slot = static_cast<int>(i);
+      raw.raw = true;
+      tasks.push_back(std::move(raw));
+    }
+    const int rows = called[i].rows.num_rows();
+    for (int first = 0; first < rows; first += run_length) {
+      CallingTask task;
+      task.chromosome_slot = static_cast<int>(i);
+      task.first = first;
+      task.end = std::min(rows, first + run_length);
+      tasks.push_back(std::move(task));
+    }
+  }
+
+  run_in_order(
+      static_cast<int>(tasks.size()), threads,
+      [&](int i, int) {
+        CallingTask& task = tasks[static_cast<size_t>(i)];
+        const CalledChromosome& chromosome = called[static_cast<size_t>(task.chromosome_slot)];
+        const int c = chromosome.chromosome;
+        task.log.reset(new MessageBuffer);
+        if (task.raw) {
+          task.result = WriteRawMatrices(s, c, task.log->file());
+          return;
+        }
+        task.result = CallShareRows(FamilyLRR[c], FamilyBAF[c], MarkerPfb[c], s.baf_max,
+                                    s.all_states, chromosome.rows, task.first, task.end,
+                                    chromosome.parameters, s.PI, s.lam, c, chromosome.markers,
+                                    task.lines, task.log->file());
+      },
+      [&](int i) {
+        CallingTask& task = tasks[static_cast<size_t>(i)];
+        CalledChromosome& chromosome = called[static_cast<size_t>(task.chromosome_slot)];
+        if (task.raw) announce_until(chromosome.chromosome);
+        // The output file is opened before a chromosome's first row and
+        // closed after its last, as the calling step does it.
+        if (!task.raw && task.first == 0) chromosome.out = OpenCallsFile(s.out_path);
+        const std::string text = task.log->text();
+        std::fputs(text.c_str(), stderr);
+        if (task.result != 0) result = 1;
+        chromosome.lines += task.lines;
+        if (!task.raw && task.end == chromosome.rows.num_rows()) {
+          CloseCallsFile(chromosome.out, chromosome.lines, s.out_path);
+          chromosome.out = nullptr;
+          chromosome.lines = std::string();
+        }
+        task = CallingTask();
+        return true;
+      });
+  announce_until(22);
   std::fprintf(stderr, "\t...Done. Time: %gs.", seconds_since(call_start));
   return result;
 }

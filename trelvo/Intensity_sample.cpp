@@ -21,13 +21,17 @@ bool is_missing_word(std::string_view w) { return w == "NaN" || w == "nan"; }
 int Intensity::readINTFileAllChr(const std::string& path) {
   if (ChrMarkerNum.size() < 23) ChrMarkerNum.resize(23, 0);  // no map read: no markers
   if (NameHeld.size() < 1) NameHeld.resize(1, 0);
-  ChrStart.resize(24, 0);
-  for (int c = 2; c <= 23; ++c) ChrStart[c] = ChrStart[c - 1] + ChrMarkerNum[c - 1];
+  SetChrStart();
+  return ReadSample(path, LRR, BAF, CNProbe, stderr);
+}
+
+int Intensity::ReadSample(const std::string& path, Vector<double>& LRR, Vector<double>& BAF,
+                          Vector<int>& CNProbe, std::FILE* log) const {
   const int total = ChrStart[23];
 
   TextFile file;
   if (!file.open(path)) {
-    std::fprintf(stderr, "Intensity file %s could not be opened\n", path.c_str());
+    std::fprintf(log, "Intensity file %s could not be opened\n", path.c_str());
     return 1;
   }
 

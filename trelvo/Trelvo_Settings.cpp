@@ -9,7 +9,7 @@ namespace {
 
 enum class Option {
   Platform, Share, FileList, ParaFile, OutFile, CallCnv, NoNormal,
-  ChrId, BafMax, AllState, Pi, Lam, Start, End, None
+  ChrId, BafMax, AllState, Pi, Lam, Start, End, Threads, None
 };
 
 struct OptionWord {
@@ -27,6 +27,7 @@ const OptionWord kOptions[] = {
     {"-bafMax", Option::BafMax, false},    {"-allstate", Option::AllState, false},
     {"-PI", Option::Pi, true},             {"-lam", Option::Lam, true},
     {"-sta", Option::Start, true},         {"-end", Option::End, true},
+    {"-threads", Option::Threads, true},
 };
 
 const OptionWord* match_option(const char* word) {
@@ -51,6 +52,7 @@ void apply(TrelvoSettings& s, Option option, const char* value) {
     case Option::Lam: s.LAM_FG = true; s.lam = word_to_real(value); break;
     case Option::Start: s.SUBJECT_STA = true; s.StartSubject = word_to_int(value); break;
     case Option::End: s.SUBJECT_END = true; s.EndSubject = word_to_int(value); break;
+    case Option::Threads: s.THREADS = true; s.threads = word_to_int(value); break;
     case Option::None: break;
   }
 }
@@ -101,6 +103,7 @@ void complete_trelvo_settings(TrelvoSettings& s) {
   // Written as negations so that a value that is not a number falls back too.
   if (!s.PI_FG || !(s.PI >= 0 && s.PI <= 1)) s.PI = 0.001;
   if (!s.LAM_FG || !(s.lam >= 0 && s.lam <= 100)) s.lam = 8;
+  if (!s.THREADS || s.threads < 0) s.threads = 1;
 }
 
 std::string rejection_text(const TrelvoSettings& s) {

@@ -21,6 +21,7 @@ struct TrelvoSettings {
   bool LAM_FG = false;
   bool SUBJECT_STA = false;
   bool SUBJECT_END = false;
+  bool THREADS = false;
 
   // Their values.
   int Platform = 0;
@@ -36,6 +37,7 @@ struct TrelvoSettings {
   int all_states = 0;
   double PI = 0.001;
   double lam = 8;
+  int threads = 1;  // 0: all cores
   std::string map_path;
 
   // The program path followed by every option word (values left out).
@@ -52,8 +54,8 @@ struct TrelvoSettings {
 bool parse_trelvo_command(int argc, const char* const* argv, TrelvoSettings& settings);
 
 // The defaults and clamps applied once the command line is accepted: output
-// path, marker map of the platform, chromosome, subject range, flags, PI and
-// lam.
+// path, marker map of the platform, chromosome, subject range, flags, PI,
+// lam and threads (1 when not given or negative).
 void complete_trelvo_settings(TrelvoSettings& settings);
 
 // "\nBad Command: ..." followed by two line breaks.
