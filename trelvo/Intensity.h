@@ -6,6 +6,7 @@
 #ifndef TRELVO_INTENSITY_H
 #define TRELVO_INTENSITY_H
 
+#include <cstdio>
 #include <map>
 #include <unordered_map>
 #include <string>
@@ -19,12 +20,19 @@
 
 struct TrelvoSettings;
 
-// Results of readINTFileAllChr.
+// Results of readINTFileAllChr and ReadSample.
 enum {
   kSampleRead = 0,            // the sample's values are loaded
   kSampleUnreadable = 1,      // the file could not be opened
   kSampleColumnsMissing = 2,  // its title line lacks a needed column
   kSampleNoMarker = 3,        // no record names a marker of the map
+};
+
+// What reading a sample found beyond its values: markers whose position the
+// file also gives, and how many of those positions differ from the map's.
+struct SamplePositions {
+  long compared = 0;
+  long differing = 0;
 };
 
 class Intensity {
@@ -43,7 +51,21 @@ class Intensity {
   // sample_id chooses among the columns of a file holding several samples.
   int readINTFileAllChr(const std::string& path, const std::string& sample_id = std::string());
   Vector<double> Normalization_Single_lasso_RS_CNV();
-  double stand5(const Vector<double>& values, double centre);
+  double stand5(const Vector<double>& values, double centre) const;
+  // readINTFileAllChr and Normalization_Single_lasso_RS_CNV on the caller's
+  // sample vectors, with their messages written to log: several samples can
+  // be read side by side against one marker map. ReadSample needs ChrStart
+  // set.
+  int ReadSample(const std::string& path, const std::string& sample_id, Vector<double>& LRR,
+                 Vector<double>& BAF, Vector<int>& CNProbe, std::FILE* log,
+                 SamplePositions& positions) const;
+  // The warning, once per run, that a sample's positions mostly differ from
+  // the map's (another genome build); written to log.
+  void WarnOfOtherBuild(const std::string& path, const SamplePositions& positions, std::FILE* log);
+  Vector<double> NormaliseSample(Vector<double>& LRR, Vector<int>& CNProbe, std::FILE* log) const;
+  // ChrStart from ChrMarkerNum: chromosome c's markers begin at global index
+  // ChrStart[c]; ChrStart[23] is the total.
+  void SetChrStart();
   // The design's entry point: CallFamily with settings of these values.
   int Nuclear_Family_LASSO_Calling(int chromosome, int StartSubject, int EndSubject,
                                    const std::string& map_path, const std::string& share_path,
@@ -88,11 +110,12 @@ class Intensity {
   // Writes <outfile>.members.tsv: per file-list record, its sample, whether
   // it was used (or why not) and its SNP-probe spread.
   int WriteMembers(const TrelvoSettings& settings);
-  // Writes the raw family matrices of one chromosome; 1 when one of the two
-  // files could not be written.
-  int WriteRawMatrices(const TrelvoSettings& settings, int chromosome);
+  // Writes the raw family matrices of one chromosome; 1 (and its message in
+  // log) when one of the two files could not be written.
+  int WriteRawMatrices(const TrelvoSettings& settings, int chromosome, std::FILE* log) const;
   // Writes the raw matrices of every chromosome of the run with share rows
-  // and calls it.
+  // and calls it. Both run on settings.threads threads, with every file and
+  // message as in a sequential run.
   int CallChromosomes(const TrelvoSettings& settings);
   // ---- end of the family calling driver ------------------------------------
 
@@ -103,6 +126,30 @@ class Intensity {
                        Vector<double>& pfb, int baf_max, int all_states, Matrix<int> share_rows,
                        double PI, double lam, const std::string& para_path, int chromosome,
                        const std::string& out_path);
+  // Its parts, run in this order for each chromosome; the driver runs the
+  // decoding of many share rows side by side.
+  // The parameter file read and checked (a file that cannot be used ends the
+  // program): LRR means and spreads of copy numbers 0..4, BAF spreads.
+  struct CallingParameters {
+    Vector<double> lrr_means, lrr_sds, baf_sds;
+  };
+  static CallingParameters ReadCallingParameters(const std::string& para_path);
+  // The output file opened for appending its lines (emptied first by
+  // StartOutput); one that cannot be opened ends the program.
+  std::FILE* OpenCallsFile(const std::string& out_path);
+  // Markers of the chromosome that the matrices, frequencies and map cover.
+  int CallableMarkers(const Matrix<double>& family_lrr, const Matrix<double>& family_baf,
+                      const Vector<double>& pfb, int chromosome) const;
+  // Decodes share rows first_row .. end_row-1 and appends their CNV lines to
+  // lines; a row outside the model is named in log and skipped, and makes
+  // the result 1.
+  int CallShareRows(const Matrix<double>& family_lrr, const Matrix<double>& family_baf,
+                    const Vector<double>& pfb, int baf_max, int all_states,
+                    const Matrix<int>& share_rows, int first_row, int end_row,
+                    const CallingParameters& parameters, double PI, double lam, int chromosome,
+                    int markers, std::string& lines, std::FILE* log) const;
+  // Writes lines and closes the file; a failure ends the program.
+  static void CloseCallsFile(std::FILE* out, const std::string& lines, const std::string& out_path);
   // ---- end of family CNV model ---------------------------------------------
 
   // Marker map, by chromosome number 1..22 (slot 0 unused).

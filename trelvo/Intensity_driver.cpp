@@ -6,8 +6,10 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "FileList.h"
 #include "Intensity.h"
 #include "MatrixFile.h"
+#include "OrderedTasks.h"
 #include "ParameterFile.h"
 #include "ShareRows.h"
 #include "ToolRunner.h"
@@ -122,6 +125,7 @@ int Intensity::ReadShareIndex(const TrelvoSettings& s) {
   return 0;
 }
 
+
 int Intensity::ReadMarkerMap(const TrelvoSettings& s) {
   InitialIntensity();
   AllNames = s.ALL_NAMES;
@@ -197,11 +201,75 @@ int Intensity::ReadFileList(const TrelvoSettings& s) {
   return 0;
 }
 
+namespace {
+
+// One member of the file list as it is loaded: its column, its messages and
+// its normalised values until they are placed.
+struct MemberLoad {
+  int column = 0;
+  const FileListRecord* record = nullptr;
+  std::unique_ptr<MessageBuffer> log;
+  Vector<double> lrr, baf;
+  Vector<int> cn_probe;
+  bool loaded = false;
+  const char* status = "outside_range";  // "used", or why not
+  double spread = std::nan("");          // SNP-probe spread, when normalised
+  SamplePositions positions;
+};
+
+// True when every marker flagged in `earlier` is flagged in `flags` too.
+bool flags_cover(const Vector<int>& flags, const Vector<int>& earlier) {
+  for (int g = 0; g < earlier.size(); ++g)
+    if (earlier[g] != 0 && (g >= flags.size() || flags[g] == 0)) return false;
+  return true;
+}
+
+// Reads, normalises and checks one member, its messages kept in its buffer.
+// The copy-number probe flags start from `earlier` (none when null): the
+// sample reader only ever adds flags, so in a sequential run each member
+// starts from the flags of all members read before it.
+void load_member(const Intensity& in, MemberLoad& m, const Vector<int>* earlier) {
+  m.log.reset(new MessageBuffer);
+  m.cn_probe = earlier ? *earlier : Vector<int>();
+  std::FILE* log = m.log->file();
+  const std::time_t sample_start = std::time(nullptr);
+  const std::string& path = m.record->path;
+  std::fprintf(log, "\nReading File:... %d ... %s", m.column + 1, path.c_str());
+  m.loaded = true;
+  m.status = "used";
+  m.spread = std::nan("");
+  int read = kSampleRead;
+  if (!can_open(path)) {
+    std::fprintf(log, "\t\t intensity data missing.");
+    m.loaded = false;
+    m.status = "missing_file";
+  } else if ((read = in.ReadSample(path, m.record->sample_id, m.lrr, m.baf, m.cn_probe, log, m.positions)) !=
+             kSampleRead) {
+    // Opened a moment ago but not readable now (or a folder), or without
+    // any usable record: the reader has said so, and the previous sample
+    // must not stand in for it.
+    m.loaded = false;
+    m.status = read == kSampleColumnsMissing ? "missing_columns"
+               : read == kSampleNoMarker     ? "no_marker_found"
+                                             : "missing_file";
+  } else {
+    Vector<double> figures = in.NormaliseSample(m.lrr, m.cn_probe, log);
+    m.spread = figures[2];
+    // A spread that is not a number says nothing good about the sample.
+    if (!(figures[2] < 0.35)) {
+      std::fprintf(log, " Data quality is bad.\n This sample is ignored.");
+      m.loaded = false;
+      m.status = "bad_quality";
+    }
+  }
+  std::fprintf(log, "\t...Done. Time: %gs.\n", seconds_since(sample_start));
+}
+
+}  // namespace
+
 int Intensity::LoadMembers(const TrelvoSettings& s) {
   const int start = first_subject(s);
-  MemberStatus.assign(FileListRecords.size(), "outside_range");
-  MemberSpread.assign(FileListRecords.size(), std::nan(""));
-  int used = 0;
+  std::vector<MemberLoad> members;
   int k = 0;
   for (const FileListRecord& record : FileListRecords) {
     if (k + 1 < start) {
@@ -209,52 +277,49 @@ int Intensity::LoadMembers(const TrelvoSettings& s) {
       continue;
     }
     if (k + 1 > s.EndSubject) continue;
-    std::string& status = MemberStatus[k];
-
-    const std::time_t sample_start = std::time(nullptr);
-    const std::string& path = record.path;
-    std::fprintf(stderr, "\nReading File:... %d ... %s", k + 1, path.c_str());
-    bool loaded = true;
-    int read = kSampleRead;
-    if (!can_open(path)) {
-      std::fprintf(stderr, "\t\t intensity data missing.");
-      loaded = false;
-      status = "missing_file";
-    } else if ((read = readINTFileAllChr(path, record.sample_id)) != kSampleRead) {
-      // Opened a moment ago but not readable now (or a folder), or without
-      // any usable record: the reader has said so, and the previous sample
-      // must not stand in for it.
-      loaded = false;
-      status = read == kSampleColumnsMissing ? "missing_columns"
-               : read == kSampleNoMarker     ? "no_marker_found"
-                                             : "missing_file";
-    } else {
-      Vector<double> figures = Normalization_Single_lasso_RS_CNV();
-      MemberSpread[k] = figures[2];
-      // A spread that is not a number says nothing good about the sample.
-      if (!(figures[2] < 0.35)) {
-        std::fprintf(stderr, " Data quality is bad.\n This sample is ignored.");
-        loaded = false;
-        status = "bad_quality";
-      }
-    }
-    if (loaded) {
-      status = "used";
-      ++used;
-      for (int c = 1; c <= 22; ++c) {
-        if (!chromosome_in_run(s, c)) continue;
-        Matrix<double>& lrr = FamilyLRR[c];
-        Matrix<double>& baf = FamilyBAF[c];
-        for (int g = ChrStart[c]; g < ChrStart[c + 1]; ++g) {
-          lrr[g - ChrStart[c]][k] = LRR[g];
-          baf[g - ChrStart[c]][k] = BAF[g];
-        }
-      }
-    }
-    std::fprintf(stderr, "\t...Done. Time: %gs.\n", seconds_since(sample_start));
+    MemberLoad m;
+    m.column = k;
+    m.record = &record;
+    members.push_back(std::move(m));
     ++k;
   }
   LoadedMembers = k;
+  SetChrStart();
+  MemberStatus.assign(FileListRecords.size(), "outside_range");
+  MemberSpread.assign(FileListRecords.size(), std::nan(""));
+  int used = 0;
+
+  // Members are read side by side and placed in file-list order. CNProbe
+  // holds the flags of the members placed so far; a member whose own flags
+  // lack one of them is read again from those flags, as a sequential run
+  // would have read it (members of one platform flag the same probes).
+  run_in_order(
+      static_cast<int>(members.size()), thread_count(s.threads),
+      [&](int i, int) { load_member(*this, members[static_cast<size_t>(i)], nullptr); },
+      [&](int i) {
+        MemberLoad& m = members[static_cast<size_t>(i)];
+        if (!flags_cover(m.cn_probe, CNProbe)) load_member(*this, m, &CNProbe);
+        const std::string text = m.log->text();
+        std::fputs(text.c_str(), stderr);
+        WarnOfOtherBuild(m.record->path, m.positions, stderr);
+        MemberStatus[static_cast<size_t>(m.column)] = m.status;
+        MemberSpread[static_cast<size_t>(m.column)] = m.spread;
+        if (m.loaded) {
+          ++used;
+          for (int c = 1; c <= 22; ++c) {
+            if (!chromosome_in_run(s, c)) continue;
+            Matrix<double>& lrr = FamilyLRR[c];
+            Matrix<double>& baf = FamilyBAF[c];
+            for (int g = ChrStart[c]; g < ChrStart[c + 1]; ++g) {
+              lrr[g - ChrStart[c]][m.column] = m.lrr[g];
+              baf[g - ChrStart[c]][m.column] = m.baf[g];
+            }
+          }
+        }
+        CNProbe.swap(m.cn_probe);
+        m = MemberLoad();
+        return true;
+      });
   if (used == 0) {
     std::fprintf(stderr,
                  "\nNo member of the family has usable data (see the messages above), so no CNV can "
@@ -282,6 +347,7 @@ int Intensity::WriteMembers(const TrelvoSettings& s) {
   return 0;
 }
 
+
 int Intensity::StartOutput(const std::string& out_path) {
   // The output file holds this run's calls only: it is emptied before any
   // chromosome is called, even when none ends up being called, so an
@@ -293,7 +359,7 @@ int Intensity::StartOutput(const std::string& out_path) {
   return 0;
 }
 
-int Intensity::WriteRawMatrices(const TrelvoSettings& s, int c) {
+int Intensity::WriteRawMatrices(const TrelvoSettings& s, int c, std::FILE* log) const {
   const int markers = FamilyLRR[c].num_rows();
   // Named from the file list's own name, so that a list given with a folder
   // (lists/fam1.txt) still puts them in the working directory.
@@ -303,59 +369,163 @@ int Intensity::WriteRawMatrices(const TrelvoSettings& s, int c) {
   int result = 0;
   for (const auto& [matrix, file] : {std::make_pair(&FamilyLRR[c], &lrr_file),
                                      std::make_pair(&FamilyBAF[c], &baf_file)}) {
-    if (save_no_dim(SubMatrix(*matrix, 0, markers - 1, 0, LoadedMembers - 1), *file) != 0) {
-      std::fprintf(stderr, "\nRaw family matrix file %s could not be written.\n", file->c_str());
+    // All columns are kept unless the subject range ends early.
+    const bool whole = LoadedMembers == matrix->num_cols();
+    if (save_no_dim(whole ? *matrix : SubMatrix(*matrix, 0, markers - 1, 0, LoadedMembers - 1),
+                    *file) != 0) {
+      std::fprintf(log, "\nRaw family matrix file %s could not be written.\n", file->c_str());
       result = 1;
     }
   }
   return result;
 }
 
+namespace {
+
+// The work of the calling step, in the order a sequential run does it: per
+// chromosome with share rows its raw matrices, then its share rows in runs
+// of consecutive rows.
+struct CallingTask {
+  int chromosome_slot = 0;  // index into the run's chromosomes
+  bool raw = false;         // the raw matrices, or share rows first..end-1
+  int first = 0, end = 0;
+  std::unique_ptr<MessageBuffer> log;
+  std::string lines;
+  int result = 0;
+};
+
+struct CalledChromosome {
+  int chromosome = 0;
+  Matrix<int> rows;  // file form, without the chromosome column
+  Intensity::CallingParameters parameters;
+  int markers = 0;
+  std::FILE* out = nullptr;
+  std::string lines;
+};
+
+}  // namespace
+
 int Intensity::CallChromosomes(const TrelvoSettings& s) {
   std::fprintf(stderr, "\nCall CNV:... ");
   const std::time_t call_start = std::time(nullptr);
   const int width = ShareIndex.num_cols();
+  const int threads = thread_count(s.threads);
   int result = 0;
+
+  // The chromosomes of the run that have share rows; every chromosome of the
+  // run is announced, in order, as a sequential run reaches it.
+  std::vector<CalledChromosome> called;
+  std::string skipped[23];  // per chromosome, the messages of its skipped rows
   for (int c = 1; c <= 22; ++c) {
     if (!chromosome_in_run(s, c)) continue;
-    std::fprintf(stderr, " %d", c);
-
-    int rows = 0;
-    for (int r = 0; r < ShareIndex.num_rows(); ++r)
-      if (ShareIndex[r][0] == c) ++rows;
-    if (rows == 0) continue;
     // A row whose labels are not the family's is named and skipped; the
     // rest of the chromosome is still called, and the run ends with status 1.
     std::vector<char> fits(ShareIndex.num_rows(), 0);
+    int rows = 0;
     for (int r = 0; r < ShareIndex.num_rows(); ++r) {
       if (ShareIndex[r][0] != c) continue;
       const std::string problem = share_label_problem(ShareIndex[r] + 3, width - 3);
       if (problem.empty()) {
         fits[r] = 1;
+        ++rows;
         continue;
       }
-      std::fprintf(stderr, "\nShare file  %s, line %d: %s; the row is skipped.\n",
-                   share_index_path(s).c_str(), r + 1, problem.c_str());
-      --rows;
+      skipped[c] += "\nShare file  " + share_index_path(s) + ", line " + std::to_string(r + 1) + ": " +
+                    problem + "; the row is skipped.\n";
       result = 1;
     }
     if (rows == 0) continue;
-    Matrix<int> share_rows(rows, width - 1, 0);
+    CalledChromosome chromosome;
+    chromosome.chromosome = c;
+    chromosome.rows.resize(rows, width - 1, 0);
     rows = 0;
     for (int r = 0; r < ShareIndex.num_rows(); ++r) {
       if (!fits[r]) continue;
-      for (int j = 1; j < width; ++j) share_rows[rows][j - 1] = ShareIndex[r][j];
+      for (int j = 1; j < width; ++j) chromosome.rows[rows][j - 1] = ShareIndex[r][j];
       ++rows;
     }
+    chromosome.markers = CallableMarkers(FamilyLRR[c], FamilyBAF[c], MarkerPfb[c], c);
+    called.push_back(std::move(chromosome));
+  }
+  int announced = 0;  // chromosomes 1..announced have been announced
+  auto announce_until = [&](int last) {
+    for (int c = announced + 1; c <= last; ++c)
+      if (chromosome_in_run(s, c)) std::fprintf(stderr, " %d%s", c, skipped[c].c_str());
+    if (last > announced) announced = last;
+  };
 
+  // The first chromosome's raw matrices and parameters come before anything
+  // runs side by side, so that a parameter file that ends the program does so
+  // after the same messages and files as in a sequential run. The parameter
+  // file is then read again for every further chromosome.
+  if (!called.empty()) {
+    announce_until(called[0].chromosome);
     // A raw matrix file that cannot be written is named and fails the run,
     // but the chromosome is still called: its calls are worth having.
-    if (WriteRawMatrices(s, c) != 0) result = 1;
-
-    if (CNVCalling_LASSO(FamilyLRR[c], FamilyBAF[c], MarkerPfb[c], s.baf_max, s.all_states,
-                         share_rows, s.PI, s.lam, s.para_path, c, s.out_path) != 0)
-      result = 1;
+    if (WriteRawMatrices(s, called[0].chromosome, stderr) != 0) result = 1;
+    for (CalledChromosome& chromosome : called)
+      chromosome.parameters = ReadCallingParameters(s.para_path);
   }
+
+  // Share rows are decoded in runs: one per chromosome on one thread, and
+  // several per thread otherwise, so that the threads stay busy to the end.
+  int total_rows = 0;
+  for (const CalledChromosome& chromosome : called) total_rows += chromosome.rows.num_rows();
+  const int run_length = threads == 1 ? total_rows : std::max(1, total_rows / (8 * threads));
+  std::vector<CallingTask> tasks;
+  for (size_t i = 0; i < called.size(); ++i) {
+    if (i > 0) {
+      CallingTask raw;
+      raw.chromosome_slot = static_cast<int>(i);
+      raw.raw = true;
+      tasks.push_back(std::move(raw));
+    }
+    const int rows = called[i].rows.num_rows();
+    for (int first = 0; first < rows; first += run_length) {
+      CallingTask task;
+      task.chromosome_slot = static_cast<int>(i);
+      task.first = first;
+      task.end = std::min(rows, first + run_length);
+      tasks.push_back(std::move(task));
+    }
+  }
+
+  run_in_order(
+      static_cast<int>(tasks.size()), threads,
+      [&](int i, int) {
+        CallingTask& task = tasks[static_cast<size_t>(i)];
+        const CalledChromosome& chromosome = called[static_cast<size_t>(task.chromosome_slot)];
+        const int c = chromosome.chromosome;
+        task.log.reset(new MessageBuffer);
+        if (task.raw) {
+          task.result = WriteRawMatrices(s, c, task.log->file());
+          return;
+        }
+        task.result = CallShareRows(FamilyLRR[c], FamilyBAF[c], MarkerPfb[c], s.baf_max,
+                                    s.all_states, chromosome.rows, task.first, task.end,
+                                    chromosome.parameters, s.PI, s.lam, c, chromosome.markers,
+                                    task.lines, task.log->file());
+      },
+      [&](int i) {
+        CallingTask& task = tasks[static_cast<size_t>(i)];
+        CalledChromosome& chromosome = called[static_cast<size_t>(task.chromosome_slot)];
+        if (task.raw) announce_until(chromosome.chromosome);
+        // The output file is opened before a chromosome's first row and
+        // closed after its last, as the calling step does it.
+        if (!task.raw && task.first == 0) chromosome.out = OpenCallsFile(s.out_path);
+        const std::string text = task.log->text();
+        std::fputs(text.c_str(), stderr);
+        if (task.result != 0) result = 1;
+        chromosome.lines += task.lines;
+        if (!task.raw && task.end == chromosome.rows.num_rows()) {
+          CloseCallsFile(chromosome.out, chromosome.lines, s.out_path);
+          chromosome.out = nullptr;
+          chromosome.lines = std::string();
+        }
+        task = CallingTask();
+        return true;
+      });
+  announce_until(22);
   std::fprintf(stderr, "\t...Done. Time: %gs.", seconds_since(call_start));
   return result;
 }

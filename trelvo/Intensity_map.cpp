@@ -28,6 +28,11 @@ int Intensity::InitialIntensity() {
   return 0;
 }
 
+void Intensity::SetChrStart() {
+  ChrStart.resize(24, 0);
+  for (int c = 2; c <= 23; ++c) ChrStart[c] = ChrStart[c - 1] + ChrMarkerNum[c - 1];
+}
+
 int Intensity::FindMarker(const char* name, std::size_t length, int& marker_index) const {
   const std::string_view key(name, length);
   int chromosome;
@@ -78,8 +83,7 @@ int Intensity::readMAPFile(const std::string& path) {
     if (count != 0) std::fprintf(stderr, "\nChromosome %d\t%d SNPs\t ", c, count);
   }
 
-  ChrStart.resize(24, 0);
-  for (int c = 2; c <= 23; ++c) ChrStart[c] = ChrStart[c - 1] + ChrMarkerNum[c - 1];
+  SetChrStart();
 
   // Name tables, filled in file order so that a name given twice ends up
   // with its last record.

@@ -23,13 +23,33 @@ const int kShownNames = 3;
 int Intensity::readINTFileAllChr(const std::string& path, const std::string& sample_id) {
   if (ChrMarkerNum.size() < 23) ChrMarkerNum.resize(23, 0);  // no map read: no markers
   if (NameHeld.size() < 1) NameHeld.resize(1, 0);
-  ChrStart.resize(24, 0);
-  for (int c = 2; c <= 23; ++c) ChrStart[c] = ChrStart[c - 1] + ChrMarkerNum[c - 1];
+  SetChrStart();
+  SamplePositions positions;
+  const int result = ReadSample(path, sample_id, LRR, BAF, CNProbe, stderr, positions);
+  if (result == kSampleRead) WarnOfOtherBuild(path, positions, stderr);
+  return result;
+}
+
+void Intensity::WarnOfOtherBuild(const std::string& path, const SamplePositions& positions, std::FILE* log) {
+  // Positions of another genome build differ for nearly every marker; a few
+  // differences are mere updates of single markers.
+  if (BuildWarned || positions.compared == 0 || 2 * positions.differing <= positions.compared) return;
+  BuildWarned = true;
+  std::fprintf(log,
+               "\nWarning: intensity file %s gives positions that differ from the marker map's "
+               "for %ld of %ld markers; the file and the map may come from different genome builds.",
+               path.c_str(), positions.differing, positions.compared);
+}
+
+int Intensity::ReadSample(const std::string& path, const std::string& sample_id, Vector<double>& LRR,
+                          Vector<double>& BAF, Vector<int>& CNProbe, std::FILE* log,
+                          SamplePositions& positions) const {
   const int total = ChrStart[23];
+  positions = SamplePositions();
 
   SignalFile file;
   if (!file.open(path, sample_id)) {
-    std::fprintf(stderr, "Intensity file %s could not be opened\n", path.c_str());
+    std::fprintf(log, "Intensity file %s could not be opened\n", path.c_str());
     return kSampleUnreadable;
   }
 
@@ -40,9 +60,9 @@ int Intensity::readINTFileAllChr(const std::string& path, const std::string& sam
   else BAF.set(0.0);
   if (CNProbe.size() < total) CNProbe.resize(total, 0);
 
-  if (!file.notes().empty()) std::fprintf(stderr, "\nIntensity file %s: %s.", path.c_str(), file.notes().c_str());
+  if (!file.notes().empty()) std::fprintf(log, "\nIntensity file %s: %s.", path.c_str(), file.notes().c_str());
   if (!file.missing_columns().empty()) {
-    std::fprintf(stderr,
+    std::fprintf(log,
                  "\nIntensity file %s: its title line names no %s column (the columns are found by "
                  "their titles: Name or SNP Name, Log R Ratio or LRR, B Allele Freq or BAF); the "
                  "sample has no data.",
@@ -57,7 +77,6 @@ int Intensity::readINTFileAllChr(const std::string& path, const std::string& sam
   int next_index = 0;
 
   long records = 0, found = 0;
-  long positions_compared = 0, positions_differing = 0;
   std::string first_names;
   SignalRecord record;
   while (file.next(record)) {
@@ -82,8 +101,8 @@ int Intensity::readINTFileAllChr(const std::string& path, const std::string& sam
     next_index = index + 1;
     ++found;
     if (record.has_position) {
-      ++positions_compared;
-      if (record.position != MarkerPos[chromosome][index]) ++positions_differing;
+      ++positions.compared;
+      if (record.position != MarkerPos[chromosome][index]) ++positions.differing;
     }
 
     const int g = ChrStart[chromosome] + index;
@@ -93,22 +112,13 @@ int Intensity::readINTFileAllChr(const std::string& path, const std::string& sam
   }
 
   if (found == 0) {
-    std::fprintf(stderr,
+    std::fprintf(log,
                  "\nIntensity file %s: none of its %ld records names a marker of the marker map "
                  "(the first names: %s). Likely causes: column titles that are not found (Name, "
                  "Log R Ratio, B Allele Freq), marker names other than rs... and cn... (-allnames "
                  "uses them), or a marker map of another platform (-pfb). The sample has no data.",
                  path.c_str(), records, first_names.empty() ? "none" : first_names.c_str());
     return kSampleNoMarker;
-  }
-  // Positions of another genome build differ for nearly every marker; a few
-  // differences are mere updates of single markers.
-  if (positions_compared > 0 && 2 * positions_differing > positions_compared && !BuildWarned) {
-    BuildWarned = true;
-    std::fprintf(stderr,
-                 "\nWarning: intensity file %s gives positions that differ from the marker map's "
-                 "for %ld of %ld markers; the file and the map may come from different genome builds.",
-                 path.c_str(), positions_differing, positions_compared);
   }
   return kSampleRead;
 }

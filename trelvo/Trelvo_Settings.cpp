@@ -10,7 +10,7 @@ namespace {
 
 enum class Option {
   Platform, Share, FileList, ParaFile, OutFile, CallCnv, NoNormal,
-  ChrId, BafMax, AllState, Pi, Lam, Start, End, Pfb, AllNames, None
+  ChrId, BafMax, AllState, Pi, Lam, Start, End, Pfb, AllNames, Threads, None
 };
 
 enum class Value { None, Path, Integer, Real };
@@ -31,6 +31,7 @@ const OptionWord kOptions[] = {
     {"-PI", Option::Pi, Value::Real},                {"-lam", Option::Lam, Value::Real},
     {"-sta", Option::Start, Value::Integer},         {"-end", Option::End, Value::Integer},
     {"-pfb", Option::Pfb, Value::Path},              {"-allnames", Option::AllNames, Value::None},
+    {"-threads", Option::Threads, Value::Integer},
 };
 
 // The warning for a value that atoi or atof reads only in part, or not at
@@ -78,6 +79,7 @@ void apply(TrelvoSettings& s, Option option, const char* value) {
     case Option::End: s.SUBJECT_END = true; s.EndSubject = word_to_int(value); break;
     case Option::Pfb: s.PFB = true; s.pfb_path = value; break;
     case Option::AllNames: s.ALL_NAMES = true; break;
+    case Option::Threads: s.THREADS = true; s.threads = word_to_int(value); break;
     case Option::None: break;
   }
 }
@@ -145,6 +147,7 @@ void complete_trelvo_settings(TrelvoSettings& s) {
   // Written as negations so that a value that is not a number falls back too.
   if (!s.PI_FG || !(s.PI >= 0 && s.PI <= 1)) s.PI = 0.001;
   if (!s.LAM_FG || !(s.lam >= 0 && s.lam <= 100)) s.lam = 8;
+  if (!s.THREADS || s.threads < 0) s.threads = 1;
 }
 
 std::string rejection_text(const TrelvoSettings& s) {
@@ -200,6 +203,8 @@ std::string help_text() {
       "  -PI X           outlier weight of the emission model, 0 to 1 [0.001]\n"
       "  -bafMax         best-genotype BAF model [off]\n"
       "  -allstate       wider joint state space [off]\n"
+      "  -threads N      threads that read members and decode share rows side by side, 0 for\n"
+      "                  all cores; every file and message is as with one [1]\n"
       "  -callcnv        call CNVs [always on]\n"
       "  -NOnormal       accepted, no effect: every sample is normalised [off]\n"
       "  -h, --help      this text\n"

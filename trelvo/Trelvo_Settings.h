@@ -26,6 +26,7 @@ struct TrelvoSettings {
   bool ALL_NAMES = false;  // -allnames: markers of every name are used
   bool HELP = false;       // -h, --help
   bool VERSION = false;    // --version
+  bool THREADS = false;
 
   // Their values.
   int Platform = 0;
@@ -41,6 +42,7 @@ struct TrelvoSettings {
   int all_states = 0;
   double PI = 0.001;
   double lam = 8;
+  int threads = 1;  // 0: all cores
   std::string map_path;
   std::string pfb_path;
 
@@ -63,8 +65,8 @@ struct TrelvoSettings {
 bool parse_trelvo_command(int argc, const char* const* argv, TrelvoSettings& settings);
 
 // The defaults and clamps applied once the command line is accepted: output
-// path, marker map of the platform, chromosome, subject range, flags, PI and
-// lam.
+// path, marker map of the platform, chromosome, subject range, flags, PI,
+// lam and threads (1 when not given or negative).
 void complete_trelvo_settings(TrelvoSettings& settings);
 
 // "\nBad Command: ..." followed by two line breaks.

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <map>
 #include <regex>
 #include <string>
 #include <vector>
@@ -553,6 +554,103 @@ TEST_F(FamilyRun, AnOrvaneInTheWorkingDirectoryIsPreferred) {
                                 "\n\nThe run ended with errors; see the messages above."});
       } else {
         EXPECT_EQ(r.err.find("Reading File"), std::string::npos) << c.label;
+      }
+    }
+  }
+}
+
+
+// A family of five members over six chromosomes of 240 markers, twelve share
+// rows of 20 markers per chromosome with children's labels that change from
+// row to row, inherited and de novo copy-number changes, a member whose file
+// is missing or else lacks copy-number probes that the files before it list,
+// and a share row with a label outside 1..4: every output of the run, and
+// every message in its order, must not depend on the number of threads.
+TEST_F(FamilyRun, AnyNumberOfThreadsGivesTheSameFilesAndMessages) {
+  const int chromosomes = 6, markers = 240, row = 20;
+  std::string map = "Name\tChr\tPosition\tPFB\n", share;
+  std::vector<std::string> names;
+  unsigned seed = 7;
+  auto next = [&seed]() {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<double>((seed >> 8) % 10000) / 10000;
+  };
+  for (int c = 1; c <= chromosomes; ++c) {
+    for (int t = 0; t < markers; ++t) {
+      const bool cn = t % 9 == 4;
+      names.push_back((cn ? "cn" : "rs") + std::to_string(c * 1000 + t));
+      map += names.back() + "\t" + std::to_string(c) + "\t" + std::to_string(500 * (t + 1)) + "\t" +
+             (cn ? "2" : std::to_string(0.1 + 0.8 * next())) + "\n";
+    }
+    for (int first = 0; first < markers; first += row) {
+      const int r = first / row;
+      const std::string labels = r % 3 == 0 ? " 1 2  3 4  1 3  2 4  1 4 "
+                                 : r % 3 == 1 ? " 1 2  3 4  1 3  1 4  2 3 "
+                                              : " 1 2  3 4  2 3  2 4  1 3 ";
+      share += std::to_string(c) + "\t" + names[(c - 1) * markers + first] + " " +
+               names[(c - 1) * markers + first + row - 1] + " \t" + labels + "\n";
+    }
+  }
+  put("configfile/Illumina.550k.pfb", map);
+  put("share.txt", share);
+  for (int member = 0; member < 5; ++member) {
+    std::string text = kHeader;
+    for (int g = 0; g < chromosomes * markers; ++g) {
+      const int t = g % markers;
+      // The third child's file lacks the copy-number probes of chromosome 2.
+      if (member == 4 && g / markers == 1 && names[g][0] == 'c') continue;
+      double lrr = (next() - 0.5) * 0.3, baf = next() < 0.5 ? next() * 0.05 : 0.5 + (next() - 0.5) * 0.1;
+      // Father, first child: a deletion; the second child: a de novo gain.
+      if ((member == 0 || member == 2) && t >= 50 && t < 75) lrr -= 0.6, baf = next() < 0.5 ? 0 : 1;
+      if (member == 3 && t >= 130 && t < 150) lrr += 0.45, baf = next() < 0.5 ? 0.33 : 0.67;
+      char line[96];
+      std::snprintf(line, sizeof line, "%s\t%.4f\t%.4f\n", names[g].c_str(), baf, lrr);
+      text += line;
+    }
+    put("s" + std::to_string(member) + ".txt", text);
+  }
+  // Once with the third child's file missing, once with the file that lacks
+  // probes; a stand-in orvane gives one row of chromosome 4 a bad label.
+  put("list.txt", "s0.txt F\ns1.txt M\ns2.txt C1\ns3.txt C2\nmissing.txt C3\n");
+  put("list2.txt", "s0.txt F\ns1.txt M\ns2.txt C1\ns3.txt C2\ns4.txt C3\n");
+  put("orvane", "#!/bin/sh\n" + std::string(ORVANE_BIN) + " \"$@\" && sed -i '40s/ 3 4 / 3 5 /' \"$6\"\n");
+  ::chmod(dir.file("orvane").c_str(), 0755);
+
+  for (const std::string list : {"list.txt", "list2.txt"}) {
+    std::map<std::string, std::string> first;
+    for (const char* threads : {"1", "2", "4"}) {
+      testutil::RunResult r = trelvo({"-threads", threads}, list);
+      EXPECT_EQ(r.status, 1) << list << " " << threads;  // the row with label 5 is skipped
+      std::map<std::string, std::string> outputs;
+      outputs["stderr"] = r.err;
+      outputs["calls"] = get("out.txt");
+      for (int c = 1; c <= chromosomes; ++c)
+        for (const char* kind : {"LRR", "BAF"}) {
+          const std::string name = std::string("Family_") + kind + ".Raw." + list + ".Chr." + std::to_string(c) + ".txt";
+          outputs[name] = get(name);
+          std::remove(dir.file(name).c_str());
+        }
+      if (first.empty()) {
+        first = outputs;
+        // What the sequential run wrote: calls for the inherited deletion on
+        // every chromosome, the skipped row named once, every member read.
+        int lines = 0;
+        for (char ch : outputs["calls"]) lines += ch == '\n';
+        EXPECT_GE(lines, chromosomes) << outputs["calls"];
+        expect_in_order(r.err, {"\nReading File:... 1 ... s0.txt", "\nReading File:... 5 ... ",
+                                " 1 2 3", " 4\nShare file  share.txt.SHTemp, line 40: the founders' labels are 1 2 3 5, not "
+                                "1 2 3 4; the row is skipped.\n",
+                                " 5 6 7 8"});
+        // The members' values as the library loads them one after another,
+        // each starting from the probe flags of the files before it.
+        std::vector<std::string> samples = {"s0.txt", "s1.txt", "s2.txt", "s3.txt",
+                                            list == "list.txt" ? "" : "s4.txt"};
+        for (int c : {1, 2})
+          EXPECT_EQ(outputs["Family_LRR.Raw." + list + ".Chr." + std::to_string(c) + ".txt"],
+                    expected_lrr(c, samples)) << list << ", chromosome " << c;
+      } else {
+        for (const auto& [name, text] : outputs)
+          EXPECT_EQ(text, first[name]) << name << " differs with -threads " << threads << " (" << list << ")";
       }
     }
   }

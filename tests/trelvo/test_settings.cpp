@@ -223,7 +223,7 @@ TEST(TrelvoCommandLine, HelpAndVersionEndWithStatus0) {
   // Every option word of the command line is in the help, with its default.
   for (const char* option : {"-share", "-filelist", "-parafile", "-outfile", "-pfb", "-platform",
                              "-allnames", "-chrid", "-sta", "-end", "-lam", "-PI", "-bafMax",
-                             "-allstate", "-callcnv", "-NOnormal", "--version"})
+                             "-allstate", "-threads", "-callcnv", "-NOnormal", "--version"})
     EXPECT_NE(help_text().find(std::string("  ") + option + " "), std::string::npos) << option;
   for (const char* value : {"[8]", "[0.001]", "[1]", "[1000000]", "[0: all chromosomes]"})
     EXPECT_NE(help_text().find(value), std::string::npos) << value;
