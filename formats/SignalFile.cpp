@@ -64,7 +64,10 @@ bool is_missing_word(std::string_view w) { return w == "NaN" || w == "nan"; }
 
 SignalColumn signal_column_of_title(std::string_view title) {
   title = trimmed(title);
-  if (equal_ignoring_case(title, "Name") || equal_ignoring_case(title, "SNP Name")) return SignalColumn::Name;
+  // Besides the vendor's "Name" and "SNP Name", the titles other exports
+  // give the marker name.
+  for (const char* name : {"Name", "SNP Name", "SNP", "SNP ID", "Marker", "Marker Name"})
+    if (equal_ignoring_case(title, name)) return SignalColumn::Name;
   if (is_or_ends_with(title, "Log R Ratio") || is_or_ends_with(title, "LRR")) return SignalColumn::LogRRatio;
   if (is_or_ends_with(title, "B Allele Freq") || is_or_ends_with(title, "B Allele Frequency") ||
       is_or_ends_with(title, "BAF"))

@@ -3,7 +3,8 @@
 // Two layouts, told apart by the first line:
 //   - Named columns (the array vendor's final-report export and the layout of
 //     the common per-sample CNV callers): the first line names its columns,
-//     and the marker name (a title "Name" or "SNP Name"), the Log R Ratio (a
+//     and the marker name (a title "Name" or "SNP Name"; also "SNP", "SNP ID",
+//     "Marker", "Marker Name"), the Log R Ratio (a
 //     title that is or ends with "Log R Ratio", or "LRR") and the B Allele
 //     Frequency (that is or ends with "B Allele Freq", "B Allele Frequency",
 //     or "BAF") are found by title, without regard to case; a sample prefix

@@ -111,6 +111,19 @@ TEST_F(Orvane, RefusesFaultyShareListsWithoutLeavingAFile) {
   }
 }
 
+TEST_F(Orvane, HelpAndVersionEndWithStatus0) {
+  for (const char* word : {"-h", "--help"}) {
+    testutil::RunResult r = testutil::run(ORVANE_BIN, {word}, dir.path());
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out.rfind("usage: orvane -map MAP -sha SHARELIST -out OUT [-allnames]\n", 0), 0u) << r.out;
+    EXPECT_NE(r.out.find("-allnames"), std::string::npos);
+  }
+  testutil::RunResult r = testutil::run(ORVANE_BIN, {"--version"}, dir.path());
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out.rfind("orvane ", 0), 0u);
+}
+
 TEST_F(Orvane, AllNamesUsesMarkersOfEveryName) {
   testutil::write_file(dir.file("share.txt"), "1\trs1 kgp2 \t 1 2 \n");
   testutil::RunResult r = testutil::run(

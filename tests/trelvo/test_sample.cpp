@@ -41,7 +41,7 @@ struct SampleCase {
 
 // The three-field layout: a first line that names none of the columns.
 TEST_F(SampleReader, RecordsLandAtTheirGlobalIndex) {
-  const std::string header = "Marker\tFirst value\tSecond value\n";
+  const std::string header = "Probe\tFirst value\tSecond value\n";
   const std::vector<SampleCase> cases = {
       {"header only", header, {M, M, M, M, M}, {0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}, kSampleNoMarker},
       {"empty file", "", {M, M, M, M, M}, {0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}, kSampleNoMarker},
