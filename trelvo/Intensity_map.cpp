@@ -100,18 +100,21 @@ int Intensity::readMAPFile(const std::string& path) {
   SetChrStart();
 
   // Name tables, filled in file order so that a name given twice ends up
-  // with its last record.
+  // with its last record, which then holds the name instead of the earlier.
   const std::size_t total = in_file_order.size();
   MarkerChr.clear();
   MarkerIndex.clear();
   MarkerChr.reserve(total);
   MarkerIndex.reserve(total);
+  NameHeld.resize(ChrStart[23], 0);
   for (const Kept& k : in_file_order) {
     const std::string_view name = MarkerName[k.chromosome][k.index];
-    MarkerChr[name] = k.chromosome;
-    MarkerIndex[name] = k.index;
+    const auto [chromosome, first] = MarkerChr.try_emplace(name, k.chromosome);
+    int& index = MarkerIndex[name];
+    if (!first) NameHeld[ChrStart[chromosome->second] + index] = 0;
+    chromosome->second = k.chromosome;
+    index = k.index;
+    NameHeld[ChrStart[k.chromosome] + k.index] = 1;
   }
-  NameHeld.resize(ChrStart[23], 0);
-  for (const auto& [name, c] : MarkerChr) NameHeld[ChrStart[c] + MarkerIndex.find(name)->second] = 1;
   return 0;
 }
