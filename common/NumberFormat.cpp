@@ -1,91 +1,72 @@
-// The shortest decimal that reads back as x (std::to_chars, Ryu) is cut to
-// six significant digits here instead of formatting x's exact value. Both
-// round to the same six digits unless a halfway point between two six-digit
-// decimals lies between the shortest decimal and x, or on it. Such a point
-// has seven digits; were it strictly between, it would read back as x too
-// and the shortest decimal would have at most seven digits. So with eight or
-// more digits the cut is exact. With seven or fewer the shortest decimal
-// lies within half a unit in the last place of x, far less than a unit in
-// its seventh digit for any normal double: with six or fewer digits there is
-// nothing to cut, with seven the cut is exact unless the seventh digit is 5
-// (a halfway point itself). That case and the subnormal numbers, whose units
-// in the last place are wide, are formatted from x's exact value.
+// Numbers of printf's fixed range (six digits from 1e-5 to 1e6) are scaled by
+// an exact power of ten so that their six digits are the integer part
+// rounded. That one multiplication errs by far less than 1e-6 of a unit, so
+// unless the scaled value lies that close to a halfway point between two
+// integers (where printf's rounding of the exact value could go either
+// way), its rounding gives printf's digits. The other numbers, and those
+// close to halfway, are formatted by std::to_chars from their exact value.
 #include "NumberFormat.h"
 
+#include <algorithm>
 #include <charconv>
-#include <cfloat>
 #include <cmath>
 #include <cstring>
 
+namespace {
+
+const double kPow10[11] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10};
+const double kDecades[10] = {1e-4, 1e-3, 1e-2, 1e-1, 1, 1e1, 1e2, 1e3, 1e4, 1e5};
+
+char* exact(char* out, double x) {
+  return std::to_chars(out, out + 16, x, std::chars_format::general, 6).ptr;
+}
+
+}  // namespace
+
 char* format_g6(char* out, double x) {
-  if (x != 0 && std::fabs(x) < DBL_MIN)
-    return std::to_chars(out, out + 16, x, std::chars_format::general, 6).ptr;
-  char text[40];
-  const std::to_chars_result shortest =
-      std::to_chars(text, text + sizeof text, x, std::chars_format::scientific);
-  // text: [-]d[.ddd]e(+|-)dd[d]
-  const char* p = text;
-  const bool negative = *p == '-';
-  if (negative) ++p;
-  char digits[24];
-  int count = 0;
-  for (; *p != 'e'; ++p)
-    if (*p != '.') digits[count++] = *p;
-  ++p;
-  const bool exponent_negative = *p == '-';
-  ++p;
-  int exponent = 0;
-  for (; p < shortest.ptr; ++p) exponent = 10 * exponent + (*p - '0');
-  if (exponent_negative) exponent = -exponent;
-
-  if (count > 6) {
-    if (count == 7 && digits[6] == '5')
-      return std::to_chars(out, out + 16, x, std::chars_format::general, 6).ptr;
-    const bool up = digits[6] >= '5';
-    count = 6;
-    if (up) {
-      int i = 5;
-      while (i >= 0 && digits[i] == '9') digits[i--] = '0';
-      if (i >= 0) {
-        ++digits[i];
-      } else {  // 999999.5... becomes 1000000
-        digits[0] = '1';
-        count = 1;
-        ++exponent;
-      }
-    }
+  if (x == 0) {
+    if (std::signbit(x)) *out++ = '-';
+    *out++ = '0';
+    return out;
   }
-  while (count > 1 && digits[count - 1] == '0') --count;
+  const double a = std::fabs(x);
+  if (!(a >= 1e-5 && a < 999999)) return exact(out, x);
+  // k: the power of ten that brings a to six digits before the point (a
+  // decade off at the edges; the digits' range below settles it).
+  const int above = static_cast<int>(std::upper_bound(kDecades, kDecades + 10, a) - kDecades);
+  int k = 10 - above;
+  const double scaled = a * kPow10[k];
+  const double whole = std::floor(scaled);
+  const double fraction = scaled - whole;
+  if (std::fabs(fraction - 0.5) < 1e-6) return exact(out, x);
+  long digits = static_cast<long>(whole) + (fraction > 0.5 ? 1 : 0);
+  if (digits >= 1000000) {  // rounded up into the next power of ten
+    digits /= 10;
+    --k;
+  }
+  if (digits < 100000 || k < 0 || k > 9) return exact(out, x);
+  const int exponent = 5 - k;  // of the leading digit, -4 .. 5
+  char d[6];
+  for (int i = 5; i >= 0; --i) {
+    d[i] = static_cast<char>('0' + digits % 10);
+    digits /= 10;
+  }
+  int count = 6;
+  while (count > 1 && d[count - 1] == '0') --count;
 
-  char* o = out;
-  if (negative) *o++ = '-';
-  if (exponent < -4 || exponent >= 6) {
-    *o++ = digits[0];
-    if (count > 1) {
-      *o++ = '.';
-      std::memcpy(o, digits + 1, static_cast<size_t>(count - 1));
-      o += count - 1;
-    }
-    *o++ = 'e';
-    *o++ = exponent < 0 ? '-' : '+';
-    const int e = exponent < 0 ? -exponent : exponent;
-    if (e >= 100) *o++ = static_cast<char>('0' + e / 100);
-    *o++ = static_cast<char>('0' + e / 10 % 10);
-    *o++ = static_cast<char>('0' + e % 10);
-  } else if (exponent >= 0) {
-    // Six digits at most and an exponent below 6: the point, if any, falls
-    // inside or right after the digits.
-    for (int i = 0; i <= exponent; ++i) *o++ = i < count ? digits[i] : '0';
+  if (x < 0) *out++ = '-';
+  if (exponent >= 0) {
+    for (int i = 0; i <= exponent; ++i) *out++ = d[i];
     if (count > exponent + 1) {
-      *o++ = '.';
-      for (int i = exponent + 1; i < count; ++i) *o++ = digits[i];
+      *out++ = '.';
+      for (int i = exponent + 1; i < count; ++i) *out++ = d[i];
     }
   } else {
-    *o++ = '0';
-    *o++ = '.';
-    for (int i = -1; i > exponent; --i) *o++ = '0';
-    std::memcpy(o, digits, static_cast<size_t>(count));
-    o += count;
+    *out++ = '0';
+    *out++ = '.';
+    for (int i = -1; i > exponent; --i) *out++ = '0';
+    std::memcpy(out, d, static_cast<size_t>(count));
+    out += count;
   }
-  return o;
+  return out;
 }

@@ -107,6 +107,8 @@ struct WeightedSpace {
   std::vector<int> class_start;
   std::vector<StepClass> classes;
   std::vector<int> pred;
+  // At least 1 and at least every class's |hap_cost| + |denovo_cost|.
+  double step_cost_limit = 1;
 };
 
 void ApplyPathWeights(const Vector<double>& path_weights, WeightedSpace& weighted);

@@ -86,23 +86,20 @@ int Intensity::readMAPFile(const std::string& path) {
   SetChrStart();
 
   // Name tables, filled in file order so that a name given twice ends up
-  // with its last record.
+  // with its last record, which then holds the name instead of the earlier.
   const std::size_t total = map.file_order().size();
   MarkerChr.clear();
   MarkerIndex.clear();
   MarkerChr.reserve(total);
   MarkerIndex.reserve(total);
-  for (const MapPlace& k : map.file_order()) {
-    const std::string_view name = MarkerName[k.chromosome][k.index];
-    MarkerChr[name] = k.chromosome;
-    MarkerIndex[name] = k.index;
-  }
   NameHeld.resize(ChrStart[23], 0);
   for (const MapPlace& k : map.file_order()) {
-    int index = -1;
-    MarkerIndex.find(MarkerName[k.chromosome][k.index], index);
-    NameHeld[ChrStart[k.chromosome] + k.index] =
-        index == k.index && MarkerChr.at(MarkerName[k.chromosome][k.index]) == k.chromosome;
+    const std::string_view name = MarkerName[k.chromosome][k.index];
+    int earlier;
+    if (MarkerChr.find(name, earlier)) NameHeld[ChrStart[earlier] + MarkerIndex.at(name)] = 0;
+    MarkerChr[name] = k.chromosome;
+    MarkerIndex[name] = k.index;
+    NameHeld[ChrStart[k.chromosome] + k.index] = 1;
   }
   return 0;
 }

@@ -31,7 +31,14 @@ int Trelvo_Main(int argc, char** argv) {
   complete_trelvo_settings(s);
   std::fputs(platform_line(s).c_str(), stderr);
 
-  Intensity intensity;
+  // The marker map and the family matrices are millions of small blocks,
+  // which the system takes back at the end faster than they are freed one
+  // by one; the store stays reachable until then (another run in the same
+  // process frees the one before).
+  static Intensity* store = nullptr;
+  delete store;
+  store = new Intensity;
+  Intensity& intensity = *store;
   std::fputs(chromosome_line(s).c_str(), stderr);
   std::fputs(settings_line(s).c_str(), stderr);
 

@@ -8,6 +8,7 @@
 // taken, so a state whose every candidate reaches 1e7 records 1e7 and no back
 // pointer.
 #include <algorithm>
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -70,6 +71,10 @@ void ApplyPathWeights(const Vector<double>& path_weights, WeightedSpace& weighte
     }
     weighted.class_start[s + 1] = static_cast<int>(weighted.classes.size());
   }
+  weighted.step_cost_limit = 1;
+  for (const WeightedSpace::StepClass& c : weighted.classes)
+    weighted.step_cost_limit =
+        std::max(weighted.step_cost_limit, std::fabs(c.hap_cost) + std::fabs(c.denovo_cost));
 }
 
 void MarkerCosts(const WeightedSpace& w, const double* lrr_cost, const double* baf_cost,
@@ -113,9 +118,17 @@ void ForwardStep(const WeightedSpace& w, const double* marker_cost, const double
     const double base = low + cost;
     double best = kScoreCap;
     int from = -1;
+    // Bounds of later classes lie no lower than this one's, up to rounding
+    // errors far below this margin: once a bound exceeds the best score by
+    // the margin, no later class can hold the result either.
+    const double margin = 1e-12 * (std::fabs(base) + w.step_cost_limit);
     for (int c = w.class_start[v]; c < w.class_start[v + 1]; ++c) {
       const WeightedSpace::StepClass& k = classes[c];
-      if (base + k.hap_cost + k.denovo_cost > best) continue;
+      const double bound = base + k.hap_cost + k.denovo_cost;
+      if (bound > best) {
+        if (bound - margin > best) break;
+        continue;
+      }
       for (int e = k.begin; e < k.end; ++e) {
         const int p = pred[e];
         const double candidate = prev[p] + cost + k.hap_cost + k.denovo_cost;
