@@ -319,6 +319,7 @@ if [[ $do_export -eq 1 || $do_plots -eq 1 ]]; then
     read -r -a more <<< "$export_args"
     set -- --calls "$outfile" --filelist "$filelist" --pfb "$map" --vcf "$stem.vcf.gz" \
       --bed "$stem.bed" --rawcnv "$stem.rawcnv" "${more[@]}"
+    for w in "${trelvo_words[@]}"; do [[ $w == -allnames ]] && set -- "$@" --allnames; done
     say "famexport $* (log $log)"
     status=0
     "$famexport" "$@" >"$log" 2>&1 || status=$?
