@@ -11,18 +11,12 @@
 #include <unordered_map>
 #include <vector>
 
-#include "MarkerMapFile.h"
+#include "MarkerMap.h"
+#include "ShareList.h"
+#include "ShareRows.h"
 #include "TextFile.h"
 
 namespace {
-
-struct ShareLine {
-  long line = 0;
-  int chromosome = 0;
-  std::string_view first_snp;
-  std::string_view last_snp;
-  std::vector<std::string_view> labels;
-};
 
 struct MarkerPlace {
   int chromosome = 0;  // 0: not in the map
@@ -51,57 +45,6 @@ class ErrorList {
   std::string share_path_;
   int count_ = 0;
 };
-
-std::string quoted(std::string_view word) { return "\"" + std::string(word) + "\""; }
-
-bool read_share_lines(TextFile& file, std::vector<ShareLine>& lines, ErrorList& errors) {
-  std::string_view text;
-  std::vector<std::string_view> words;
-  long labels_line = 0;
-  size_t label_count = 0;
-  while (file.next_line(text)) {
-    split_words(text, words);
-    if (words.empty()) continue;
-    const long line = file.line();
-    if (words.size() < 5) {
-      errors.add(line, "a line needs the chromosome, the first and the last SNP and at least one "
-                       "label pair; this one has " + std::to_string(words.size()) + " fields");
-      continue;
-    }
-    ShareLine share;
-    share.line = line;
-    share.chromosome = chromosome_number(words[0]);
-    share.first_snp = words[1];
-    share.last_snp = words[2];
-    share.labels.assign(words.begin() + 3, words.end());
-    if (share.chromosome == 0) {
-      errors.add(line, "chromosome " + quoted(words[0]) + " is not one of the chromosomes 1 to 22");
-      continue;
-    }
-    if (labels_line == 0) {
-      labels_line = line;
-      label_count = share.labels.size();
-      if (label_count % 2 != 0)
-        errors.add(line, std::to_string(label_count) + " labels do not make pairs (one pair per member)");
-    } else if (share.labels.size() != label_count) {
-      errors.add(line, std::to_string(share.labels.size()) + " labels, but line " +
-                           std::to_string(labels_line) + " has " + std::to_string(label_count) +
-                           "; every line needs one label pair per member");
-      continue;
-    }
-    bool labels_ok = true;
-    for (std::string_view label : share.labels) {
-      int value;
-      if (!parse_int(label, value)) {
-        errors.add(line, "label " + quoted(label) + " is not an integer");
-        labels_ok = false;
-        break;
-      }
-    }
-    if (labels_ok) lines.push_back(std::move(share));
-  }
-  return !errors.any();
-}
 
 // Writes text to a fresh file beside path and renames it into place, so that
 // a failed write never leaves a partial file at path.
@@ -140,15 +83,15 @@ bool write_whole_file(const std::string& path, const std::string& text, std::str
 }  // namespace
 
 int convert_share_list(const std::string& map_path, const std::string& share_path,
-                       const std::string& out_path) {
+                       const std::string& out_path, const MarkerMapOptions& map_options) {
   TextFile share_file;
   if (!share_file.open(share_path)) {
     std::fprintf(stderr, "orvane: share list %s could not be opened\n", share_path.c_str());
     return 1;
   }
   ErrorList errors(share_path);
-  std::vector<ShareLine> lines;
-  if (!read_share_lines(share_file, lines, errors)) {
+  std::vector<ShareListLine> lines;
+  if (!read_share_list(share_file, lines, [&](long line, const std::string& what) { errors.add(line, what); })) {
     errors.finish();
     return 1;
   }
@@ -161,28 +104,28 @@ int convert_share_list(const std::string& map_path, const std::string& share_pat
   // Only the SNPs that the share list names are looked for in the map.
   std::unordered_map<std::string_view, MarkerPlace> places;
   places.reserve(2 * lines.size());
-  for (const ShareLine& s : lines) {
+  for (const ShareListLine& s : lines) {
     places.emplace(s.first_snp, MarkerPlace());
     places.emplace(s.last_snp, MarkerPlace());
   }
 
-  MarkerMapFile map;
-  if (!map.open(map_path)) {
+  MarkerMap map;
+  if (!map.read(map_path, map_options)) {
     std::fprintf(stderr, "orvane: MAP file %s could not be opened\n", map_path.c_str());
     return 1;
   }
   int counts[23] = {0};
-  MarkerMapRecord record;
-  while (map.next(record)) {
-    const int index = counts[record.chromosome]++;
-    auto found = places.find(record.name);
-    // A name given twice in the map takes its last record, as in trelvo.
-    if (found != places.end()) found->second = {record.chromosome, index};
+  for (int c = 1; c <= 22; ++c) counts[c] = map.count(c);
+  // A name given twice in the map takes its last record, as in trelvo.
+  for (const MapPlace& place : map.file_order()) {
+    auto found = places.find(map.markers(place.chromosome)[place.index].name);
+    if (found != places.end()) found->second = {place.chromosome, place.index};
   }
 
   std::string out;
   out.reserve(lines.size() * 64);
-  for (const ShareLine& s : lines) {
+  std::vector<ShareSpan> spans;
+  for (const ShareListLine& s : lines) {
     if (counts[s.chromosome] == 0) {
       errors.add(s.line, "chromosome " + std::to_string(s.chromosome) + " has no markers in marker map " + map_path);
       continue;
@@ -192,7 +135,10 @@ int convert_share_list(const std::string& map_path, const std::string& share_pat
     bool ok = true;
     for (const auto& [name, place] : {std::make_pair(s.first_snp, first), std::make_pair(s.last_snp, last)}) {
       if (place.chromosome == 0) {
-        errors.add(s.line, "SNP " + std::string(name) + " is not in marker map " + map_path);
+        errors.add(s.line, "SNP " + std::string(name) + " is not in marker map " + map_path +
+                               (!map_options.all_names && !is_used_probe_name(name)
+                                    ? " (markers named other than rs... and cn... are used with -allnames)"
+                                    : ""));
         ok = false;
       } else if (place.chromosome != s.chromosome) {
         errors.add(s.line, "SNP " + std::string(name) + " lies on chromosome " +
@@ -209,6 +155,7 @@ int convert_share_list(const std::string& map_path, const std::string& share_pat
       ok = false;
     }
     if (!ok || errors.any()) continue;
+    spans.push_back({s.chromosome, first.index + 1L, last.index + 1L, s.line});
     out += std::to_string(s.chromosome);
     out += ' ';
     out += std::to_string(first.index + 1);
@@ -224,6 +171,12 @@ int convert_share_list(const std::string& map_path, const std::string& share_pat
     errors.finish();
     return 1;
   }
+  // Overlapping rows would have every CNV inside them called twice.
+  const std::vector<std::string> overlaps = overlapping_share_rows(spans);
+  for (const std::string& overlap : overlaps)
+    std::fprintf(stderr, "orvane: share list %s: %s; every stretch of a chromosome must be given once.\n",
+                 share_path.c_str(), overlap.c_str());
+  if (!overlaps.empty()) return 1;
 
   std::string problem;
   if (!write_whole_file(out_path, out, problem)) {

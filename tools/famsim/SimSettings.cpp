@@ -39,6 +39,10 @@ std::string usage_text() {
       "  --switch-error-mb X\n"
       "                     phase switch errors in the VCF, one per X Mb on average\n"
       "                     (default 0: none)\n"
+      "  --vendor-layout    write the marker map and intensity files as array exports are:\n"
+      "                     a map with a title line, X/Y/XY/MT rows and its rows shuffled;\n"
+      "                     intensity files with the columns Name, Chr, Position, GType,\n"
+      "                     Log R Ratio, B Allele Freq and their records shuffled (same values)\n"
       "  --out DIR          working directory to write into (default .)\n"
       "  -h, --help         this text\n"
       "\n"
@@ -132,12 +136,12 @@ ParseResult parse_arguments(const std::vector<std::string>& args, SimSettings& s
       }
     }
     if (name == "-h" || name == "--help") return ParseResult::Help;
-    if (name == "--pfb-title") {
+    if (name == "--pfb-title" || name == "--vendor-layout") {
       if (has_inline_value) {
-        error = "option --pfb-title takes no value";
+        error = "option " + name + " takes no value";
         return ParseResult::Error;
       }
-      s.pfb_title = true;
+      (name == "--pfb-title" ? s.pfb_title : s.vendor_layout) = true;
       continue;
     }
     if (name == "--vcf" || name == "--vcf-chr-prefix") {

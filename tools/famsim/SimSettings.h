@@ -32,6 +32,7 @@ struct SimSettings {
   bool vcf = false;
   bool vcf_chr_prefix = false;  // contigs "chr1".. instead of "1"..
   double switch_error_mb = 0;   // mean distance of phase switch errors in the VCF (0: none)
+  bool vendor_layout = false;  // write the marker map and intensity files as real exports do
 };
 
 // Usage text of the program (the --help output).

@@ -39,7 +39,9 @@ options:
                       (default: every chrC.map of the working directory)
   --filelist FILE     file list (default: filelist.txt)
   --family FILE       family file (default: family.txt)
-  --parafile FILE     parameter file (default: parameters.txt)
+  --parafile FILE     parameter file (default: parameters.txt when the working
+                      directory has one, else the shipped Illumina parameters,
+                      share/famcnv/illumina_parameters.txt beside bin/)
   --share FILE        joined share list to write (default: share.txt)
   --outfile FILE      CNV calls to write (default: cnv_calls.txt)
   --trelvo-args ARGS  further trelvo options, e.g. "-lam 8 -PI 0.001"
@@ -87,7 +89,7 @@ workdir=.
 chromosomes=""
 filelist=filelist.txt
 family=family.txt
-parafile=parameters.txt
+parafile=""
 share=share.txt
 outfile=cnv_calls.txt
 trelvo_args=""
@@ -199,10 +201,19 @@ elif [[ -n $fam || -n $fam_id || -n $ibd || -n $match ]]; then
   die "--fam, --fam-id, --ibd and --match go with --vcf"
 fi
 
+if [[ -z $parafile ]]; then
+  parafile=parameters.txt
+  if [[ ! -e $parafile ]]; then
+    parafile="$(dirname "$(readlink -f "$trelvo")")/../share/famcnv/illumina_parameters.txt"
+    [[ -s $parafile ]] || die "no parameter file: give --parafile FILE (neither parameters.txt in $PWD nor the shipped $parafile exists)"
+    parafile=$(readlink -f "$parafile")
+    say "parameters: the shipped Illumina parameters $parafile"
+  fi
+fi
 for f in "$filelist" "$family" "$parafile"; do
   [[ -s $f ]] || die "input $f is missing or empty in $PWD"
 done
-if [[ $trelvo_args != *-platform* && ! -s configfile/Illumina.550k.pfb ]]; then
+if [[ $trelvo_args != *-platform* && $trelvo_args != *-pfb* && ! -s configfile/Illumina.550k.pfb ]]; then
   die "marker map configfile/Illumina.550k.pfb is missing in $PWD (trelvo's default platform)"
 fi
 
@@ -319,6 +330,7 @@ if [[ $do_export -eq 1 || $do_plots -eq 1 ]]; then
     read -r -a more <<< "$export_args"
     set -- --calls "$outfile" --filelist "$filelist" --pfb "$map" --vcf "$stem.vcf.gz" \
       --bed "$stem.bed" --rawcnv "$stem.rawcnv" "${more[@]}"
+    for w in "${trelvo_words[@]}"; do [[ $w == -allnames ]] && set -- "$@" --allnames; done
     say "famexport $* (log $log)"
     status=0
     "$famexport" "$@" >"$log" 2>&1 || status=$?
