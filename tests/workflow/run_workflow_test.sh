@@ -204,6 +204,16 @@ grep -q "families_nofather.tsv line 2: family FAMB has no father line" nofather.
 [[ ! -e nofather/FAMB/work/signals/1.txt ]] || fail "the absent father has a signal file"
 awk -F'\t' '$3 == "father"' nofather/cohort.calls.tsv | grep -q . && fail "the absent father has member calls"
 
+say "a member set aside"
+# FAMB's child given a signal file four times as noisy: trelvo sets it aside.
+"$bin/famsim" --seed 11 --children 1 --chromosomes 3 --markers 2000 --spacing 40000 --noise 4 \
+  --family FAMN --out sim/FAMN 2>/dev/null
+{ printf 'family\tsample\trole\tsignal\n'; sample_lines FAMB | sed 's#sim/FAMB/samples/FAMB_child1.txt#sim/FAMN/samples/FAMN_child1.txt#'; } > samples_noisy.tsv
+printf 'family\tgenotypes\tibd\nFAMB\tsim/FAMB\t\n' > families_noisy.tsv
+"${smk[@]}" --config samples=samples_noisy.tsv families=families_noisy.tsv outdir=noisy > noisy.log 2>&1 ||
+  { tail -20 noisy.log >&2; fail "the run with a noisy member ended with an error"; }
+[[ $(awk -F'\t' '$1 == "FAMB" { print $2, $7 }' noisy/summary.tsv) == "ok 1" ]] || fail "FAMB with a noisy child: $(cat noisy/summary.tsv)"
+
 say "bad sheets"
 { cat samples.tsv; printf 'FAMD\tFAMD_child1\tchild\tsim/FAMD/samples/FAMD_child1.txt\n';
   printf 'FAMD\tFAMD_aunt\taunt\tsim/FAMD/samples/FAMD_child1.txt\n'; } > samples_bad.tsv
