@@ -6,7 +6,8 @@
 Every program is started with an argument list (never through a shell), in
 OUTDIR/FAMILY/work, with its messages in OUTDIR/FAMILY/logs/STEP.log. The
 family's results (calls.txt, calls.vcf.gz, calls.bed, calls.rawcnv) are moved
-into OUTDIR/FAMILY only when every step has succeeded.
+(with trelvo's calls.txt.members.tsv) into OUTDIR/FAMILY only when every
+step has succeeded.
 
 Whatever happens, the script ends by writing OUTDIR/FAMILY/status.tsv: `ok`,
 or `failed` with the failing step and its log. It exits 0 in both cases, so
@@ -28,7 +29,8 @@ from concurrent.futures import ThreadPoolExecutor
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import familyfiles  # noqa: E402
 
-RESULTS = ("calls.txt", "calls.vcf.gz", "calls.vcf.gz.tbi", "calls.vcf.gz.csi", "calls.bed", "calls.rawcnv")
+RESULTS = ("calls.txt", "calls.txt.members.tsv", "calls.vcf.gz", "calls.vcf.gz.tbi", "calls.vcf.gz.csi",
+           "calls.bed", "calls.rawcnv")
 # trelvo looks for the marker map of its platform here unless it is given -pfb.
 PLATFORM_MAPS = ("Illumina.550k.pfb", "Illumina.610k.pfb", "Illumina.660k.pfb")
 
@@ -217,7 +219,7 @@ class Family:
         """Members with a signal file that trelvo did not use: from its
         members file (calls.txt.members.tsv: sample, status) when it writes
         one, otherwise from the bad-quality messages of its log."""
-        members_file = os.path.join(self.work, "calls.txt.members.tsv")
+        members_file = os.path.join(self.work, RESULTS[1])
         if not os.path.isfile(members_file):
             return log_text.count("Data quality is bad")
         genotyped = {m["sample"] for m in self.job["filelist"] if m["signal"]}
