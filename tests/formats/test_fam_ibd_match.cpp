@@ -4,6 +4,7 @@
 #include <htslib/bgzf.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "FamFile.h"
@@ -189,6 +190,56 @@ TEST(MatchFile, ReadsGermlineLinesAndReportsShortOnes) {
   EXPECT_FALSE(read_match_file(
       dir.file("short.match"), [](const MatchRecord&) {}, error));
   EXPECT_NE(error.find("short.match line 1: 8 fields"), std::string::npos) << error;
+}
+
+TEST(MatchFile, ReaderHandsOutEveryLineWithItsFields) {
+  testutil::TempDir dir;
+  // CRLF ends, a blank line, a short line and a last line without a break.
+  const std::string text =
+      "F1 dad F1 kid 1 100 900 rs1 rs9 9 0.80 MB\r\n"
+      "\n"
+      "F1 dad F1 mum 2\r\n"
+      "#F x #F y 3 a b rs3 rs4";
+  for (const char* name : {"m.match", "m.match.gz"}) {
+    SCOPED_TRACE(name);
+    const std::string path = dir.file(name);
+    if (std::string(name) == "m.match")
+      testutil::write_file(path, text);
+    else
+      write_bgzf(path, text);
+    MatchReader in;
+    ASSERT_TRUE(in.open(path));
+    std::vector<std::string> seen;
+    MatchRecord r;
+    int fields = -1;
+    while (in.next(r, fields))
+      seen.push_back(std::to_string(r.line) + ":" + std::to_string(fields) + ":" +
+                     std::string(r.family[0]) + "," + std::string(r.individual[1]) + "," +
+                     std::string(r.chromosome) + "," + std::string(r.bp_text[0]) + "," +
+                     std::string(r.bp_text[1]) + "," + std::string(r.last_snp) + "," +
+                     std::to_string(r.first_bp));
+    EXPECT_FALSE(in.failed());
+    EXPECT_EQ(seen, (std::vector<std::string>{"1:9:F1,kid,1,100,900,rs9,0", "3:5:F1,mum,2,,,,0",
+                                              "4:9:#F,y,3,a,b,rs4,0"}));
+  }
+}
+
+TEST(MatchFile, QuietOpenLeavesTheMessageToTheCaller) {
+  for (bool quiet : {true, false}) {
+    MatchReader in;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(in.open("/nonexistent/m.match", quiet));
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.empty(), quiet) << err;
+  }
+}
+
+TEST(MatchFile, HaplotypeStem) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"dad.0", "dad"}, {"dad.1", "dad"}, {"a.b.1", "a.b"}, {"x.0", "x"},
+      {"dad.2", ""},    {"dad", ""},      {".0", ""},       {"dad0", ""},
+  };
+  for (const auto& [id, stem] : cases) EXPECT_EQ(haplotype_stem(id), stem) << id;
 }
 
 TEST(MatchFile, WritesTheLayoutVelmoraReads) {
