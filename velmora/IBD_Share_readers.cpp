@@ -1,11 +1,11 @@
 // Readers of velmora's inputs: the marker map, the PED file (whole or
-// filtered by the file list) and the family file. The MATCH file has its
-// own reader (IBD_Share_match_file.cpp).
+// filtered by the file list) and the family file. The MATCH file is read in
+// IBD_Share_match_file.cpp, the file list in IBD_Share_output.cpp, both
+// through the readers of formats/.
 //
 // Each file is read into memory at once and parsed in place, one record per
 // line; blank lines are no records, and a last record counts also when no
 // line break follows it.
-#include <cstdio>
 #include <iostream>
 #include <string_view>
 #include <unordered_map>
@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "IBD_Share.h"
-#include "MatrixFile.h"
 #include "TextFile.h"
 
 namespace {
@@ -264,19 +263,10 @@ int IBD_Share::readPEDFile(const std::string& fileName) { return read_ped(*this,
 int IBD_Share::readPEDFile(const std::string& fileList, const std::string& fileName) {
   // A list that cannot be opened switches the filter off; the job stops
   // later when it needs the list for the sample order.
-  std::FILE* probe = std::fopen(fileList.c_str(), "rb");
-  if (!probe) return read_ped(*this, fileName, nullptr);
-  std::fclose(probe);
-
-  Matrix<std::string> list;
-  read_without_dim(list, fileList);
-  if (list.num_rows() > 0 && list.num_cols() < 2) {
-    std::cerr << "\nFile list " << fileList << " line 1: " << list.num_cols()
-              << " column; the sample ID is expected in column 2\n";
-    return 2;
-  }
-  std::unordered_set<std::string_view> keep;
-  for (int r = 0; r < list.num_rows(); ++r) keep.insert(list[r][1]);
+  const int list = readFileList(fileList);
+  if (list == 1) return read_ped(*this, fileName, nullptr);
+  if (list == 2) return 2;
+  const std::unordered_set<std::string_view> keep(FileListIDs.begin(), FileListIDs.end());
   return read_ped(*this, fileName, &keep);
 }
 
