@@ -289,3 +289,68 @@ TEST(PlinkFiles, MapAndPhasedPedOfAChromosome) {
 }
 
 }  // namespace
+
+TEST(PlinkFiles, MapLinesReadBack) {
+  struct Case {
+    std::string line;
+    int words;
+    std::string fields;  // chromosome,name,position when read
+  };
+  const std::vector<Case> cases = {
+      {"4\trs7\t0\t100", 4, "4,rs7,100"},
+      {"4 rs7 100\r", 3, "4,rs7,100"},  // no genetic position
+      {"  ", 0, ""},
+      {"4 rs7", 2, ""},
+      {"4 rs7 0 100 x y", 6, ""},  // every word counted
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    PlinkMapRecord m;
+    EXPECT_EQ(split_plink_map_line(c.line, m), c.words);
+    if (!c.fields.empty()) {
+      EXPECT_EQ(std::string(m.chromosome) + "," + std::string(m.name) + "," +
+                    std::string(m.position),
+                c.fields);
+    }
+  }
+}
+
+TEST(PlinkFiles, PedLinesReadBack) {
+  // What append_phased_ped writes reads back as its haplotypes.
+  const std::string line = "F kid dad mum 1 -9 A G T T";
+  PedRecord r;
+  ASSERT_EQ(split_ped_line(line, r), 6);
+  EXPECT_EQ(std::string(r.family) + "," + std::string(r.individual) + "," + std::string(r.father) +
+                "," + std::string(r.mother),
+            "F,kid,dad,mum");
+  std::string first, second;
+  size_t wide = 0;
+  std::string_view wide_allele;
+  EXPECT_EQ(split_ped_alleles(r.alleles, 2, first, second, wide, wide_allele), 4u);
+  EXPECT_EQ(first, "AT");
+  EXPECT_EQ(second, "GT");
+  EXPECT_EQ(wide, 4u) << "no allele of more than one character";
+  EXPECT_EQ(split_ped_line("F kid dad mum 1", r), 5);
+
+  struct Case {
+    std::string alleles;
+    size_t count;
+    std::string first, second;
+    size_t wide;
+    std::string wide_allele;
+  };
+  const std::vector<Case> cases = {
+      {" A\t\tG  T \r", 3, "AT", "G ", 4, ""},       // any whitespace; one short
+      {" A G T T C C", 6, "AT", "GT", 4, ""},          // all counted, two used
+      {" A GG T T", 4, "AT", "GT", 1, "GG"},           // first letter kept
+      {"", 0, "  ", "  ", 4, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.alleles);
+    EXPECT_EQ(split_ped_alleles(c.alleles, 2, first, second, wide, wide_allele), c.count);
+    EXPECT_EQ(first, c.first);
+    EXPECT_EQ(second, c.second);
+    EXPECT_EQ(wide, c.wide);
+    EXPECT_EQ(std::string(wide_allele), c.wide_allele);
+  }
+}
