@@ -66,9 +66,11 @@ class IBD_Share {
   // listed samples.
   int readPEDFile(const std::string& fileList, const std::string& fileName);
   std::string FamilyFileName;
-  // An individual ID that names no PED individual but does so without a
-  // ".0" or ".1" suffix (haplotype-level records) is read without it; such
-  // records are flagged in MatchKind. Records naming individuals outside
+  // The MATCH file (plain or gzipped) is split into its fields by
+  // formats/MatchFile; lines of fewer than nine fields are counted and
+  // skipped. An individual ID that names no PED individual but does so
+  // without a ".0" or ".1" suffix (haplotype-level records) is read without
+  // it; such records are flagged in MatchKind. Records naming individuals outside
   // the PED or SNPs outside the map are kept but counted and reported, each
   // kind in one line; MatchUsable counts the others.
   int readMATCHFile(const std::string& fileName);
