@@ -315,3 +315,30 @@ TEST(FormatG6, WritesWhatPrintfWrites) {
     if (std::isfinite(x)) expect_as_printf(x);
   }
 }
+
+// Short decimals as signal files spell them convert to the very double
+// strtod gives, sign of zero included; words around the short form too.
+TEST(WordToReal, ShortDecimalsAsStrtodGivesThem) {
+  auto same_as_strtod = [](const std::string& word) {
+    const double expected = std::strtod(word.c_str(), nullptr);
+    const double got = word_to_real(word);
+    ASSERT_EQ(std::memcmp(&expected, &got, sizeof got), 0) << word;
+  };
+  for (const char* word : {"0", "-0", "0.", ".5", "-.5", "5.", "0.0000", "-0.0000", "123456789012345",
+                           "1234567890123456", "0.123456789012345", "0.1234567890123456",
+                           "999999999999999.", "-1000", "1e3", "1.5e-3", "+1", "1.2.3", "-", ".", "--1",
+                           "0x10", "7,5", "12abc"})
+    same_as_strtod(word);
+  std::mt19937_64 rng(3);
+  char word[40];
+  for (int i = 0; i < 300000; ++i) {
+    const int decimals = static_cast<int>(rng() % 9);
+    const long long whole = static_cast<long long>(rng() % 100000000000LL);
+    std::snprintf(word, sizeof word, "%s%.*f", rng() % 2 ? "-" : "",
+                  decimals, static_cast<double>(whole % 1000000) + static_cast<double>(rng() % 100000) / 1e5);
+    same_as_strtod(word);
+    std::snprintf(word, sizeof word, "%lld.%0*lld", whole % 1000, decimals + 1,
+                  static_cast<long long>(rng() % 1000000000LL) % 100000000LL);
+    same_as_strtod(word);
+  }
+}
