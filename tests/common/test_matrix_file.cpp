@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -329,6 +330,18 @@ TEST(WordToReal, ShortDecimalsAsStrtodGivesThem) {
                            "999999999999999.", "-1000", "1e3", "1.5e-3", "+1", "1.2.3", "-", ".", "--1",
                            "0x10", "7,5", "12abc"})
     same_as_strtod(word);
+  // The strict form takes a word only when from_chars takes all of it.
+  for (const char* word : {"0", "-0", "0.", ".5", "-.5", "5.", "12", "-3.25", "1e3", "-", ".", "",
+                           "1.2.3", "12abc", "0.1234567890123456"}) {
+    const std::string_view w(word);
+    double expected = 0, got = 0;
+    const auto res = std::from_chars(w.data(), w.data() + w.size(), expected);
+    const bool expected_ok = !w.empty() && res.ec == std::errc() && res.ptr == w.data() + w.size();
+    ASSERT_EQ(parse_real(w, got), expected_ok) << word;
+    if (expected_ok) {
+      EXPECT_EQ(std::memcmp(&expected, &got, sizeof got), 0) << word;
+    }
+  }
   std::mt19937_64 rng(3);
   char word[40];
   for (int i = 0; i < 300000; ++i) {
