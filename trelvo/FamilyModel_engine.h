@@ -48,6 +48,24 @@ struct EmissionModel {
   // population-frequency form.
   void costs(const double* lrr, const double* baf, int m, int baf_max, double pfb,
              double* lrr_cost, double* baf_cost) const;
+
+  // The densities of the seven distinct BAF genotypes (1, 0), (1, 1), (2, 1),
+  // (3, 1), (3, 2), (4, 1), (4, 3) at BAF value x, which the other genotypes
+  // share. BAF values are written with a few decimals, so the same values
+  // come again and again; after use_baf_memory() the densities of recent
+  // values are kept (about 1 MB) and given again instead of taken anew,
+  // the same bits either way. A model with its memory is for one thread.
+  void use_baf_memory();
+  void baf_densities(double x, double* d) const;
+
+ private:
+  static const int kBafMemoryBits = 14;
+  static const int kBafMemorySlots = 1 << kBafMemoryBits;
+  struct BafDensities {
+    double x;
+    double d[7];
+  };
+  mutable std::vector<BafDensities> baf_memory;
 };
 
 // ---- joint state space ---------------------------------------------------

@@ -3,6 +3,9 @@
 // Every likelihood is mixed with a flat outlier component (weight pi, or pi0
 // for copy number 0), which bounds the cost of a wild value.
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
 
 #include "FamilyModel.h"
 #include "FamilyModel_engine.h"
@@ -143,6 +146,37 @@ bool EmissionModel::init(const Vector<double>& lrr_means, const Vector<double>& 
   return true;
 }
 
+void EmissionModel::use_baf_memory() {
+  baf_memory.assign(kBafMemorySlots, BafDensities());
+  for (BafDensities& slot : baf_memory) slot.x = std::numeric_limits<double>::quiet_NaN();
+}
+
+void EmissionModel::baf_densities(double x, double* d) const {
+  static const int kGenotype[7][2] = {{1, 0}, {1, 1}, {2, 1}, {3, 1}, {3, 2}, {4, 1}, {4, 3}};
+  auto compute = [&](double* out) {
+    for (int i = 0; i < 7; ++i) {
+      const int c = kGenotype[i][0], b = kGenotype[i][1];
+      out[i] = std::exp(-baf_genotype_cost(x, baf_sd[c][b], log_baf_sd[c][b], c, b));
+    }
+  };
+  if (baf_memory.empty()) {
+    compute(d);
+    return;
+  }
+  // Keyed by the value's bits; a value that is not a number is never asked
+  // for (it marks a missing BAF), so the empty slots hold one.
+  std::uint64_t bits;
+  std::memcpy(&bits, &x, sizeof bits);
+  const std::size_t at = static_cast<std::size_t>(((bits ^ (bits >> 31)) * 0x9E3779B97F4A7C15ULL) >>
+                                                  (64 - kBafMemoryBits));
+  BafDensities& slot = baf_memory[at];
+  if (std::memcmp(&slot.x, &x, sizeof x) != 0) {
+    compute(slot.d);
+    slot.x = x;
+  }
+  std::memcpy(d, slot.d, sizeof slot.d);
+}
+
 void EmissionModel::costs_pfb(const double* lrr, const double* baf, int m, double pfb,
                               double* lrr_cost, double* baf_cost) const {
   // Genotype weights binomial(c, b) q^(c-b) p^b, once per marker.
@@ -164,17 +198,13 @@ void EmissionModel::costs_pfb(const double* lrr, const double* baf, int m, doubl
         // Genotypes of the same expected BAF and spread class have the same
         // density: (c, 0) for every c, (c, c) for every c, and (2, 1) with
         // (4, 2). Each of the seven distinct densities is taken once.
-        double g[5][5];
-        for (int c = 1; c < 5; ++c)
-          for (int b = 0; b <= c; ++b) {
-            if ((b == 0 || b == c) && c > 1) {
-              g[c][b] = g[1][b == 0 ? 0 : 1];
-            } else if (c == 4 && b == 2) {
-              g[c][b] = g[2][1];
-            } else {
-              g[c][b] = std::exp(-baf_genotype_cost(x, baf_sd[c][b], log_baf_sd[c][b], c, b));
-            }
-          }
+        double d[7];
+        baf_densities(x, d);
+        const double g[5][5] = {{0, 0, 0, 0, 0},
+                                {d[0], d[1], 0, 0, 0},
+                                {d[0], d[2], d[1], 0, 0},
+                                {d[0], d[3], d[4], d[1], 0},
+                                {d[0], d[5], d[2], d[6], d[1]}};
         lik[0] = 1;
         for (int c = 1; c < 5; ++c) {
           double sum = 0;
