@@ -294,10 +294,12 @@ int Intensity::WriteRawMatrices(const TrelvoSettings& s, int c, std::FILE* log) 
   int result = 0;
   for (const auto& [matrix, file] : {std::make_pair(&FamilyLRR[c], &lrr_file),
                                      std::make_pair(&FamilyBAF[c], &baf_file)}) {
-    // All columns are kept unless the subject range ends early.
-    const bool whole = LoadedMembers == matrix->num_cols();
-    if (save_no_dim(whole ? *matrix : SubMatrix(*matrix, 0, markers - 1, 0, LoadedMembers - 1),
-                    *file) != 0) {
+    // All columns are kept (and written without a copy) unless the subject
+    // range ends early.
+    const int status = LoadedMembers == matrix->num_cols()
+                           ? save_no_dim(*matrix, *file)
+                           : save_no_dim(SubMatrix(*matrix, 0, markers - 1, 0, LoadedMembers - 1), *file);
+    if (status != 0) {
       std::fprintf(log, "\nRaw family matrix file %s could not be written.\n", file->c_str());
       result = 1;
     }
