@@ -1,5 +1,6 @@
 // The marker map of the array platform: which markers exist, on which
 // chromosome, in which order, and the name table the sample reader uses.
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -107,7 +108,20 @@ int Intensity::readMAPFile(const std::string& path) {
   MarkerChr.reserve(total);
   MarkerIndex.reserve(total);
   NameHeld.resize(ChrStart[23], 0);
-  for (const Kept& k : in_file_order) {
+  // Filled bucket by bucket (a stable counting sort of the records by
+  // bucket), so that the tables are written in order rather than at random:
+  // several times faster, and the same tables.
+  const std::size_t buckets = MarkerChr.bucket_count();
+  std::vector<std::uint32_t> bucket_of(total), at(buckets + 1, 0);
+  for (std::size_t r = 0; r < total; ++r) {
+    const Kept& k = in_file_order[r];
+    bucket_of[r] = static_cast<std::uint32_t>(MarkerChr.bucket(MarkerName[k.chromosome][k.index]));
+    ++at[bucket_of[r] + 1];
+  }
+  for (std::size_t b = 0; b < buckets; ++b) at[b + 1] += at[b];
+  std::vector<Kept> in_bucket_order(total);
+  for (std::size_t r = 0; r < total; ++r) in_bucket_order[at[bucket_of[r]]++] = in_file_order[r];
+  for (const Kept& k : in_bucket_order) {
     const std::string_view name = MarkerName[k.chromosome][k.index];
     const auto [chromosome, first] = MarkerChr.try_emplace(name, k.chromosome);
     int& index = MarkerIndex[name];
