@@ -94,7 +94,7 @@ inline void marker_costs(const EmissionModel& e, const double* lrr, const double
       zero_costs(lc, bc);
       continue;
     }
-    lrr_costs(e, lrr[i], lc);
+    e.lrr_costs(lrr[i], lc);
     if (baf_off) {
       for (int c = 0; c < 5; ++c) bc[c] = 0;
       continue;
@@ -146,9 +146,33 @@ bool EmissionModel::init(const Vector<double>& lrr_means, const Vector<double>& 
   return true;
 }
 
-void EmissionModel::use_baf_memory() {
-  baf_memory.assign(kBafMemorySlots, BafDensities());
-  for (BafDensities& slot : baf_memory) slot.x = std::numeric_limits<double>::quiet_NaN();
+void EmissionModel::use_memory() {
+  // Keyed by the value's bits; values that are not numbers are never kept,
+  // so the empty slots hold one.
+  const double none = std::numeric_limits<double>::quiet_NaN();
+  baf_memory.assign(std::size_t(1) << kBafMemoryBits, BafDensities());
+  for (BafDensities& slot : baf_memory) slot.x = none;
+  lrr_memory.assign(std::size_t(1) << kLrrMemoryBits, LrrCosts());
+  for (LrrCosts& slot : lrr_memory) slot.x = none;
+}
+
+std::size_t EmissionModel::memory_slot(double x, int bits) {
+  std::uint64_t key;
+  std::memcpy(&key, &x, sizeof key);
+  return static_cast<std::size_t>(((key ^ (key >> 31)) * 0x9E3779B97F4A7C15ULL) >> (64 - bits));
+}
+
+void EmissionModel::lrr_costs(double x, double* cost) const {
+  if (lrr_memory.empty() || std::isnan(x)) {
+    ::lrr_costs(*this, x, cost);
+    return;
+  }
+  LrrCosts& slot = lrr_memory[memory_slot(x, kLrrMemoryBits)];
+  if (std::memcmp(&slot.x, &x, sizeof x) != 0) {
+    ::lrr_costs(*this, x, slot.cost);
+    slot.x = x;
+  }
+  std::memcpy(cost, slot.cost, sizeof slot.cost);
 }
 
 void EmissionModel::baf_densities(double x, double* d) const {
@@ -159,17 +183,11 @@ void EmissionModel::baf_densities(double x, double* d) const {
       out[i] = std::exp(-baf_genotype_cost(x, baf_sd[c][b], log_baf_sd[c][b], c, b));
     }
   };
-  if (baf_memory.empty()) {
+  if (baf_memory.empty() || std::isnan(x)) {
     compute(d);
     return;
   }
-  // Keyed by the value's bits; a value that is not a number is never asked
-  // for (it marks a missing BAF), so the empty slots hold one.
-  std::uint64_t bits;
-  std::memcpy(&bits, &x, sizeof bits);
-  const std::size_t at = static_cast<std::size_t>(((bits ^ (bits >> 31)) * 0x9E3779B97F4A7C15ULL) >>
-                                                  (64 - kBafMemoryBits));
-  BafDensities& slot = baf_memory[at];
+  BafDensities& slot = baf_memory[memory_slot(x, kBafMemoryBits)];
   if (std::memcmp(&slot.x, &x, sizeof x) != 0) {
     compute(slot.d);
     slot.x = x;

@@ -212,15 +212,16 @@ TEST(ModelEmission, ShortParameterVectorsGiveZeroCosts) {
 }
 
 
-// The densities kept for BAF values met before are the ones taken anew, bit
-// for bit, whichever values share a slot; and the marker costs built on them
-// too. The seven densities are those of the genotypes the others share.
-TEST(ModelEmission, KeptBafDensitiesAreTheSame) {
+// The densities and costs kept for BAF and LRR values met before are the
+// ones taken anew, bit for bit, whichever values share a slot; and the
+// marker costs built on them too, in both BAF forms. The seven densities are
+// those of the genotypes the others share.
+TEST(ModelEmission, KeptDensitiesAndCostsAreTheSame) {
   EmissionModel fresh, kept;
   const Vector<double> baf_sds = vec({0.03, 0.05, 0.04, 0.06, 0.05});
   ASSERT_TRUE(fresh.init(kMeans, kSds, baf_sds, kPi, kPi0));
   ASSERT_TRUE(kept.init(kMeans, kSds, baf_sds, kPi, kPi0));
-  kept.use_baf_memory();
+  kept.use_memory();
   unsigned seed = 99;
   auto next = [&seed]() {
     seed = seed * 1103515245u + 12345u;
@@ -234,13 +235,17 @@ TEST(ModelEmission, KeptBafDensitiesAreTheSame) {
     fresh.baf_densities(x, a);
     kept.baf_densities(x, b);
     ASSERT_EQ(std::memcmp(a, b, sizeof a), 0) << x;
-    const double lrr[3] = {0.01 * (i % 50) - 0.25, -0.4, 0.2};
+    // An LRR that is not a number is never kept: it would match an empty slot.
+    const double lrr[3] = {0.01 * (i % 50) - 0.25, i % 13 ? -0.4 : std::nan(""),
+                           (next() % 3000) / 1000.0 - 1.5};
     const double baf[3] = {x, 1 - x, 0.5};
     double lrr_a[15], baf_a[15], lrr_b[15], baf_b[15];
-    fresh.costs_pfb(lrr, baf, 3, 0.3, lrr_a, baf_a);
-    kept.costs_pfb(lrr, baf, 3, 0.3, lrr_b, baf_b);
-    ASSERT_EQ(std::memcmp(lrr_a, lrr_b, sizeof lrr_a), 0) << x;
-    ASSERT_EQ(std::memcmp(baf_a, baf_b, sizeof baf_a), 0) << x;
+    for (int baf_max : {0, 1}) {
+      fresh.costs(lrr, baf, 3, baf_max, 0.3, lrr_a, baf_a);
+      kept.costs(lrr, baf, 3, baf_max, 0.3, lrr_b, baf_b);
+      ASSERT_EQ(std::memcmp(lrr_a, lrr_b, sizeof lrr_a), 0) << x;
+      ASSERT_EQ(std::memcmp(baf_a, baf_b, sizeof baf_a), 0) << x;
+    }
   }
   static const int kGenotype[7][2] = {{1, 0}, {1, 1}, {2, 1}, {3, 1}, {3, 2}, {4, 1}, {4, 3}};
   double d[7];
