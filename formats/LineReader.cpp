@@ -12,12 +12,15 @@ LineReader::~LineReader() {
   }
 }
 
-bool LineReader::open(const std::string& path) {
+bool LineReader::open(const std::string& path, bool quiet) {
   path_ = path;
   line_ = 0;
   failed_ = false;
   if (file_) hts_close(static_cast<htsFile*>(file_));
+  const enum htsLogLevel level = hts_get_log_level();
+  if (quiet) hts_set_log_level(HTS_LOG_OFF);
   file_ = hts_open(path.c_str(), "r");
+  if (quiet) hts_set_log_level(level);
   if (!buffer_) buffer_ = new kstring_t{0, 0, nullptr};
   return file_ != nullptr;
 }

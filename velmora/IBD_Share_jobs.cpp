@@ -92,8 +92,8 @@ IBD_Share::IBD_Share(const std::string& mapFile, const std::string& pedFile,
   FamilyFileName = familyFile;
   if (!notOpened || !can_open(pedFile)) ped = readPEDFile(fileList, pedFile);
   if (ped == 2) {
-    // A list without its sample ID column cannot be paired with label
-    // pairs.
+    // A list whose lines are not "intensity file, sample ID" cannot be
+    // paired with label pairs.
     JobStatus = refuse(outFile, true, ".");
     return;
   }
@@ -103,14 +103,16 @@ IBD_Share::IBD_Share(const std::string& mapFile, const std::string& pedFile,
   read_input(&familyStatus, familyFile, [&] { return readFamilyFile(familyFile); });
   if ((JobStatus = check_readers(*this, notOpened, outFile, true))) return;
   InitialFamilyStructure();
+  // The list is read again for its order: the PED filter went without it
+  // when it could not be opened.
   const Vector<int> order = OutPutShareINSampleOrder(fileList);
-  if (CheckFileListOrder(order, fileList) || CheckMatchRecords(matchFile)) {
+  if (FileListState != 0 || CheckFileListOrder(order, fileList) ||
+      CheckMatchRecords(matchFile)) {
     JobStatus = refuse(outFile, true, ".");
     return;
   }
   InitialfounderHaps(order);
   ComputeHaplotypeShare();
   RegularizationShare();
-  // The file list is read afresh: the order is the list as it stands now.
-  JobStatus = OutputShareMatrix(OutPutShareINSampleOrder(fileList), outFile);
+  JobStatus = OutputShareMatrix(order, outFile);
 }
