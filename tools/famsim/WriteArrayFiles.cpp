@@ -44,8 +44,14 @@ bool write_intensity_files(const Family& family, const std::string& dir, std::st
       for (int m = 0; m < chrom.markers(); ++m) {
         double baf = 0, lrr = 0;
         simulate_probe(family.state(member, c, m), chrom.cn_probe[m] != 0, s.noise,
-                       s.outlier_rate, effect, rng, baf, lrr);
+                       s.baf_factor(), s.outlier_rate, effect, rng, baf, lrr);
         put_marker_name(out, chrom, m);
+        // The missing draw is made only when missing values are asked for,
+        // so that runs without them keep their random stream.
+        if (s.missing_rate > 0 && rng.uniform() < s.missing_rate) {
+          out.put("\tNaN\tNaN\n");
+          continue;
+        }
         out.put('\t');
         out.put_fixed(baf, 4);
         out.put('\t');
@@ -64,6 +70,7 @@ bool write_parameter_file(const Family& family, const std::string& dir, std::str
   // means shrink by it and the spreads are those of the model. BAF values are
   // not rescaled.
   const double noise = family.settings.noise;
+  const double baf_noise = family.settings.baf_factor();
   OutFile out;
   if (!start_file(out, dir + "/" + kParameterName, error)) return false;
   for (int c = 0; c < 5; ++c) {
@@ -78,7 +85,7 @@ bool write_parameter_file(const Family& family, const std::string& dir, std::str
   out.put('\n');
   for (int k = 0; k < 5; ++k) {
     if (k) out.put(' ');
-    out.put_general(kBafSd[k < 4 ? k : 3] * noise);
+    out.put_general(kBafSd[k < 4 ? k : 3] * baf_noise);
   }
   out.put('\n');
   return finish_file(out, error);
