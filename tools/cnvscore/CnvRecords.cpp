@@ -81,6 +81,11 @@ bool read_calls(const std::string& path, CallSet& out, std::string& error) {
     base.first_pos = first_pos;
     base.last_pos = last_pos;
     base.markers = last - first + 1;
+    if (!parse_real(words[w - 1], base.score)) {
+      error = where(path, ln) + ": field " + std::to_string(w) +
+              " (confidence score) is not a number: '" + std::string(words[w - 1]) + "'";
+      return false;
+    }
     const size_t denovo_at = 9 + 2 * members + 4;
     const size_t cn_at = denovo_at + children;
     for (int k = 0; k < members; ++k) {

@@ -19,6 +19,7 @@ struct MemberCnv {
   int markers = 0;
   int cn = 2;
   Origin origin = Origin::Inherited;
+  double score = 0;         // a call's confidence score (the line's last field)
   long line = 0;            // line of the input file, for messages
 };
 
