@@ -72,14 +72,12 @@ void measure_map(const Intensity& map, DataFigures& f) {
 
 }  // namespace
 
-double robust_spread(std::vector<double>& values) {
-  if (values.empty()) return 0;
-  const size_t mid = values.size() / 2;
-  std::nth_element(values.begin(), values.begin() + mid, values.end());
-  const double median = values[mid];
-  for (double& v : values) v = std::fabs(v - median);
-  std::nth_element(values.begin(), values.begin() + mid, values.end());
-  return 1.4826 * values[mid];
+double difference_spread(std::vector<double>& differences) {
+  if (differences.empty()) return 0;
+  const size_t mid = differences.size() / 2;
+  for (double& d : differences) d = std::fabs(d);
+  std::nth_element(differences.begin(), differences.begin() + mid, differences.end());
+  return 1.4826 * differences[mid] / std::sqrt(2.0);
 }
 
 double het_baf_spread(std::vector<double>& values) {
@@ -111,7 +109,7 @@ bool measure_data(const std::string& filelist, const std::string& pfb, DataFigur
     return false;
   }
 
-  std::vector<double> het, snp_lrr;
+  std::vector<double> het, differences;
   std::vector<char> had_value;
   double lrr_sum = 0, baf_sum = 0, missing_sum = 0;
   int used = 0;
@@ -143,11 +141,18 @@ bool measure_data(const std::string& filelist, const std::string& pfb, DataFigur
     const Vector<double> normalisation = data.Normalization_Single_lasso_RS_CNV();
     std::fputc('\n', stderr);
     m.lrr_spread = normalisation[2];
-    // The noise on the normalised scale, back in the file's units.
-    snp_lrr.clear();
-    for (int g = 0; g < total; ++g)
-      if (had_value[g]) snp_lrr.push_back(data.LRR[g]);
-    m.noise_spread = robust_spread(snp_lrr) * m.lrr_spread / 0.16;
+    // The noise on the normalised scale, from neighbouring SNP probes with
+    // values on one chromosome, back in the file's units.
+    differences.clear();
+    for (int c = 1; c <= 22; ++c) {
+      int previous = -1;
+      for (int g = data.ChrStart[c]; g < data.ChrStart[c + 1]; ++g) {
+        if (!had_value[g]) continue;
+        if (previous >= 0) differences.push_back(data.LRR[g] - data.LRR[previous]);
+        previous = g;
+      }
+    }
+    m.noise_spread = difference_spread(differences) * m.lrr_spread / 0.16;
     m.used = m.lrr_spread < kBadSampleSpread;
     if (!m.used) continue;
     ++used;

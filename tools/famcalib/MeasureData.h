@@ -15,8 +15,8 @@ struct MemberFigures {
   double missing_share = 0;   // of those, without values in the intensity file
   double lrr_spread = 0;      // SNP-probe LRR spread measured by trelvo's normalisation
                               // (its quality figure: a trimmed RMS, raised by CNVs)
-  double noise_spread = 0;    // robust LRR spread of the SNP probes (1.4826 x MAD), in the
-                              // file's units: the noise without the CNVs
+  double noise_spread = 0;    // LRR noise of the SNP probes in the file's units: from the
+                              // differences of neighbouring probes, so CNVs barely count
   double baf_spread = 0;      // BAF spread of heterozygous SNP probes (robust, around 1/2)
   bool used = true;           // false when trelvo would set the sample aside
 };
@@ -42,9 +42,10 @@ struct DataFigures {
 bool measure_data(const std::string& filelist, const std::string& pfb, DataFigures& figures,
                   std::string& error);
 
-// 1.4826 x the median distance of the values from their median (0 when
-// there are none); values is reordered.
-double robust_spread(std::vector<double>& values);
+// The spread of independent normal noise on the values of one sequence,
+// from the differences d of neighbours: 1.4826 x median |d| / sqrt(2). A
+// step (a CNV's edge) moves one difference only. differences is reordered.
+double difference_spread(std::vector<double>& differences);
 
 // Heterozygous BAF spread: 1.4826 x the median distance from 1/2 of the
 // values strictly between 0.25 and 0.75 (0 when there are none).
