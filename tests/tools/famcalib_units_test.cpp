@@ -169,6 +169,18 @@ TEST(FamcalibSummary, ScoreLevelsByHand) {
             "100\tinf\t0\t0\tnan\tnan\n");
 }
 
+// By hand: |differences| 0.1 0.2 0.3 have median 0.2, so 1.4826 x 0.2 / sqrt 2;
+// of the BAF values only 0.45, 0.55 and 0.6 lie in 0.25..0.75, at 0.05, 0.05
+// and 0.1 from 1/2: 1.4826 x 0.05.
+TEST(FamcalibMeasure, RobustSpreadsByHand) {
+  std::vector<double> differences = {0.1, -0.2, 0.3};
+  EXPECT_NEAR(famcalib::difference_spread(differences), 1.4826 * 0.2 / std::sqrt(2.0), 1e-12);
+  EXPECT_NEAR(famcalib::het_baf_spread({0.1, 0.45, 0.55, 0.6, 0.9, 0.0}), 1.4826 * 0.05, 1e-12);
+  EXPECT_EQ(famcalib::het_baf_spread({0.0, 1.0}), 0);
+  std::vector<double> none;
+  EXPECT_EQ(famcalib::difference_spread(none), 0);
+}
+
 // A family simulated with known noise is measured back: famsim's LRR noise
 // 1.4 and BAF noise 2 (factors on 0.16 and 0.035), 5 % missing, 4
 // chromosomes of 3000 markers 10 kb apart, 3 % copy-number probes.

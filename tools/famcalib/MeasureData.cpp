@@ -72,23 +72,30 @@ void measure_map(const Intensity& map, DataFigures& f) {
 
 }  // namespace
 
-double difference_spread(std::vector<double>& differences) {
-  if (differences.empty()) return 0;
-  const size_t mid = differences.size() / 2;
-  for (double& d : differences) d = std::fabs(d);
-  std::nth_element(differences.begin(), differences.begin() + mid, differences.end());
-  return 1.4826 * differences[mid] / std::sqrt(2.0);
+namespace {
+
+// 1.4826 x the median of |v|: the standard deviation of normal values
+// centred on 0, robust against a few wild ones. values is reordered.
+double robust_spread(std::vector<double>& values) {
+  if (values.empty()) return 0;
+  const size_t mid = values.size() / 2;
+  for (double& v : values) v = std::fabs(v);
+  std::nth_element(values.begin(), values.begin() + mid, values.end());
+  return 1.4826 * values[mid];
 }
 
-double het_baf_spread(std::vector<double>& values) {
+}  // namespace
+
+double difference_spread(std::vector<double>& differences) {
+  return robust_spread(differences) / std::sqrt(2.0);
+}
+
+double het_baf_spread(const std::vector<double>& values) {
   std::vector<double> deviations;
   deviations.reserve(values.size());
   for (double b : values)
-    if (b > 0.25 && b < 0.75) deviations.push_back(std::fabs(b - 0.5));
-  if (deviations.empty()) return 0;
-  const size_t mid = deviations.size() / 2;
-  std::nth_element(deviations.begin(), deviations.begin() + mid, deviations.end());
-  return 1.4826 * deviations[mid];
+    if (b > 0.25 && b < 0.75) deviations.push_back(b - 0.5);
+  return robust_spread(deviations);
 }
 
 bool measure_data(const std::string& filelist, const std::string& pfb, DataFigures& f,
@@ -109,7 +116,7 @@ bool measure_data(const std::string& filelist, const std::string& pfb, DataFigur
     return false;
   }
 
-  std::vector<double> het, differences;
+  std::vector<double> snp_baf, differences;
   std::vector<char> had_value;
   double lrr_sum = 0, baf_sum = 0, missing_sum = 0;
   int used = 0;
@@ -120,17 +127,17 @@ bool measure_data(const std::string& filelist, const std::string& pfb, DataFigur
     }
     const int total = data.LRR.size();
     int missing = 0;
-    het.clear();
+    snp_baf.clear();
     for (int g = 0; g < total; ++g) {
       if (data.LRR[g] < -100) {
         ++missing;
         continue;
       }
-      if (data.CNProbe[g] == 0) het.push_back(data.BAF[g]);
+      if (data.CNProbe[g] == 0) snp_baf.push_back(data.BAF[g]);
     }
     m.markers = total;
     m.missing_share = total > 0 ? static_cast<double>(missing) / total : 1;
-    m.baf_spread = het_baf_spread(het);
+    m.baf_spread = het_baf_spread(snp_baf);
     if (missing == total) {
       error = "intensity file " + m.path + " of " + m.id + " has no values for the markers of " + pfb;
       return false;

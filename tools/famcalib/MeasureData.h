@@ -49,7 +49,7 @@ double difference_spread(std::vector<double>& differences);
 
 // Heterozygous BAF spread: 1.4826 x the median distance from 1/2 of the
 // values strictly between 0.25 and 0.75 (0 when there are none).
-double het_baf_spread(std::vector<double>& values);
+double het_baf_spread(const std::vector<double>& values);
 
 }  // namespace famcalib
 
