@@ -27,7 +27,7 @@ void report_data(const DataFigures& d) {
   std::fprintf(stderr, "famcalib: marker map: %d markers on %d chromosomes, %.0f bases apart, %.1f%% "
                "copy-number probes\n", d.markers, d.chromosomes, d.spacing, 100 * d.cn_fraction);
   for (const MemberFigures& m : d.members)
-    std::fprintf(stderr, "famcalib: %s: LRR spread %.4f (trelvo's figure), LRR noise %.4f (robust), "
+    std::fprintf(stderr, "famcalib: %s: LRR spread %.4f (trelvo's figure), LRR noise %.4f (from neighbouring probes), "
                  "heterozygous BAF spread %.4f, %.2f%% missing%s\n", m.id.c_str(), m.lrr_spread,
                  m.noise_spread, m.baf_spread, 100 * m.missing_share,
                  m.used ? "" : " (set aside by trelvo: LRR spread 0.35 or more)");
