@@ -19,7 +19,8 @@ using tooltest::words;
 
 struct TableRow {
   std::string lam;
-  std::vector<std::string> fields;  // recall precision F1 dn_recall dn_precision truth found calls false
+  std::vector<std::string>
+      fields;  // recall precision F1 dn_recall dn_precision truth found calls false
   double f1() const { return std::stod(fields[2]); }
   int count(size_t k) const { return std::stoi(fields[5 + k]); }  // 0 truth .. 3 false
 };
@@ -52,7 +53,7 @@ std::vector<std::string> lines_of(const std::string& text) {
 // Simulates the "user's" family with famsim, then runs famcalib on it from
 // that family's folder with the extra options.
 CalibrationRun calibrate(const TempDir& dir, const std::string& famsim_options,
-              const std::string& famcalib_options) {
+                         const std::string& famcalib_options) {
   CalibrationRun run;
   const std::string user = dir.file("user");
   run.workdir = dir.file("calib");
@@ -65,8 +66,8 @@ CalibrationRun calibrate(const TempDir& dir, const std::string& famsim_options,
   run.status = tooltest::shell_status(
       "cd " + user + " && " + FAMCALIB_BIN + " --workdir " + run.workdir +
       " --filelist filelist.txt --pfb configfile/Illumina.550k.pfb --parafile parameters.txt"
-      " --families 2 --inherited 4 " + famcalib_options + " >" + dir.file("out.txt") + " 2>" +
-      dir.file("err.txt"));
+      " --families 2 --inherited 4 " +
+      famcalib_options + " >" + dir.file("out.txt") + " 2>" + dir.file("err.txt"));
   run.out = read_file(dir.file("out.txt"));
   run.err = read_file(dir.file("err.txt"));
   const std::vector<std::string> lines = lines_of(run.out);
@@ -87,7 +88,8 @@ class FamcalibRuns : public ::testing::Test {
   // Small noisy CNVs: LRR noise 1.4 times the usual, CNVs of 3 to 8 markers.
   static const CalibrationRun& noisy() {
     static TempDir dir;
-    static const CalibrationRun run = calibrate(dir, "--seed 1 --noise 1.4", "--cnv-markers 3-8 --seed 100");
+    static const CalibrationRun run =
+        calibrate(dir, "--seed 1 --noise 1.4", "--cnv-markers 3-8 --seed 100");
     return run;
   }
   // Clean data with CNVs of 30 to 300 markers.
@@ -137,10 +139,10 @@ TEST_F(FamcalibRuns, TableEqualsScoringTheCallsDirectly) {
     for (int k = 1; k <= 2; ++k) {
       const std::string fam = noisy().workdir + "/fam" + std::to_string(k);
       const std::string report = noisy().workdir + "/score.txt";
-      ASSERT_EQ(tooltest::shell_status(std::string(CNVSCORE_BIN) + " --calls " + fam +
-                                       "/cnv_calls_lam" + row.lam + ".txt --truth " + fam +
-                                       "/truth_cnv.txt >" + report),
-                0);
+      ASSERT_EQ(
+          tooltest::shell_status(std::string(CNVSCORE_BIN) + " --calls " + fam + "/cnv_calls_lam" +
+                                 row.lam + ".txt --truth " + fam + "/truth_cnv.txt >" + report),
+          0);
       for (const std::string& line : lines_of(read_file(report))) {
         const std::vector<std::string> w = words(line);
         int* sum = nullptr;
@@ -175,9 +177,12 @@ TEST_F(FamcalibRuns, WritesTheTablesAndThePlot) {
   expect_complete(noisy());
   const std::vector<std::string> tsv = lines_of(read_file(noisy().workdir + "/calibration.tsv"));
   ASSERT_EQ(tsv.size(), 12u);
-  EXPECT_EQ(tsv[0], "#lam\trecall\tprecision\tf1\tdenovo_recall\tdenovo_precision\ttruth\tfound\tcalls\tfalse");
+  EXPECT_EQ(
+      tsv[0],
+      "#lam\trecall\tprecision\tf1\tdenovo_recall\tdenovo_precision\ttruth\tfound\tcalls\tfalse");
   // The score levels count the member calls at the recommended penalty.
-  const std::vector<std::string> levels = lines_of(read_file(noisy().workdir + "/score_levels.tsv"));
+  const std::vector<std::string> levels =
+      lines_of(read_file(noisy().workdir + "/score_levels.tsv"));
   ASSERT_EQ(levels.size(), 5u);
   int calls = 0;
   for (size_t i = 1; i < levels.size(); ++i) calls += std::stoi(words(levels[i])[2]);
@@ -199,8 +204,9 @@ TEST(Famcalib, FailsOnAMissingSampleWithoutTables) {
   ASSERT_EQ(tooltest::shell_status(std::string(FAMSIM_BIN) +
                                    " --chromosomes 1 --markers 500 --out " + user + " 2>/dev/null"),
             0);
-  tooltest::write_file(user + "/broken.txt",
-                       "samples/FAM1_father.txt F\nsamples/FAM1_mother.txt M\nsamples/gone.txt C\n");
+  tooltest::write_file(
+      user + "/broken.txt",
+      "samples/FAM1_father.txt F\nsamples/FAM1_mother.txt M\nsamples/gone.txt C\n");
   const int status = tooltest::shell_status(
       "cd " + user + " && " + FAMCALIB_BIN + " --workdir " + dir.file("calib") +
       " --filelist broken.txt --pfb configfile/Illumina.550k.pfb --parafile parameters.txt >" +

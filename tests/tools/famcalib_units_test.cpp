@@ -22,8 +22,8 @@ using famcalib::ParseResult;
 using tooltest::read_file;
 using tooltest::TempDir;
 
-const std::vector<std::string> kRequired = {"--workdir", "w", "--filelist", "f.txt", "--pfb",
-                                            "m.pfb", "--parafile", "p.txt"};
+const std::vector<std::string> kRequired = {"--workdir", "w",     "--filelist", "f.txt",
+                                            "--pfb",     "m.pfb", "--parafile", "p.txt"};
 
 std::vector<std::string> with_required(std::vector<std::string> extra) {
   std::vector<std::string> args = kRequired;
@@ -44,10 +44,10 @@ TEST(FamcalibSettings, DefaultsAndValues) {
   EXPECT_EQ(s.threads, 4);
 
   CalibSettings t;
-  ASSERT_EQ(famcalib::parse_arguments(with_required({"--cnv-markers", "3-8", "--lam=10,4.5,2-4",
-                                                     "--families", "2", "--threads=8", "--seed",
-                                                     "9", "--bin", "b"}),
-                                      t, error),
+  ASSERT_EQ(famcalib::parse_arguments(
+                with_required({"--cnv-markers", "3-8", "--lam=10,4.5,2-4", "--families", "2",
+                               "--threads=8", "--seed", "9", "--bin", "b"}),
+                t, error),
             ParseResult::Run)
       << error;
   EXPECT_EQ(t.min_cnv_markers, 3);
@@ -121,7 +121,8 @@ TEST(FamcalibSummary, F1AndTheRecommendation) {
   EXPECT_EQ(famcalib::recommended_row(best_first), 0u);
 
   const std::string table = famcalib::format_lam_table(rows);
-  EXPECT_NE(table.find("     2   1.0000    0.5000   0.6667         -            -      10      10      20      10"),
+  EXPECT_NE(table.find("     2   1.0000    0.5000   0.6667         -            -      10      10  "
+                       "    20      10"),
             std::string::npos)
       << table;
 }
@@ -202,8 +203,8 @@ TEST(FamcalibMeasure, ReadsBackTheSimulatedNoise) {
   tooltest::write_file(dir.file("absolute.txt"), filelist);
   famcalib::DataFigures d;
   std::string error;
-  ASSERT_TRUE(famcalib::measure_data(dir.file("absolute.txt"), dir.file("configfile/Illumina.550k.pfb"),
-                                     d, error))
+  ASSERT_TRUE(famcalib::measure_data(dir.file("absolute.txt"),
+                                     dir.file("configfile/Illumina.550k.pfb"), d, error))
       << error;
   EXPECT_EQ(d.chromosomes, 4);
   EXPECT_EQ(d.markers, 12000);
@@ -237,7 +238,8 @@ TEST(FamcalibMeasure, UnreadableInputsAreNamed) {
   const Case cases[] = {
       {dir.file("none.txt"), map, "none.txt could not be opened"},
       {dir.file("short.txt"), map, "names 1 members; famcalib needs a father, a mother and 1 to 9"},
-      {dir.file("lost.txt"), map, "intensity file " + dir.file("samples/nobody.txt") + " of C could not"},
+      {dir.file("lost.txt"), map,
+       "intensity file " + dir.file("samples/nobody.txt") + " of C could not"},
       {dir.file("odd.txt"), map, "odd.txt line 2: 'lonely' has no sample ID"},
       {dir.file("lost.txt"), dir.file("nomap.pfb"), "nomap.pfb could not be opened"},
   };
@@ -271,7 +273,8 @@ TEST(FamcalibJobs, ArgumentVectorsStatusesAndFailures) {
   EXPECT_EQ(r[2].status, -1);
   EXPECT_NE(r[2].problem.find("could not be started"), std::string::npos) << r[2].problem;
   EXPECT_EQ(r[3].status, -1);
-  EXPECT_NE(r[3].problem.find("could not enter its working folder"), std::string::npos) << r[3].problem;
+  EXPECT_NE(r[3].problem.find("could not enter its working folder"), std::string::npos)
+      << r[3].problem;
   EXPECT_EQ(r[4].status, 0);
   EXPECT_EQ(read_file(dir.file("pwd.log")), std::filesystem::canonical(dir.str()).string() + "\n");
 }

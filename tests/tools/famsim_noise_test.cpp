@@ -36,11 +36,13 @@ SampleFigures sample_figures(const std::string& path) {
       continue;
     }
     const double baf = std::stod(w[1]);
-    if (w[0].rfind("rs", 0) == 0 && baf > 0.25 && baf < 0.75) deviations.push_back(std::fabs(baf - 0.5));
+    if (w[0].rfind("rs", 0) == 0 && baf > 0.25 && baf < 0.75)
+      deviations.push_back(std::fabs(baf - 0.5));
   }
   SampleFigures f;
   f.missing_share = static_cast<double>(missing) / values;
-  std::nth_element(deviations.begin(), deviations.begin() + deviations.size() / 2, deviations.end());
+  std::nth_element(deviations.begin(), deviations.begin() + deviations.size() / 2,
+                   deviations.end());
   f.het_baf_spread = 1.4826 * deviations[deviations.size() / 2];
   return f;
 }
@@ -48,8 +50,9 @@ SampleFigures sample_figures(const std::string& path) {
 TEST(FamsimQuality, OptionsAreRead) {
   famsim::SimSettings s;
   std::string error;
-  ASSERT_EQ(famsim::parse_arguments({"--noise", "1.4", "--baf-noise=2", "--missing", "0.25"}, s, error),
-            famsim::ParseResult::Run)
+  ASSERT_EQ(
+      famsim::parse_arguments({"--noise", "1.4", "--baf-noise=2", "--missing", "0.25"}, s, error),
+      famsim::ParseResult::Run)
       << error;
   EXPECT_DOUBLE_EQ(s.noise, 1.4);
   EXPECT_DOUBLE_EQ(s.baf_factor(), 2);

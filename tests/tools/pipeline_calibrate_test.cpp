@@ -35,10 +35,10 @@ class PipelineCalibrate : public ::testing::Test {
     std::filesystem::permissions(stand_in_.file("famcalib"), std::filesystem::perms::owner_all);
   }
   int run(const std::string& mode, const std::string& options, std::string& err) const {
-    const int status = tooltest::shell_status(
-        "MODE=" + mode + " bash " + tooltest::pipeline_script() + " --bin " + TEST_BIN_DIR +
-        " --workdir " + work_.str() + " " + options + " >" + work_.file("stdout.txt") + " 2>" +
-        work_.file("stderr.txt"));
+    const int status =
+        tooltest::shell_status("MODE=" + mode + " bash " + tooltest::pipeline_script() + " --bin " +
+                               TEST_BIN_DIR + " --workdir " + work_.str() + " " + options + " >" +
+                               work_.file("stdout.txt") + " 2>" + work_.file("stderr.txt"));
     err = read_file(work_.file("stderr.txt"));
     return status;
   }
@@ -47,16 +47,19 @@ class PipelineCalibrate : public ::testing::Test {
 
 TEST_F(PipelineCalibrate, TrelvoRunsWithTheRecommendedPenalty) {
   std::string err;
-  ASSERT_EQ(run("good", "--calibrate --famcalib " + stand_in_.file("famcalib") +
-                            " --calibrate-args '--families 2 --cnv-markers 3-8'",
+  ASSERT_EQ(run("good",
+                "--calibrate --famcalib " + stand_in_.file("famcalib") +
+                    " --calibrate-args '--families 2 --cnv-markers 3-8'",
                 err),
             0)
       << err;
-  EXPECT_EQ(read_file(work_.file("famcalib_args.txt")),
-            "--workdir\ncalibration\n--filelist\nfilelist.txt\n--pfb\nconfigfile/Illumina.550k.pfb\n"
-            "--parafile\nparameters.txt\n--families\n2\n--cnv-markers\n3-8\n");
+  EXPECT_EQ(
+      read_file(work_.file("famcalib_args.txt")),
+      "--workdir\ncalibration\n--filelist\nfilelist.txt\n--pfb\nconfigfile/Illumina.550k.pfb\n"
+      "--parafile\nparameters.txt\n--families\n2\n--cnv-markers\n3-8\n");
   EXPECT_NE(err.find("famcalib: recommended -lam 5"), std::string::npos) << err;
-  EXPECT_NE(err.find("-outfile cnv_calls.txt -lam 5 (log logs/trelvo.log)"), std::string::npos) << err;
+  EXPECT_NE(err.find("-outfile cnv_calls.txt -lam 5 (log logs/trelvo.log)"), std::string::npos)
+      << err;
   EXPECT_TRUE(std::filesystem::exists(work_.file("cnv_calls.txt")));
 }
 

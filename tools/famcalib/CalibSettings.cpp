@@ -10,45 +10,44 @@
 namespace famcalib {
 
 std::string usage_text() {
-  return
-      "usage: famcalib --workdir DIR --filelist FILELIST --pfb MAP --parafile PARAMS\n"
-      "                [--cnv-markers MIN-MAX] [--lam LIST] [--families N] [--threads N]\n"
-      "Chooses trelvo's change penalty (-lam) for your data. famcalib measures the\n"
-      "family named in FILELIST (LRR spread of the SNP probes as trelvo's normalisation\n"
-      "measures it, BAF spread of heterozygous markers, share of missing values) and the\n"
-      "marker density of MAP, simulates families like it with famsim, runs velmora and\n"
-      "trelvo on them for every change penalty of the list, scores the calls against the\n"
-      "simulated truth and prints a table per change penalty. The last line is\n"
-      "'recommended -lam X': the penalty with the best F1 (ties go to the larger one).\n"
-      "\n"
-      "required:\n"
-      "  --workdir DIR        folder for the simulated families and the results\n"
-      "                       (made when missing)\n"
-      "  --filelist FILELIST  your family's file list: intensity file and sample ID per\n"
-      "                       line, father, mother, children (paths as trelvo reads them,\n"
-      "                       from the current folder)\n"
-      "  --pfb MAP            your platform's marker map: Name Chr Position PFB\n"
-      "  --parafile PARAMS    the parameter file you run trelvo with\n"
-      "options (a value may also be given as --option=value):\n"
-      "  --cnv-markers MIN-MAX  sizes of the simulated CNVs in markers, log-uniform\n"
-      "                       (default 3-300)\n"
-      "  --lam LIST           change penalties to try: numbers and ranges of whole\n"
-      "                       numbers, comma-separated, e.g. 2-12 or 3,4.5,6 (default 2-12)\n"
-      "  --families N         simulated families, 1 to 100 (default 5)\n"
-      "  --threads N          programs run at the same time, 1 to 64 (default 4)\n"
-      "  --seed N             famsim seed of the first family (default 1)\n"
-      "  --inherited N        inherited CNVs per chromosome and family (default 2)\n"
-      "  --denovo N           de novo CNVs per child (default 2)\n"
-      "  --bin DIR            folder of famsim, velmora, trelvo, orvane and\n"
-      "                       famcalib_plot.py (default: the folder of famcalib)\n"
-      "  --python PATH        Python interpreter with matplotlib (default /usr/bin/python3)\n"
-      "  -h, --help           this text\n"
-      "\n"
-      "written into DIR: famN/ (simulated family N with its share list, logs/ and\n"
-      "cnv_calls_lamX.txt per change penalty X), calibration.tsv (the table),\n"
-      "calibration.png (its plot), score_levels.tsv (per CNV size class, the confidence\n"
-      "score at or above which 95 % and 99 % of the calls were true, at the recommended\n"
-      "change penalty). Progress goes to stderr, the tables to stdout.\n";
+  return "usage: famcalib --workdir DIR --filelist FILELIST --pfb MAP --parafile PARAMS\n"
+         "                [--cnv-markers MIN-MAX] [--lam LIST] [--families N] [--threads N]\n"
+         "Chooses trelvo's change penalty (-lam) for your data. famcalib measures the\n"
+         "family named in FILELIST (LRR spread of the SNP probes as trelvo's normalisation\n"
+         "measures it, BAF spread of heterozygous markers, share of missing values) and the\n"
+         "marker density of MAP, simulates families like it with famsim, runs velmora and\n"
+         "trelvo on them for every change penalty of the list, scores the calls against the\n"
+         "simulated truth and prints a table per change penalty. The last line is\n"
+         "'recommended -lam X': the penalty with the best F1 (ties go to the larger one).\n"
+         "\n"
+         "required:\n"
+         "  --workdir DIR        folder for the simulated families and the results\n"
+         "                       (made when missing)\n"
+         "  --filelist FILELIST  your family's file list: intensity file and sample ID per\n"
+         "                       line, father, mother, children (paths as trelvo reads them,\n"
+         "                       from the current folder)\n"
+         "  --pfb MAP            your platform's marker map: Name Chr Position PFB\n"
+         "  --parafile PARAMS    the parameter file you run trelvo with\n"
+         "options (a value may also be given as --option=value):\n"
+         "  --cnv-markers MIN-MAX  sizes of the simulated CNVs in markers, log-uniform\n"
+         "                       (default 3-300)\n"
+         "  --lam LIST           change penalties to try: numbers and ranges of whole\n"
+         "                       numbers, comma-separated, e.g. 2-12 or 3,4.5,6 (default 2-12)\n"
+         "  --families N         simulated families, 1 to 100 (default 5)\n"
+         "  --threads N          programs run at the same time, 1 to 64 (default 4)\n"
+         "  --seed N             famsim seed of the first family (default 1)\n"
+         "  --inherited N        inherited CNVs per chromosome and family (default 2)\n"
+         "  --denovo N           de novo CNVs per child (default 2)\n"
+         "  --bin DIR            folder of famsim, velmora, trelvo, orvane and\n"
+         "                       famcalib_plot.py (default: the folder of famcalib)\n"
+         "  --python PATH        Python interpreter with matplotlib (default /usr/bin/python3)\n"
+         "  -h, --help           this text\n"
+         "\n"
+         "written into DIR: famN/ (simulated family N with its share list, logs/ and\n"
+         "cnv_calls_lamX.txt per change penalty X), calibration.tsv (the table),\n"
+         "calibration.png (its plot), score_levels.tsv (per CNV size class, the confidence\n"
+         "score at or above which 95 % and 99 % of the calls were true, at the recommended\n"
+         "change penalty). Progress goes to stderr, the tables to stdout.\n";
 }
 
 std::string lam_text(double lam) {
@@ -114,9 +113,9 @@ struct PathOption {
   std::string CalibSettings::*field;
 };
 const PathOption kPathOptions[] = {
-    {"--workdir", &CalibSettings::workdir},   {"--filelist", &CalibSettings::filelist},
-    {"--pfb", &CalibSettings::pfb},           {"--parafile", &CalibSettings::parafile},
-    {"--bin", &CalibSettings::bin_dir},       {"--python", &CalibSettings::python},
+    {"--workdir", &CalibSettings::workdir}, {"--filelist", &CalibSettings::filelist},
+    {"--pfb", &CalibSettings::pfb},         {"--parafile", &CalibSettings::parafile},
+    {"--bin", &CalibSettings::bin_dir},     {"--python", &CalibSettings::python},
 };
 
 }  // namespace
@@ -152,8 +151,8 @@ ParseResult parse_arguments(const std::vector<std::string>& args, CalibSettings&
       if (!take_value()) return ParseResult::Error;
       int v = 0;
       if (!parse_int(value, v) || v < opt.lo || v > opt.hi) {
-        error = "option " + name + " needs a whole number from " + std::to_string(opt.lo) +
-                " to " + std::to_string(opt.hi) + ", got '" + value + "'";
+        error = "option " + name + " needs a whole number from " + std::to_string(opt.lo) + " to " +
+                std::to_string(opt.hi) + ", got '" + value + "'";
         return ParseResult::Error;
       }
       s.*opt.field = v;
@@ -175,8 +174,10 @@ ParseResult parse_arguments(const std::vector<std::string>& args, CalibSettings&
       if (!take_value()) return ParseResult::Error;
       int a = 0, b = 0;
       if (!parse_range(value, a, b) || a < 1 || a > b || b > 100000) {
-        error = "option --cnv-markers needs MIN-MAX, whole numbers with 1 <= MIN <= MAX <= "
-                "100000, got '" + value + "'";
+        error =
+            "option --cnv-markers needs MIN-MAX, whole numbers with 1 <= MIN <= MAX <= "
+            "100000, got '" +
+            value + "'";
         return ParseResult::Error;
       }
       s.min_cnv_markers = a;
@@ -188,8 +189,8 @@ ParseResult parse_arguments(const std::vector<std::string>& args, CalibSettings&
       // The families take the seeds seed .. seed + families - 1.
       if (value.empty() || res.ec != std::errc() || res.ptr != value.data() + value.size() ||
           v > UINT64_MAX - 100) {
-        error = "option --seed needs a whole number from 0 to 18446744073709551515, got '" +
-                value + "'";
+        error = "option --seed needs a whole number from 0 to 18446744073709551515, got '" + value +
+                "'";
         return ParseResult::Error;
       }
       s.seed = v;

@@ -10,20 +10,21 @@
 namespace famcalib {
 
 struct CalibSettings {
-  std::string workdir;          // where the simulated families and the results go
-  std::string filelist;         // the user's file list (paths as trelvo reads them)
-  std::string pfb;              // the user's marker map
-  std::string parafile;         // the parameter file trelvo is run with
-  int min_cnv_markers = 3;      // CNV sizes simulated, log-uniform in markers
+  std::string workdir;      // where the simulated families and the results go
+  std::string filelist;     // the user's file list (paths as trelvo reads them)
+  std::string pfb;          // the user's marker map
+  std::string parafile;     // the parameter file trelvo is run with
+  int min_cnv_markers = 3;  // CNV sizes simulated, log-uniform in markers
   int max_cnv_markers = 300;
-  std::vector<double> lams = {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};  // tried, ascending
-  int families = 5;             // simulated families
-  int threads = 4;              // programs run at the same time
-  uint64_t seed = 1;            // famsim seed of the first family; the others follow
-  int inherited_per_chr = 2;    // famsim --inherited
-  int denovo_per_child = 2;     // famsim --denovo
-  std::string bin_dir;          // folder of famsim, velmora, trelvo, orvane and the plot
-                                // script; empty: the folder of the running program
+  // Change penalties tried, ascending.
+  std::vector<double> lams = {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+  int families = 5;           // simulated families
+  int threads = 4;            // programs run at the same time
+  uint64_t seed = 1;          // famsim seed of the first family; the others follow
+  int inherited_per_chr = 2;  // famsim --inherited
+  int denovo_per_child = 2;   // famsim --denovo
+  std::string bin_dir;        // folder of famsim, velmora, trelvo, orvane and the plot
+                              // script; empty: the folder of the running program
   std::string python = "/usr/bin/python3";  // interpreter with matplotlib
 };
 

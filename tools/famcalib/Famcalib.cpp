@@ -24,14 +24,19 @@ namespace fs = std::filesystem;
 namespace {
 
 void report_data(const DataFigures& d) {
-  std::fprintf(stderr, "famcalib: marker map: %d markers on %d chromosomes, %.0f bases apart, %.1f%% "
-               "copy-number probes\n", d.markers, d.chromosomes, d.spacing, 100 * d.cn_fraction);
+  std::fprintf(stderr,
+               "famcalib: marker map: %d markers on %d chromosomes, %.0f bases apart, %.1f%% "
+               "copy-number probes\n",
+               d.markers, d.chromosomes, d.spacing, 100 * d.cn_fraction);
   for (const MemberFigures& m : d.members)
-    std::fprintf(stderr, "famcalib: %s: LRR spread %.4f (trelvo's figure), LRR noise %.4f (from neighbouring probes), "
-                 "heterozygous BAF spread %.4f, %.2f%% missing%s\n", m.id.c_str(), m.lrr_spread,
-                 m.noise_spread, m.baf_spread, 100 * m.missing_share,
+    std::fprintf(stderr,
+                 "famcalib: %s: LRR spread %.4f (trelvo's figure), LRR noise %.4f (from "
+                 "neighbouring probes), "
+                 "heterozygous BAF spread %.4f, %.2f%% missing%s\n",
+                 m.id.c_str(), m.lrr_spread, m.noise_spread, m.baf_spread, 100 * m.missing_share,
                  m.used ? "" : " (set aside by trelvo: LRR spread 0.35 or more)");
-  std::fprintf(stderr, "famcalib: simulating with LRR noise %.3g, BAF noise %.3g, %.2f%% missing "
+  std::fprintf(stderr,
+               "famcalib: simulating with LRR noise %.3g, BAF noise %.3g, %.2f%% missing "
                "(factors on famsim's usual spreads, mean of the members trelvo uses)\n",
                d.lrr_noise, d.baf_noise, 100 * d.missing_share);
 }
@@ -84,8 +89,10 @@ void write_plot(const CalibSettings& s, const RunPlace& place, const DataFigures
     return;
   }
   if (!is_executable(s.python)) {
-    std::fprintf(stderr, "famcalib: warning: no plot written: no Python interpreter at %s "
-                 "(use --python)\n", s.python.c_str());
+    std::fprintf(stderr,
+                 "famcalib: warning: no plot written: no Python interpreter at %s "
+                 "(use --python)\n",
+                 s.python.c_str());
     return;
   }
   char title[256];
@@ -117,7 +124,8 @@ bool find_programs(const CalibSettings& s, RunPlace& place, std::string& error) 
   place.bin = fs::absolute(place.bin, ec).lexically_normal().string();
   for (const char* program : {"famsim", "velmora", "orvane", "trelvo"}) {
     if (!is_executable(place.bin + "/" + program)) {
-      error = "program " + place.bin + "/" + program + " not found or not executable (use --bin DIR)";
+      error =
+          "program " + place.bin + "/" + program + " not found or not executable (use --bin DIR)";
       return false;
     }
   }
@@ -157,7 +165,8 @@ int run_famcalib(const CalibSettings& s) {
   if (!measure_data(s.filelist, s.pfb, data, error)) return fail();
   report_data(data);
 
-  std::fprintf(stderr, "famcalib: %d families x %zu change penalties, %d programs at a time, in %s\n",
+  std::fprintf(stderr,
+               "famcalib: %d families x %zu change penalties, %d programs at a time, in %s\n",
                s.families, s.lams.size(), s.threads, place.workdir.c_str());
   if (!simulate_families(s, data, place, error) || !infer_sharing(s, data, place, error) ||
       !call_cnvs(s, place, error))
@@ -168,7 +177,8 @@ int run_famcalib(const CalibSettings& s) {
   const LamRow& best = rows[recommended_row(rows)];
   const std::vector<ScoreLevel> levels = score_levels(best.calls);
   if (!write_file_atomically(place.workdir + "/" + kTableName, lam_table_tsv(rows), error) ||
-      !write_file_atomically(place.workdir + "/" + kScoreLevelsName, score_levels_tsv(levels), error))
+      !write_file_atomically(place.workdir + "/" + kScoreLevelsName, score_levels_tsv(levels),
+                             error))
     return fail();
   write_plot(s, place, data, best.lam);
 

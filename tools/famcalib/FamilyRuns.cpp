@@ -26,21 +26,21 @@ bool run_batch(const std::vector<Labelled>& batch, int threads, bool each_job,
   std::vector<Job> jobs;
   for (const Labelled& l : batch) jobs.push_back(l.job);
   size_t finished = 0;
-  const std::vector<JobResult> results =
-      run_jobs(jobs, threads, [&](size_t k, const JobResult& r) {
-        ++finished;
-        if (each_job || finished == batch.size())
-          std::fprintf(stderr, "famcalib: %s %s (%zu/%zu)\n",
-                       each_job ? batch[k].label.c_str() : stage.c_str(),
-                       r.status == 0 ? "done" : "FAILED", finished, batch.size());
-      });
+  const std::vector<JobResult> results = run_jobs(jobs, threads, [&](size_t k, const JobResult& r) {
+    ++finished;
+    if (each_job || finished == batch.size())
+      std::fprintf(stderr, "famcalib: %s %s (%zu/%zu)\n",
+                   each_job ? batch[k].label.c_str() : stage.c_str(),
+                   r.status == 0 ? "done" : "FAILED", finished, batch.size());
+  });
   for (size_t k = 0; k < batch.size(); ++k) {
     if (results[k].status == 0) continue;
     const std::string log = batch[k].job.cwd + "/" + batch[k].job.log;
-    error = batch[k].label + " " +
-            (results[k].status < 0 ? results[k].problem
-                                   : "ended with exit status " + std::to_string(results[k].status)) +
-            " (log " + log + ")";
+    error =
+        batch[k].label + " " +
+        (results[k].status < 0 ? results[k].problem
+                               : "ended with exit status " + std::to_string(results[k].status)) +
+        " (log " + log + ")";
     return false;
   }
   return true;
@@ -96,9 +96,9 @@ bool simulate_families(const CalibSettings& s, const DataFigures& data, const Ru
       const std::string name = entry.path().filename().string();
       if (name.rfind("cnv_calls_lam", 0) == 0) fs::remove(entry.path(), ec);
     }
-    batch.push_back({{place.bin + "/famsim", famsim_args(s, data, k, folder), folder,
-                      "logs/famsim.log"},
-                     "famsim " + fam(k)});
+    batch.push_back(
+        {{place.bin + "/famsim", famsim_args(s, data, k, folder), folder, "logs/famsim.log"},
+         "famsim " + fam(k)});
   }
   return run_batch(batch, s.threads, false, "famsim: " + std::to_string(s.families) + " families",
                    error);
@@ -162,8 +162,8 @@ bool call_cnvs(const CalibSettings& s, const RunPlace& place, std::string& error
         }
       const std::string calls = folder + "/" + calls_file(lam);
       if (ran && calls_written && !fs::is_regular_file(calls)) {
-        error = "trelvo -lam " + lam_text(lam) + " on " + fam(k) + " wrote no CNV output file " +
-                calls;
+        error =
+            "trelvo -lam " + lam_text(lam) + " on " + fam(k) + " wrote no CNV output file " + calls;
         calls_written = false;
       }
     }

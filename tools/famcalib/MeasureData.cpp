@@ -139,7 +139,8 @@ bool measure_data(const std::string& filelist, const std::string& pfb, DataFigur
     m.missing_share = total > 0 ? static_cast<double>(missing) / total : 1;
     m.baf_spread = het_baf_spread(snp_baf);
     if (missing == total) {
-      error = "intensity file " + m.path + " of " + m.id + " has no values for the markers of " + pfb;
+      error =
+          "intensity file " + m.path + " of " + m.id + " has no values for the markers of " + pfb;
       return false;
     }
     // The markers that had values, before the normalisation fills the gaps.
@@ -168,7 +169,8 @@ bool measure_data(const std::string& filelist, const std::string& pfb, DataFigur
     missing_sum += m.missing_share;
   }
   if (used == 0) {
-    error = "every member of " + filelist + " has an LRR spread of 0.35 or more; trelvo would set "
+    error = "every member of " + filelist +
+            " has an LRR spread of 0.35 or more; trelvo would set "
             "them all aside";
     return false;
   }

@@ -11,22 +11,22 @@ namespace famcalib {
 struct MemberFigures {
   std::string id;
   std::string path;
-  int markers = 0;            // markers of the map
-  double missing_share = 0;   // of those, without values in the intensity file
-  double lrr_spread = 0;      // SNP-probe LRR spread measured by trelvo's normalisation
-                              // (its quality figure: a trimmed RMS, raised by CNVs)
-  double noise_spread = 0;    // LRR noise of the SNP probes in the file's units: from the
-                              // differences of neighbouring probes, so CNVs barely count
-  double baf_spread = 0;      // BAF spread of heterozygous SNP probes (robust, around 1/2)
-  bool used = true;           // false when trelvo would set the sample aside
+  int markers = 0;           // markers of the map
+  double missing_share = 0;  // of those, without values in the intensity file
+  double lrr_spread = 0;     // SNP-probe LRR spread measured by trelvo's normalisation
+                             // (its quality figure: a trimmed RMS, raised by CNVs)
+  double noise_spread = 0;   // LRR noise of the SNP probes in the file's units: from the
+                             // differences of neighbouring probes, so CNVs barely count
+  double baf_spread = 0;     // BAF spread of heterozygous SNP probes (robust, around 1/2)
+  bool used = true;          // false when trelvo would set the sample aside
 };
 
 struct DataFigures {
   std::vector<MemberFigures> members;  // father, mother, children
-  int chromosomes = 0;       // chromosomes of the map with markers
-  int markers = 0;           // markers of the map
-  double spacing = 0;        // mean distance between neighbouring markers, in bases
-  double cn_fraction = 0;    // share of copy-number-only probes
+  int chromosomes = 0;                 // chromosomes of the map with markers
+  int markers = 0;                     // markers of the map
+  double spacing = 0;                  // mean distance between neighbouring markers, in bases
+  double cn_fraction = 0;              // share of copy-number-only probes
   // The same in famsim's terms: factors on famsim's usual spreads (LRR 0.16
   // at copy number 2, heterozygous BAF 0.035), averaged over the members
   // trelvo uses.

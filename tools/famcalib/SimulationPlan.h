@@ -28,10 +28,10 @@ std::vector<std::string> famsim_args(const CalibSettings& settings, const DataFi
 // and trelvo per change penalty. trelvo's files carry the penalty in their
 // names, so that the runs of one family can go side by side.
 Job velmora_job(const std::string& bin, const std::string& folder, int chromosome);
-std::string share_part(int chromosome);                   // "share_chrC.txt"
-std::string calls_file(double lam);                       // "cnv_calls_lamX.txt"
-std::string trelvo_share(double lam);                     // "share_lamX.txt"
-std::string trelvo_filelist(double lam);                  // "filelist_lamX.txt"
+std::string share_part(int chromosome);   // "share_chrC.txt"
+std::string calls_file(double lam);       // "cnv_calls_lamX.txt"
+std::string trelvo_share(double lam);     // "share_lamX.txt"
+std::string trelvo_filelist(double lam);  // "filelist_lamX.txt"
 Job trelvo_job(const std::string& bin, const std::string& folder, double lam,
                const std::string& parafile);
 

@@ -134,8 +134,8 @@ std::string format_score_levels(const std::vector<ScoreLevel>& levels, double la
                 "score_95%", "score_99%");
   out += line;
   for (const ScoreLevel& l : levels) {
-    std::snprintf(line, sizeof line, "%-8s %7d %7d %14s %14s\n", size_text(l.size).c_str(),
-                  l.calls, l.correct, score_text(l.at95, "none").c_str(),
+    std::snprintf(line, sizeof line, "%-8s %7d %7d %14s %14s\n", size_text(l.size).c_str(), l.calls,
+                  l.correct, score_text(l.at95, "none").c_str(),
                   score_text(l.at99, "none").c_str());
     out += line;
   }
