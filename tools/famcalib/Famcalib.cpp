@@ -188,7 +188,10 @@ int run_famcalib(const CalibSettings& s) {
                place.workdir.c_str(), kTableName, place.workdir.c_str(), kScoreLevelsName);
   std::printf("%s\n%s\nrecommended -lam %s\n", format_lam_table(rows).c_str(),
               format_score_levels(levels, best.lam).c_str(), lam_text(best.lam).c_str());
-  std::fflush(stdout);
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    error = "the tables could not be written to the standard output";
+    return fail();
+  }
   return 0;
 }
 
