@@ -220,4 +220,44 @@ TEST(Famcalib, FailsOnAMissingSampleWithoutTables) {
   EXPECT_FALSE(std::filesystem::exists(dir.file("calib/calibration.tsv")));
 }
 
+// A program that fails or is missing stops famcalib with a message that names
+// it and its log, and leaves no tables.
+TEST(Famcalib, FailingOrMissingProgramsStopWithoutTables) {
+  TempDir dir;
+  const std::string user = dir.file("user");
+  ASSERT_EQ(tooltest::shell_status(std::string(FAMSIM_BIN) +
+                                   " --chromosomes 1 --markers 800 --out " + user + " 2>/dev/null"),
+            0);
+  // A folder of programs whose trelvo fails.
+  const std::string bin = dir.file("bin");
+  std::filesystem::create_directories(bin);
+  for (const char* program : {"famsim", "velmora", "orvane"})
+    std::filesystem::create_symlink(std::string(TEST_BIN_DIR) + "/" + program, bin + "/" + program);
+  tooltest::write_file(bin + "/trelvo", "#!/bin/sh\necho broken >&2\nexit 2\n");
+  std::filesystem::permissions(bin + "/trelvo", std::filesystem::perms::owner_all);
+  struct Case {
+    std::string bin;
+    std::string message;
+  };
+  const Case cases[] = {
+      {bin, "famcalib: error: trelvo -lam 4 on fam1 ended with exit status 2 (log " +
+                dir.file("calib") + "/fam1/logs/trelvo_lam4.log)"},
+      {dir.file("nowhere"), "famcalib: error: program " + dir.file("nowhere") +
+                                "/famsim not found or not executable (use --bin DIR)"},
+  };
+  for (const Case& c : cases) {
+    const int status = tooltest::shell_status(
+        "cd " + user + " && " + FAMCALIB_BIN + " --bin " + c.bin + " --workdir " +
+        dir.file("calib") + " --families 1 --lam 4" +
+        " --filelist filelist.txt --pfb configfile/Illumina.550k.pfb --parafile parameters.txt >" +
+        dir.file("out.txt") + " 2>" + dir.file("err.txt"));
+    EXPECT_EQ(status, 1) << c.bin;
+    const std::string err = read_file(dir.file("err.txt"));
+    EXPECT_NE(err.find(c.message), std::string::npos) << err;
+    EXPECT_EQ(read_file(dir.file("out.txt")), "");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("calib/calibration.tsv")));
+  }
+  EXPECT_EQ(read_file(dir.file("calib/fam1/logs/trelvo_lam4.log")), "broken\n");
+}
+
 }  // namespace
