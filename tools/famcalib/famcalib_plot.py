@@ -58,7 +58,7 @@ def main(argv):
         return 1
     lams = [r["lam"] for r in rows]
 
-    fig, ax = plt.subplots(figsize=(8, 5))
+    fig, ax = plt.subplots(figsize=(9.5, 5))
     for column, label, style in SERIES:
         values = [r[column] for r in rows]
         if all(math.isnan(v) for v in values):
@@ -72,7 +72,7 @@ def main(argv):
     ax.set_ylim(-0.02, 1.02)
     ax.set_xticks(lams)
     ax.grid(True, alpha=0.3)
-    ax.legend(loc="lower right", fontsize=9)
+    ax.legend(loc="upper left", bbox_to_anchor=(1.01, 1.0), fontsize=9)
     title = "famcalib: accuracy per change penalty"
     ax.set_title(title + ("\n" + args.title if args.title else ""), fontsize=11)
     fig.tight_layout()
