@@ -9,13 +9,16 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <memory>
 #include <unordered_map>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "FileList.h"
+#include "MarkerMap.h"
 #include "MarkerNameMap.h"
+#include "MarkerNames.h"
 #include "Matrix.h"
 #include "Vector.h"
 
@@ -39,8 +42,8 @@ struct SamplePositions {
 class Intensity {
  public:
   Intensity() = default;
-  // MarkerChr and MarkerIndex key on views of the MarkerName strings, which a
-  // copy would not carry along.
+  // MarkerName, MarkerChr and MarkerIndex hold views of the kept map's text,
+  // which a copy would not carry along.
   Intensity(const Intensity&) = delete;
   Intensity& operator=(const Intensity&) = delete;
 
@@ -157,16 +160,18 @@ class Intensity {
   static void CloseCallsFile(std::FILE* out, const std::string& lines, const std::string& out_path);
   // ---- end of family CNV model ---------------------------------------------
 
+  // The marker map as read; the names below are views of its text.
+  std::unique_ptr<MarkerMap> Map;
   // Marker map, by chromosome number 1..22 (slot 0 unused).
-  Vector<std::string> MarkerName[23];
+  MarkerNames MarkerName[23];
   Vector<int> MarkerPos[23];
   Vector<double> MarkerPfb[23];
   Vector<int> ChrMarkerNum;
   Vector<int> ChrStart;
   Vector<std::string> ChrName;
   std::map<std::string, int> ChrNameToID;
-  // Marker name to chromosome and to marker index; the keys are views of the
-  // MarkerName strings, so a lookup needs no string of its own.
+  // Marker name to chromosome and to marker index; the keys are the views of
+  // MarkerName, so a lookup needs no string of its own.
   MarkerNameMap MarkerChr;
   MarkerNameMap MarkerIndex;
 

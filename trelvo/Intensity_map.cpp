@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "Intensity.h"
@@ -43,7 +45,9 @@ int Intensity::FindMarker(const char* name, std::size_t length, int& marker_inde
 }
 
 int Intensity::readMAPFile(const std::string& path) {
-  MarkerMap map;
+  // The map is kept: the marker names are views of its text.
+  Map.reset(new MarkerMap);
+  MarkerMap& map = *Map;
   MarkerMapOptions options;
   options.all_names = AllNames;
   if (!map.read(path, options)) {
@@ -73,14 +77,15 @@ int Intensity::readMAPFile(const std::string& path) {
     const int count = static_cast<int>(kept.size());
     ChrMarkerNum[c] = count;
     const int room = count > kMarkerRoom ? count : kMarkerRoom;
-    MarkerName[c].resize(room, std::string());
+    std::vector<std::string_view> names(static_cast<size_t>(count));
     MarkerPos[c].resize(room, 0);
     MarkerPfb[c].resize(count, 0.0);
     for (int i = 0; i < count; ++i) {
-      MarkerName[c][i] = std::string(kept[i].name);
+      names[static_cast<size_t>(i)] = kept[i].name;
       MarkerPos[c][i] = kept[i].position;
       MarkerPfb[c][i] = kept[i].pfb;
     }
+    MarkerName[c].assign(std::move(names), room);
     if (count != 0) std::fprintf(stderr, "\nChromosome %d\t%d SNPs\t ", c, count);
   }
 

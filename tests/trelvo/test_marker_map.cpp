@@ -24,7 +24,7 @@ Loaded load_map(Intensity& in, const std::string& text, testutil::TempDir& dir) 
   return {status, testing::internal::GetCapturedStderr()};
 }
 
-int lookup(const Intensity& in, const std::string& name, int& index) {
+int lookup(const Intensity& in, std::string_view name, int& index) {
   return in.FindMarker(name.data(), name.size(), index);
 }
 
