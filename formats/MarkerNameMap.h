@@ -44,6 +44,12 @@ class MarkerNameMap {
     value = s->value;
     return true;
   }
+  // Asks for the slot of name to be brought to the cache, ahead of looking
+  // it up or inserting it: a table of a whole map is far larger than the
+  // cache, so lookups in a row go faster when each is asked for early.
+  void prefetch(std::string_view name) const {
+    if (!slots_.empty()) __builtin_prefetch(&slots_[hash(name) & (slots_.size() - 1)]);
+  }
   size_t count(std::string_view name) const {
     int ignored;
     return find(name, ignored) ? 1 : 0;

@@ -42,7 +42,7 @@ struct SamplePositions {
 class Intensity {
  public:
   Intensity() = default;
-  // MarkerName, MarkerChr and MarkerIndex hold views of the kept map's text,
+  // MarkerName and MarkerGlobal hold views of the kept map's text,
   // which a copy would not carry along.
   Intensity(const Intensity&) = delete;
   Intensity& operator=(const Intensity&) = delete;
@@ -77,7 +77,7 @@ class Intensity {
                                    double PI, double lam, const std::string& para_path,
                                    const std::string& out_path);
   // Chromosome of the kept marker called name (0 when the map has none) and,
-  // through marker_index, its index, as MarkerChr and MarkerIndex give them.
+  // through marker_index, its index, as MarkerGlobal gives them.
   int FindMarker(const char* name, std::size_t length, int& marker_index) const;
   // ---- end of marker map, sample reading, normalisation, driver ------------
 
@@ -170,10 +170,9 @@ class Intensity {
   Vector<int> ChrStart;
   Vector<std::string> ChrName;
   std::map<std::string, int> ChrNameToID;
-  // Marker name to chromosome and to marker index; the keys are the views of
-  // MarkerName, so a lookup needs no string of its own.
-  MarkerNameMap MarkerChr;
-  MarkerNameMap MarkerIndex;
+  // Marker name to global marker index (ChrStart[c] + index); the keys are
+  // the views of MarkerName, so a lookup needs no string of its own.
+  MarkerNameMap MarkerGlobal;
 
   // The sample being loaded, by global marker index; -1000 marks missing.
   Vector<double> LRR;
@@ -200,7 +199,7 @@ class Intensity {
   std::vector<double> MemberSpread;
   // Columns of the family matrices that the raw matrix files keep.
   int LoadedMembers = 0;
-  // By global index: 1 when MarkerChr and MarkerIndex map the marker's name
+  // By global index: 1 when MarkerGlobal maps the marker's name
   // to this very marker (0 for an earlier record of a name given twice), so the sample
   // reader may take a marker found by position instead of by name.
   Vector<int> NameHeld;

@@ -1,5 +1,6 @@
 // The marker map of the array platform: which markers exist, on which
 // chromosome, in which order, and the name table the sample reader uses.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -37,10 +38,13 @@ void Intensity::SetChrStart() {
 }
 
 int Intensity::FindMarker(const char* name, std::size_t length, int& marker_index) const {
-  const std::string_view key(name, length);
-  int chromosome;
-  if (!MarkerChr.find(key, chromosome)) return 0;
-  MarkerIndex.find(key, marker_index);
+  int global;
+  if (!MarkerGlobal.find(std::string_view(name, length), global)) return 0;
+  // The chromosome whose markers begin at or before global and end after it
+  // (chromosomes without markers begin where the next one does).
+  const int* start = &ChrStart[0];
+  const int chromosome = static_cast<int>(std::upper_bound(start + 1, start + 24, global) - start) - 1;
+  marker_index = global - ChrStart[chromosome];
   return chromosome;
 }
 
@@ -91,21 +95,23 @@ int Intensity::readMAPFile(const std::string& path) {
 
   SetChrStart();
 
-  // Name tables, filled in file order so that a name given twice ends up
+  // The name table, filled in file order so that a name given twice ends up
   // with its last record, which then holds the name instead of the earlier.
-  const std::size_t total = map.file_order().size();
-  MarkerChr.clear();
-  MarkerIndex.clear();
-  MarkerChr.reserve(total);
-  MarkerIndex.reserve(total);
+  // Its slots are asked for a few names ahead (see MarkerNameMap::prefetch).
+  const std::vector<MapPlace>& order = map.file_order();
+  const size_t total = order.size();
+  const size_t ahead = 16;
+  MarkerGlobal.clear();
+  MarkerGlobal.reserve(total);
   NameHeld.resize(ChrStart[23], 0);
-  for (const MapPlace& k : map.file_order()) {
-    const std::string_view name = MarkerName[k.chromosome][k.index];
-    int earlier;
-    if (MarkerChr.find(name, earlier)) NameHeld[ChrStart[earlier] + MarkerIndex.at(name)] = 0;
-    MarkerChr[name] = k.chromosome;
-    MarkerIndex[name] = k.index;
-    NameHeld[ChrStart[k.chromosome] + k.index] = 1;
+  for (size_t j = 0; j < total; ++j) {
+    if (j + ahead < total) MarkerGlobal.prefetch(MarkerName[order[j + ahead].chromosome][order[j + ahead].index]);
+    const MapPlace& k = order[j];
+    const size_t names = MarkerGlobal.size();
+    int& global = MarkerGlobal[MarkerName[k.chromosome][k.index]];
+    if (MarkerGlobal.size() == names) NameHeld[global] = 0;
+    global = ChrStart[k.chromosome] + k.index;
+    NameHeld[global] = 1;
   }
   return 0;
 }

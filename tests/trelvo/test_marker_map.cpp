@@ -86,8 +86,9 @@ TEST(MarkerMap, KeepsOnlyProbesOfChromosomes1To22) {
     EXPECT_EQ(in.MarkerName[1][i], names1[i]);
     EXPECT_EQ(in.MarkerPos[1][i], pos1[i]);
     EXPECT_DOUBLE_EQ(in.MarkerPfb[1][i], pfb1[i]);
-    EXPECT_EQ(in.MarkerChr.at(names1[i]), 1);
-    EXPECT_EQ(in.MarkerIndex.at(names1[i]), i);
+    int index = -1;
+    EXPECT_EQ(lookup(in, names1[i], index), 1);
+    EXPECT_EQ(index, i);
   }
   ASSERT_EQ(in.MarkerPfb[2].size(), 2);
   EXPECT_EQ(in.MarkerName[2][0], "cnvi0001");
@@ -97,7 +98,7 @@ TEST(MarkerMap, KeepsOnlyProbesOfChromosomes1To22) {
   EXPECT_DOUBLE_EQ(in.MarkerPfb[2][1], 0.75);
 
   for (const char* skipped : {"kgp555", "RS124", "rs125", "rs126", "rs128", "rs129", "rs130", "rs131", "rs133"}) {
-    EXPECT_EQ(in.MarkerChr.count(skipped), 0u) << skipped;
+    EXPECT_EQ(in.MarkerGlobal.count(skipped), 0u) << skipped;
     int index = -1;
     EXPECT_EQ(lookup(in, skipped, index), 0) << skipped;
   }
@@ -152,7 +153,9 @@ TEST(MarkerMap, EachChromosomeIsSortedByPositionStably) {
     ASSERT_EQ(in.ChrMarkerNum[1], static_cast<int>(c.order1.size())) << c.label;
     for (size_t i = 0; i < c.order1.size(); ++i) {
       EXPECT_EQ(in.MarkerName[1][i], c.order1[i]) << c.label;
-      EXPECT_EQ(in.MarkerIndex.at(c.order1[i]), static_cast<int>(i)) << c.label;
+      int index = -1;
+      EXPECT_EQ(lookup(in, c.order1[i], index), 1) << c.label;
+      EXPECT_EQ(index, static_cast<int>(i)) << c.label;
       if (i > 0) {
         EXPECT_LE(in.MarkerPos[1][i - 1], in.MarkerPos[1][i]) << c.label;
       }
@@ -188,8 +191,6 @@ TEST(MarkerMap, ANameGivenTwiceKeepsItsLastRecord) {
   ASSERT_EQ(r.status, 0);
   EXPECT_EQ(in.ChrMarkerNum[1], 3);
   EXPECT_EQ(in.ChrMarkerNum[2], 1);
-  EXPECT_EQ(in.MarkerChr.at("rs1"), 1);
-  EXPECT_EQ(in.MarkerIndex.at("rs1"), 2);
   int index = -1;
   EXPECT_EQ(lookup(in, "rs1", index), 1);
   EXPECT_EQ(index, 2);
