@@ -102,8 +102,9 @@ class Intensity {
   // Reads and checks the parameter file, so that a fault in it stops the run
   // before any sample is loaded.
   int CheckParameterFile(const TrelvoSettings& settings);
-  // Sizes the family matrices to the map and ShareMembers, all missing.
-  void SizeFamilyMatrices();
+  // Sizes the family matrices to the map and ShareMembers, all missing; the
+  // chromosomes side by side on `threads` threads.
+  void SizeFamilyMatrices(int threads = 1);
   // Reads the file list into FileListRecords and checks that the records to
   // place fit the share index file's members.
   int ReadFileList(const TrelvoSettings& settings);
