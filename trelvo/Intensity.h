@@ -208,6 +208,9 @@ class Intensity {
   // cn...); copy-number-only probes are then also those of frequency 1.5 or
   // more.
   bool AllNames = false;
+  // Set before readMAPFile: threads it may use (the name table is then
+  // filled beside the other stores).
+  int MapThreads = 1;
   // Set once the warning that sample and map positions differ was given.
   bool BuildWarned = false;
   // ---- end of further state ------------------------------------------------

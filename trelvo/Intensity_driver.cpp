@@ -136,6 +136,7 @@ int Intensity::ReadShareIndex(const TrelvoSettings& s) {
 int Intensity::ReadMarkerMap(const TrelvoSettings& s) {
   InitialIntensity();
   AllNames = s.ALL_NAMES;
+  MapThreads = thread_count(s.threads);
   return readMAPFile(s.map_path) != 0 ? 1 : 0;
 }
 

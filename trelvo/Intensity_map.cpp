@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -59,6 +61,42 @@ int Intensity::readMAPFile(const std::string& path) {
     return 1;
   }
 
+  ChrMarkerNum.resize(23, 0);
+  for (int c = 1; c <= 22; ++c) ChrMarkerNum[c] = map.count(c);
+  SetChrStart();
+
+  // The name table, filled in file order so that a name given twice ends up
+  // with its last record, which then holds the name instead of the earlier.
+  // Its slots are asked for a few names ahead (see MarkerNameMap::prefetch).
+  // It needs nothing of the copies below, so with more than one thread it is
+  // filled while they are made.
+  const auto fill_name_table = [&] {
+    const std::vector<MapPlace>& order = map.file_order();
+    const size_t total = order.size();
+    const size_t ahead = 16;
+    const auto name_at = [&](const MapPlace& k) { return map.markers(k.chromosome)[k.index].name; };
+    MarkerGlobal.clear();
+    MarkerGlobal.reserve(total);
+    NameHeld.resize(ChrStart[23], 0);
+    for (size_t j = 0; j < total; ++j) {
+      if (j + ahead < total) MarkerGlobal.prefetch(name_at(order[j + ahead]));
+      const MapPlace& k = order[j];
+      const size_t names = MarkerGlobal.size();
+      int& global = MarkerGlobal[name_at(k)];
+      if (MarkerGlobal.size() == names) NameHeld[global] = 0;
+      global = ChrStart[k.chromosome] + k.index;
+      NameHeld[global] = 1;
+    }
+  };
+  std::thread filler;
+  if (MapThreads > 1) {
+    try {
+      filler = std::thread(fill_name_table);
+    } catch (const std::system_error&) {
+      // No thread to be had: the table is filled afterwards.
+    }
+  }
+
   int odd_frequencies = 0;
   for (const MapPlace& place : map.file_order()) {
     const MapMarker& m = map.markers(place.chromosome)[place.index];
@@ -75,11 +113,9 @@ int Intensity::readMAPFile(const std::string& path) {
                  path.c_str(), odd_frequencies - kShownOddFrequencies);
   map.write_notes(stderr);
 
-  ChrMarkerNum.resize(23, 0);
   for (int c = 1; c <= 22; ++c) {
     const std::vector<MapMarker>& kept = map.markers(c);
-    const int count = static_cast<int>(kept.size());
-    ChrMarkerNum[c] = count;
+    const int count = ChrMarkerNum[c];
     const int room = count > kMarkerRoom ? count : kMarkerRoom;
     std::vector<std::string_view> names(static_cast<size_t>(count));
     MarkerPos[c].resize(room, 0);
@@ -93,25 +129,9 @@ int Intensity::readMAPFile(const std::string& path) {
     if (count != 0) std::fprintf(stderr, "\nChromosome %d\t%d SNPs\t ", c, count);
   }
 
-  SetChrStart();
-
-  // The name table, filled in file order so that a name given twice ends up
-  // with its last record, which then holds the name instead of the earlier.
-  // Its slots are asked for a few names ahead (see MarkerNameMap::prefetch).
-  const std::vector<MapPlace>& order = map.file_order();
-  const size_t total = order.size();
-  const size_t ahead = 16;
-  MarkerGlobal.clear();
-  MarkerGlobal.reserve(total);
-  NameHeld.resize(ChrStart[23], 0);
-  for (size_t j = 0; j < total; ++j) {
-    if (j + ahead < total) MarkerGlobal.prefetch(MarkerName[order[j + ahead].chromosome][order[j + ahead].index]);
-    const MapPlace& k = order[j];
-    const size_t names = MarkerGlobal.size();
-    int& global = MarkerGlobal[MarkerName[k.chromosome][k.index]];
-    if (MarkerGlobal.size() == names) NameHeld[global] = 0;
-    global = ChrStart[k.chromosome] + k.index;
-    NameHeld[global] = 1;
-  }
+  if (filler.joinable())
+    filler.join();
+  else
+    fill_name_table();
   return 0;
 }

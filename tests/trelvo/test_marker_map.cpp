@@ -185,19 +185,28 @@ TEST(MarkerMap, MalformedLinesNeverPutLaterRecordsOutOfStep) {
 }
 
 TEST(MarkerMap, ANameGivenTwiceKeepsItsLastRecord) {
-  testutil::TempDir dir;
-  Intensity in;
-  Loaded r = load_map(in, "rs1 1 100 0.1\nrs2 1 200 0.2\nrs1 2 50 0.3\nrs1 1 300 0.4\n", dir);
-  ASSERT_EQ(r.status, 0);
-  EXPECT_EQ(in.ChrMarkerNum[1], 3);
-  EXPECT_EQ(in.ChrMarkerNum[2], 1);
-  int index = -1;
-  EXPECT_EQ(lookup(in, "rs1", index), 1);
-  EXPECT_EQ(index, 2);
-  EXPECT_EQ(lookup(in, "rs2", index), 1);
-  EXPECT_EQ(index, 1);
-  EXPECT_EQ(lookup(in, "rs", index), 0);
-  EXPECT_EQ(lookup(in, "rs12", index), 0);
+  // The name table is filled on a thread of its own when the map may use
+  // more than one: the same table either way.
+  for (int threads : {1, 2}) {
+    testutil::TempDir dir;
+    Intensity in;
+    in.MapThreads = threads;
+    Loaded r = load_map(in, "rs1 1 100 0.1\nrs2 1 200 0.2\nrs1 2 50 0.3\nrs1 1 300 0.4\n", dir);
+    ASSERT_EQ(r.status, 0) << threads;
+    EXPECT_EQ(in.ChrMarkerNum[1], 3) << threads;
+    EXPECT_EQ(in.ChrMarkerNum[2], 1) << threads;
+    int index = -1;
+    EXPECT_EQ(lookup(in, "rs1", index), 1) << threads;
+    EXPECT_EQ(index, 2) << threads;
+    EXPECT_EQ(lookup(in, "rs2", index), 1) << threads;
+    EXPECT_EQ(index, 1) << threads;
+    EXPECT_EQ(lookup(in, "rs", index), 0) << threads;
+    EXPECT_EQ(lookup(in, "rs12", index), 0) << threads;
+    // Only the last record of rs1 holds the name.
+    const std::vector<int> held = {0, 1, 1, 0};  // chr1: rs1@100, rs2, rs1@300; chr2: rs1@50
+    ASSERT_EQ(in.NameHeld.size(), 4) << threads;
+    for (int g = 0; g < 4; ++g) EXPECT_EQ(in.NameHeld[g], held[static_cast<size_t>(g)]) << threads << " " << g;
+  }
 }
 
 TEST(MarkerMap, AChromosomeMayHoldMoreThan100000Markers) {
