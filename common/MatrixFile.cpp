@@ -137,29 +137,33 @@ int save_no_dim(const Matrix<double>& m, const std::string& path) {
   // with six significant digits in general form writes exactly what printf's
   // %g writes, several times faster. Infinities and not-a-numbers go through
   // printf itself so their spelling is printf's.
-  std::string block;
-  block.reserve(1 << 17);
+  const size_t kFlushAt = 1 << 16;
+  const size_t kValueRoom = 64;  // one value and its space, at most
+  std::vector<char> block(kFlushAt + kValueRoom);
+  char* const start = block.data();
+  char* end = start;
   bool ok = true;
-  char number[64];
+  auto flush = [&] {
+    const size_t size = static_cast<size_t>(end - start);
+    ok = std::fwrite(start, 1, size, f) == size;
+    end = start;
+  };
   for (int i = 0; i < m.num_rows() && ok; ++i) {
     const double* row = m[i];
-    for (int j = 0; j < m.num_cols(); ++j) {
+    for (int j = 0; j < m.num_cols() && ok; ++j) {
       const double x = row[j];
       if (std::isfinite(x)) {
-        block.append(number, format_g6(number, x));  // to_chars' digits, faster still
+        end = format_g6(end, x);  // to_chars' digits, faster still
       } else {
-        int n = std::snprintf(number, sizeof number, "%g", x);
-        block.append(number, static_cast<size_t>(n));
+        end += std::snprintf(end, kValueRoom, "%g", x);
       }
-      block.push_back(' ');
+      *end++ = ' ';
+      if (static_cast<size_t>(end - start) >= kFlushAt) flush();
     }
-    block.push_back('\n');
-    if (block.size() >= (1 << 16)) {
-      ok = std::fwrite(block.data(), 1, block.size(), f) == block.size();
-      block.clear();
-    }
+    *end++ = '\n';
+    if (static_cast<size_t>(end - start) >= kFlushAt) flush();
   }
-  if (ok && !block.empty()) ok = std::fwrite(block.data(), 1, block.size(), f) == block.size();
+  if (ok && end != start) flush();
   if (std::ferror(f)) ok = false;
   if (std::fclose(f) != 0) ok = false;
   return ok ? 0 : 1;

@@ -17,6 +17,12 @@ namespace {
 const double kPow10[11] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10};
 const double kDecades[10] = {1e-4, 1e-3, 1e-2, 1e-1, 1, 1e1, 1e2, 1e3, 1e4, 1e5};
 
+// "00" to "99", two characters each: the digits are made two at a time.
+const char kPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
 char* exact(char* out, double x) {
   return std::to_chars(out, out + 16, x, std::chars_format::general, 6).ptr;
 }
@@ -46,11 +52,11 @@ char* format_g6(char* out, double x) {
   }
   if (digits < 100000 || k < 0 || k > 9) return exact(out, x);
   const int exponent = 5 - k;  // of the leading digit, -4 .. 5
+  const int whole_digits = static_cast<int>(digits);
   char d[6];
-  for (int i = 5; i >= 0; --i) {
-    d[i] = static_cast<char>('0' + digits % 10);
-    digits /= 10;
-  }
+  std::memcpy(d, kPairs + 2 * (whole_digits / 10000), 2);
+  std::memcpy(d + 2, kPairs + 2 * (whole_digits / 100 % 100), 2);
+  std::memcpy(d + 4, kPairs + 2 * (whole_digits % 100), 2);
   int count = 6;
   while (count > 1 && d[count - 1] == '0') --count;
 

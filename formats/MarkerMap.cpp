@@ -21,6 +21,11 @@ bool MarkerMap::read(const std::string& path, const MarkerMapOptions& options) {
   file_order_.clear();
   counts_ = MarkerMapCounts();
   if (!file_.open(path)) return false;
+  // Room for about as many records as a map of short lines holds, so the
+  // vectors seldom grow (room never used is never touched).
+  const size_t records = file_.text().size() / 16 + 16;
+  file_order_.reserve(records);
+  for (int c = 1; c <= 22; ++c) markers_[c].reserve(records / 11);
 
   std::string_view line;
   bool first = true;

@@ -20,18 +20,18 @@ class MarkerNameMap {
   }
   // Room for n names without growing.
   void reserve(size_t n) {
-    if (n * 2 > slots_.size()) rehash(n * 2);
+    if (n * 4 > slots_.size() * 3) rehash(n * 4 / 3 + 1);
   }
   size_t size() const { return size_; }
 
   // The value of name, inserted as 0 when absent. The key must outlive the
   // table.
   int& operator[](std::string_view name) {
-    if ((size_ + 1) * 2 > slots_.size()) rehash((size_ + 1) * 2);
-    const uint64_t h = hash(name);
-    Slot* s = probe(name, h);
+    // At most three slots in four are taken.
+    if ((size_ + 1) * 4 > slots_.size() * 3) rehash((size_ + 1) * 4 / 3 + 1);
+    Slot* s = probe(name, hash(name));
     if (!s->data) {
-      *s = {name.data(), static_cast<uint32_t>(name.size()), static_cast<uint32_t>(h), 0};
+      *s = {name.data(), static_cast<uint32_t>(name.size()), 0};
       ++size_;
     }
     return s->value;
@@ -43,6 +43,12 @@ class MarkerNameMap {
     if (!s->data) return false;
     value = s->value;
     return true;
+  }
+  // Asks for the slot of name to be brought to the cache, ahead of looking
+  // it up or inserting it: a table of a whole map is far larger than the
+  // cache, so lookups in a row go faster when each is asked for early.
+  void prefetch(std::string_view name) const {
+    if (!slots_.empty()) __builtin_prefetch(&slots_[hash(name) & (slots_.size() - 1)]);
   }
   size_t count(std::string_view name) const {
     int ignored;
@@ -56,9 +62,9 @@ class MarkerNameMap {
 
  private:
   struct Slot {
+    // Sixteen bytes, so that a table of a whole map stays small.
     const char* data;  // nullptr: empty
     uint32_t length;
-    uint32_t hash;
     int value;
   };
 
@@ -74,15 +80,14 @@ class MarkerNameMap {
     for (size_t i = h & mask;; i = (i + 1) & mask) {
       Slot& s = slots_[i];
       if (!s.data) return &s;
-      if (s.hash == static_cast<uint32_t>(h) && s.length == name.size() &&
-          std::string_view(s.data, s.length) == name)
+      if (s.length == name.size() && std::string_view(s.data, s.length) == name)
         return &s;
     }
   }
   void rehash(size_t at_least) {
     size_t capacity = 16;
     while (capacity < at_least) capacity *= 2;
-    std::vector<Slot> old(capacity, Slot{nullptr, 0, 0, 0});
+    std::vector<Slot> old(capacity, Slot{nullptr, 0, 0});
     old.swap(slots_);
     for (const Slot& s : old) {
       if (!s.data) continue;

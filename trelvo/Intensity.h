@@ -9,13 +9,16 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <memory>
 #include <unordered_map>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "FileList.h"
+#include "MarkerMap.h"
 #include "MarkerNameMap.h"
+#include "MarkerNames.h"
 #include "Matrix.h"
 #include "Vector.h"
 
@@ -39,8 +42,8 @@ struct SamplePositions {
 class Intensity {
  public:
   Intensity() = default;
-  // MarkerChr and MarkerIndex key on views of the MarkerName strings, which a
-  // copy would not carry along.
+  // MarkerName and MarkerGlobal hold views of the kept map's text,
+  // which a copy would not carry along.
   Intensity(const Intensity&) = delete;
   Intensity& operator=(const Intensity&) = delete;
 
@@ -74,7 +77,7 @@ class Intensity {
                                    double PI, double lam, const std::string& para_path,
                                    const std::string& out_path);
   // Chromosome of the kept marker called name (0 when the map has none) and,
-  // through marker_index, its index, as MarkerChr and MarkerIndex give them.
+  // through marker_index, its index, as MarkerGlobal gives them.
   int FindMarker(const char* name, std::size_t length, int& marker_index) const;
   // ---- end of marker map, sample reading, normalisation, driver ------------
 
@@ -99,8 +102,9 @@ class Intensity {
   // Reads and checks the parameter file, so that a fault in it stops the run
   // before any sample is loaded.
   int CheckParameterFile(const TrelvoSettings& settings);
-  // Sizes the family matrices to the map and ShareMembers, all missing.
-  void SizeFamilyMatrices();
+  // Sizes the family matrices to the map and ShareMembers, all missing; the
+  // chromosomes side by side on `threads` threads.
+  void SizeFamilyMatrices(int threads = 1);
   // Reads the file list into FileListRecords and checks that the records to
   // place fit the share index file's members.
   int ReadFileList(const TrelvoSettings& settings);
@@ -157,18 +161,19 @@ class Intensity {
   static void CloseCallsFile(std::FILE* out, const std::string& lines, const std::string& out_path);
   // ---- end of family CNV model ---------------------------------------------
 
+  // The marker map as read; the names below are views of its text.
+  std::unique_ptr<MarkerMap> Map;
   // Marker map, by chromosome number 1..22 (slot 0 unused).
-  Vector<std::string> MarkerName[23];
+  MarkerNames MarkerName[23];
   Vector<int> MarkerPos[23];
   Vector<double> MarkerPfb[23];
   Vector<int> ChrMarkerNum;
   Vector<int> ChrStart;
   Vector<std::string> ChrName;
   std::map<std::string, int> ChrNameToID;
-  // Marker name to chromosome and to marker index; the keys are views of the
-  // MarkerName strings, so a lookup needs no string of its own.
-  MarkerNameMap MarkerChr;
-  MarkerNameMap MarkerIndex;
+  // Marker name to global marker index (ChrStart[c] + index); the keys are
+  // the views of MarkerName, so a lookup needs no string of its own.
+  MarkerNameMap MarkerGlobal;
 
   // The sample being loaded, by global marker index; -1000 marks missing.
   Vector<double> LRR;
@@ -195,7 +200,7 @@ class Intensity {
   std::vector<double> MemberSpread;
   // Columns of the family matrices that the raw matrix files keep.
   int LoadedMembers = 0;
-  // By global index: 1 when MarkerChr and MarkerIndex map the marker's name
+  // By global index: 1 when MarkerGlobal maps the marker's name
   // to this very marker (0 for an earlier record of a name given twice), so the sample
   // reader may take a marker found by position instead of by name.
   Vector<int> NameHeld;
@@ -203,6 +208,9 @@ class Intensity {
   // cn...); copy-number-only probes are then also those of frequency 1.5 or
   // more.
   bool AllNames = false;
+  // Set before readMAPFile: threads it may use (the name table is then
+  // filled beside the other stores).
+  int MapThreads = 1;
   // Set once the warning that sample and map positions differ was given.
   bool BuildWarned = false;
   // ---- end of further state ------------------------------------------------

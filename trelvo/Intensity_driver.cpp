@@ -136,16 +136,20 @@ int Intensity::ReadShareIndex(const TrelvoSettings& s) {
 int Intensity::ReadMarkerMap(const TrelvoSettings& s) {
   InitialIntensity();
   AllNames = s.ALL_NAMES;
+  MapThreads = thread_count(s.threads);
   return readMAPFile(s.map_path) != 0 ? 1 : 0;
 }
 
-void Intensity::SizeFamilyMatrices() {
+void Intensity::SizeFamilyMatrices(int threads) {
   // Rows whose markers or labels lie outside the design are reported and
   // skipped by the calling step, and make the run end with status 1.
-  for (int c = 1; c <= 22; ++c) {
-    FamilyLRR[c].resize(ChrMarkerNum[c], ShareMembers, -1000.0);
-    FamilyBAF[c].resize(ChrMarkerNum[c], ShareMembers, -1000.0);
-  }
+  run_in_order(
+      44, threads,
+      [&](int i, int) {
+        const int c = i / 2 + 1;
+        (i % 2 == 0 ? FamilyLRR[c] : FamilyBAF[c]).resize(ChrMarkerNum[c], ShareMembers, -1000.0);
+      },
+      [](int) { return true; });
 }
 
 int Intensity::CheckShareRowsFit(const TrelvoSettings& s) {
@@ -558,7 +562,7 @@ int Intensity::CallFamily(const TrelvoSettings& s) {
   map_messages.print();
   if (map_status < 0) map_status = ReadMarkerMap(s);
   if (map_status != 0 || CheckShareRowsFit(s) != 0) return 1;
-  SizeFamilyMatrices();
+  SizeFamilyMatrices(thread_count(s.threads));
   std::fprintf(stderr, "\nBuild Hash Table of Probes Time: %gs.\n", seconds_since(start));
   if (CheckParameterFile(s) != 0 || ReadFileList(s) != 0 || LoadMembers(s) != 0) return 1;
   if (StartOutput(s.out_path) != 0) {

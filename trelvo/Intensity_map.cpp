@@ -1,8 +1,13 @@
 // The marker map of the array platform: which markers exist, on which
 // chromosome, in which order, and the name table the sample reader uses.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
+#include <system_error>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "Intensity.h"
@@ -35,20 +40,61 @@ void Intensity::SetChrStart() {
 }
 
 int Intensity::FindMarker(const char* name, std::size_t length, int& marker_index) const {
-  const std::string_view key(name, length);
-  int chromosome;
-  if (!MarkerChr.find(key, chromosome)) return 0;
-  MarkerIndex.find(key, marker_index);
+  int global;
+  if (!MarkerGlobal.find(std::string_view(name, length), global)) return 0;
+  // The chromosome whose markers begin at or before global and end after it
+  // (chromosomes without markers begin where the next one does).
+  const int* start = &ChrStart[0];
+  const int chromosome = static_cast<int>(std::upper_bound(start + 1, start + 24, global) - start) - 1;
+  marker_index = global - ChrStart[chromosome];
   return chromosome;
 }
 
 int Intensity::readMAPFile(const std::string& path) {
-  MarkerMap map;
+  // The map is kept: the marker names are views of its text.
+  Map.reset(new MarkerMap);
+  MarkerMap& map = *Map;
   MarkerMapOptions options;
   options.all_names = AllNames;
   if (!map.read(path, options)) {
     std::fprintf(stderr, "MAP file %s could not be opened\n", path.c_str());
     return 1;
+  }
+
+  ChrMarkerNum.resize(23, 0);
+  for (int c = 1; c <= 22; ++c) ChrMarkerNum[c] = map.count(c);
+  SetChrStart();
+
+  // The name table, filled in file order so that a name given twice ends up
+  // with its last record, which then holds the name instead of the earlier.
+  // Its slots are asked for a few names ahead (see MarkerNameMap::prefetch).
+  // It needs nothing of the copies below, so with more than one thread it is
+  // filled while they are made.
+  const auto fill_name_table = [&] {
+    const std::vector<MapPlace>& order = map.file_order();
+    const size_t total = order.size();
+    const size_t ahead = 16;
+    const auto name_at = [&](const MapPlace& k) { return map.markers(k.chromosome)[k.index].name; };
+    MarkerGlobal.clear();
+    MarkerGlobal.reserve(total);
+    NameHeld.resize(ChrStart[23], 0);
+    for (size_t j = 0; j < total; ++j) {
+      if (j + ahead < total) MarkerGlobal.prefetch(name_at(order[j + ahead]));
+      const MapPlace& k = order[j];
+      const size_t names = MarkerGlobal.size();
+      int& global = MarkerGlobal[name_at(k)];
+      if (MarkerGlobal.size() == names) NameHeld[global] = 0;
+      global = ChrStart[k.chromosome] + k.index;
+      NameHeld[global] = 1;
+    }
+  };
+  std::thread filler;
+  if (MapThreads > 1) {
+    try {
+      filler = std::thread(fill_name_table);
+    } catch (const std::system_error&) {
+      // No thread to be had: the table is filled afterwards.
+    }
   }
 
   int odd_frequencies = 0;
@@ -67,40 +113,25 @@ int Intensity::readMAPFile(const std::string& path) {
                  path.c_str(), odd_frequencies - kShownOddFrequencies);
   map.write_notes(stderr);
 
-  ChrMarkerNum.resize(23, 0);
   for (int c = 1; c <= 22; ++c) {
     const std::vector<MapMarker>& kept = map.markers(c);
-    const int count = static_cast<int>(kept.size());
-    ChrMarkerNum[c] = count;
+    const int count = ChrMarkerNum[c];
     const int room = count > kMarkerRoom ? count : kMarkerRoom;
-    MarkerName[c].resize(room, std::string());
+    std::vector<std::string_view> names(static_cast<size_t>(count));
     MarkerPos[c].resize(room, 0);
     MarkerPfb[c].resize(count, 0.0);
     for (int i = 0; i < count; ++i) {
-      MarkerName[c][i] = std::string(kept[i].name);
+      names[static_cast<size_t>(i)] = kept[i].name;
       MarkerPos[c][i] = kept[i].position;
       MarkerPfb[c][i] = kept[i].pfb;
     }
+    MarkerName[c].assign(std::move(names), room);
     if (count != 0) std::fprintf(stderr, "\nChromosome %d\t%d SNPs\t ", c, count);
   }
 
-  SetChrStart();
-
-  // Name tables, filled in file order so that a name given twice ends up
-  // with its last record, which then holds the name instead of the earlier.
-  const std::size_t total = map.file_order().size();
-  MarkerChr.clear();
-  MarkerIndex.clear();
-  MarkerChr.reserve(total);
-  MarkerIndex.reserve(total);
-  NameHeld.resize(ChrStart[23], 0);
-  for (const MapPlace& k : map.file_order()) {
-    const std::string_view name = MarkerName[k.chromosome][k.index];
-    int earlier;
-    if (MarkerChr.find(name, earlier)) NameHeld[ChrStart[earlier] + MarkerIndex.at(name)] = 0;
-    MarkerChr[name] = k.chromosome;
-    MarkerIndex[name] = k.index;
-    NameHeld[ChrStart[k.chromosome] + k.index] = 1;
-  }
+  if (filler.joinable())
+    filler.join();
+  else
+    fill_name_table();
   return 0;
 }

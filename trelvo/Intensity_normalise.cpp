@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "Intensity.h"
 #include "MatrixFile.h"
@@ -21,6 +22,40 @@ inline bool rank_less(double a, double b) {
   return std::isnan(b) || a < b;
 }
 inline bool rank_equal(double a, double b) { return !rank_less(a, b) && !rank_less(b, a); }
+
+// The value at rank r (0-based) of values in the order of rank_less, for a
+// rank near either end: a heap of the r + 1 lowest values (or of the n - r
+// highest) seen so far, which few values enter, instead of reordering them
+// all. Every value of rank r's class is equal under rank_less, and callers
+// compare with rank_less only, so any of them serves.
+double value_at_rank(const Vector<double>& values, int r) {
+  const int n = values.size();
+  const double* v = values.data();
+  const bool low_end = r < n - r;
+  const int kept = low_end ? r + 1 : n - r;
+  std::vector<double> heap(v, v + kept);
+  if (low_end) {
+    // Top of the heap: the highest of the lowest values.
+    std::make_heap(heap.begin(), heap.end(), rank_less);
+    for (int i = kept; i < n; ++i) {
+      if (!rank_less(v[i], heap.front())) continue;
+      std::pop_heap(heap.begin(), heap.end(), rank_less);
+      heap.back() = v[i];
+      std::push_heap(heap.begin(), heap.end(), rank_less);
+    }
+  } else {
+    const auto higher = [](double a, double b) { return rank_less(b, a); };
+    // Top of the heap: the lowest of the highest values.
+    std::make_heap(heap.begin(), heap.end(), higher);
+    for (int i = kept; i < n; ++i) {
+      if (!rank_less(heap.front(), v[i])) continue;
+      std::pop_heap(heap.begin(), heap.end(), higher);
+      heap.back() = v[i];
+      std::push_heap(heap.begin(), heap.end(), higher);
+    }
+  }
+  return heap.front();
+}
 
 }  // namespace
 
@@ -46,12 +81,8 @@ double Intensity::stand5(const Vector<double>& values, double centre) const {
   double sum = 0.0;
   int count = 0;
   if (first <= last) {
-    Vector<double> work(deviation);
-    double* w = work.data();
-    std::nth_element(w, w + first, w + n, rank_less);
-    const double at_first = w[first];
-    std::nth_element(w + first, w + last, w + n, rank_less);
-    const double at_last = w[last];
+    const double at_first = value_at_rank(deviation, first);
+    const double at_last = value_at_rank(deviation, last);
     int below_first = 0, below_last = 0;
     for (int i = 0; i < n; ++i) {
       if (rank_less(deviation[i], at_first)) ++below_first;

@@ -24,7 +24,7 @@ Loaded load_map(Intensity& in, const std::string& text, testutil::TempDir& dir) 
   return {status, testing::internal::GetCapturedStderr()};
 }
 
-int lookup(const Intensity& in, const std::string& name, int& index) {
+int lookup(const Intensity& in, std::string_view name, int& index) {
   return in.FindMarker(name.data(), name.size(), index);
 }
 
@@ -86,8 +86,9 @@ TEST(MarkerMap, KeepsOnlyProbesOfChromosomes1To22) {
     EXPECT_EQ(in.MarkerName[1][i], names1[i]);
     EXPECT_EQ(in.MarkerPos[1][i], pos1[i]);
     EXPECT_DOUBLE_EQ(in.MarkerPfb[1][i], pfb1[i]);
-    EXPECT_EQ(in.MarkerChr.at(names1[i]), 1);
-    EXPECT_EQ(in.MarkerIndex.at(names1[i]), i);
+    int index = -1;
+    EXPECT_EQ(lookup(in, names1[i], index), 1);
+    EXPECT_EQ(index, i);
   }
   ASSERT_EQ(in.MarkerPfb[2].size(), 2);
   EXPECT_EQ(in.MarkerName[2][0], "cnvi0001");
@@ -97,7 +98,7 @@ TEST(MarkerMap, KeepsOnlyProbesOfChromosomes1To22) {
   EXPECT_DOUBLE_EQ(in.MarkerPfb[2][1], 0.75);
 
   for (const char* skipped : {"kgp555", "RS124", "rs125", "rs126", "rs128", "rs129", "rs130", "rs131", "rs133"}) {
-    EXPECT_EQ(in.MarkerChr.count(skipped), 0u) << skipped;
+    EXPECT_EQ(in.MarkerGlobal.count(skipped), 0u) << skipped;
     int index = -1;
     EXPECT_EQ(lookup(in, skipped, index), 0) << skipped;
   }
@@ -152,7 +153,9 @@ TEST(MarkerMap, EachChromosomeIsSortedByPositionStably) {
     ASSERT_EQ(in.ChrMarkerNum[1], static_cast<int>(c.order1.size())) << c.label;
     for (size_t i = 0; i < c.order1.size(); ++i) {
       EXPECT_EQ(in.MarkerName[1][i], c.order1[i]) << c.label;
-      EXPECT_EQ(in.MarkerIndex.at(c.order1[i]), static_cast<int>(i)) << c.label;
+      int index = -1;
+      EXPECT_EQ(lookup(in, c.order1[i], index), 1) << c.label;
+      EXPECT_EQ(index, static_cast<int>(i)) << c.label;
       if (i > 0) {
         EXPECT_LE(in.MarkerPos[1][i - 1], in.MarkerPos[1][i]) << c.label;
       }
@@ -182,21 +185,28 @@ TEST(MarkerMap, MalformedLinesNeverPutLaterRecordsOutOfStep) {
 }
 
 TEST(MarkerMap, ANameGivenTwiceKeepsItsLastRecord) {
-  testutil::TempDir dir;
-  Intensity in;
-  Loaded r = load_map(in, "rs1 1 100 0.1\nrs2 1 200 0.2\nrs1 2 50 0.3\nrs1 1 300 0.4\n", dir);
-  ASSERT_EQ(r.status, 0);
-  EXPECT_EQ(in.ChrMarkerNum[1], 3);
-  EXPECT_EQ(in.ChrMarkerNum[2], 1);
-  EXPECT_EQ(in.MarkerChr.at("rs1"), 1);
-  EXPECT_EQ(in.MarkerIndex.at("rs1"), 2);
-  int index = -1;
-  EXPECT_EQ(lookup(in, "rs1", index), 1);
-  EXPECT_EQ(index, 2);
-  EXPECT_EQ(lookup(in, "rs2", index), 1);
-  EXPECT_EQ(index, 1);
-  EXPECT_EQ(lookup(in, "rs", index), 0);
-  EXPECT_EQ(lookup(in, "rs12", index), 0);
+  // The name table is filled on a thread of its own when the map may use
+  // more than one: the same table either way.
+  for (int threads : {1, 2}) {
+    testutil::TempDir dir;
+    Intensity in;
+    in.MapThreads = threads;
+    Loaded r = load_map(in, "rs1 1 100 0.1\nrs2 1 200 0.2\nrs1 2 50 0.3\nrs1 1 300 0.4\n", dir);
+    ASSERT_EQ(r.status, 0) << threads;
+    EXPECT_EQ(in.ChrMarkerNum[1], 3) << threads;
+    EXPECT_EQ(in.ChrMarkerNum[2], 1) << threads;
+    int index = -1;
+    EXPECT_EQ(lookup(in, "rs1", index), 1) << threads;
+    EXPECT_EQ(index, 2) << threads;
+    EXPECT_EQ(lookup(in, "rs2", index), 1) << threads;
+    EXPECT_EQ(index, 1) << threads;
+    EXPECT_EQ(lookup(in, "rs", index), 0) << threads;
+    EXPECT_EQ(lookup(in, "rs12", index), 0) << threads;
+    // Only the last record of rs1 holds the name.
+    const std::vector<int> held = {0, 1, 1, 0};  // chr1: rs1@100, rs2, rs1@300; chr2: rs1@50
+    ASSERT_EQ(in.NameHeld.size(), 4) << threads;
+    for (int g = 0; g < 4; ++g) EXPECT_EQ(in.NameHeld[g], held[static_cast<size_t>(g)]) << threads << " " << g;
+  }
 }
 
 TEST(MarkerMap, AChromosomeMayHoldMoreThan100000Markers) {

@@ -39,10 +39,10 @@ class CallingTest : public ::testing::Test {
     testutil::write_file(params, kParameters);
   }
   void map_chromosome(Intensity& in, int chr) {
-    in.MarkerName[chr].resize(100000, std::string());
+    in.MarkerName[chr].resize(100000);
     in.MarkerPos[chr].resize(100000, 0);
     for (int t = 0; t < kMarkers; ++t) {
-      in.MarkerName[chr][t] = "rs" + std::to_string(100 + t);
+      in.MarkerName[chr].set(t, "rs" + std::to_string(100 + t));
       in.MarkerPos[chr][t] = 1000 + 100 * t;
     }
   }

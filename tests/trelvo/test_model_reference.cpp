@@ -680,11 +680,11 @@ TEST(ModelReference, OutputLinesMatch) {
     Family f = random_family(rng, children);
     const int chr = 1 + static_cast<int>(rng() % 22);
     Intensity in;
-    in.MarkerName[chr].resize(f.markers, std::string());
+    in.MarkerName[chr].resize(f.markers);
     in.MarkerPos[chr].resize(f.markers, 0);
     int pos = static_cast<int>(rng() % 100000);
     for (int t = 0; t < f.markers; ++t) {
-      in.MarkerName[chr][t] = (t % 3 ? "rs" : "cnvi") + std::to_string(rng() % 100000);
+      in.MarkerName[chr].set(t, (t % 3 ? "rs" : "cnvi") + std::to_string(rng() % 100000));
       pos += 1 + static_cast<int>(rng() % 5000);
       in.MarkerPos[chr][t] = pos;
     }
@@ -722,7 +722,8 @@ TEST(ModelReference, OutputLinesMatch) {
         std::snprintf(head, sizeof head, "%d\t%d\t%d\t%d\t%d\t%d\t%d\t%s\t%s\t", chr, a0 + 1,
                       a1 + 1, a1 - a0 + 1, in.MarkerPos[chr][a0], in.MarkerPos[chr][a1],
                       in.MarkerPos[chr][a1] - in.MarkerPos[chr][a0] + 1,
-                      in.MarkerName[chr][a0].c_str(), in.MarkerName[chr][a1].c_str());
+                      std::string(in.MarkerName[chr][a0]).c_str(),
+                      std::string(in.MarkerName[chr][a1]).c_str());
         want += head;
         for (int c = 2; c < share.num_cols(); ++c) want += " " + std::to_string(share[r][c]);
         for (int c = 2; c < seg.num_cols(); ++c) want += "\t" + std::to_string(seg[q][c]);

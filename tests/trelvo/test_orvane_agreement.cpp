@@ -3,6 +3,7 @@
 // marker map holds at those indices.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "Intensity.h"
@@ -45,7 +46,11 @@ TEST(OrvaneAgreement, NumbersMarkersExactlyAsTrelvoDoes) {
   ASSERT_EQ(in.ChrMarkerNum[5], 4);
   EXPECT_EQ(in.MarkerName[5][0], "rs17");
   EXPECT_EQ(in.MarkerName[5][3], "rs10");
-  auto one_based = [&](const char* name) { return std::to_string(in.MarkerIndex.at(name) + 1); };
+  auto one_based = [&](const char* name) {
+    int index = -1;
+    EXPECT_NE(in.FindMarker(name, std::strlen(name), index), 0) << name;
+    return std::to_string(index + 1);
+  };
   EXPECT_EQ(one_based("rs10"), "2");
   EXPECT_EQ(testutil::read_file(dir.file("idx.txt")), "5 1 1 1 2\n5 2 3 1 2\n6 1 2 1 2\n");
   EXPECT_EQ(testutil::read_file(dir.file("idx.txt")),
