@@ -3,9 +3,8 @@
 // known, and the process runner.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -14,6 +13,7 @@
 #include "Jobs.h"
 #include "MeasureData.h"
 #include "SimSettings.h"
+#include "SimulationPlan.h"
 #include "Summary.h"
 #include "ToolTestUtil.h"
 
@@ -48,7 +48,8 @@ TEST(FamcalibSettings, DefaultsAndValues) {
   CalibSettings t;
   ASSERT_EQ(famcalib::parse_arguments(
                 with_required({"--cnv-markers", "3-8", "--lam=10,4.5,2-4", "--families", "2",
-                               "--threads=8", "--seed", "9", "--bin", "b"}),
+                               "--threads=8", "--seed", "9", "--bin", "b", "--trelvo-args",
+                               " -PI 0.01  -bafMax"}),
                 t, error),
             ParseResult::Run)
       << error;
@@ -59,6 +60,15 @@ TEST(FamcalibSettings, DefaultsAndValues) {
   EXPECT_EQ(t.threads, 8);
   EXPECT_EQ(t.seed, 9u);
   EXPECT_EQ(t.bin_dir, "b");
+  EXPECT_EQ(t.trelvo_options, (std::vector<std::string>{"-PI", "0.01", "-bafMax"}));
+  // They follow every other word of each trelvo run.
+  const famcalib::Job job = famcalib::trelvo_job("/b", "/w/fam1", 4.5, "/p.txt", t.trelvo_options);
+  EXPECT_EQ(job.args, (std::vector<std::string>{"-share", "share_lam4.5.txt", "-filelist",
+                                                "filelist_lam4.5.txt", "-parafile", "/p.txt",
+                                                "-outfile", "cnv_calls_lam4.5.txt", "-lam", "4.5",
+                                                "-PI", "0.01", "-bafMax"}));
+  EXPECT_EQ(job.program, "/b/trelvo");
+  EXPECT_EQ(job.log, "logs/trelvo_lam4.5.log");
   EXPECT_EQ(famcalib::lam_text(4.5), "4.5");
   EXPECT_EQ(famcalib::lam_text(8), "8");
 }
@@ -82,6 +92,10 @@ TEST(FamcalibSettings, RejectedCommandLines) {
       {with_required({"--pfb"}), "option --pfb needs a value"},
       {with_required({"--workdir="}), "option --workdir needs a path"},
       {with_required({"-lam", "4"}), "unknown option '-lam'"},
+      {with_required({"--trelvo-args", "-lam 4"}),
+       "option --trelvo-args: '-lam' is not one of the model options"},
+      {with_required({"--trelvo-args", "-bafMax -PI"}), "'-PI' needs a number from 0 to 1"},
+      {with_required({"--trelvo-args", "-PI 2"}), "'-PI' needs a number from 0 to 1"},
   };
   for (const Case& c : cases) {
     CalibSettings s;

@@ -63,6 +63,24 @@ TEST_F(PipelineCalibrate, TrelvoRunsWithTheRecommendedPenalty) {
   EXPECT_TRUE(std::filesystem::exists(work_.file("cnv_calls.txt")));
 }
 
+// trelvo's model options reach the simulated families' trelvo runs; the map
+// option names the map famcalib measures.
+TEST_F(PipelineCalibrate, ModelOptionsAndTheMapGoToFamcalib) {
+  std::string err;
+  ASSERT_EQ(run("good",
+                "--calibrate --famcalib " + stand_in_.file("famcalib") +
+                    " --trelvo-args '-PI 0.01 -bafMax -pfb configfile/Illumina.550k.pfb'",
+                err),
+            0)
+      << err;
+  EXPECT_EQ(read_file(work_.file("famcalib_args.txt")),
+            "--workdir\ncalibration\n--filelist\nfilelist.txt\n--pfb\nconfigfile/Illumina.550k.pfb\n"
+            "--parafile\nparameters.txt\n--trelvo-args\n-PI 0.01 -bafMax\n");
+  EXPECT_NE(err.find("-PI 0.01 -bafMax -pfb configfile/Illumina.550k.pfb -lam 5 (log"),
+            std::string::npos)
+      << err;
+}
+
 TEST_F(PipelineCalibrate, NoRecommendationNoCalls) {
   struct Case {
     const char* mode;

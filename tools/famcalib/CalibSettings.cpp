@@ -40,6 +40,8 @@ std::string usage_text() {
          "  --denovo N           de novo CNVs per child (default 2)\n"
          "  --bin DIR            folder of famsim, velmora, trelvo, orvane and\n"
          "                       famcalib_plot.py (default: the folder of famcalib)\n"
+         "  --trelvo-args ARGS   trelvo model options for every trelvo run, as you call with\n"
+         "                       them: -PI X, -bafMax, -allstate (e.g. \"-PI 0.01 -bafMax\")\n"
          "  --python PATH        Python interpreter with matplotlib (default /usr/bin/python3)\n"
          "  -h, --help           this text\n"
          "\n"
@@ -91,6 +93,31 @@ bool parse_lam_list(const std::string& text, std::vector<double>& lams, std::str
   }
   std::sort(lams.begin(), lams.end());
   lams.erase(std::unique(lams.begin(), lams.end()), lams.end());
+  return true;
+}
+
+bool parse_trelvo_options(const std::string& text, std::vector<std::string>& options,
+                          std::string& error) {
+  options.clear();
+  std::vector<std::string_view> words;
+  split_words(text, words);
+  for (size_t i = 0; i < words.size(); ++i) {
+    const std::string_view w = words[i];
+    if (w == "-bafMax" || w == "-allstate") {
+      options.emplace_back(w);
+      continue;
+    }
+    double pi = 0;
+    if (w == "-PI" && i + 1 < words.size() && parse_real(words[i + 1], pi) && pi >= 0 && pi <= 1) {
+      options.emplace_back(w);
+      options.emplace_back(words[++i]);
+      continue;
+    }
+    error = "option --trelvo-args: '" + std::string(w) +
+            (w == "-PI" ? "' needs a number from 0 to 1 after it"
+                        : "' is not one of the model options -PI X, -bafMax, -allstate");
+    return false;
+  }
   return true;
 }
 
@@ -170,6 +197,9 @@ ParseResult parse_arguments(const std::vector<std::string>& args, CalibSettings&
     if (known) continue;
     if (name == "--lam") {
       if (!take_value() || !parse_lam_list(value, s.lams, error)) return ParseResult::Error;
+    } else if (name == "--trelvo-args") {
+      if (!take_value() || !parse_trelvo_options(value, s.trelvo_options, error))
+        return ParseResult::Error;
     } else if (name == "--cnv-markers") {
       if (!take_value()) return ParseResult::Error;
       int a = 0, b = 0;

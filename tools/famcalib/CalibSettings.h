@@ -26,6 +26,9 @@ struct CalibSettings {
   std::string bin_dir;        // folder of famsim, velmora, trelvo, orvane and the plot
                               // script; empty: the folder of the running program
   std::string python = "/usr/bin/python3";  // interpreter with matplotlib
+  // trelvo's model options given to every trelvo run, as separate words:
+  // "-PI" with its value, "-bafMax", "-allstate".
+  std::vector<std::string> trelvo_options;
 };
 
 std::string usage_text();
@@ -41,6 +44,12 @@ ParseResult parse_arguments(const std::vector<std::string>& args, CalibSettings&
 // and at most 100 or a range "A-B" of whole numbers stepping by 1. The result
 // is sorted, without repeats. False with a reason when the list is not one.
 bool parse_lam_list(const std::string& text, std::vector<double>& lams, std::string& error);
+
+// Reads trelvo's model options from text (words separated by blanks): -PI
+// with a number from 0 to 1, -bafMax and -allstate. False with a reason for
+// any other word.
+bool parse_trelvo_options(const std::string& text, std::vector<std::string>& options,
+                          std::string& error);
 
 // A change penalty as it appears in file names and on trelvo's command line
 // ("4", "3.5").

@@ -145,7 +145,8 @@ bool call_cnvs(const CalibSettings& s, const RunPlace& place, std::string& error
   std::vector<Labelled> batch;
   for (int k = 0; k < s.families; ++k)
     for (double lam : s.lams)
-      batch.push_back({trelvo_job(place.bin, family_folder(place.workdir, k), lam, place.parafile),
+      batch.push_back({trelvo_job(place.bin, family_folder(place.workdir, k), lam, place.parafile,
+                                  s.trelvo_options),
                        "trelvo -lam " + lam_text(lam) + " on " + fam(k)});
   const bool ran = run_batch(batch, s.threads, true, "trelvo", error);
 

@@ -59,12 +59,14 @@ Job velmora_job(const std::string& bin, const std::string& folder, int chromosom
 }
 
 Job trelvo_job(const std::string& bin, const std::string& folder, double lam,
-               const std::string& parafile) {
-  return {bin + "/trelvo",
+               const std::string& parafile, const std::vector<std::string>& options) {
+  Job job{bin + "/trelvo",
           {"-share", trelvo_share(lam), "-filelist", trelvo_filelist(lam), "-parafile", parafile,
            "-outfile", calls_file(lam), "-lam", lam_text(lam)},
           folder,
           "logs/trelvo_lam" + lam_text(lam) + ".log"};
+  job.args.insert(job.args.end(), options.begin(), options.end());
+  return job;
 }
 
 }  // namespace famcalib

@@ -32,8 +32,9 @@ std::string share_part(int chromosome);   // "share_chrC.txt"
 std::string calls_file(double lam);       // "cnv_calls_lamX.txt"
 std::string trelvo_share(double lam);     // "share_lamX.txt"
 std::string trelvo_filelist(double lam);  // "filelist_lamX.txt"
+// options: further trelvo words, after all the others.
 Job trelvo_job(const std::string& bin, const std::string& folder, double lam,
-               const std::string& parafile);
+               const std::string& parafile, const std::vector<std::string>& options);
 
 }  // namespace famcalib
 

@@ -283,9 +283,13 @@ expected_fields=$((3 + 2 * members))
 if [[ $calibrate -eq 1 ]]; then
   read -r -a trelvo_words <<< "$trelvo_args"
   calibration_map=configfile/Illumina.550k.pfb
+  # trelvo's model options go to the simulated families' trelvo runs too.
+  model_options=""
   for ((i = 0; i < ${#trelvo_words[@]}; i++)); do
     case "${trelvo_words[i]}" in
       -lam*) die "--calibrate chooses -lam itself; leave -lam out of --trelvo-args" ;;
+      -PI) model_options+=" -PI ${trelvo_words[i + 1]:-}" ;;
+      -bafMax|-allstate) model_options+=" ${trelvo_words[i]}" ;;
       -platform*)
         case "${trelvo_words[i + 1]:-}" in
           1) calibration_map=configfile/Illumina.610k.pfb ;;
@@ -296,6 +300,7 @@ if [[ $calibrate -eq 1 ]]; then
   done
   [[ -s $calibration_map ]] || die "marker map $calibration_map for the calibration is missing in $PWD"
   read -r -a famcalib_words <<< "$calibrate_args"
+  [[ -z $model_options ]] || famcalib_words=(--trelvo-args "${model_options# }" ${famcalib_words[@]+"${famcalib_words[@]}"})
   say "famcalib: calibrating the change penalty in calibration/ (log logs/famcalib.log)"
   status=0
   "$famcalib" --workdir calibration --filelist "$filelist" --pfb "$calibration_map" \
