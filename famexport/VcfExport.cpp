@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "StagedFile.h"
+#include "Version.h"
 
 namespace famexport {
 
@@ -198,6 +199,8 @@ bool write_vcf(const ExportSettings& s, const std::vector<FamilyCnv>& cnvs,
   return true;
 }
 
-std::string version_text() { return std::string("famexport 1.0 (htslib ") + hts_version() + ")"; }
+std::string version_text() {
+  return std::string("famexport " FAMCNV_VERSION " (htslib ") + hts_version() + ")";
+}
 
 }  // namespace famexport

@@ -2,9 +2,11 @@
 #include <string>
 #include <vector>
 
+#include "Version.h"
 #include "Famprep.h"
 
 int main(int argc, char** argv) {
+  if (print_version_if_asked("famprep", argc, argv)) return 0;
   std::vector<std::string> args(argv + 1, argv + argc);
   FamprepSettings settings;
   std::string error;

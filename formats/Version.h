@@ -2,6 +2,17 @@
 #ifndef FORMATS_VERSION_H
 #define FORMATS_VERSION_H
 
-#define FAMCNV_VERSION "0.9.0"
+#include <cstdio>
+#include <cstring>
+
+#define FAMCNV_VERSION "1.0.0"
+
+// When the only argument is --version: prints "NAME VERSION" on standard
+// output and returns true, so that main can end with status 0.
+inline bool print_version_if_asked(const char* name, int argc, char** argv) {
+  if (argc != 2 || std::strcmp(argv[1], "--version") != 0) return false;
+  std::printf("%s %s\n", name, FAMCNV_VERSION);
+  return true;
+}
 
 #endif

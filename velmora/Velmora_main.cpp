@@ -4,10 +4,11 @@
 #include <string>
 
 #include "IBD_Share.h"
+#include "Version.h"
 
 namespace {
 
-const char* const kVelmoraVersion = "1.0.0";
+const char* const kVelmoraVersion = FAMCNV_VERSION;
 
 // Tells where the share list went. Not written when the job refused to write
 // it, so that the message never names a file that was not produced.

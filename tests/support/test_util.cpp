@@ -61,19 +61,18 @@ std::string slurp_fd(int fd) {
 RunResult run(const std::string& program, const std::vector<std::string>& args,
               const std::string& workdir) {
   RunResult result;
-  // Output goes to files rather than pipes so that a chatty program cannot
-  // block on a full pipe while we wait for it.
-  std::string out_path = workdir + "/.run-stdout";
-  std::string err_path = workdir + "/.run-stderr";
+  // Output goes to anonymous temporary files rather than pipes, so that a
+  // chatty program cannot block on a full pipe while we wait for it, and
+  // runs side by side in one working directory do not share them.
+  std::FILE* out = std::tmpfile();
+  std::FILE* err = std::tmpfile();
+  if (!out || !err) throw std::runtime_error("no temporary file for a program's output");
   pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
     if (chdir(workdir.c_str()) != 0) _exit(126);
-    int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (out < 0 || err < 0) _exit(126);
-    dup2(out, 1);
-    dup2(err, 2);
+    dup2(fileno(out), 1);
+    dup2(fileno(err), 2);
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -84,18 +83,12 @@ RunResult run(const std::string& program, const std::vector<std::string>& args,
   int status = 0;
   waitpid(pid, &status, 0);
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  int out = ::open(out_path.c_str(), O_RDONLY);
-  int err = ::open(err_path.c_str(), O_RDONLY);
-  if (out >= 0) {
-    result.out = slurp_fd(out);
-    ::close(out);
-  }
-  if (err >= 0) {
-    result.err = slurp_fd(err);
-    ::close(err);
-  }
-  std::remove(out_path.c_str());
-  std::remove(err_path.c_str());
+  ::lseek(fileno(out), 0, SEEK_SET);
+  ::lseek(fileno(err), 0, SEEK_SET);
+  result.out = slurp_fd(fileno(out));
+  result.err = slurp_fd(fileno(err));
+  std::fclose(out);
+  std::fclose(err);
   return result;
 }
 

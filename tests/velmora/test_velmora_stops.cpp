@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "Version.h"
 #include "test_util.h"
 
 using testutil::read_file;
@@ -318,6 +319,6 @@ TEST(VelmoraInputs, VersionAlone) {
   TempDir dir;
   testutil::RunResult r = run(VELMORA_BIN, {"--version"}, dir.path());
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, "velmora 1.0.0\n");
+  EXPECT_EQ(r.out, std::string("velmora ") + FAMCNV_VERSION + "\n");
   EXPECT_EQ(r.err, "");
 }

@@ -2,10 +2,12 @@
 #include <string>
 #include <vector>
 
+#include "Version.h"
 #include "CalibSettings.h"
 #include "Famcalib.h"
 
 int main(int argc, char** argv) {
+  if (print_version_if_asked("famcalib", argc, argv)) return 0;
   std::vector<std::string> args(argv + 1, argv + argc);
   famcalib::CalibSettings settings;
   std::string error;

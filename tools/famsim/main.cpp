@@ -2,10 +2,12 @@
 #include <string>
 #include <vector>
 
+#include "Version.h"
 #include "Famsim.h"
 #include "SimSettings.h"
 
 int main(int argc, char** argv) {
+  if (print_version_if_asked("famsim", argc, argv)) return 0;
   std::vector<std::string> args(argv + 1, argv + argc);
   famsim::SimSettings settings;
   std::string error;
