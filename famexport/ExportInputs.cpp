@@ -17,15 +17,7 @@ bool read_file_list_samples(const std::string& path, std::vector<Member>& member
                             std::string& error) {
   members.clear();
   FileList list;
-  const FileListStatus status = read_file_list(path, list);
-  if (status == FileListStatus::Unreadable) {
-    error = "file list " + path + " could not be opened";
-    return false;
-  }
-  if (status == FileListStatus::Malformed) {
-    error = list.messages.empty() ? "file list " + path + " is malformed" : list.messages.front();
-    return false;
-  }
+  if (!read_usable_file_list(path, list, error)) return false;
   std::unordered_map<std::string, long> seen;
   for (const FileListRecord& r : list.records) {
     auto it = seen.emplace(r.sample_id, r.line);

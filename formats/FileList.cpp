@@ -49,3 +49,14 @@ std::string base_name(const std::string& path) {
   const size_t slash = path.rfind('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
+
+bool read_usable_file_list(const std::string& path, FileList& list, std::string& error) {
+  switch (read_file_list(path, list)) {
+    case FileListStatus::Read: return true;
+    case FileListStatus::Unreadable: error = "file list " + path + " could not be opened"; break;
+    case FileListStatus::Malformed:
+      error = list.messages.empty() ? "file list " + path + " is malformed" : list.messages.front();
+      break;
+  }
+  return false;
+}

@@ -29,6 +29,11 @@ struct FileList {
 
 FileListStatus read_file_list(const std::string& path, FileList& list);
 
+// The same for callers that stop at the first fault: false, with error set
+// to "file list PATH could not be opened" or to the first faulty line's
+// message, when the list cannot be used.
+bool read_usable_file_list(const std::string& path, FileList& list, std::string& error);
+
 // The last part of a path (after its last '/'): the file list's own name,
 // which the raw family matrix files carry.
 std::string base_name(const std::string& path);

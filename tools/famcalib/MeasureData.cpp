@@ -22,15 +22,7 @@ const int kMaxChildren = 9;  // famsim's limit
 bool read_members(const std::string& path, std::vector<MemberFigures>& members,
                   std::string& error) {
   FileList list;
-  const FileListStatus status = read_file_list(path, list);
-  if (status == FileListStatus::Unreadable) {
-    error = "file list " + path + " could not be opened";
-    return false;
-  }
-  if (status == FileListStatus::Malformed) {
-    error = list.messages.empty() ? "file list " + path + " is malformed" : list.messages.front();
-    return false;
-  }
+  if (!read_usable_file_list(path, list, error)) return false;
   for (const FileListRecord& r : list.records) {
     MemberFigures m;
     m.path = r.path;
