@@ -42,7 +42,9 @@ char* format_g6(char* out, double x) {
   const int above = static_cast<int>(std::upper_bound(kDecades, kDecades + 10, a) - kDecades);
   int k = 10 - above;
   const double scaled = a * kPow10[k];
-  const double whole = std::floor(scaled);
+  // scaled is positive and about 1e5 to 1e6: truncation is its floor, and
+  // needs no library call.
+  const double whole = static_cast<double>(static_cast<long long>(scaled));
   const double fraction = scaled - whole;
   if (std::fabs(fraction - 0.5) < 1e-6) return exact(out, x);
   long digits = static_cast<long>(whole) + (fraction > 0.5 ? 1 : 0);

@@ -128,19 +128,18 @@ static bool short_decimal(std::string_view word, double& out) {
   const char* const end = p + word.size();
   const bool negative = p != end && *p == '-';
   if (negative) ++p;
+  // Fifteen digits and a point at most; longer words are never short.
+  if (end - p > 16) return false;
   long long whole = 0;
-  int digits = 0, decimals = 0;
-  bool point = false;
-  for (; p != end && digits <= 15; ++p) {
-    if (*p >= '0' && *p <= '9') {
-      whole = 10 * whole + (*p - '0');
-      ++digits;
-      decimals += point;
-    } else if (*p == '.' && !point) {
-      point = true;
-    } else {
-      break;
-    }
+  const char* const digits_from = p;
+  for (; p != end && static_cast<unsigned>(*p - '0') < 10; ++p) whole = 10 * whole + (*p - '0');
+  int digits = static_cast<int>(p - digits_from);
+  int decimals = 0;
+  if (p != end && *p == '.') {
+    const char* const decimals_from = ++p;
+    for (; p != end && static_cast<unsigned>(*p - '0') < 10; ++p) whole = 10 * whole + (*p - '0');
+    decimals = static_cast<int>(p - decimals_from);
+    digits += decimals;
   }
   if (p != end || digits == 0 || digits > 15) return false;
   const double value = static_cast<double>(whole) / kPow10[decimals];

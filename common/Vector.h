@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstddef>
+#include <cstring>
 #include <type_traits>
 #include <utility>
 
@@ -73,10 +74,13 @@ class Vector {
     initialize(n);
     // The elements are value-initialised already; a class value equal to
     // that (an empty string) need not be assigned to each of them again.
-    if constexpr (std::is_arithmetic_v<T>)
+    // A number with the bits of zero (not -0.0) is there already too.
+    if constexpr (std::is_arithmetic_v<T>) {
+      const T zero = T();
+      if (std::memcmp(&value, &zero, sizeof value) != 0) set(value);
+    } else if (!(value == T())) {
       set(value);
-    else if (!(value == T()))
-      set(value);
+    }
   }
   // Position of the smallest element; the first of equal minima wins and an
   // empty vector gives 0.

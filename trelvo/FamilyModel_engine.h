@@ -61,6 +61,9 @@ struct EmissionModel {
   // them again instead of computing them anew, the same bits either way. A
   // model with its memory is for one thread at a time.
   void use_memory();
+  // Asks the processor to bring in the memory slots of the m members' values
+  // of a marker still to come, so that its costs need not wait for them.
+  void prefetch(const double* lrr, const double* baf, int m) const;
 
  private:
   static const int kBafMemoryBits = 14;

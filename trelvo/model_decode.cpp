@@ -204,6 +204,7 @@ bool FamilyDecoder::decode(const Vector<int>& share_row, const Matrix<double>& b
     double* baf_cost = lrr_cost + 5 * m;
     emission_.costs(lrr[t], baf[t], m, baf_max_, pfb[t], lrr_cost, baf_cost);
     MarkerCosts(*weighted, lrr_cost, baf_cost, marker_cost_.data());
+    if (t < last) emission_.prefetch(lrr[t + 1], baf[t + 1], m);
     int* back = &back_[static_cast<size_t>(states) * (t - first)];
     if (t == 0) {
       // The chromosome's first marker: every state starts from itself.

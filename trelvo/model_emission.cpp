@@ -162,6 +162,14 @@ std::size_t EmissionModel::memory_slot(double x, int bits) {
   return static_cast<std::size_t>(((key ^ (key >> 31)) * 0x9E3779B97F4A7C15ULL) >> (64 - bits));
 }
 
+void EmissionModel::prefetch(const double* lrr, const double* baf, int m) const {
+  if (lrr_memory.empty() || baf_memory.empty()) return;
+  for (int i = 0; i < m; ++i) {
+    __builtin_prefetch(&lrr_memory[memory_slot(lrr[i], kLrrMemoryBits)]);
+    __builtin_prefetch(&baf_memory[memory_slot(baf[i], kBafMemoryBits)]);
+  }
+}
+
 void EmissionModel::lrr_costs(double x, double* cost) const {
   if (lrr_memory.empty() || std::isnan(x)) {
     ::lrr_costs(*this, x, cost);
