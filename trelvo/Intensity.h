@@ -14,6 +14,9 @@
 #include "Matrix.h"
 #include "Vector.h"
 
+// CNVCalling_LASSO's status when the run cannot go on.
+constexpr int kCallingStopped = 2;
+
 class Intensity {
  public:
   Intensity() = default;
@@ -42,7 +45,9 @@ class Intensity {
 
   // ---- family CNV model (Intensity_calling.cpp and the model files) --------
   // Decodes every share row of one chromosome and writes its CNV lines.
-  // Returns 0, or 1 when a share row outside the model had to be skipped.
+  // Returns 0, or 1 when a share row outside the model had to be skipped, or
+  // kCallingStopped after a message when the parameter file is unusable or
+  // the output cannot be written (the run cannot go on).
   int CNVCalling_LASSO(Matrix<double>& family_lrr, Matrix<double>& family_baf,
                        Vector<double>& pfb, int baf_max, int all_states, Matrix<int> share_rows,
                        double PI, double lam, const std::string& para_path, int chromosome,

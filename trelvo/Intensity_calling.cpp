@@ -4,7 +4,6 @@
 // so the file ends up with the chromosomes in the order they were called.
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "FamilyModel.h"
@@ -14,11 +13,12 @@
 
 namespace {
 
-// Ends the program: the run cannot go on without its parameters or output.
-[[noreturn]] void fail(const std::string& message) {
+// The run cannot go on without its parameters or output: says why and gives
+// the status that tells the driver to stop.
+int fail(const std::string& message) {
   std::fflush(stdout);
   std::fprintf(stderr, "\n%s\n", message.c_str());
-  std::exit(1);
+  return kCallingStopped;
 }
 
 void append_number(std::string& out, long long value) {
@@ -38,13 +38,13 @@ int Intensity::CNVCalling_LASSO(Matrix<double>& family_lrr, Matrix<double>& fami
   // spreads (homozygous, 1/2, 1/3 and 2/3, 1/4 and 3/4). Read again for every
   // chromosome, as the file may be shared by several runs.
   Matrix<double> parameters;
-  read_without_dim(parameters, para_path);
+  if (read_without_dim(parameters, para_path) != 0) return kCallingStopped;
   if (parameters.num_cols() < 5)
-    fail("Parameter file " + para_path + ": rows of " + std::to_string(parameters.num_cols()) +
+    return fail("Parameter file " + para_path + ": rows of " + std::to_string(parameters.num_cols()) +
          " values; the LRR means and LRR standard deviations need 5 values each (copy numbers 0 "
          "to 4) and the BAF spreads at least 4.");
   if (parameters.num_rows() < 3)
-    fail("Parameter file " + para_path + ": " + std::to_string(parameters.num_rows()) +
+    return fail("Parameter file " + para_path + ": " + std::to_string(parameters.num_rows()) +
          " complete row(s) of " + std::to_string(parameters.num_cols()) +
          " values; three are needed (LRR means, LRR standard deviations, BAF spreads).");
   // A spread that is zero, negative or not a number (or a mean that is not
@@ -59,7 +59,7 @@ int Intensity::CNVCalling_LASSO(Matrix<double>& family_lrr, Matrix<double>& fami
       if (!ok) {
         char text[64];
         std::snprintf(text, sizeof text, "%g", value);
-        fail("Parameter file " + para_path + ": row " + std::to_string(r + 1) + ", value " +
+        return fail("Parameter file " + para_path + ": row " + std::to_string(r + 1) + ", value " +
              std::to_string(v + 1) + ": " + kRowNames[r] + " " + text + " is not " +
              (r == 0 ? "a finite number." : "a positive finite number."));
       }
@@ -71,7 +71,7 @@ int Intensity::CNVCalling_LASSO(Matrix<double>& family_lrr, Matrix<double>& fami
   const Vector<double> weights = PathWeights(lam);
 
   std::FILE* out = std::fopen(out_path.c_str(), OutputStarted ? "a" : "w");
-  if (!out) fail("CNV output file " + out_path + " could not be opened for writing.");
+  if (!out) return fail("CNV output file " + out_path + " could not be opened for writing.");
   OutputStarted = true;
 
   const bool known_chromosome = chromosome >= 1 && chromosome <= 22;
@@ -150,7 +150,7 @@ int Intensity::CNVCalling_LASSO(Matrix<double>& family_lrr, Matrix<double>& fami
 
   const bool written = std::fwrite(lines.data(), 1, lines.size(), out) == lines.size();
   if (std::fclose(out) != 0 || !written)
-    fail("CNV output file " + out_path + " could not be written.");
+    return fail("CNV output file " + out_path + " could not be written.");
   // A skipped share row leaves part of the chromosome uncalled: the lines of
   // the other rows stand, and the caller learns that the run is incomplete.
   return skipped ? 1 : 0;

@@ -111,7 +111,7 @@ int Intensity::Nuclear_Family_LASSO_Calling(int chromosome, int StartSubject, in
     return 1;
   }
   Matrix<int> share;
-  read_without_dim(share, index_path);
+  if (read_without_dim(share, index_path) != 0) return 1;
   const int width = share.num_cols();
   const int members = width / 2 - 1;
   if (width < 5 || width % 2 == 0) {
@@ -254,9 +254,10 @@ int Intensity::Nuclear_Family_LASSO_Calling(int chromosome, int StartSubject, in
       }
     }
 
-    if (CNVCalling_LASSO(FamilyLRR[c], FamilyBAF[c], MarkerPfb[c], baf_max, all_states, share_rows,
-                         PI, lam, para_path, c, out_path) != 0)
-      result = 1;
+    const int called = CNVCalling_LASSO(FamilyLRR[c], FamilyBAF[c], MarkerPfb[c], baf_max,
+                                        all_states, share_rows, PI, lam, para_path, c, out_path);
+    if (called == kCallingStopped) return 1;
+    if (called != 0) result = 1;
   }
   std::fprintf(stderr, "\t...Done. Time: %gs.", seconds_since(call_start));
   return result;

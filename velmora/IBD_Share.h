@@ -54,7 +54,8 @@ class IBD_Share {
   int readPEDFile(const std::string& fileName);
   // Keeps only the PED lines of samples named in column 2 of the file list
   // (every line when the list cannot be opened). Returns 2, reading nothing,
-  // when the list has fewer than two columns.
+  // when the list has fewer than two columns, and 3 when it opened but could
+  // not be read as a table (read_without_dim has given its message).
   int readPEDFile(const std::string& fileList, const std::string& fileName);
   int readMATCHFile(const std::string& fileName);
   int readFamilyFile(const std::string& fileName);
@@ -77,7 +78,8 @@ class IBD_Share {
   int RegularizationShare();
   // Individual index of each file-list row; -1 for a row whose sample is
   // not an individual (all rows, when the list has a single column). Also
-  // keeps the rows' sample IDs in FileListIDs.
+  // keeps the rows' sample IDs in FileListIDs. A list that cannot be read
+  // gives read_without_dim's message, an empty order and JobStatus 1.
   Vector<int> OutPutShareINSampleOrder(const std::string& fileList);
   // Sample-order form, replacing the file. Refuses (status 1, message, no
   // file left behind) when an entry names no individual or an individual

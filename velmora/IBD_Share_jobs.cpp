@@ -42,7 +42,14 @@ IBD_Share::IBD_Share(const std::string& mapFile, const std::string& pedFile,
                      const std::string& matchFile, const std::string& familyFile,
                      const std::string& fileList, const std::string& outFile) {
   readMAPFile(mapFile);
-  if (readPEDFile(fileList, pedFile) == 2) {
+  const int ped = readPEDFile(fileList, pedFile);
+  if (ped == 3) {
+    // The file list opened but could not be read as a table; the reader has
+    // said why, and the job ends here as the design ends the program there.
+    JobStatus = 1;
+    return;
+  }
+  if (ped == 2) {
     // A list without its sample ID column cannot be paired with label
     // pairs; an earlier share list under the output name would be taken for
     // this run's result, so it goes too.
@@ -54,9 +61,15 @@ IBD_Share::IBD_Share(const std::string& mapFile, const std::string& pedFile,
   readMATCHFile(matchFile);
   readFamilyFile(familyFile);
   InitialFamilyStructure();
-  InitialfounderHaps(OutPutShareINSampleOrder(fileList));
+  // A file list that cannot be read (OutPutShareINSampleOrder has said so)
+  // ends the job there with status 1.
+  const Vector<int> founders = OutPutShareINSampleOrder(fileList);
+  if (JobStatus != 0) return;
+  InitialfounderHaps(founders);
   ComputeHaplotypeShare();
   RegularizationShare();
   // The file list is read afresh: the order is the list as it stands now.
-  JobStatus = OutputShareMatrix(OutPutShareINSampleOrder(fileList), outFile);
+  const Vector<int> order = OutPutShareINSampleOrder(fileList);
+  if (JobStatus != 0) return;
+  JobStatus = OutputShareMatrix(order, outFile);
 }

@@ -146,7 +146,10 @@ int IBD_Share::RegularizationShare() {
 
 Vector<int> IBD_Share::OutPutShareINSampleOrder(const std::string& fileList) {
   Matrix<std::string> list;
-  read_without_dim(list, fileList);
+  if (read_without_dim(list, fileList) != 0) {
+    JobStatus = 1;
+    return Vector<int>();
+  }
   const int rows = list.num_rows();
   Vector<int> order(rows, -1);
   FileListIDs.assign(static_cast<size_t>(rows), std::string());

@@ -151,7 +151,7 @@ int IBD_Share::readPEDFile(const std::string& fileList, const std::string& fileN
   std::fclose(probe);
 
   Matrix<std::string> list;
-  read_without_dim(list, fileList);
+  if (read_without_dim(list, fileList) != 0) return 3;
   if (list.num_rows() > 0 && list.num_cols() < 2) {
     std::cerr << "\nFile list " << fileList << " line 1: " << list.num_cols()
               << " column; the sample ID is expected in column 2\n";
