@@ -201,12 +201,16 @@ bool same_file(const std::string& a, const std::string& b) {
   return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
-const RunInput* input_named_by_output(const std::string& output, const std::vector<RunInput>& inputs) {
+bool output_names_input(const std::string& output, const std::vector<RunInput>& inputs,
+                        RunInput& hit) {
   struct stat st;
-  if (::stat(output.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return nullptr;
+  if (::stat(output.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return false;
   for (const RunInput& input : inputs) {
     if (input.path.empty()) continue;
-    if (input.path == output || same_file(input.path, output)) return &input;
+    if (input.path == output || same_file(input.path, output)) {
+      hit = input;
+      return true;
+    }
   }
-  return nullptr;
+  return false;
 }

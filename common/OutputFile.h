@@ -71,10 +71,11 @@ struct RunInput {
   std::string path;
 };
 
-// The first input that output would destroy: the same file (after links are
-// followed) or the same path; nullptr when there is none. An output that
-// names a device or pipe destroys nothing and is never reported.
-const RunInput* input_named_by_output(const std::string& output, const std::vector<RunInput>& inputs);
+// True when output would destroy one of inputs: the same file (after links
+// are followed) or the same path; hit then receives the first such input. An
+// output that names a device or pipe destroys nothing and is never reported.
+bool output_names_input(const std::string& output, const std::vector<RunInput>& inputs,
+                        RunInput& hit);
 
 // True when a and b are one existing file (same device and inode after links
 // are followed).

@@ -14,6 +14,7 @@
 #include "FamilyModel.h"
 #include "Intensity.h"
 #include "MatrixFile.h"
+#include "OutputFile.h"
 #include "TextFile.h"
 #include "ToolRunner.h"
 
@@ -53,6 +54,27 @@ std::vector<FileListRecord> read_file_list(TextFile& file) {
     records.push_back({path, id, line});
   }
   return records;
+}
+
+// True, after a message, when out_path is one of the signal files the file
+// list names: the calls would overwrite it. Looked at before anything is
+// written; the list's own faults are told when it is read.
+bool output_is_a_signal_file(const std::string& filelist_path, const std::string& out_path) {
+  TextFile list;
+  if (!list.open(filelist_path)) return false;
+  std::string_view path, id;
+  while (list.next_word(path)) {
+    const long line = list.line();
+    if (same_file(std::string(path), out_path)) {
+      std::fprintf(stderr,
+                   "\nCNV output file %s is the intensity file %s of intensity list file %s, line "
+                   "%ld; it would be overwritten. Choose another -outfile.\n",
+                   out_path.c_str(), std::string(path).c_str(), filelist_path.c_str(), line);
+      return true;
+    }
+    if (!list.next_word(id)) break;
+  }
+  return false;
 }
 
 // Runs orvane so that the share index file at index_path is made afresh from
@@ -103,6 +125,7 @@ int Intensity::Nuclear_Family_LASSO_Calling(int chromosome, int StartSubject, in
                                             const std::string& out_path) {
   const std::time_t start = std::time(nullptr);
 
+  if (output_is_a_signal_file(filelist_path, out_path)) return 1;
   const std::string index_path = share_path + ".SHTemp";
   if (make_share_index(map_path, share_path, index_path) != 0) return 1;
 

@@ -136,14 +136,13 @@ TEST(OutputFile, FindsTheInputAnOutputWouldDestroy) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.output);
-    const RunInput* hit = input_named_by_output(c.output, inputs);
-    if (!c.what) {
-      EXPECT_EQ(hit, nullptr);
-    } else {
-      ASSERT_NE(hit, nullptr);
-      EXPECT_EQ(hit->what, c.what);
+    RunInput hit;
+    EXPECT_EQ(output_names_input(c.output, inputs, hit), c.what != nullptr);
+    if (c.what) {
+      EXPECT_EQ(hit.what, c.what);
     }
   }
   // A name given for both that does not exist yet is still the same name.
-  EXPECT_NE(input_named_by_output(dir.file("x"), {{"share list", dir.file("x")}}), nullptr);
+  RunInput hit;
+  EXPECT_TRUE(output_names_input(dir.file("x"), {{"share list", dir.file("x")}}, hit));
 }
