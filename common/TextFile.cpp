@@ -243,11 +243,24 @@ double word_to_real(std::string_view word) {
   return std::strtod(copy.c_str(), nullptr);
 }
 
+namespace {
+
+// A leading '+' is allowed where from_chars takes none; a sign after it
+// ("+-9") makes no number.
+bool skip_plus(const char*& first, const char* last) {
+  if (first != last && *first == '+') {
+    ++first;
+    if (first != last && (*first == '-' || *first == '+')) return false;
+  }
+  return first != last;
+}
+
+}  // namespace
+
 bool parse_int(std::string_view word, int& value) {
   const char* first = word.data();
   const char* last = first + word.size();
-  if (first != last && *first == '+') ++first;
-  if (first == last) return false;
+  if (!skip_plus(first, last)) return false;
   auto res = std::from_chars(first, last, value);
   return res.ec == std::errc() && res.ptr == last;
 }
@@ -255,8 +268,7 @@ bool parse_int(std::string_view word, int& value) {
 bool parse_real(std::string_view word, double& value) {
   const char* first = word.data();
   const char* last = first + word.size();
-  if (first != last && *first == '+') ++first;
-  if (first == last) return false;
+  if (!skip_plus(first, last)) return false;
   auto res = std::from_chars(first, last, value, std::chars_format::general);
   return res.ec == std::errc() && res.ptr == last;
 }
