@@ -15,6 +15,7 @@
 #include "Intensity.h"
 #include "MatrixFile.h"
 #include "OutputFile.h"
+#include "ShownText.h"
 #include "TextFile.h"
 #include "ToolRunner.h"
 
@@ -47,8 +48,8 @@ std::vector<FileListRecord> read_file_list(TextFile& file) {
   while (file.next_word(path)) {
     long line = file.line();
     if (!file.next_word(id)) {
-      std::fprintf(stderr, "Intensity list file %s, line %ld: \"%.*s\" has no sample ID; it is not used.\n",
-                   file.path().c_str(), line, static_cast<int>(path.size()), path.data());
+      std::fprintf(stderr, "Intensity list file %s, line %ld: \"%s\" has no sample ID; it is not used.\n",
+                   file.path().c_str(), line, shown_word(path).c_str());
       break;
     }
     records.push_back({path, id, line});

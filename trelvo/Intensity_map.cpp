@@ -6,6 +6,7 @@
 
 #include "Intensity.h"
 #include "MarkerMapFile.h"
+#include "ShownText.h"
 
 namespace {
 
@@ -61,11 +62,10 @@ int Intensity::readMAPFile(const std::string& path) {
     // Kept as read; the emission model gives such a marker's BAF no weight.
     if (!(record.pfb >= 0 && record.pfb <= 1) && record.pfb < 1.5 && ++odd_frequencies <= kShownOddFrequencies)
       std::fprintf(stderr,
-                   "MAP file %s, line %ld: population B allele frequency %g of %.*s lies outside "
+                   "MAP file %s, line %ld: population B allele frequency %g of %s lies outside "
                    "0..1 (1.5 or more marks a copy-number-only marker); its BAF values are not "
                    "used.\n",
-                   path.c_str(), file.line(), record.pfb, static_cast<int>(record.name.size()),
-                   record.name.data());
+                   path.c_str(), file.line(), record.pfb, shown_word(record.name).c_str());
     in_file_order.push_back({c, static_cast<int>(names[c].size())});
     names[c].emplace_back(record.name);
     positions[c].push_back(record.position);

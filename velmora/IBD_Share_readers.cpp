@@ -12,6 +12,7 @@
 
 #include "IBD_Share.h"
 #include "MatrixFile.h"
+#include "ShownText.h"
 #include "TextFile.h"
 
 namespace {
@@ -74,7 +75,7 @@ int read_ped(IBD_Share& s, const std::string& fileName,
     // marker it holds separator, first allele, separator, second allele.
     std::string_view alleles = line.substr(rest);
     if (alleles.size() < needed) {
-      std::cerr << "\nPED file " << fileName << " line " << file.line() << ": individual " << w[1]
+      std::cerr << "\nPED file " << fileName << " line " << file.line() << ": individual " << shown_word(w[1])
                 << " has " << alleles.size() << " allele characters, " << needed << " needed for "
                 << markers << " SNPs; line skipped\n";
       continue;
@@ -99,8 +100,8 @@ int read_ped(IBD_Share& s, const std::string& fileName,
         if (valid_allele(hap[m])) continue;
         if (oddAlleles++ == 0) {
           oddLine = file.line();
-          oddSample.assign(w[1]);
-          oddSNP = s.SNPName[m];
+          oddSample = shown_word(w[1]);
+          oddSNP = shown_word(s.SNPName[m]);
           oddChar = hap[m];
         }
       }
@@ -111,7 +112,7 @@ int read_ped(IBD_Share& s, const std::string& fileName,
   if (oddAlleles > 0)
     std::cerr << "\nPED file " << fileName << ": " << oddAlleles
               << " alleles other than A, C, G, T, 1 and 2 (first at line " << oddLine
-              << ", individual " << oddSample << ", SNP " << oddSNP << ": '" << oddChar << "')\n";
+              << ", individual " << oddSample << ", SNP " << oddSNP << ": '" << escaped_text(std::string_view(&oddChar, 1)) << "')\n";
 
   s.IndNum = s.SampleNum = static_cast<int>(s.PedInfo[0].size());
   std::cerr << s.SampleNum << " samples" << "\t ";

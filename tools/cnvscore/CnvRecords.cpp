@@ -1,5 +1,6 @@
 #include "CnvRecords.h"
 
+#include "ShownText.h"
 #include "TextFile.h"
 
 namespace cnvscore {
@@ -16,7 +17,7 @@ bool get_int(const Words& words, size_t k, const char* what, const std::string& 
              int& value, std::string& error) {
   if (parse_int(words[k], value)) return true;
   error = where(path, line) + ": field " + std::to_string(k + 1) + " (" + what +
-          ") is not a whole number: '" + std::string(words[k]) + "'";
+          ") is not a whole number: '" + shown_word(words[k]) + "'";
   return false;
 }
 
@@ -146,7 +147,7 @@ bool read_truth(const std::string& path, TruthSet& out, std::string& error) {
       t.origin = Origin::DeNovo;
     } else {
       error = where(path, ln) + ": origin must be inherited or denovo, got '" +
-              std::string(words[11]) + "'";
+              shown_word(words[11]) + "'";
       return false;
     }
     t.member = member - 1;
