@@ -1,6 +1,8 @@
 // What TextFile refuses to read, and that it reads what it does not refuse.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -126,3 +128,54 @@ TEST(TextFileLimits, BinaryZerosAndLongLinesAreTextLikeAnyOther) {
   ASSERT_TRUE(file.next_word(word));
   EXPECT_EQ(file.line(), 1);
 }
+
+// AddressSanitizer reserves far more address space than any cap allows.
+#if defined(__SANITIZE_ADDRESS__)
+#define TEXTFILE_TEST_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TEXTFILE_TEST_UNDER_ASAN 1
+#endif
+#endif
+#ifndef TEXTFILE_TEST_UNDER_ASAN
+// Without the memory for a file the reader says so and fails; the program is
+// not aborted by an uncaught std::bad_alloc. Run in a child process whose
+// address space is capped a little above what it already uses.
+TEST(TextFileLimits, TooLittleMemoryIsAMessageNotAnAbort) {
+  TempDir dir;
+  const std::string path = dir.file("big.txt");
+  {
+    // Written in pieces, so that this process never held the whole text; larger
+    // than the address space a malloc arena keeps in reserve.
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    const std::string piece(1 << 16, 'a');
+    for (int i = 0; i < 1600; ++i) std::fwrite(piece.data(), 1, piece.size(), f);
+    std::fclose(f);
+  }
+  const std::string err_path = dir.file("err.txt");
+  std::fflush(nullptr);
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    std::FILE* err = std::freopen(err_path.c_str(), "w", stderr);
+    long pages = 0;
+    std::FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (!err || !statm || std::fscanf(statm, "%ld", &pages) != 1) ::_exit(3);
+    std::fclose(statm);
+    struct rlimit cap;
+    cap.rlim_cur = cap.rlim_max = static_cast<rlim_t>(pages) * ::sysconf(_SC_PAGESIZE) + (16 << 20);
+    if (::setrlimit(RLIMIT_AS, &cap) != 0) ::_exit(3);
+    TextFile file;
+    const bool ok = file.open(path);
+    std::fflush(stderr);
+    ::_exit(ok ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(testutil::read_file(err_path),
+            path + ": there is not enough memory to read it (104857600 bytes)\n");
+}
+#endif
