@@ -1,10 +1,13 @@
 // Times a whole velmora job on one chromosome of a nuclear family: two
-// genotyped parents and four children, 50 000 markers, a MATCH file of a few
+// genotyped parents and four children, 40 000 markers, a MATCH file of a few
 // hundred records (each shared stretch reported in pieces, as a segment
 // finder does). The inputs are generated into a temporary folder; the job is
 // the six-argument form (readers, structure, inference, clean-up, output),
 // run through the IBD_Share constructor several times. The inference alone
-// is timed as well.
+// is timed as well, and the whole job once more with the MATCH file in
+// GERMLINE's -haploid form (two haplotype-level records per stretch, which
+// the reader joins per pair), whose share list must be the same. The target
+// is 0.05 s per chromosome for the whole job.
 //
 //   bench_velmora_infer [markers] [repeats]
 #include <fcntl.h>
@@ -16,6 +19,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -38,6 +42,11 @@ int Transmitted(const std::vector<int>& flips, int m) {
   return v;
 }
 
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 double Seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {
   return std::chrono::duration<double>(b - a).count();
 }
@@ -45,7 +54,7 @@ double Seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_cloc
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int M = argc > 1 ? std::atoi(argv[1]) : 50000;
+  const int M = argc > 1 ? std::atoi(argv[1]) : 40000;
   const int repeats = argc > 2 ? std::atoi(argv[2]) : 5;
   char folderTemplate[] = "/tmp/bench_velmora_XXXXXX";
   const char* made = mkdtemp(folderTemplate);
@@ -107,6 +116,7 @@ int main(int argc, char** argv) {
     family += "FAM1 " + ids[i] + (child ? " F MO" : " 0 0") + " 1 1\n";
   }
   int records = 0;
+  std::string haploidMatch;
   for (int i = 0; i < members; ++i) {
     for (int j = i + 1; j < members; ++j) {
       int start = -1;
@@ -124,6 +134,13 @@ int main(int argc, char** argv) {
           if (m - 1 - e < 1000) e = m - 1;
           match += "FAM1 " + ids[i] + " FAM1 " + ids[j] + " 1 0 0 rs" + std::to_string(s + 1) +
                    " rs" + std::to_string(e + 1) + " 3.1 cM\n";
+          // -haploid: the piece between one pair of haplotypes and its first
+          // half between the other pair, which must not cut it short.
+          haploidMatch += "FAM1 " + ids[i] + ".0 FAM1 " + ids[j] + ".1 1 0 0 rs" +
+                          std::to_string(s + 1) + " rs" + std::to_string(e + 1) + " 3.1 cM\n";
+          haploidMatch += "FAM1 " + ids[i] + ".1 FAM1 " + ids[j] + ".0 1 0 0 rs" +
+                          std::to_string(s + 1) + " rs" + std::to_string(s + 1 + (e - s) / 2) +
+                          " 3.1 cM\n";
           ++records;
           s = e + 1 + (k * 53) % 151;
         }
@@ -134,6 +151,7 @@ int main(int argc, char** argv) {
   benchutil::write(dir + "/map.txt", map);
   benchutil::write(dir + "/ped.txt", ped);
   benchutil::write(dir + "/match.txt", match);
+  benchutil::write(dir + "/match_haploid.txt", haploidMatch);
   benchutil::write(dir + "/files.txt", fileList);
   benchutil::write(dir + "/family.txt", family);
   std::cout << "inputs: " << M << " markers, " << members << " members, " << records
@@ -141,7 +159,7 @@ int main(int argc, char** argv) {
 
   // The program's progress messages go to a file, as a user would keep them.
   const std::string log = dir + "/stderr.txt";
-  std::vector<double> whole, inference;
+  std::vector<double> whole, inference, haploid;
   std::cerr.flush();
   const int savedStderr = dup(2);
   const int logFd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -161,8 +179,14 @@ int main(int argc, char** argv) {
     const auto t2 = std::chrono::steady_clock::now();
     loaded.ComputeHaplotypeShare();
     const auto t3 = std::chrono::steady_clock::now();
+    {
+      IBD_Share job(dir + "/map.txt", dir + "/ped.txt", dir + "/match_haploid.txt",
+                    dir + "/family.txt", dir + "/files.txt", dir + "/share_haploid.txt");
+    }
+    const auto t4 = std::chrono::steady_clock::now();
     whole.push_back(Seconds(t0, t1));
     inference.push_back(Seconds(t2, t3));
+    haploid.push_back(Seconds(t3, t4));
   }
   std::cerr.flush();
   dup2(savedStderr, 2);
@@ -187,15 +211,25 @@ int main(int argc, char** argv) {
   }
   std::sort(whole.begin(), whole.end());
   std::sort(inference.begin(), inference.end());
+  std::sort(haploid.begin(), haploid.end());
+  const bool sameShare =
+      ReadAll(dir + "/share.txt") == ReadAll(dir + "/share_haploid.txt");
   std::cout << "share list: " << lines << " lines; labels true at " << agree << " of " << compared
             << " member-markers (" << 100.0 * agree / (compared ? compared : 1) << " %)\n";
   std::cout << "whole job (6-argument form): min " << whole.front() << " s, median "
             << whole[whole.size() / 2] << " s over " << repeats << " runs\n";
   std::cout << "ComputeHaplotypeShare alone: min " << inference.front() << " s, median "
             << inference[inference.size() / 2] << " s\n";
+  std::cout << "whole job, -haploid MATCH: min " << haploid.front() << " s, median "
+            << haploid[haploid.size() / 2] << " s; share list "
+            << (sameShare ? "identical" : "DIFFERENT") << "\n";
+  const double perChromosome = std::max(whole[whole.size() / 2], haploid[haploid.size() / 2]);
+  std::cout << "target 0.05 s per chromosome of 40 000 markers: "
+            << perChromosome * 40000.0 / M << " s scaled to 40 000 markers ("
+            << (perChromosome * 40000.0 / M <= 0.05 ? "met" : "NOT met") << ")\n";
 
-  for (const char* name : {"map.txt", "ped.txt", "match.txt", "files.txt", "family.txt",
-                           "share.txt", "stderr.txt"})
+  for (const char* name : {"map.txt", "ped.txt", "match.txt", "match_haploid.txt", "files.txt",
+                           "family.txt", "share.txt", "share_haploid.txt", "stderr.txt"})
     std::remove((dir + "/" + name).c_str());
   rmdir(dir.c_str());
   return 0;

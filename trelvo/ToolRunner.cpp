@@ -29,16 +29,17 @@ std::string own_directory() {
 }  // namespace
 
 std::string find_share_tool(std::string* looked_at) {
-  const std::string local = "./orvane";
-  if (is_executable_file(local)) return local;
+  // The orvane of the same build comes first: one left in the working
+  // directory by an earlier run may be out of date.
   std::string beside = own_directory();
   if (!beside.empty()) {
     beside += "/orvane";
     if (is_executable_file(beside)) return beside;
   }
+  const std::string local = "./orvane";
+  if (is_executable_file(local)) return local;
   if (looked_at) {
-    *looked_at = local;
-    if (!beside.empty()) *looked_at += " and " + beside;
+    *looked_at = beside.empty() ? local : beside + " and " + local;
   }
   return std::string();
 }

@@ -6,9 +6,10 @@
 #include <string>
 #include <vector>
 
-// "./orvane" when the working directory holds an executable of that name,
-// else the orvane beside the running program (the build puts them side by
-// side). Empty when neither exists; then *looked_at names what was tried.
+// The orvane beside the running program (the build and the install put them
+// side by side), else "./orvane" when the working directory holds an
+// executable of that name. Empty when neither exists; then *looked_at names
+// what was tried.
 std::string find_share_tool(std::string* looked_at);
 
 // Runs program with args as separate words and waits for it. Returns its

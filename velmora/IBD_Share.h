@@ -9,6 +9,9 @@
 
 #include <map>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "Matrix.h"
@@ -47,18 +50,40 @@ class IBD_Share {
             const std::string& matchFile, const std::string& familyFile,
             const std::string& fileList, const std::string& outFile);
 
-  // Readers (IBD_Share_readers.cpp). 0 when done, 1 when the file could not
-  // be opened. The map must be read before the PED file, the PED file before
-  // the family file.
+  // Readers (IBD_Share_readers.cpp; the MATCH file in IBD_Share_match_file.cpp).
+  // 0 when done, 1 when the file could not be opened. The map must be read
+  // before the PED file, the PED file before the MATCH and family files. A line that cannot be read is named on stderr
+  // and skipped; map and PED lines so skipped are counted in InputErrors,
+  // since the job must not go on without them.
   int readMAPFile(const std::string& fileName);
   int readPEDFile(const std::string& fileName);
   // Keeps only the PED lines of samples named in column 2 of the file list
   // (every line when the list cannot be opened). Returns 2, reading nothing,
   // when the list has fewer than two columns, and 3 when it opened but could
   // not be read as a table (read_without_dim has given its message).
+  // When FamilyFileName names a family file whose records put the listed
+  // samples in one family, that family's lines are the ones taken (a cohort
+  // PED may use the same IDs in every family); else the family holding most
+  // listed samples.
   int readPEDFile(const std::string& fileList, const std::string& fileName);
+  std::string FamilyFileName;
+  // An individual ID that names no PED individual but does so without a
+  // ".0" or ".1" suffix (haplotype-level records) is read without it; such
+  // records are flagged in MatchKind. Records naming individuals outside
+  // the PED or SNPs outside the map are kept but counted and reported, each
+  // kind in one line; MatchUsable counts the others.
   int readMATCHFile(const std::string& fileName);
   int readFamilyFile(const std::string& fileName);
+
+  // Checks between the readers and the inference (IBD_Share_checks.cpp).
+  // Each returns 0 when the job may go on, else 1 after saying why.
+  // Genotyped individuals with at least one parent need match records; a
+  // trio does not (one child is settled from its parents alone).
+  int CheckMatchRecords(const std::string& matchFile) const;
+  // The file list's rows must be the father, the mother, then their
+  // children; order is OutPutShareINSampleOrder's result. Rows that name no
+  // individual are left to the share list output, which refuses them.
+  int CheckFileListOrder(const Vector<int>& order, const std::string& fileList) const;
 
   // Family structure (IBD_Share_structure.cpp).
   // Adds linking parents, labels the founders (1, 2), (3, 4), ... and fills
@@ -96,6 +121,7 @@ class IBD_Share {
   static void RemoveStaleShareList(const std::string& outFile);
 
   int JobStatus = 0;                       // 0 done, 1 share list not written
+  int InputErrors = 0;                     // map and PED lines that could not be read
   std::vector<std::string> FileListIDs;    // sample IDs of the last file list read
   // ---- end of front end -----------------------------------------------------
 
@@ -151,8 +177,12 @@ class IBD_Share {
   int ParentIndex(int i, int k) const;
 
   // Match records by unordered pair of IDs (key "id1\tid2", smaller first):
-  // start and end marker of each record, in file order. Built on first use
-  // and again whenever MatchNum or SNPNum has changed.
+  // start and end marker of each stretch, ordered by start (records of equal
+  // start in file order). Haplotype-level records of a pair are first joined
+  // into their union. Records naming a SNP outside the map are left out.
+  // Built on first use and again whenever MatchNum or SNPNum has changed.
+  using Span = std::pair<int, int>;
+  void IndexMatchRecords();
   std::map<std::string, std::vector<int>> MatchByPair;
   int MatchIndexedNum = -1;
   int MatchIndexedSNPs = -1;
@@ -160,7 +190,7 @@ class IBD_Share {
 
   std::vector<std::string> SNPName;  // marker names in map order
   std::vector<std::string> SNPPos;   // marker positions as text
-  std::map<std::string, int> SNPIndex;
+  std::unordered_map<std::string, int> SNPIndex;
   int SNPNum = 0;                    // M
   std::string Chr;                   // chromosome label of the map
   // Per individual: [0] ID, [1] father, [2] mother, [3] first child,
@@ -177,6 +207,16 @@ class IBD_Share {
   // Match records: [0] first ID, [1] second ID, [2] first SNP, [3] last SNP.
   std::vector<std::string> MatchInfo[4];
   int MatchNum = 0;
+  // Per match record: kMatchPlain, kMatchHaplotype for one whose IDs were
+  // read without a haplotype suffix, kMatchOutside for one naming someone
+  // outside the family run (left out). May be shorter than MatchNum (missing
+  // entries read as kMatchPlain).
+  enum : char { kMatchPlain = 0, kMatchHaplotype = 1, kMatchOutside = 2 };
+  std::vector<char> MatchKind;
+  int MatchUsable = 0;               // records of two PED individuals over map SNPs
+  // IDs of the family run that other families of the PED file use too; a
+  // MATCH record names such an individual only with the family's ID beside it.
+  std::unordered_set<std::string> RepeatedIDs;
   int HapLabelNum = 0;
   std::vector<Haplotype> Haps;
   Matrix<int> RelFlag;               // N x 9 relatives-genotyped flags

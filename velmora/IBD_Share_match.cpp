@@ -29,26 +29,59 @@ int IBD_Share::ParentIndex(int i, int k) const {
   return it->second;
 }
 
+void IBD_Share::IndexMatchRecords() {
+  // A record matches (a, b) in either order, which is what an unordered key
+  // gives.
+  MatchByPair.clear();
+  std::map<std::string, std::vector<Span>> records, haploid;
+  size_t count = MatchNum > 0 ? static_cast<size_t>(MatchNum) : 0;
+  for (int k = 0; k < 4; ++k) count = std::min(count, MatchInfo[k].size());
+  for (size_t r = 0; r < count; ++r) {
+    auto s = SNPIndex.find(MatchInfo[2][r]);
+    auto e = SNPIndex.find(MatchInfo[3][r]);
+    if (s == SNPIndex.end() || e == SNPIndex.end()) continue;  // reported by the reader
+    const char kind = r < MatchKind.size() ? MatchKind[r] : static_cast<char>(kMatchPlain);
+    if (kind == kMatchOutside) continue;  // reported by the reader
+    const bool perHaplotype = kind == kMatchHaplotype;
+    (perHaplotype ? haploid : records)[PairKey(MatchInfo[0][r], MatchInfo[1][r])].push_back(
+        {s->second, e->second});
+  }
+  // Haplotype-level records say that one haplotype of each shares over the
+  // stretch; the pair shares at least one wherever any of them does, so
+  // they become the union of their stretches, touching or overlapping ones
+  // joined.
+  for (auto& [key, spans] : haploid) {
+    for (Span& sp : spans)
+      if (sp.first > sp.second) std::swap(sp.first, sp.second);
+    std::sort(spans.begin(), spans.end());
+    std::vector<Span>& joined = records[key];
+    size_t open = joined.size();
+    for (const Span& sp : spans) {
+      if (joined.size() > open && sp.first <= joined.back().second + 1) {
+        joined.back().second = std::max(joined.back().second, sp.second);
+      } else {
+        joined.push_back(sp);
+      }
+    }
+  }
+  // Records may come in any order; merging takes them by start.
+  for (auto& [key, spans] : records) {
+    std::stable_sort(spans.begin(), spans.end(),
+                     [](const Span& x, const Span& y) { return x.first < y.first; });
+    std::vector<int>& flat = MatchByPair[key];
+    for (const Span& sp : spans) {
+      flat.push_back(sp.first);
+      flat.push_back(sp.second);
+    }
+  }
+  MatchIndexedNum = MatchNum;
+  MatchIndexedSNPs = SNPNum;
+}
+
 Matrix<int> IBD_Share::IBD_getmatch(int a, int b, int label) {
   // Every pair of individuals is asked for many times, so the records are
-  // grouped by pair once. A record matches (a, b) in either order, which is
-  // what an unordered key gives; within a pair the file order is kept.
-  if (MatchIndexedNum != MatchNum || MatchIndexedSNPs != SNPNum) {
-    MatchByPair.clear();
-    size_t count = MatchNum > 0 ? static_cast<size_t>(MatchNum) : 0;
-    for (int k = 0; k < 4; ++k) count = std::min(count, MatchInfo[k].size());
-    auto marker = [this](const std::string& name) {
-      auto it = SNPIndex.find(name);
-      return it == SNPIndex.end() ? 0 : it->second;  // a name not in the map is marker 0
-    };
-    for (size_t r = 0; r < count; ++r) {
-      std::vector<int>& spans = MatchByPair[PairKey(MatchInfo[0][r], MatchInfo[1][r])];
-      spans.push_back(marker(MatchInfo[2][r]));
-      spans.push_back(marker(MatchInfo[3][r]));
-    }
-    MatchIndexedNum = MatchNum;
-    MatchIndexedSNPs = SNPNum;
-  }
+  // grouped by pair once.
+  if (MatchIndexedNum != MatchNum || MatchIndexedSNPs != SNPNum) IndexMatchRecords();
 
   static const std::string kNoID;
   const std::string& ida = a >= 0 && a < static_cast<int>(PedInfo[0].size()) ? PedInfo[0][a] : kNoID;
@@ -63,9 +96,9 @@ Matrix<int> IBD_Share::IBD_getmatch(int a, int b, int label) {
       log += "match: " + ida + " and " + idb + " " + std::to_string(spans[k]) + " " +
              std::to_string(spans[k + 1]) + "\n";
     }
-    // Records are merged in file order: a record that begins at most 199
-    // markers after the current row's end (or before it) extends that row
-    // to its own end, even when that end is smaller.
+    // Records are merged in order of their starts: a record that begins at
+    // most 199 markers after the current row's end (or before it) extends
+    // that row to its own end, even when that end is smaller.
     for (size_t k = 0; k + 1 < spans.size(); k += 2) {
       const int s = spans[k];
       const int e = spans[k + 1];

@@ -1,14 +1,16 @@
 // Readers of velmora's inputs: the marker map, the PED file (whole or
-// filtered by the file list), the MATCH file and the family file.
+// filtered by the file list) and the family file. The MATCH file has its
+// own reader (IBD_Share_match_file.cpp).
 //
-// Each file is read into memory at once and parsed in place. The map and the
-// family file are streams of fixed-size records whatever the line ends; the
-// PED and MATCH files hold one record per line. A last record counts also
-// when no line break follows it.
+// Each file is read into memory at once and parsed in place, one record per
+// line; blank lines are no records, and a last record counts also when no
+// line break follows it.
 #include <cstdio>
 #include <iostream>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "IBD_Share.h"
 #include "MatrixFile.h"
@@ -23,24 +25,66 @@ bool blank(std::string_view line) {
   return true;
 }
 
-// Reads n words into words[]; true when all n were there. A shorter tail at
-// the end of the file is reported and dropped.
-bool next_record(TextFile& file, std::string_view* words, int n, const char* kind) {
-  int got = 0;
-  long first_line = 0;
-  while (got < n && file.next_word(words[got])) {
-    if (got == 0) first_line = file.line();
-    ++got;
-  }
-  if (got == n) return true;
-  if (got > 0)
-    std::cerr << "\n" << kind << " " << file.path() << " line " << first_line
-              << ": last record has " << got << " of " << n << " fields; skipped\n";
-  return false;
-}
-
 bool valid_allele(char c) {
   return c == 'A' || c == 'C' || c == 'G' || c == 'T' || c == '1' || c == '2';
+}
+
+// One PED line split into its six leading fields and the allele text.
+struct PedLine {
+  std::string_view family, id, father, mother, alleles;
+  long number;
+};
+
+// The family whose lines a PED read uses. Without a filter it is the family
+// of the last line (a PED of one family names it on every line). With the
+// file list's filter it is the family holding most of the listed samples, so
+// that a cohort PED whose individual IDs repeat across families gives the
+// listed family's lines only. Empty, after a message, on a tie.
+std::string_view family_to_run(const std::vector<PedLine>& lines, bool filtered,
+                               const std::string& fileName, const std::string& named) {
+  if (lines.empty()) return {};
+  if (!filtered) return lines.back().family;
+  for (const PedLine& l : lines)
+    if (l.family == named) return l.family;
+  std::unordered_map<std::string_view, int> count;
+  std::vector<std::string_view> order;
+  for (const PedLine& l : lines)
+    if (count[l.family]++ == 0) order.push_back(l.family);
+  std::string_view best;
+  int most = 0;
+  std::string tied;
+  for (std::string_view f : order) {
+    if (count[f] > most) {
+      best = f;
+      most = count[f];
+      tied.clear();
+    } else if (count[f] == most) {
+      tied += " " + std::string(f);
+    }
+  }
+  if (tied.empty()) return best;
+  std::cerr << "\nPED file " << fileName << ": the listed samples are found equally often in families "
+            << best << tied << "; give a PED file or file list of one family\n";
+  return {};
+}
+
+// The one family in whose records a family file puts the listed samples;
+// empty when the file cannot be read or names none or several.
+std::string family_named_for(const std::string& familyFile,
+                             const std::unordered_set<std::string_view>& keep) {
+  TextFile file;
+  if (familyFile.empty() || !file.open(familyFile)) return std::string();
+  std::string named;
+  std::string_view line;
+  std::string_view w[2];
+  while (file.next_line(line)) {
+    if (split_words(line, w, 2) < 2 || !keep.count(w[1])) continue;
+    if (named.empty())
+      named.assign(w[0]);
+    else if (w[0] != named)
+      return std::string();
+  }
+  return named;
 }
 
 // The PED reading shared by both forms. keep, when not null, holds the sample
@@ -53,54 +97,106 @@ int read_ped(IBD_Share& s, const std::string& fileName,
     return 1;
   }
   const int markers = s.SNPNum;
-  const size_t needed = static_cast<size_t>(markers) * 4;
-  long oddAlleles = 0;
-  long oddLine = 0;
-  std::string oddSample, oddSNP;
-  char oddChar = 0;
 
+  std::vector<PedLine> lines;
   std::string_view line;
   std::string_view w[6];
   while (file.next_line(line)) {
     size_t rest = 0;
     const int got = split_words(line, w, 6, &rest);
     if (got < 6) {
-      if (!blank(line))
+      if (!blank(line)) {
         std::cerr << "\nPED file " << fileName << " line " << file.line() << ": " << got
                   << " fields before the alleles, 6 needed; line skipped\n";
+        ++s.InputErrors;
+      }
       continue;
     }
     if (keep && !keep->count(w[1])) continue;
-    // The allele text starts with the separator after the phenotype; per
-    // marker it holds separator, first allele, separator, second allele.
-    std::string_view alleles = line.substr(rest);
-    if (alleles.size() < needed) {
-      std::cerr << "\nPED file " << fileName << " line " << file.line() << ": individual " << shown_word(w[1])
-                << " has " << alleles.size() << " allele characters, " << needed << " needed for "
-                << markers << " SNPs; line skipped\n";
+    lines.push_back({w[0], w[1], w[2], w[3], line.substr(rest), file.line()});
+  }
+
+  const std::string_view family = family_to_run(
+      lines, keep != nullptr, fileName, keep ? family_named_for(s.FamilyFileName, *keep) : "");
+  if (family.empty() && !lines.empty()) ++s.InputErrors;
+  long otherFamilies = 0;
+  long oddAlleles = 0;
+  long oddLine = 0;
+  std::string oddSample, oddSNP;
+  char oddChar = 0;
+  std::unordered_map<std::string_view, long> lineOf;
+  for (const PedLine& l : lines) {
+    if (l.family != family) {
+      ++otherFamilies;
+      continue;
+    }
+    // Individuals are keyed by family and ID; within the family run an ID
+    // may stand on one line only.
+    auto seen = lineOf.emplace(l.id, l.number);
+    if (!seen.second) {
+      std::cerr << "\nPED file " << fileName << " line " << l.number << ": individual " << shown_word(l.id)
+                << " of family " << shown_word(l.family) << " is on line " << seen.first->second
+                << " already; line skipped\n";
+      ++s.InputErrors;
+      continue;
+    }
+    // Two alleles per map marker, the first of each pair on the first
+    // haplotype, separated by any whitespace; one pass, no word list.
+    std::string first(static_cast<size_t>(markers), ' ');
+    std::string second(static_cast<size_t>(markers), ' ');
+    const size_t needed = 2 * static_cast<size_t>(markers);
+    size_t count = 0;
+    size_t wide = needed;  // first allele of more than one character
+    std::string_view wideAllele;
+    const std::string_view text = l.alleles;
+    for (size_t p = 0; p < text.size();) {
+      if (is_space(text[p])) {
+        ++p;
+        continue;
+      }
+      size_t q = p + 1;
+      while (q < text.size() && !is_space(text[q])) ++q;
+      if (count < needed) {
+        if (q - p != 1 && wide == needed) {
+          wide = count;
+          wideAllele = text.substr(p, q - p);
+        }
+        (count % 2 == 0 ? first : second)[count / 2] = text[p];
+      }
+      ++count;
+      p = q;
+    }
+    if (count != needed) {
+      std::cerr << "\nPED file " << fileName << " line " << l.number << ": individual " << shown_word(l.id)
+                << " has " << count << " alleles, " << needed << " needed for " << markers
+                << " SNPs (two per SNP); line skipped\n";
+      ++s.InputErrors;
+      lineOf.erase(l.id);
+      continue;
+    }
+    if (wide < needed) {
+      std::cerr << "\nPED file " << fileName << " line " << l.number << ": individual " << shown_word(l.id)
+                << ", SNP " << shown_word(s.SNPName[wide / 2]) << ": allele '" << shown_word(wideAllele)
+                << "' is not one character; line skipped\n";
+      ++s.InputErrors;
+      lineOf.erase(l.id);
       continue;
     }
     const int k = static_cast<int>(s.PedInfo[0].size());
-    s.FamilyID.assign(w[0]);
-    s.PedInfo[0].emplace_back(w[1]);
-    s.PedInfo[1].emplace_back(w[2]);
-    s.PedInfo[2].emplace_back(w[3]);
+    s.FamilyID.assign(l.family);
+    s.PedInfo[0].emplace_back(l.id);
+    s.PedInfo[1].emplace_back(l.father);
+    s.PedInfo[2].emplace_back(l.mother);
     s.PedInfo[3].emplace_back("0");
     s.PedInfo[4].emplace_back("0");
     s.SampleIndex[s.PedInfo[0].back()] = k;
-    std::string first(static_cast<size_t>(markers), ' ');
-    std::string second(static_cast<size_t>(markers), ' ');
-    for (int m = 0; m < markers; ++m) {
-      first[m] = alleles[4 * static_cast<size_t>(m) + 1];
-      second[m] = alleles[4 * static_cast<size_t>(m) + 3];
-    }
     for (int h = 0; h < 2; ++h) {
       const std::string& hap = h == 0 ? first : second;
       for (int m = 0; m < markers; ++m) {
         if (valid_allele(hap[m])) continue;
         if (oddAlleles++ == 0) {
-          oddLine = file.line();
-          oddSample = shown_word(w[1]);
+          oddLine = l.number;
+          oddSample = shown_word(l.id);
           oddSNP = shown_word(s.SNPName[m]);
           oddChar = hap[m];
         }
@@ -109,6 +205,11 @@ int read_ped(IBD_Share& s, const std::string& fileName,
     s.HapAllele[0].push_back(std::move(first));
     s.HapAllele[1].push_back(std::move(second));
   }
+  for (const PedLine& l : lines)
+    if (l.family != family && lineOf.count(l.id)) s.RepeatedIDs.emplace(l.id);
+  if (otherFamilies > 0 && !family.empty())
+    std::cerr << "\nPED file " << fileName << ": " << otherFamilies << " lines of families other than "
+              << family << " not used\n";
   if (oddAlleles > 0)
     std::cerr << "\nPED file " << fileName << ": " << oddAlleles
               << " alleles other than A, C, G, T, 1 and 2 (first at line " << oddLine
@@ -128,13 +229,30 @@ int IBD_Share::readMAPFile(const std::string& fileName) {
     std::cerr << "MAP file  " << fileName << "  could not be opened" << std::endl;
     return 1;
   }
-  // chromosome, SNP name, a column not used, position
-  std::string_view w[4];
-  while (next_record(file, w, 4, "MAP file")) {
+  // chromosome, SNP name, genetic position (not used; absent from a map of
+  // three columns), base position
+  std::string_view line;
+  std::string_view w[5];
+  std::vector<std::string_view> all;
+  SNPIndex.reserve(SNPIndex.size() + file.text().size() / 24);
+  while (file.next_line(line)) {
+    int got = split_words(line, w, 5);
+    if (got == 0) continue;
+    if (got != 3 && got != 4) {
+      if (got == 5) {
+        split_words(line, all);
+        got = static_cast<int>(all.size());
+      }
+      std::cerr << "\nMAP file " << fileName << " line " << file.line() << ": " << got
+                << " fields; a map line holds the chromosome, the SNP name, optionally the "
+                   "genetic position, and the base position; line skipped\n";
+      ++InputErrors;
+      continue;
+    }
     const int k = static_cast<int>(SNPName.size());
     Chr.assign(w[0]);
     SNPName.emplace_back(w[1]);
-    SNPPos.emplace_back(w[3]);
+    SNPPos.emplace_back(w[got - 1]);
     SNPIndex[SNPName.back()] = k;  // a repeated name keeps the later index
   }
   SNPNum = static_cast<int>(SNPName.size());
@@ -163,47 +281,25 @@ int IBD_Share::readPEDFile(const std::string& fileList, const std::string& fileN
   return read_ped(*this, fileName, &keep);
 }
 
-int IBD_Share::readMATCHFile(const std::string& fileName) {
-  TextFile file;
-  if (!file.open(fileName)) {
-    std::cerr << "MATCH file  " << fileName << "  could not be opened" << std::endl;
-    return 1;
-  }
-  // family 1, individual 1, family 2, individual 2, chromosome, first and last
-  // base position, first and last SNP, then fields not used
-  long shortLines = 0, firstShort = 0;
-  std::string_view line;
-  std::string_view w[9];
-  while (file.next_line(line)) {
-    size_t rest = 0;
-    if (split_words(line, w, 9, &rest) < 9) {
-      if (!blank(line) && shortLines++ == 0) firstShort = file.line();
-      continue;
-    }
-    MatchInfo[0].emplace_back(w[1]);
-    MatchInfo[1].emplace_back(w[3]);
-    MatchInfo[2].emplace_back(w[7]);
-    MatchInfo[3].emplace_back(w[8]);
-  }
-  if (shortLines > 0)
-    std::cerr << "\nMATCH file " << fileName << ": " << shortLines
-              << " lines with fewer than 9 fields skipped (first at line " << firstShort << ")\n";
-  MatchNum = static_cast<int>(MatchInfo[0].size());
-  std::cerr << MatchNum << " match" << "\t ";
-  return 0;
-}
-
 int IBD_Share::readFamilyFile(const std::string& fileName) {
   TextFile file;
   if (!file.open(fileName)) {
     std::cerr << "Family file  " << fileName << "  could not be opened" << std::endl;
     return 1;
   }
-  // family, individual, father, mother and two columns not used; reading
-  // stops once as many parent pairs were set as there are genotyped samples
+  // family, individual, father, mother and two columns not used, one record
+  // per line; reading stops once as many parent pairs were set as there are
+  // genotyped samples
+  long shortLines = 0, firstShort = 0;
+  std::string_view line;
   std::string_view w[6];
   int assigned = 0;
-  while (assigned < SampleNum && next_record(file, w, 6, "Family file")) {
+  while (assigned < SampleNum && file.next_line(line)) {
+    const int got = split_words(line, w, 6);
+    if (got < 6) {
+      if (got > 0 && shortLines++ == 0) firstShort = file.line();
+      continue;
+    }
     if (w[0] != FamilyID) continue;
     for (int i = 0; i < SampleNum; ++i) {
       if (PedInfo[0][i] != w[1]) continue;
@@ -212,5 +308,8 @@ int IBD_Share::readFamilyFile(const std::string& fileName) {
       ++assigned;
     }
   }
+  if (shortLines > 0)
+    std::cerr << "\nFamily file " << fileName << ": " << shortLines
+              << " lines with fewer than 6 fields skipped (first at line " << firstShort << ")\n";
   return 0;
 }

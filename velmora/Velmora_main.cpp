@@ -9,6 +9,8 @@
 
 namespace {
 
+const char* const kVelmoraVersion = "1.0.0";
+
 // Tells where the share list went. Not written when the job refused to write
 // it, so that the message never names a file that was not produced.
 int finish(const IBD_Share& job, const std::string& outFile) {
@@ -37,6 +39,10 @@ bool output_names_input(char* argv[], int count) {
 
 int Velmora_main(int argc, char* argv[]) {
   const int count = argc - 1;
+  if (count == 1 && std::string(argv[1]) == "--version") {
+    std::cout << "velmora " << kVelmoraVersion << std::endl;
+    return 0;
+  }
   if (count < 4) {
     std::cerr << "\n1.If The PED Data Has Family Information.\n"
                  "   Usage: <map file> <ped file> <match file> <file list> <output file> ";

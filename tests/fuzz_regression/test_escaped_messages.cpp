@@ -54,7 +54,7 @@ TEST(EscapedMessages, HostileNamesAreShownEscaped) {
          s.readMAPFile(dir.file("v.map"));
          s.readPEDFile(dir.file("v.ped"));
        },
-       "individual rs\\0\\x1b[2J has 2 allele characters, 4 needed"},
+       "individual rs\\0\\x1b[2J has 1 alleles, 2 needed"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

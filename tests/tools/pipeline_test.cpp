@@ -32,13 +32,15 @@ const char* kOrvane = R"(#!/usr/bin/env bash
 [[ ${MODE:-} == noindex ]] && exit 0
 awk 'NR==FNR { idx[$1]=++cnt[$2]; next } { $2=idx[$2]; $3=idx[$3]; print }' "$2" "$4" > "$6"
 )";
-// trelvo stand-in: records its arguments, runs ./orvane, writes one CNV line.
+// trelvo stand-in: records its arguments, runs the orvane beside it, writes
+// one CNV line.
 const char* kTrelvo = R"(#!/usr/bin/env bash
 echo "$@" > trelvo_args.txt
 while [[ $# -gt 0 ]]; do case $1 in -share) s=$2; shift 2;; -outfile) o=$2; shift 2;; *) shift;; esac; done
-./orvane -map ./configfile/Illumina.550k.pfb -sha "$s" -out "$s.SHTemp"
+"$(dirname "$0")/orvane" -map ./configfile/Illumina.550k.pfb -sha "$s" -out "$s.SHTemp"
 [[ ${MODE:-} == mapmsg ]] && echo "MAP file ./configfile/x could not be opened" >&2
 [[ ${MODE:-} == noout ]] && exit 0
+[[ ${MODE:-} == fail ]] && exit 1
 echo "1 2 3" > "$o"
 )";
 
@@ -80,7 +82,7 @@ TEST_F(Pipeline, RunsEveryStepInTheWorkingDirectory) {
   EXPECT_EQ(read_file(work_.file("share.txt")), share1 + share2);
   EXPECT_EQ(read_file(work_.file("trelvo_args.txt")),
             "-share share.txt -filelist filelist.txt -parafile parameters.txt -outfile cnv_calls.txt\n");
-  EXPECT_TRUE(std::filesystem::is_symlink(work_.file("orvane")));
+  EXPECT_FALSE(std::filesystem::exists(work_.file("orvane"))) << "no orvane link is left behind";
   EXPECT_EQ(read_file(work_.file("stdout.txt")),
             std::filesystem::canonical(work_.str()).string() + "/cnv_calls.txt\n");
   for (const char* step : {"velmora: chromosome 1", "velmora: chromosome 2", "joined 2 share lists",
@@ -102,18 +104,54 @@ TEST_F(Pipeline, FailuresStopWithAMessage) {
       {"short", "", "share_chr1.txt line 1: 9 fields, expected 11"},
       {"noindex", "", "orvane left no share index file share.txt.SHTemp"},
       {"noout", "", "trelvo wrote no CNV output file cnv_calls.txt"},
-      {"mapmsg", "", "trelvo could not open one of its inputs"},
+      {"fail", "", "trelvo failed with exit status 1"},
       {"good", "--chromosomes 3", "input chr3.map is missing or empty"},
       {"good", "--chromosomes X", "chromosome 'X' is not one of 1..22"},
       {"good", "--parafile nothing.txt", "input nothing.txt is missing or empty"},
       {"good", "--trelvo /nonexistent/trelvo", "program /nonexistent/trelvo not found"},
       {"good", "--bogus", "unknown option '--bogus'"},
+      {"good", "--orvane " + bin_ + "/velmora",
+       "trelvo runs " + bin_ + "/orvane, not " + bin_ + "/velmora; put orvane beside trelvo or "
+       "leave out --orvane"},
   };
   for (const Case& c : cases) {
     std::string err;
     EXPECT_NE(run(command(c.mode, c.extra), err), 0) << c.message;
     EXPECT_NE(err.find(c.message), std::string::npos) << c.message << "\n" << err;
   }
+}
+
+TEST_F(Pipeline, SuccessIsTheProgramsExitStatusNotTheirMessages) {
+  // A message that reads like a failure does not fail a run whose programs
+  // all end with status 0.
+  std::string err;
+  ASSERT_EQ(run(command("mapmsg"), err), 0) << err;
+  EXPECT_NE(err.find("done: 1 CNV segments"), std::string::npos) << err;
+}
+
+TEST_F(Pipeline, FileListWithoutFinalLineBreakKeepsItsLastMember) {
+  std::string err;
+  ASSERT_EQ(run(command("good"), err), 0) << err;
+  const std::string list = read_file(work_.file("filelist.txt"));
+  const std::string share = read_file(work_.file("share_chr1.txt"));
+  const size_t count = err.find(" family members in filelist.txt");
+  ASSERT_NE(count, std::string::npos) << err;
+  const std::string members = err.substr(err.rfind(' ', count - 1) + 1, count - err.rfind(' ', count - 1) - 1);
+  ASSERT_EQ(list.back(), '\n');
+  write_file(work_.file("filelist.txt"), list.substr(0, list.size() - 1));
+  ASSERT_EQ(run(command("good"), err), 0) << err;
+  EXPECT_NE(err.find(" " + members + " family members in filelist.txt"), std::string::npos) << err;
+  EXPECT_EQ(read_file(work_.file("share_chr1.txt")), share);
+}
+
+TEST_F(Pipeline, AnOrvaneInTheWorkingDirectoryIsLeftAlone) {
+  // trelvo runs the orvane beside it; the pipeline neither replaces nor
+  // removes one that the user keeps in the working directory.
+  write_file(work_.file("orvane"), "#!/usr/bin/env bash\nexit 7\n");
+  std::string err;
+  ASSERT_EQ(run(command("good"), err), 0) << err;
+  EXPECT_EQ(read_file(work_.file("orvane")), "#!/usr/bin/env bash\nexit 7\n");
+  EXPECT_FALSE(std::filesystem::is_symlink(work_.file("orvane")));
 }
 
 TEST_F(Pipeline, ProgramFailureAndMissingOutput) {

@@ -79,10 +79,11 @@ class FamilyRun : public testing::Test {
     std::vector<std::string> args = {"-share", "share.txt", "-filelist", list,
                                      "-parafile", "para.txt", "-outfile", "out.txt"};
     args.insert(args.end(), extra.begin(), extra.end());
-    testutil::RunResult r = testutil::run(TRELVO_BIN, args, dir.path());
+    testutil::RunResult r = testutil::run(program, args, dir.path());
     r.err = without_times(r.err);
     return r;
   }
+  std::string program = TRELVO_BIN;
 
   // The normalised Log R Ratios of the samples, loaded in file-list order
   // through the library, as the raw LRR matrix file of chromosome c writes
@@ -301,8 +302,48 @@ TEST_F(FamilyRun, JobsThatStopEarlyEndWithStatus1) {
   }
 }
 
-TEST_F(FamilyRun, AnOrvaneInTheWorkingDirectoryIsPreferred) {
-  // A stand-in that writes a given share index file to its sixth argument.
+TEST_F(FamilyRun, WithoutAnOrvaneBesideTrelvoTheWorkingDirectorysIsRun) {
+  testutil::TempDir tools;
+  program = tools.file("trelvo");
+  testutil::write_file(program, testutil::read_file(TRELVO_BIN));
+  ::chmod(program.c_str(), 0755);
+  struct Case {
+    const char* label;
+    bool local;  // an orvane in the working directory
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"in the working directory", true,
+       "\n ./orvane -map ./configfile/Illumina.550k.pfb -sha share.txt -out share.txt.SHTemp\n"},
+      {"nowhere", false,
+       "\nThe share-conversion tool orvane was not found (looked for " + tools.file("orvane") +
+           " and ./orvane).\n"},
+  };
+  for (const Case& c : cases) {
+    std::remove(dir.file("orvane").c_str());
+    if (c.local) {
+      put("orvane", "#!/bin/sh\necho '1 1 4 1 2 3 4 1 3 1 4' > \"$6\"\n");
+      ::chmod(dir.file("orvane").c_str(), 0755);
+    }
+    testutil::RunResult r = trelvo({});
+    expect_in_order(r.err, {c.message});
+    EXPECT_EQ(r.status, c.local ? 0 : 1) << c.label;
+  }
+}
+
+TEST_F(FamilyRun, TheOrvaneBesideTrelvoIsRun) {
+  // A copy of trelvo with a stand-in beside it that writes a given share
+  // index file to its sixth argument. An orvane left in the working
+  // directory is not run while there is one beside trelvo.
+  testutil::TempDir tools;
+  program = tools.file("trelvo");
+  testutil::write_file(program, testutil::read_file(TRELVO_BIN));
+  ::chmod(program.c_str(), 0755);
+  put("orvane", "#!/bin/sh\necho stale orvane >&2\nexit 3\n");
+  ::chmod(dir.file("orvane").c_str(), 0755);
+  const std::string stand_in = tools.file("orvane");
+  const std::string started =
+      "\n " + stand_in + " -map ./configfile/Illumina.550k.pfb -sha share.txt -out share.txt.SHTemp\n";
   struct Case {
     const char* label;
     std::string index;  // "" for a stand-in that ends well but writes nothing
@@ -312,8 +353,7 @@ TEST_F(FamilyRun, AnOrvaneInTheWorkingDirectoryIsPreferred) {
   const std::vector<Case> cases = {
       {"good index", "1 1 4 1 2 3 4 1 3 1 4", -1, ""},
       {"no share index left behind", "", 1,
-       "\n ./orvane -map ./configfile/Illumina.550k.pfb -sha share.txt -out share.txt.SHTemp\n"
-       "Share file  share.txt.SHTemp  could not be opened\n"
+       started + "Share file  share.txt.SHTemp  could not be opened\n"
        "\n\nThe run ended with errors; see the messages above.\t\t...Total Time: #s.\n\n"},
       {"marker beyond the chromosome", "1 2 5 1 2 3 4 1 3 1 4", 1,
        "\nChromosome 1, share row 1 (markers 2 to 5): last marker 5 lies outside the chromosome's "
@@ -332,13 +372,14 @@ TEST_F(FamilyRun, AnOrvaneInTheWorkingDirectoryIsPreferred) {
        "a mother and at most 9 children.\n"},
   };
   for (const Case& c : cases) {
-    put("orvane", c.index.empty() ? std::string("#!/bin/sh\nexit 0\n")
-                                  : "#!/bin/sh\necho '" + c.index + "' > \"$6\"\n");
+    testutil::write_file(stand_in, c.index.empty() ? std::string("#!/bin/sh\nexit 0\n")
+                                                   : "#!/bin/sh\necho '" + c.index + "' > \"$6\"\n");
     // A share index file of an earlier run must not stand in for this one.
     put("share.txt.SHTemp", "1 1 4 1 2 3 4 1 3 1 4\n");
-    ::chmod(dir.file("orvane").c_str(), 0755);
+    ::chmod(stand_in.c_str(), 0755);
     testutil::RunResult r = trelvo({});
-    expect_in_order(r.err, {"\n ./orvane -map ./configfile/Illumina.550k.pfb -sha share.txt -out share.txt.SHTemp\n"});
+    expect_in_order(r.err, {started});
+    EXPECT_EQ(r.err.find("stale orvane"), std::string::npos) << c.label;
     if (c.status < 0) {
       expect_closing(r);
       EXPECT_EQ(get("Family_BAF.Raw.list.txt.Chr.1.txt"), kChr1Baf);

@@ -1,5 +1,6 @@
 // Shared stretches from match records, label sequences and stored segments.
 #include <gtest/gtest.h>
+#include <utility>
 
 #include "IBD_Share.h"
 #include "inference_fixture.h"
@@ -48,10 +49,15 @@ TEST(IBDGetMatch, MergesSnapsAndFallsBackToPlaceholder) {
        1, {{1, 0, 2000}, {1, 4000, 9999}}, ""},
       {"200 from the ends is not snapped", 10000, {{"X", "Y", 200, 2000}, {"X", "Y", 4000, 9799}},
        1, {{1, 200, 2000}, {1, 4000, 9799}}, ""},
-      {"unknown SNP names read as marker 0", 10000, {{"X", "Y", 1000, -1}}, 1, {{1, 1000, 0}}, ""},
-      {"records are merged in file order, not sorted", 10000,
+      {"a record naming a SNP not in the map is left out", 10000,
+       {{"X", "Y", 1000, -1}, {"X", "Y", 4000, 5000}}, 1, {{1, 4000, 5000}}, ""},
+      {"only records naming SNPs not in the map: placeholder", 10000, {{"X", "Y", -1, 2000}}, 1,
+       {{0, 0, 0}}, ""},
+      {"records are merged in order of their starts", 10000,
        {{"X", "Y", 5000, 6000}, {"X", "Z", 100, 200}, {"Y", "X", 1000, 2000}}, 1,
-       {{1, 5000, 2000}}, "Gap length: -5000"},
+       {{1, 1000, 2000}, {1, 5000, 6000}}, ""},
+      {"reversed records that touch merge into one forward row", 10000,
+       {{"X", "Y", 3100, 6000}, {"X", "Y", 1000, 3000}}, 1, {{1, 1000, 6000}}, "Gap length: 100"},
   };
   for (const MatchCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -96,6 +102,41 @@ TEST(IBDGetMatch, SeesRecordsAddedAfterAnEarlierCall) {
   share.MatchNum = 2;
   EXPECT_EQ(Rows(share.IBD_getmatch(2, 0, 0)), (Table{{0, 4000, 5000}}));
   testing::internal::GetCapturedStderr();
+}
+
+TEST(IBDGetMatch, HaplotypeLevelRecordsOfAPairAreJoined) {
+  struct Case {
+    const char* name;
+    std::vector<MatchRecord> records;
+    std::vector<char> kind;  // per record: 0 plain, 1 haplotype-level
+    Table expected;
+  };
+  // Haplotype-level records become their union first (touching or
+  // overlapping stretches joined, wherever they lie in the file); the
+  // stretches so made are then merged like any records of the pair.
+  const std::vector<Case> cases = {
+      {"two haplotype pairs overlapping", {{"X", "Y", 1000, 5000}, {"X", "Y", 3000, 8000}}, {1, 1},
+       {{1, 1000, 8000}}},
+      {"a stretch inside another does not shorten it",
+       {{"X", "Y", 1000, 8000}, {"X", "Y", 2000, 3000}}, {1, 1}, {{1, 1000, 8000}}},
+      {"touching stretches, out of order", {{"X", "Y", 4001, 6000}, {"X", "Y", 1000, 4000}},
+       {1, 1}, {{1, 1000, 6000}}},
+      {"apart by more than 199 markers", {{"X", "Y", 1000, 2000}, {"Y", "X", 2300, 3000}}, {1, 1},
+       {{1, 1000, 2000}, {1, 2300, 3000}}},
+      // The same two records read as genotype-level ones keep the design's
+      // merge, in which the inner record ends the row.
+      {"genotype-level records are not joined", {{"X", "Y", 1000, 8000}, {"X", "Y", 2000, 3000}},
+       {0, 0}, {{1, 1000, 3000}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    IBD_Share share;
+    Pair(share, 10000, c.records);
+    share.MatchKind = c.kind;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Rows(share.IBD_getmatch(0, 1, 1)), c.expected);
+    testing::internal::GetCapturedStderr();
+  }
 }
 
 TEST(HapSegToHapSeq, FirstSegmentOwnsBoundaryAndGapsTakeNearestLabels) {
@@ -240,11 +281,15 @@ Table ScanAllRecords(const IBD_Share& share, int a, int b, int label, std::strin
     if (!match) continue;
     auto s = share.SNPIndex.find(share.MatchInfo[2][r]);
     auto e = share.SNPIndex.find(share.MatchInfo[3][r]);
-    raw.push_back({label, s == share.SNPIndex.end() ? 0 : s->second,
-                   e == share.SNPIndex.end() ? 0 : e->second});
-    log += "match: " + ida + " and " + idb + " " + std::to_string(raw.back()[1]) + " " +
-           std::to_string(raw.back()[2]) + "\n";
+    if (s == share.SNPIndex.end() || e == share.SNPIndex.end()) continue;
+    raw.push_back({label, s->second, e->second});
   }
+  // In order of their starts; records of equal start stay in file order.
+  for (size_t k = 1; k < raw.size(); ++k)
+    for (size_t j = k; j > 0 && raw[j - 1][1] > raw[j][1]; --j) std::swap(raw[j - 1], raw[j]);
+  for (const auto& row : raw)
+    log += "match: " + ida + " and " + idb + " " + std::to_string(row[1]) + " " +
+           std::to_string(row[2]) + "\n";
   Table merged;
   for (const auto& row : raw) {
     if (!merged.empty() && row[1] - merged.back()[2] <= 199) {

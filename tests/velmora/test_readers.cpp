@@ -59,13 +59,16 @@ TEST(ReadMapFile, MarkersNamesPositionsAndSummary) {
     if (c == '\n') crlf += '\r';
     crlf += c;
   }
-  // Records are counted by fields, not lines: two markers on one line read
-  // as two records.
+  // A PLINK map has the genetic position as its third column or leaves it
+  // out; the base position is the last column either way.
+  std::string three;
+  for (int k = 1; k <= n; ++k) three += "7 rs" + std::to_string(k) + " " + std::to_string(1000 * k) + "\n";
   const std::vector<Case> cases = {
       {"with final line break", map_text(n), n},
       {"without final line break", no_break, n},
       {"CR LF line ends", crlf, n},
-      {"records not one per line", map_text(n - 2) + "7 rs299 0 299000 7 rs300\n0 300000\n", n},
+      {"three columns", three, n},
+      {"three and four columns mixed", map_text(n - 1) + "7 rs300 300000\n\n", n},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -94,8 +97,40 @@ TEST(ReadMapFile, RepeatedNameKeepsLaterIndexAndIncompleteTailIsDropped) {
   EXPECT_EQ(s.SNPName, (std::vector<std::string>{"rsA", "rsB", "rsA"}));
   EXPECT_EQ(s.SNPIndex.at("rsA"), 2);
   EXPECT_EQ(s.SNPIndex.size(), 2u);
-  EXPECT_NE(err.find("line 4: last record has 2 of 4 fields; skipped"), std::string::npos) << err;
+  EXPECT_NE(err.find("line 4: 2 fields; a map line holds the chromosome, the SNP name, optionally "
+                     "the genetic position, and the base position; line skipped"),
+            std::string::npos)
+      << err;
+  EXPECT_EQ(s.InputErrors, 1);
   EXPECT_NE(err.find("\n3 SNPs\t "), std::string::npos);
+}
+
+TEST(ReadMapFile, LinesOfOtherLengthsAreErrorsNamingTheLine) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::vector<std::string> names;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      // Read as a stream of words this would give rs2 and rs3; a line is one
+      // marker, so both lines are refused.
+      {"two markers on one line", "7 rs1 0 1000\n7 rs2 0 2000 7 rs3\n0 3000\n", {"rs1"},
+       "line 2: 6 fields"},
+      {"a marker over two lines", "7 rs1 0 1000\n7 rs2\n0 2000\n", {"rs1"}, "line 2: 2 fields"},
+      {"five columns", "7 rs1 0 1000 A\n7 rs2 0 2000\n", {"rs2"}, "line 1: 5 fields"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    write_file(dir.file("map.txt"), c.text);
+    IBD_Share s;
+    std::string err = run_stderr([&] { EXPECT_EQ(s.readMAPFile(dir.file("map.txt")), 0); });
+    EXPECT_EQ(s.SNPName, c.names);
+    EXPECT_GT(s.InputErrors, 0);
+    EXPECT_NE(err.find("MAP file " + dir.file("map.txt") + " " + c.message), std::string::npos)
+        << err;
+  }
 }
 
 TEST(Readers, FilesThatCannotBeOpened) {
@@ -162,11 +197,14 @@ TEST(ReadPEDFile, ShortAlleleTextAndShortLinesAreSkippedWithTheirLine) {
   TempDir dir;
   write_file(dir.file("map.txt"), map_text(3));
   std::string ped = ped_line("F", "P1", "0", "0", "AAA", "CCC");
-  ped += "F P2 0 0 1 1 A C A C\n";        // 8 allele characters, 12 needed
-  ped += "F C1 P1 P2 1 1 A C  A C A C\n";  // one separator of two: alleles shift
-  ped += "F C2 P1\n";                     // three fields only
-  ped += "\n";                            // blank lines are no records
+  ped += "F P2 0 0 1 1 A C A C\n";            // 4 alleles, 6 needed
+  ped += "F C1 P1 P2 1 1 A C  A C\tA  C \n";  // any whitespace between alleles
+  ped += "F C2 P1\n";                         // three fields only
+  ped += "\n";                                // blank lines are no records
   ped += ped_line("F", "C3", "P1", "P2", "AG0", "CCC");  // '0': a missing allele
+  ped += "F C4 P1 P2 1 1 A C A C A C A C\n";  // 8 alleles, 6 needed
+  ped += "F C5 P1 P2 1 1 A C AG C A C\n";     // a two-letter allele
+  ped += ped_line("F", "C1", "P1", "P2", "CCC", "CCC");  // C1 again
   write_file(dir.file("fam.ped"), ped);
   IBD_Share s;
   std::string err = run_stderr([&] {
@@ -176,23 +214,81 @@ TEST(ReadPEDFile, ShortAlleleTextAndShortLinesAreSkippedWithTheirLine) {
   EXPECT_EQ(s.PedInfo[0], (std::vector<std::string>{"P1", "C1", "C3"}));
   EXPECT_EQ(s.SampleIndex.at("C3"), 2);
   EXPECT_EQ(s.SampleIndex.count("P2"), 0u);
-  EXPECT_NE(err.find("line 2: individual P2 has 8 allele characters, 12 needed for 3 SNPs; "
-                     "line skipped"),
-            std::string::npos)
-      << err;
-  EXPECT_NE(err.find("line 4: 3 fields before the alleles, 6 needed; line skipped"),
-            std::string::npos)
-      << err;
-  // C1's doubled separator puts blanks where the alleles of markers 2 and 3
-  // belong (4 alleles); with C3's '0' five are reported, in one line.
-  EXPECT_EQ(s.HapAllele[0][1], "A  ");
-  EXPECT_EQ(s.HapAllele[1][1], "C  ");
+  EXPECT_EQ(s.InputErrors, 5);
+  for (const char* message :
+       {"line 2: individual P2 has 4 alleles, 6 needed for 3 SNPs (two per SNP); line skipped",
+        "line 4: 3 fields before the alleles, 6 needed; line skipped",
+        "line 7: individual C4 has 8 alleles, 6 needed for 3 SNPs (two per SNP); line skipped",
+        "line 8: individual C5, SNP rs2: allele 'AG' is not one character; line skipped",
+        "line 9: individual C1 of family F is on line 3 already; line skipped"})
+    EXPECT_NE(err.find(message), std::string::npos) << message << "\n" << err;
+  EXPECT_EQ(s.HapAllele[0][1], "AAA");
+  EXPECT_EQ(s.HapAllele[1][1], "CCC");
   EXPECT_EQ(s.HapAllele[0][2], "AG0");
-  EXPECT_NE(err.find(": 5 alleles other than A, C, G, T, 1 and 2 (first at line 3, individual C1, "
-                     "SNP rs2: ' ')"),
+  EXPECT_NE(err.find(": 1 alleles other than A, C, G, T, 1 and 2 (first at line 6, individual C3, "
+                     "SNP rs3: '0')"),
             std::string::npos)
       << err;
   EXPECT_NE(err.find("3 samples\t "), std::string::npos);
+}
+
+TEST(ReadPEDFile, CohortFileUsesTheLinesOfOneFamily) {
+  TempDir dir;
+  write_file(dir.file("map.txt"), map_text(2));
+  // Families A and B both name their members F, M and K.
+  std::string ped;
+  for (const char* fam : {"A", "B"}) {
+    const std::string f = fam;
+    ped += ped_line(f, "F", "0", "0", f == "A" ? "AA" : "CC", "GG");
+    ped += ped_line(f, "M", "0", "0", "TT", "GG");
+    ped += ped_line(f, "K", "F", "M", "AC", "GT");
+  }
+  ped += ped_line("A", "X", "0", "0", "AA", "AA");
+  write_file(dir.file("all.ped"), ped);
+  struct Case {
+    const char* name;
+    std::string list;  // "" for the one-file form
+    std::string family;
+    std::vector<std::string> ids;
+    std::string first_of_F;
+  };
+  const std::vector<Case> cases = {
+      // The family of the last line is run.
+      {"one-file form", "", "A", {"F", "M", "K", "X"}, "AA"},
+      // The family holding most listed samples is run.
+      {"filtered form", "f F\nm M\nk K\nx X\n", "A", {"F", "M", "K", "X"}, "AA"},
+      {"filtered form, one family only listed", "f F\nm M\nk K\n", "", {}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    write_file(dir.file("list.txt"), c.list);
+    IBD_Share s;
+    std::string err = run_stderr([&] {
+      s.readMAPFile(dir.file("map.txt"));
+      if (c.list.empty())
+        s.readPEDFile(dir.file("all.ped"));
+      else
+        s.readPEDFile(dir.file("list.txt"), dir.file("all.ped"));
+    });
+    if (c.ids.empty()) {
+      // F, M and K are in both families as often: which one is meant
+      // cannot be told.
+      EXPECT_EQ(s.SampleNum, 0);
+      EXPECT_EQ(s.InputErrors, 1);
+      EXPECT_NE(err.find("the listed samples are found equally often in families A B; give a PED "
+                         "file or file list of one family"),
+                std::string::npos)
+          << err;
+      continue;
+    }
+    EXPECT_EQ(s.FamilyID, c.family);
+    EXPECT_EQ(s.PedInfo[0], c.ids);
+    EXPECT_EQ(s.HapAllele[0][s.SampleIndex.at("F")], c.first_of_F);
+    EXPECT_EQ(s.InputErrors, 0);
+    EXPECT_NE(err.find("PED file " + dir.file("all.ped") + ": 3 lines of families other than A not used"),
+              std::string::npos)
+        << err;
+  }
 }
 
 TEST(ReadPEDFile, FilteredFormKeepsListedSamplesInPedOrder) {
@@ -228,7 +324,8 @@ TEST(ReadPEDFile, FilteredFormKeepsListedSamplesInPedOrder) {
     all.readPEDFile(dir.file("no_list.txt"), dir.file("all.ped"));
   });
   EXPECT_EQ(none.SampleNum, 0);
-  EXPECT_EQ(all.SampleNum, 5);
+  EXPECT_EQ(all.PedInfo[0], (std::vector<std::string>{"P1", "P2", "C1"}))
+      << "without the filter the lines of the last line's family are used";
 }
 
 TEST(ReadPEDFile, FileListOfOneColumnIsRefused) {
@@ -259,8 +356,16 @@ TEST(ReadMATCHFile, DetectionToolLines) {
   text += "\n";
   text += "F C2 F C3 7 1000 300000 rs1 rs300";  // nine fields, no line break
   write_file(dir.file("m.match"), text);
+  write_file(dir.file("map.txt"), map_text(300));
+  std::string ped;
+  for (const char* id : {"P1", "C1", "C2", "C3"}) ped += ped_line("F", id, "0", "0", std::string(300, 'A'), std::string(300, 'C'));
+  write_file(dir.file("fam.ped"), ped);
   IBD_Share s;
-  std::string err = run_stderr([&] { EXPECT_EQ(s.readMATCHFile(dir.file("m.match")), 0); });
+  std::string err = run_stderr([&] {
+    s.readMAPFile(dir.file("map.txt"));
+    s.readPEDFile(dir.file("fam.ped"));
+  });
+  err = run_stderr([&] { EXPECT_EQ(s.readMATCHFile(dir.file("m.match")), 0); });
   EXPECT_EQ(s.MatchNum, 3);
   EXPECT_EQ(s.MatchInfo[0], (std::vector<std::string>{"C1", "P1", "C2"}));
   EXPECT_EQ(s.MatchInfo[1], (std::vector<std::string>{"C2", "C1", "C3"}));
@@ -268,6 +373,64 @@ TEST(ReadMATCHFile, DetectionToolLines) {
   EXPECT_EQ(s.MatchInfo[3], (std::vector<std::string>{"rs90", "rs60", "rs300"}));
   EXPECT_EQ(err, "\nMATCH file " + dir.file("m.match") +
                      ": 1 lines with fewer than 9 fields skipped (first at line 3)\n3 match\t ");
+}
+
+TEST(ReadMATCHFile, HaploidIDsAndRecordsOutsideThePedigreeOrMap) {
+  TempDir dir;
+  write_file(dir.file("map.txt"), map_text(300));
+  std::string ped;
+  for (const char* id : {"P1", "C1", "C2", "K.1"})
+    ped += ped_line("F", id, "0", "0", std::string(300, 'A'), std::string(300, 'C'));
+  write_file(dir.file("fam.ped"), ped);
+  struct Case {
+    const char* name;
+    std::string line;
+    std::string first, second;
+    char kind;
+    int usable;
+    std::string warning;  // "" for none
+  };
+  const std::string outside = " lines name individuals that are not in the PED file, not used";
+  const std::string unmapped = " lines name SNPs that are not in the map, not used";
+  const std::vector<Case> cases = {
+      {"plain IDs", "F C1 F C2 7 1 2 rs1 rs90 9 1 cM", "C1", "C2", 0, 1, ""},
+      {"-haploid IDs lose their suffix", "F C1.0 F C2.1 7 1 2 rs1 rs90 9 1 cM", "C1", "C2", 1, 1, ""},
+      {"one side only", "F C1 F C2.0 7 1 2 rs1 rs90 9 1 cM", "C1", "C2", 1, 1, ""},
+      {"an ID that is itself in the PED keeps its suffix", "F K.1 F C2.1 7 1 2 rs1 rs90 9 1 cM",
+       "K.1", "C2", 1, 1, ""},
+      {"two haplotypes of one individual are no pair", "F C1.0 F C1.1 7 1 2 rs1 rs90 9 1 cM", "C1",
+       "C1", 1, 0, ""},
+      {"other suffixes are kept", "F C1.2 F C2 7 1 2 rs1 rs90 9 1 cM", "C1.2", "C2", 2, 0,
+       "1" + outside + " (first at line 1: C1.2 and C2)"},
+      {"individual of another family", "G Z9.0 F C2 7 1 2 rs1 rs90 9 1 cM", "Z9.0", "C2", 2, 0,
+       "1" + outside + " (first at line 1: Z9.0 and C2)"},
+      // Refined IBD: sample, haplotype, sample, haplotype, chromosome, start,
+      // end, LOD, cM: nine fields, read as a MATCH record naming "1" and "2".
+      {"an .ibd line in the MATCH layout", "C1 1 C2 2 7 1000 90000 3.2 4.5", "1", "2", 2, 0,
+       "1" + outside + " (first at line 1: 1 and 2)"},
+      {"SNP not in the map", "F C1 F C2 7 1 2 rs1 rs999 9 1 cM", "C1", "C2", 0, 0,
+       "1" + unmapped + " (first at line 1: rs1 and rs999)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    write_file(dir.file("m.match"), c.line + "\n");
+    IBD_Share s;
+    run_stderr([&] {
+      s.readMAPFile(dir.file("map.txt"));
+      s.readPEDFile(dir.file("fam.ped"));
+    });
+    const std::string err = run_stderr([&] { s.readMATCHFile(dir.file("m.match")); });
+    ASSERT_EQ(s.MatchNum, 1);
+    EXPECT_EQ(s.MatchInfo[0][0], c.first);
+    EXPECT_EQ(s.MatchInfo[1][0], c.second);
+    ASSERT_EQ(s.MatchKind.size(), 1u);
+    EXPECT_EQ(s.MatchKind[0], c.kind);
+    EXPECT_EQ(s.MatchUsable, c.usable);
+    if (c.warning.empty())
+      EXPECT_EQ(err, "1 match\t ");
+    else
+      EXPECT_EQ(err, "\nMATCH file " + dir.file("m.match") + ": " + c.warning + "\n1 match\t ");
+  }
 }
 
 TEST(ReadFamilyFile, ParentColumnsOfTheFamily) {
@@ -286,8 +449,10 @@ TEST(ReadFamilyFile, ParentColumnsOfTheFamily) {
        {"0", "0", "0", "P1"}, {"0", "0", "0", "P2"}},
       {"individuals without a PED line change nothing", "FAM Z9 P1 P2 1 1\n",
        {"0", "0", "0", "0"}, {"0", "0", "0", "0"}},
-      {"fields counted across line ends", "FAM C1 P1\nP2 1 1 FAM C2 P1 P2 2 1\n",
-       {"0", "0", "P1", "P1"}, {"0", "0", "P2", "P2"}},
+      // One record per line: a record broken over two lines is no record,
+      // and a line of more fields is read for its first six.
+      {"records read line by line", "FAM C1 P1\nP2 1 1 FAM C2 P1 P2 2 1\nFAM C2 P1 P2 2 1 x\n",
+       {"0", "0", "0", "P1"}, {"0", "0", "0", "P2"}},
       // Every assignment counts towards the limit of four (the genotyped
       // count), so the fifth record is never read.
       {"a named twice: later wins, reading stops at the limit",

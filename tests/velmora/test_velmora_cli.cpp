@@ -61,27 +61,48 @@ TEST(VelmoraCommand, ArgumentCountsAndFailures) {
     bool saved_message;       // closing message expected
   };
   const std::string saved = "\nVelmora_Matrix is saved in file:\t";
+  auto not_opened = [](const std::string& out) {
+    return "\nShare list " + out +
+           " not written: an input could not be opened (see above); check its name and run "
+           "again.\n";
+  };
   const std::vector<Case> cases = {
       {"no arguments", {}, 0, kUsage, "", "", false},
       {"one argument", {"chr7.map"}, 0, kUsage, "", "", false},
       {"three arguments", {"chr7.map", "fam1.ped", "fam.match"}, 0, kUsage, "", "", false},
       {"seven arguments", {"a", "b", "c", "d", "e", "f", "g"}, 0, "", "", "", false},
       {"eight arguments", {"a", "b", "c", "d", "e", "f", "g", "h"}, 0, "", "", "", false},
+      // An input that cannot be opened stops the job after every input was
+      // tried; no share list is written.
       {"missing map file",
        {"nomap.map", "fam1.ped", "fam.match", "out4.txt"},
-       0,
-       "MAP file  nomap.map  could not be opened\n2 samples\t 2 match\t " + saved + "out4.txt\n",
-       "", "", true},
+       1,
+       "MAP file  nomap.map  could not be opened\n" + not_opened("out4.txt"),
+       "", "", false},
+      {"missing PED file, six arguments",
+       {"chr7.map", "x.ped", "fam.match", "family.txt", "list.txt", "out6.txt"},
+       1,
+       "\n300 SNPs\t PED file  x.ped  could not be opened\n" + not_opened("out6.txt"),
+       "", "", false},
+      {"missing MATCH file",
+       {"chr7.map", "fam1.ped", "x.match", "family.txt", "out5.txt"},
+       1,
+       "\n300 SNPs\t 2 samples\t MATCH file  x.match  could not be opened\n" +
+           not_opened("out5.txt"),
+       "", "", false},
       {"every input missing",
        {"x.map", "x.ped", "x.match", "x.fam", "out5.txt"},
-       0,
+       1,
        "MAP file  x.map  could not be opened\nPED file  x.ped  could not be opened\n"
        "MATCH file  x.match  could not be opened\nFamily file  x.fam  could not be opened\n" +
-           saved + "out5.txt\n",
-       "", "", true},
+           not_opened("out5.txt"),
+       "", "", false},
       {"file list that cannot be opened",
        {"chr7.map", "all.ped", "fam.match", "family.txt", "nolist.txt", "out6.txt"},
-       1, "", "\n300 SNPs\t 4 samples\t 2 match\t ", "Can't open nolist.txt for reading.\n", false},
+       // Without the list the PED is read whole, for the family of its last
+       // line; the job then stops where it needs the list's order.
+       1, "", "\n300 SNPs\t \nPED file all.ped: 2 lines of families other than FAM1 not used\n"
+       "2 samples\t 2 match\t ", "Can't open nolist.txt for reading.\n", false},
       {"file list of one column",
        {"chr7.map", "all.ped", "fam.match", "family.txt", "onecol.txt", "out6.txt"},
        1, "", "File list onecol.txt line 1: 1 column; the sample ID is expected in column 2", "",
@@ -102,6 +123,8 @@ TEST(VelmoraCommand, ArgumentCountsAndFailures) {
       EXPECT_NE(r.err.find(c.err_part), std::string::npos) << r.err;
     EXPECT_EQ(r.out, c.out);
     EXPECT_EQ(r.err.find(saved) != std::string::npos, c.saved_message) << r.err;
+    for (const char* out : {"out4.txt", "out5.txt", "out6.txt"})
+      EXPECT_FALSE(testutil::file_exists(dir.file(out))) << out;
   }
 }
 
@@ -141,7 +164,8 @@ TEST(VelmoraCommand, FamilyFormIsAppended) {
       // So does a file list in the place of the family file: its four words
       // are no record of six.
       {{"chr7.map", "fam1.ped", "fam.match", "list.txt", "family_share.txt"},
-       summary + "\nFamily file list.txt line 1: last record has 4 of 6 fields; skipped\n" + saved},
+       summary + "\nFamily file list.txt: 2 lines with fewer than 6 fields skipped (first at line 1)\n" +
+           saved},
   };
   std::string expected;
   for (const Job& job : jobs) {
@@ -166,12 +190,12 @@ TEST(VelmoraCommand, SampleOrderRefusesSamplesWithoutLabels) {
       VELMORA_BIN, {"chr7.map", "cut.ped", "fam.match", "family.txt", "list.txt", "share.txt"},
       dir.path());
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("PED file cut.ped line 2: individual P2 has 1191 allele characters, 1200 "
-                       "needed for 300 SNPs; line skipped"),
+  EXPECT_NE(r.err.find("PED file cut.ped line 2: individual P2 has 595 alleles, 600 needed for "
+                       "300 SNPs (two per SNP); line skipped"),
             std::string::npos)
       << r.err;
-  EXPECT_NE(r.err.find("\nShare list share.txt not written:"
-                       "\n  listed samples that are not in the pedigree: P2 (row 1)\n"),
+  EXPECT_NE(r.err.find("\nShare list share.txt not written: 1 lines of the map or PED file could "
+                       "not be read (see above); mend them and run again.\n"),
             std::string::npos)
       << r.err;
   EXPECT_EQ(r.err.find("Velmora_Matrix is saved"), std::string::npos) << r.err;

@@ -5,12 +5,12 @@
 #        velmora chrC.map chrC.ped chrC.match FAMILY FILELIST share_chrC.txt
 #   2. the per-chromosome share lists joined into one share list;
 #   3. trelvo -share SHARE -filelist FILELIST -parafile PARAFILE -outfile OUT,
-#      which runs ./orvane itself (the pipeline links ./orvane to the orvane
-#      program when the working directory has none).
+#      which runs the orvane beside it itself.
 #
 # Every step reports on stderr; each program's own messages go to a log file
 # under logs/. The pipeline stops with a message and a non-zero exit status
-# when a program fails or leaves no usable output.
+# when a program ends with a non-zero status or leaves no usable output; the
+# programs' messages are for the user to read, not for the pipeline to judge.
 set -euo pipefail
 
 prog=famcnv_pipeline
@@ -26,7 +26,8 @@ options:
   --bin DIR           folder holding velmora, orvane and trelvo
                       (default: the folder of this script)
   --velmora PATH      velmora program (default: DIR/velmora)
-  --orvane PATH       orvane program (default: DIR/orvane)
+  --orvane PATH       orvane program; trelvo runs the one beside it, so this
+                      must name that one (default: the orvane beside trelvo)
   --trelvo PATH       trelvo program (default: DIR/trelvo)
   --workdir DIR       working directory (default: .)
   --chromosomes LIST  chromosomes to run, e.g. "1 2 3" or 1,2,3
@@ -94,14 +95,19 @@ absolute() {
   echo "$p"
 }
 [[ -n $velmora ]] || velmora="$bin_dir/velmora"
-[[ -n $orvane ]] || orvane="$bin_dir/orvane"
 [[ -n $trelvo ]] || trelvo="$bin_dir/trelvo"
 velmora=$(absolute "$velmora")
-orvane=$(absolute "$orvane")
 trelvo=$(absolute "$trelvo")
-for p in "$velmora" "$orvane" "$trelvo"; do
+for p in "$velmora" "$trelvo"; do
   [[ -f $p && -x $p ]] || die "program $p not found or not executable (use --bin DIR or --velmora/--orvane/--trelvo)"
 done
+# trelvo starts the orvane of its own folder (a link to trelvo counts from
+# the folder of the program it points to).
+trelvo_orvane="$(dirname "$(readlink -f "$trelvo")")/orvane"
+[[ -n $orvane ]] || orvane=$trelvo_orvane
+orvane=$(absolute "$orvane")
+[[ -f $orvane && -x $orvane ]] || die "program $orvane not found or not executable (use --bin DIR or --velmora/--orvane/--trelvo)"
+[[ $orvane -ef $trelvo_orvane ]] || die "trelvo runs $trelvo_orvane, not $orvane; put orvane beside trelvo or leave out --orvane"
 
 [[ -d $workdir ]] || die "working directory $workdir does not exist"
 cd "$workdir"
@@ -117,7 +123,8 @@ fi
 # The file list must name readable intensity files; velmora and trelvo would
 # otherwise go on with a member missing.
 members=0
-while read -r path id rest; do
+# The last record counts also without a line break after it.
+while read -r path id rest || [[ -n ${path:-} ]]; do
   [[ -z ${path:-} ]] && continue
   [[ -n ${id:-} ]] || die "$filelist: record '$path' has no sample ID"
   [[ -r $path ]] || die "$filelist: intensity file $path of $id cannot be read"
@@ -177,13 +184,7 @@ cat "${share_parts[@]}" > "$share"
 share_rows=$(wc -l < "$share")
 say "joined ${#share_parts[@]} share lists into $share ($share_rows segments)"
 
-# Step 3: trelvo, which starts ./orvane to index the share list.
-if [[ -e ./orvane && ! -L ./orvane ]]; then
-  say "using the orvane program already in $PWD"
-else
-  ln -sfn "$orvane" ./orvane
-fi
-[[ -x ./orvane ]] || die "./orvane in $PWD is not executable"
+# Step 3: trelvo, which starts the orvane beside it to index the share list.
 rm -f "$share.SHTemp" "$outfile"
 log="logs/trelvo.log"
 # shellcheck disable=SC2086 # the extra options are meant to split into words
@@ -199,9 +200,6 @@ if [[ ! -s $share.SHTemp ]]; then
 fi
 index_rows=$(wc -l < "$share.SHTemp")
 [[ $index_rows -eq $share_rows ]] || die "share index file $share.SHTemp has $index_rows rows for $share_rows share segments"
-if grep -q "could not be opened" "$log"; then
-  die_after_log "$log" "trelvo could not open one of its inputs (see $log)"
-fi
 if grep -q "intensity data missing" "$log"; then
   say "warning: trelvo found a member's intensity file missing (see $log)"
 fi
