@@ -17,8 +17,27 @@ struct ShareLine {
   int chromosome = 0;
   std::string_view first_snp;
   std::string_view last_snp;
-  std::vector<std::string_view> labels;
+  // The rest of the line after the last SNP: the labels, separated by
+  // whitespace. Kept as text, so that a line of millions of labels takes no
+  // more memory than the file itself.
+  std::string_view labels;
 };
+
+// Calls on_word(word) for every whitespace-separated word of text; returns
+// how many there were.
+template <class OnWord>
+std::size_t for_each_word(std::string_view text, OnWord on_word) {
+  std::size_t count = 0, i = 0;
+  const std::size_t n = text.size();
+  while (true) {
+    while (i < n && is_space(text[i])) ++i;
+    if (i >= n) return count;
+    const std::size_t start = i;
+    while (i < n && !is_space(text[i])) ++i;
+    on_word(text.substr(start, i - start));
+    ++count;
+  }
+}
 
 struct MarkerPlace {
   int chromosome = 0;  // 0: not in the map
@@ -52,16 +71,29 @@ std::string quoted(std::string_view word) { return "\"" + shown_word(word) + "\"
 
 bool read_share_lines(TextFile& file, std::vector<ShareLine>& lines, ErrorList& errors) {
   std::string_view text;
-  std::vector<std::string_view> words;
   long labels_line = 0;
   size_t label_count = 0;
   while (file.next_line(text)) {
-    split_words(text, words);
-    if (words.empty()) continue;
+    std::string_view words[3];
+    size_t rest = 0;
+    const int leading = split_words(text, words, 3, &rest);
+    if (leading == 0) continue;
     const long line = file.line();
-    if (words.size() < 5) {
+    // The labels are counted, and the first that is not an integer kept,
+    // in one pass over the text.
+    std::string_view bad_label;
+    bool all_integers = true;
+    const size_t labels = for_each_word(text.substr(rest), [&](std::string_view label) {
+      int value;
+      if (all_integers && !parse_int(label, value)) {
+        all_integers = false;
+        bad_label = label;
+      }
+    });
+    const size_t fields = static_cast<size_t>(leading) + labels;
+    if (fields < 5) {
       errors.add(line, "a line needs the chromosome, the first and the last SNP and at least one "
-                       "label pair; this one has " + std::to_string(words.size()) + " fields");
+                       "label pair; this one has " + std::to_string(fields) + " fields");
       continue;
     }
     ShareLine share;
@@ -69,32 +101,27 @@ bool read_share_lines(TextFile& file, std::vector<ShareLine>& lines, ErrorList& 
     share.chromosome = chromosome_number(words[0]);
     share.first_snp = words[1];
     share.last_snp = words[2];
-    share.labels.assign(words.begin() + 3, words.end());
+    share.labels = text.substr(rest);
     if (share.chromosome == 0) {
       errors.add(line, "chromosome " + quoted(words[0]) + " is not one of the chromosomes 1 to 22");
       continue;
     }
     if (labels_line == 0) {
       labels_line = line;
-      label_count = share.labels.size();
+      label_count = labels;
       if (label_count % 2 != 0)
         errors.add(line, std::to_string(label_count) + " labels do not make pairs (one pair per member)");
-    } else if (share.labels.size() != label_count) {
-      errors.add(line, std::to_string(share.labels.size()) + " labels, but line " +
+    } else if (labels != label_count) {
+      errors.add(line, std::to_string(labels) + " labels, but line " +
                            std::to_string(labels_line) + " has " + std::to_string(label_count) +
                            "; every line needs one label pair per member");
       continue;
     }
-    bool labels_ok = true;
-    for (std::string_view label : share.labels) {
-      int value;
-      if (!parse_int(label, value)) {
-        errors.add(line, "label " + quoted(label) + " is not an integer");
-        labels_ok = false;
-        break;
-      }
+    if (!all_integers) {
+      errors.add(line, "label " + quoted(bad_label) + " is not an integer");
+      continue;
     }
-    if (labels_ok) lines.push_back(std::move(share));
+    lines.push_back(share);
   }
   return !errors.any();
 }
@@ -183,10 +210,10 @@ int convert_share_list(const std::string& map_path, const std::string& share_pat
     out += std::to_string(first.index + 1);
     out += ' ';
     out += std::to_string(last.index + 1);
-    for (std::string_view label : s.labels) {
+    for_each_word(s.labels, [&](std::string_view label) {
       out += ' ';
       out.append(label.data(), label.size());
-    }
+    });
     out += '\n';
   }
   if (errors.any()) {
