@@ -42,6 +42,11 @@ class OutputFile {
 
   // The file that is written: the link's target when path is a link.
   const std::string& target() const { return target_; }
+  // The file the bytes go to until commit(): the temporary file, or the
+  // target itself when it is a device or pipe or the mode is append. A writer
+  // that must open a path of its own writes there instead of calling write().
+  const std::string& write_path() const { return temp_.empty() ? target_ : temp_; }
+  bool is_open() const { return open_; }
   // What went wrong, in words that follow the file's name ("No space left on
   // device", "is a folder, not a file").
   const std::string& problem() const { return problem_; }

@@ -235,13 +235,19 @@ int Intensity::Nuclear_Family_LASSO_Calling(int chromosome, int StartSubject, in
 
   // The output file holds this run's calls only: it is emptied here even when
   // no chromosome ends up being called, so an earlier run's lines can never
-  // pass for this run's results. The calling step then appends.
+  // pass for this run's results. The calling step then appends, to a file
+  // under a temporary name beside the output that is renamed into place once
+  // every chromosome is called: a run that stops or is interrupted leaves the
+  // emptied file, never one that looks complete.
+  OutputFile calls;
+  std::string calls_path = out_path;
   if (!OutputStarted) {
     std::FILE* out = std::fopen(out_path.c_str(), "w");
-    if (!out || std::fclose(out) != 0) {
+    if (!out || std::fclose(out) != 0 || !calls.open(out_path)) {
       std::fprintf(stderr, "\nCNV output file %s could not be opened for writing.\n", out_path.c_str());
       return 1;
     }
+    calls_path = calls.write_path();
     OutputStarted = true;
   }
 
@@ -279,9 +285,14 @@ int Intensity::Nuclear_Family_LASSO_Calling(int chromosome, int StartSubject, in
     }
 
     const int called = CNVCalling_LASSO(FamilyLRR[c], FamilyBAF[c], MarkerPfb[c], baf_max,
-                                        all_states, share_rows, PI, lam, para_path, c, out_path);
+                                        all_states, share_rows, PI, lam, para_path, c, calls_path);
     if (called == kCallingStopped) return 1;
     if (called != 0) result = 1;
+  }
+  if (calls.is_open() && !calls.commit()) {
+    std::fprintf(stderr, "\nCNV output file %s could not be written: %s.\n", out_path.c_str(),
+                 calls.problem().c_str());
+    return 1;
   }
   std::fprintf(stderr, "\t...Done. Time: %gs.", seconds_since(call_start));
   return result;
