@@ -1,5 +1,7 @@
 #include "CnvRecords.h"
 
+#include <climits>
+
 #include "ShownText.h"
 #include "TextFile.h"
 
@@ -79,9 +81,16 @@ bool read_calls(const std::string& path, CallSet& out, std::string& error) {
               " lies before first position " + std::to_string(first_pos);
       return false;
     }
+    if (last < first) {
+      error = where(path, ln) + ": last marker " + std::to_string(last) +
+              " lies before first marker " + std::to_string(first);
+      return false;
+    }
     base.first_pos = first_pos;
     base.last_pos = last_pos;
-    base.markers = last - first + 1;
+    // first and last may be any whole numbers; their span is counted wide.
+    const long long span = static_cast<long long>(last) - first + 1;
+    base.markers = span > INT_MAX ? INT_MAX : static_cast<int>(span);
     const size_t denovo_at = 9 + 2 * members + 4;
     const size_t cn_at = denovo_at + children;
     for (int k = 0; k < members; ++k) {
