@@ -95,6 +95,40 @@ TEST(ProgramOutputs, AnOutputNamingAnInputIsRefusedBeforeAnythingIsWritten) {
   }
 }
 
+// Inputs that cannot be real (devices, folders) are refused at once, named,
+// and the run ends with status 1 instead of reading until memory runs out.
+TEST(ProgramOutputs, InputsThatAreNoFilesAreRefusedNamingThem) {
+  struct Case {
+    std::string program;
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const Case cases[] = {
+      {ORVANE_BIN, {"-map", "map.txt", "-sha", "/dev/zero", "-out", "index.txt"},
+       "/dev/zero: is a device, not a file; it is not read\norvane: share list /dev/zero could not be opened\n"},
+      {ORVANE_BIN, {"-map", "/dev/urandom", "-sha", "share.txt", "-out", "index.txt"},
+       "/dev/urandom: is a device, not a file; it is not read\norvane: MAP file /dev/urandom could not be opened\n"},
+      {ORVANE_BIN, {"-map", "map.txt", "-sha", ".", "-out", "index.txt"},
+       ".: is a folder, not a file\norvane: share list . could not be opened\n"},
+      {VELMORA_BIN, {"/dev/zero", "fam.ped", "fam.match", "out.txt"},
+       "/dev/zero: is a device, not a file; it is not read\nMAP file  /dev/zero  could not be opened"},
+      {TRELVO_BIN,
+       {"-callcnv", "-share", "share.txt", "-filelist", "list.txt", "-parafile", "/dev/zero",
+        "-outfile", "calls.txt"},
+       "/dev/zero: is a device, not a file; it is not read\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[1] + " " + c.args[3]);
+    TempDir dir;
+    write_inputs(dir);
+    const testutil::RunResult r = testutil::run(c.program, c.args, dir.path());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_FALSE(testutil::file_exists(dir.file("index.txt")));
+    EXPECT_FALSE(testutil::file_exists(dir.file("out.txt")));
+  }
+}
+
 TEST(ProgramOutputs, DevicesAreWrittenIntoAndLinksFollowed) {
   TempDir dir;
   write_inputs(dir);
