@@ -51,7 +51,7 @@ run_one() {
   scratch=$(mktemp -d "$build/fuzz-scratch.XXXXXX")
   local status=0
   TMPDIR=$scratch "$bin" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2560 \
-    -malloc_limit_mb=1024 -close_fd_mask=3 -print_final_stats=1 \
+    -malloc_limit_mb=1024 -close_fd_mask=3 -print_final_stats=1 -dict="$root/fuzz/tokens.dict" \
     -artifact_prefix="$findings/" "$corpus" "$seeds" >"$log" 2>&1 || status=$?
   rm -rf "$scratch"
   local runs cov found
