@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # run_example.sh: simulate a small family with famsim, call its CNVs with the
-# family CNV pipeline and score the calls against the simulation's truth.
+# family CNV pipeline (with VCF, BED and rawcnv exports and a picture of every
+# call) and score the calls against the simulation's truth.
 #
 # usage: examples/run_example.sh BUILD_DIR [WORK_DIR]
-#   BUILD_DIR  build folder whose bin/ holds famsim, cnvscore, velmora, orvane
-#              and trelvo
+#   BUILD_DIR  build folder whose bin/ holds famsim, cnvscore, velmora, orvane,
+#              trelvo, famexport and famplot
 #   WORK_DIR   folder to generate the family into (default: ./famcnv_example);
 #              its earlier content from famsim and the pipeline is replaced
 set -euo pipefail
@@ -18,7 +19,7 @@ fi
 build=$(cd "$1" && pwd) || { echo "run_example: build folder $1 not found" >&2; exit 1; }
 bin="$build/bin"
 work=${2:-famcnv_example}
-for p in famsim cnvscore velmora orvane trelvo; do
+for p in famsim cnvscore velmora orvane trelvo famexport famplot; do
   [[ -x $bin/$p ]] || { echo "run_example: $bin/$p is missing; build it first (cmake --build $build)" >&2; exit 1; }
 done
 
@@ -32,7 +33,8 @@ mkdir -p "$work"
 
 # The chromosomes are named so that files left by an earlier, larger run in
 # the same folder are not picked up.
-calls=$("$here/../tools/pipeline/famcnv_pipeline.sh" --bin "$bin" --workdir "$work" --chromosomes "1 2 3")
+calls=$("$here/../tools/pipeline/famcnv_pipeline.sh" --bin "$bin" --workdir "$work" --chromosomes "1 2 3" \
+  --plots)
 
 echo
 echo "== CNV calls ($calls) =="
@@ -40,6 +42,11 @@ if [[ -s $calls ]]; then cat "$calls"; else echo "(no CNV called)"; fi
 echo
 echo "== true CNVs ($work/truth_cnv.txt) =="
 grep -v '^#' "$work/truth_cnv.txt" || true
+echo
+echo "== exports and pictures =="
+stem=${calls%.txt}
+echo "VCF $stem.vcf.gz, BED $stem.bed, rawcnv $stem.rawcnv"
+echo "pictures: $(ls "$work/plots" | wc -l) PNGs in $work/plots (overview.png and one per call)"
 echo
 echo "== accuracy =="
 "$bin/cnvscore" --calls "$calls" --truth "$work/truth_cnv.txt"

@@ -91,65 +91,20 @@ bool simulate_and_call(const std::string& dir, const std::vector<std::string>& f
 }
 
 bool read_truth_cnv(const std::string& path, std::vector<TrueCnv>& out, std::string& error) {
-  out.clear();
-  return for_each_record(path, error, [&](const std::vector<std::string_view>& w) -> std::string {
-    // member id chr first last markers first_pos last_pos first_name last_name cn origin hap
-    if (w.size() != 13) return "expected 13 fields, found " + std::to_string(w.size());
-    TrueCnv c;
-    if (!to_int(w[0], c.member) || !to_int(w[2], c.chr) || !to_int(w[3], c.first) ||
-        !to_int(w[4], c.last) || !to_int(w[5], c.markers) || !to_int(w[10], c.cn) ||
-        !to_int(w[12], c.founder_hap))
-      return "a number field is not an integer";
-    if (w[11] != "inherited" && w[11] != "denovo") return "origin is neither inherited nor denovo";
-    c.denovo = w[11] == "denovo";
-    out.push_back(c);
-    return "";
-  });
+  return read_truth_cnv_file(path, out, error);
 }
 
 bool read_truth_haplotypes(const std::string& path, std::vector<TrueStretch>& out,
                            std::string& error) {
-  out.clear();
-  return for_each_record(path, error, [&](const std::vector<std::string_view>& w) -> std::string {
-    // member id chr first last first_pos last_pos first_name last_name paternal maternal
-    if (w.size() != 11) return "expected 11 fields, found " + std::to_string(w.size());
-    TrueStretch s;
-    if (!to_int(w[0], s.member) || !to_int(w[2], s.chr) || !to_int(w[3], s.first) ||
-        !to_int(w[4], s.last) || !to_int(w[9], s.paternal) || !to_int(w[10], s.maternal))
-      return "a number field is not an integer";
-    out.push_back(s);
-    return "";
-  });
+  return read_truth_haplotypes_file(path, out, error);
 }
 
 bool read_calls(const std::string& path, int members, std::vector<CallLine>& out,
                 std::string& error) {
-  out.clear();
-  const int children = members - 2;
-  // chr first last count start end length name name, 2 labels per member,
-  // 4 founder states, a de novo digit per child, a copy number per member,
-  // the confidence.
-  const size_t fields = 9 + 2 * members + 4 + children + members + 1;
-  return for_each_record(path, error, [&](const std::vector<std::string_view>& w) -> std::string {
-    if (w.size() != fields)
-      return "expected " + std::to_string(fields) + " fields, found " + std::to_string(w.size());
-    CallLine c;
-    std::vector<int> v;
-    if (!to_int(w[0], c.chr) || !to_int(w[1], c.first) || !to_int(w[2], c.last) ||
-        !to_int(w[3], c.markers))
-      return "marker fields are not integers";
-    size_t at = 9;
-    if (!all_ints(w, at, at + 2 * members, c.labels)) return "a label is not an integer";
-    at += 2 * members;
-    if (!all_ints(w, at, at + 4, v)) return "a founder state is not an integer";
-    for (int h = 0; h < 4; ++h) c.hap_state[h] = v[h];
-    at += 4;
-    if (!all_ints(w, at, at + children, c.denovo)) return "a de novo digit is not an integer";
-    at += children;
-    if (!all_ints(w, at, at + members, c.cn)) return "a copy number is not an integer";
-    out.push_back(c);
-    return "";
-  });
+  CallsFile file;
+  if (!read_calls_file(path, file, error, members)) return false;
+  out = std::move(file.lines);
+  return true;
 }
 
 namespace {

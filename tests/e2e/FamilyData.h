@@ -9,34 +9,20 @@
 #include <unordered_map>
 #include <vector>
 
+#include "CallsFile.h"
+#include "TruthFiles.h"
+
 namespace e2e {
 
 // Where the programs of the pipeline are.
 std::string famsim_program();
 std::string pipeline_script();
 
-// A true CNV of one member (a line of truth_cnv.txt).
-struct TrueCnv {
-  int member = 0;       // file-list position, 1 = father, 2 = mother, 3.. children
-  int chr = 0;
-  int first = 0;        // marker indices, inclusive
-  int last = 0;
-  int markers = 0;
-  int cn = 2;
-  bool denovo = false;
-  int founder_hap = 0;  // 1..4 for inherited CNVs, 0 for de novo ones
-};
-
-// A stretch over which a child carries the same two founder haplotypes (a
-// line of truth_haplotypes.txt).
-struct TrueStretch {
-  int member = 0;
-  int chr = 0;
-  int first = 0;
-  int last = 0;
-  int paternal = 0;  // 1 or 2
-  int maternal = 0;  // 3 or 4
-};
+// A true CNV of one member (a line of truth_cnv.txt) and a stretch over
+// which a child carries the same two founder haplotypes (a line of
+// truth_haplotypes.txt), as the shared reader gives them.
+using TrueCnv = TruthCnvLine;
+using TrueStretch = TruthStretchLine;
 
 // A line of a share list with its SNP names turned into marker indices.
 struct ShareRow {
@@ -47,16 +33,7 @@ struct ShareRow {
 };
 
 // A line of the CNV output file.
-struct CallLine {
-  int chr = 0;
-  int first = 0;
-  int last = 0;
-  int markers = 0;
-  std::vector<int> labels;  // two per member
-  int hap_state[4] = {1, 1, 1, 1};
-  std::vector<int> denovo;  // one digit per child
-  std::vector<int> cn;      // one per member, file-list order
-};
+using CallLine = CallsLine;
 
 // The SNPs of velmora's map of one chromosome, in map order.
 struct SnpList {

@@ -78,6 +78,8 @@ TEST_F(CnvScore, ReadsOneCallPerMemberWithACopyNumberChange) {
   EXPECT_EQ(calls_.calls[1].markers, 11);
   EXPECT_EQ(calls_.calls[2].member, 3);
   EXPECT_EQ(calls_.calls[2].cn, 4);
+  EXPECT_EQ(calls_.calls[0].score, 5000);
+  EXPECT_EQ(calls_.calls[2].score, 300);
   EXPECT_EQ(calls_.calls[2].origin, cnvscore::Origin::DeNovo);
   EXPECT_EQ(calls_.calls[4].line, 5);  // the blank line counts
   ASSERT_EQ(truth_.events.size(), 4u);

@@ -19,6 +19,7 @@ struct MemberCnv {
   int markers = 0;
   int cn = 2;
   Origin origin = Origin::Inherited;
+  double score = 0;         // a call's confidence score (the line's last field)
   long line = 0;            // line of the input file, for messages
 };
 
@@ -33,6 +34,7 @@ struct TruthSet {
   std::vector<std::string> ids;  // by member; empty where the truth names nobody
 };
 
+// Both read their file with the shared readers (CallsFile.h, TruthFiles.h).
 // A CNV output line gives one call per member whose copy number is not 2.
 // A child's call counts as de novo when its de novo digit is not 2, every
 // other call (parents included) as inherited. Blank lines and lines starting

@@ -5,7 +5,9 @@
 #        velmora chrC.map chrC.ped chrC.match FAMILY FILELIST share_chrC.txt
 #   2. the per-chromosome share lists joined into one share list;
 #   3. trelvo -share SHARE -filelist FILELIST -parafile PARAFILE -outfile OUT,
-#      which runs the orvane beside it itself.
+#      which runs the orvane beside it itself;
+#   4. famexport: the calls as VCF, BED and rawcnv beside them, and with
+#      --plots famplot's pictures of every call.
 #
 # Every step reports on stderr; each program's own messages go to a log file
 # under logs/. The pipeline stops with a message and a non-zero exit status
@@ -38,11 +40,20 @@ options:
   --share FILE        joined share list to write (default: share.txt)
   --outfile FILE      CNV calls to write (default: cnv_calls.txt)
   --trelvo-args ARGS  further trelvo options, e.g. "-lam 8 -PI 0.001"
+  --famexport PATH    famexport program (default: DIR/famexport; when it is not
+                      there and not named, no exports are written)
+  --export-args ARGS  further famexport options, e.g. "--min-score 5000000"
+  --no-export         write no VCF, BED or rawcnv
+  --plots             also draw every call and an overview with famplot
+  --plots-dir DIR     folder for the pictures (default: plots)
+  --famplot PATH      famplot script (default: DIR/famplot)
   -h, --help          this text
 
 Files read per chromosome C: chrC.map, chrC.ped, chrC.match; trelvo also reads
 ./configfile/Illumina.550k.pfb (the default platform) and the intensity files
 named in the file list. Paths are taken relative to the working directory.
+The exports are written beside the calls: OUT without .txt, plus .vcf.gz (and
+.vcf.gz.tbi), .bed and .rawcnv.
 USAGE
 }
 
@@ -67,6 +78,8 @@ parafile=parameters.txt
 share=share.txt
 outfile=cnv_calls.txt
 trelvo_args=""
+famexport="" famexport_named=0 export_args="" do_export=1
+famplot="" do_plots=0 plots_dir=plots
 
 need_value() { [[ $# -ge 2 ]] || die "option $1 needs a value (see --help)"; }
 while [[ $# -gt 0 ]]; do
@@ -83,6 +96,12 @@ while [[ $# -gt 0 ]]; do
     --share) need_value "$@"; share=$2; shift 2 ;;
     --outfile) need_value "$@"; outfile=$2; shift 2 ;;
     --trelvo-args) need_value "$@"; trelvo_args=$2; shift 2 ;;
+    --famexport) need_value "$@"; famexport=$2; famexport_named=1; shift 2 ;;
+    --export-args) need_value "$@"; export_args=$2; shift 2 ;;
+    --no-export) do_export=0; shift ;;
+    --plots) do_plots=1; shift ;;
+    --plots-dir) need_value "$@"; plots_dir=$2; do_plots=1; shift 2 ;;
+    --famplot) need_value "$@"; famplot=$2; shift 2 ;;
     -h|--help) usage; exit 0 ;;
     *) die "unknown option '$1' (see --help)" ;;
   esac
@@ -108,6 +127,22 @@ trelvo_orvane="$(dirname "$(readlink -f "$trelvo")")/orvane"
 orvane=$(absolute "$orvane")
 [[ -f $orvane && -x $orvane ]] || die "program $orvane not found or not executable (use --bin DIR or --velmora/--orvane/--trelvo)"
 [[ $orvane -ef $trelvo_orvane ]] || die "trelvo runs $trelvo_orvane, not $orvane; put orvane beside trelvo or leave out --orvane"
+# Exports and pictures: famexport is used when it is beside the programs or
+# named, and must be there for --plots unless --no-export; --plots needs famplot.
+[[ -n $famexport ]] || famexport="$bin_dir/famexport"
+[[ -n $famplot ]] || famplot="$bin_dir/famplot"
+famexport=$(absolute "$famexport")
+famplot=$(absolute "$famplot")
+if [[ $do_export -eq 1 && ! -x $famexport ]]; then
+  if [[ $famexport_named -eq 1 || $do_plots -eq 1 ]]; then
+    die "program $famexport not found or not executable (use --famexport PATH or --no-export)"
+  fi
+  say "note: no famexport in $bin_dir; the calls are not exported to VCF, BED and rawcnv"
+  do_export=0
+fi
+if [[ $do_plots -eq 1 ]]; then
+  [[ -f $famplot && -x $famplot ]] || die "famplot $famplot not found or not executable (use --famplot PATH)"
+fi
 
 [[ -d $workdir ]] || die "working directory $workdir does not exist"
 cd "$workdir"
@@ -211,4 +246,46 @@ if [[ ! -e $outfile ]]; then
 fi
 calls=$(wc -l < "$outfile")
 say "done: $calls CNV segments in $PWD/$outfile"
+
+# ---- Step 4: exports beside the calls, and the pictures (famexport, famplot).
+if [[ $do_export -eq 1 || $do_plots -eq 1 ]]; then
+  # The marker map trelvo used: named with -pfb, or one of three platforms.
+  map=./configfile/Illumina.550k.pfb map_named=0
+  read -r -a trelvo_words <<< "$trelvo_args"
+  for ((i = 0; i + 1 < ${#trelvo_words[@]}; i++)); do
+    if [[ ${trelvo_words[i]} == -pfb ]]; then
+      map=${trelvo_words[i + 1]} map_named=1
+    elif [[ ${trelvo_words[i]} == -platform && $map_named -eq 0 ]]; then
+      case ${trelvo_words[i + 1]} in
+        1) map=./configfile/Illumina.610k.pfb ;;
+        2) map=./configfile/Illumina.660k.pfb ;;
+      esac
+    fi
+  done
+  stem=${outfile%.txt}
+  if [[ $do_export -eq 1 ]]; then
+    log="logs/famexport.log"
+    read -r -a more <<< "$export_args"
+    set -- --calls "$outfile" --filelist "$filelist" --pfb "$map" --vcf "$stem.vcf.gz" \
+      --bed "$stem.bed" --rawcnv "$stem.rawcnv" "${more[@]}"
+    say "famexport $* (log $log)"
+    status=0
+    "$famexport" "$@" >"$log" 2>&1 || status=$?
+    [[ $status -eq 0 ]] || die_after_log "$log" "famexport failed with exit status $status"
+    say "exports: $PWD/$stem.vcf.gz, $stem.bed, $stem.rawcnv"
+  fi
+  if [[ $do_plots -eq 1 ]]; then
+    log="logs/famplot.log"
+    set -- --workdir . --calls "$outfile" --filelist "$filelist" --pfb "$map" --share "$share" \
+      --family "$family" --out "$plots_dir"
+    for w in "${trelvo_words[@]}"; do [[ $w == -allnames ]] && set -- "$@" --allnames; done
+    say "famplot $* (log $log)"
+    status=0
+    "$famplot" "$@" >"$log" 2>&1 || status=$?
+    [[ $status -eq 0 ]] || die_after_log "$log" "famplot failed with exit status $status"
+    say "pictures: $PWD/$plots_dir"
+  fi
+fi
+# ---- end of step 4.
+
 echo "$PWD/$outfile"

@@ -1,0 +1,122 @@
+#include "ExportInputs.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <string_view>
+#include <unordered_map>
+
+#include "CallsFileMembers.h"
+#include "MarkerMapFile.h"
+#include "TextFile.h"
+
+namespace famexport {
+
+bool read_file_list_samples(const std::string& path, std::vector<Member>& members,
+                            std::string& error) {
+  members.clear();
+  TextFile file;
+  if (!file.open(path)) {
+    error = "file list " + path + " could not be opened";
+    return false;
+  }
+  std::unordered_map<std::string, long> seen;
+  std::string_view text;
+  std::string_view words[2];
+  while (file.next_line(text)) {
+    const int n = split_words(text, words, 2);
+    if (n == 0) continue;
+    const std::string where = path + " line " + std::to_string(file.line());
+    if (n < 2) {
+      error = where + ": record '" + std::string(words[0]) +
+              "' has no sample ID (a record is the intensity file and the sample ID)";
+      return false;
+    }
+    Member m;
+    m.sample = std::string(words[1]);
+    auto it = seen.emplace(m.sample, file.line());
+    if (!it.second) {
+      error = where + ": sample " + m.sample + " is named again (first on line " +
+              std::to_string(it.first->second) + "); every member needs its own sample ID";
+      return false;
+    }
+    members.push_back(std::move(m));
+  }
+  return true;
+}
+
+bool read_marker_map(const std::string& path, MapMarkers& map, std::string& error) {
+  MarkerMapFile file;
+  if (!file.open(path)) {
+    error = "marker map " + path + " could not be opened";
+    return false;
+  }
+  MarkerMapRecord r;
+  while (file.next(r)) {
+    map.chr[r.chromosome].names.emplace_back(r.name);
+    map.chr[r.chromosome].positions.push_back(r.position);
+  }
+  return true;
+}
+
+bool check_calls_against_map(const std::string& calls_path, const CallsFile& calls,
+                             const MapMarkers& map, const std::string& map_path,
+                             std::string& error) {
+  for (const CallsLine& l : calls.lines) {
+    const std::string where = calls_path + " line " + std::to_string(l.line);
+    if (l.chr < 1 || l.chr > 22 || map.chr[l.chr].names.empty()) {
+      error = where + ": chromosome " + std::to_string(l.chr) + " has no markers in " + map_path;
+      return false;
+    }
+    const MapChromosome& c = map.chr[l.chr];
+    const int count = static_cast<int>(c.names.size());
+    for (int end = 0; end < 2; ++end) {
+      const int index = end == 0 ? l.first : l.last;
+      const std::string& name = end == 0 ? l.first_name : l.last_name;
+      const int pos = end == 0 ? l.first_pos : l.last_pos;
+      if (index < 1 || index > count) {
+        error = where + ": marker " + std::to_string(index) + " of chromosome " +
+                std::to_string(l.chr) + " is beyond the " + std::to_string(count) +
+                " markers of " + map_path + "; were the calls made with another marker map?";
+        return false;
+      }
+      if (c.names[index - 1] != name || c.positions[index - 1] != pos) {
+        error = where + ": marker " + std::to_string(index) + " of chromosome " +
+                std::to_string(l.chr) + " is " + c.names[index - 1] + " at " +
+                std::to_string(c.positions[index - 1]) + " in " + map_path +
+                ", but the line names " + name + " at " + std::to_string(pos) +
+                "; were the calls made with another marker map?";
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+bool apply_members_file(const std::string& members_path, std::vector<Member>& members,
+                        std::string& error) {
+  struct stat st;
+  if (::stat(members_path.c_str(), &st) != 0) return true;  // no members file: all used
+  std::vector<MemberUse> rows;
+  if (!read_members_file(members_path, rows, error)) return false;
+  for (const MemberUse& row : rows) {
+    Member* m = nullptr;
+    for (Member& candidate : members)
+      if (candidate.sample == row.sample) m = &candidate;
+    if (!m) {
+      std::fprintf(stderr, "famexport: %s line %ld: sample %s is not in the file list; row ignored\n",
+                   members_path.c_str(), row.line, row.sample.c_str());
+      continue;
+    }
+    if (row.used) continue;
+    m->used = false;
+    m->why_not = row.why_not;
+    std::fprintf(stderr,
+                 "famexport: %s was not used by trelvo (%s, %s line %ld); its copy numbers are "
+                 "written as missing\n",
+                 m->sample.c_str(), row.why_not.c_str(), members_path.c_str(), row.line);
+  }
+  return true;
+}
+
+}  // namespace famexport

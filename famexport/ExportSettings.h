@@ -1,0 +1,32 @@
+// Command line of famexport.
+#ifndef FAMEXPORT_EXPORTSETTINGS_H
+#define FAMEXPORT_EXPORTSETTINGS_H
+
+#include <string>
+#include <vector>
+
+namespace famexport {
+
+struct ExportSettings {
+  std::string calls_path;
+  std::string filelist_path;
+  std::string map_path;
+  std::string vcf_path;     // .vcf.gz: bgzipped and indexed
+  std::string bed_path;
+  std::string rawcnv_path;
+  bool keep_pieces = false;  // one record per calls line
+  bool has_min_score = false;
+  double min_score = 0;      // FILTER LowScore below this confidence score
+  std::string chr_prefix;    // put before chromosome numbers in VCF and BED
+};
+
+enum class ParseResult { Run, Help, Version, Error };
+
+std::string usage_text();
+
+ParseResult parse_export_arguments(const std::vector<std::string>& args, ExportSettings& s,
+                                   std::string& error);
+
+}  // namespace famexport
+
+#endif

@@ -1,0 +1,89 @@
+#include "FamilyCnv.h"
+
+#include <algorithm>
+
+namespace famexport {
+
+const char* origin_name(Origin origin) {
+  switch (origin) {
+    case Origin::None: return "none";
+    case Origin::Paternal: return "paternal";
+    case Origin::Maternal: return "maternal";
+    case Origin::Biparental: return "biparental";
+    case Origin::DeNovo: return "denovo";
+  }
+  return "none";
+}
+
+Origin child_origin(const CallsLine& line, int child) {
+  if (line.denovo[child] != 2) return Origin::DeNovo;
+  const int member = child + 2;
+  bool paternal = false, maternal = false;
+  for (int side = 0; side < 2; ++side) {
+    const int label = line.labels[2 * member + side];  // 1..4
+    if (line.hap_state[label - 1] == 1) continue;
+    (label <= 2 ? paternal : maternal) = true;
+  }
+  if (paternal && maternal) return Origin::Biparental;
+  if (paternal) return Origin::Paternal;
+  if (maternal) return Origin::Maternal;
+  return Origin::None;
+}
+
+namespace {
+
+FamilyCnv from_line(const CallsLine& line) {
+  FamilyCnv c;
+  c.chr = line.chr;
+  c.first = line.first;
+  c.last = line.last;
+  c.first_pos = line.first_pos;
+  c.last_pos = line.last_pos;
+  c.first_name = line.first_name;
+  c.last_name = line.last_name;
+  c.cn = line.cn;
+  for (int k = 0; k < line.children(); ++k) c.origin.push_back({child_origin(line, k)});
+  c.score = line.score;
+  c.pieces.push_back({line.line, line.first, line.last, line.first_pos, line.last_pos, line.score});
+  return c;
+}
+
+bool touches(const FamilyCnv& cnv, const CallsLine& next) {
+  return next.chr == cnv.chr && next.first == cnv.last + 1 && next.cn == cnv.cn;
+}
+
+void append(FamilyCnv& cnv, const CallsLine& next) {
+  cnv.last = next.last;
+  cnv.last_pos = next.last_pos;
+  cnv.last_name = next.last_name;
+  cnv.score = std::max(cnv.score, next.score);
+  for (int k = 0; k < next.children(); ++k) {
+    const Origin o = child_origin(next, k);
+    std::vector<Origin>& seen = cnv.origin[k];
+    if (std::find(seen.begin(), seen.end(), o) == seen.end()) seen.push_back(o);
+  }
+  cnv.pieces.push_back({next.line, next.first, next.last, next.first_pos, next.last_pos, next.score});
+}
+
+}  // namespace
+
+std::vector<FamilyCnv> family_cnvs(const std::vector<CallsLine>& lines, bool keep_pieces) {
+  std::vector<const CallsLine*> order;
+  for (const CallsLine& l : lines) order.push_back(&l);
+  std::stable_sort(order.begin(), order.end(), [](const CallsLine* a, const CallsLine* b) {
+    if (a->chr != b->chr) return a->chr < b->chr;
+    if (a->first != b->first) return a->first < b->first;
+    return a->last < b->last;
+  });
+  std::vector<FamilyCnv> out;
+  for (const CallsLine* l : order) {
+    if (!keep_pieces && !out.empty() && touches(out.back(), *l)) {
+      append(out.back(), *l);
+    } else {
+      out.push_back(from_line(*l));
+    }
+  }
+  return out;
+}
+
+}  // namespace famexport

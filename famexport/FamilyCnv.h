@@ -1,0 +1,61 @@
+// The CNVs of a family as the exports write them: trelvo's calls lines,
+// sorted by chromosome and marker, with the touching pieces of one CNV joined.
+//
+// trelvo decodes each share row on its own, so a CNV that crosses a row
+// boundary comes out as one line per row. Two lines are pieces of one CNV
+// when they lie on the same chromosome, the second starts at the marker after
+// the last one of the first, and every member has the same copy number on
+// both. The joined CNV spans all pieces and keeps the highest confidence.
+#ifndef FAMEXPORT_FAMILYCNV_H
+#define FAMEXPORT_FAMILYCNV_H
+
+#include <string>
+#include <vector>
+
+#include "CallsFile.h"
+
+namespace famexport {
+
+// Where a child's change comes from, from the founder haplotype states and
+// the child's labels: a changed paternal haplotype (1 or 2), a changed
+// maternal one (3 or 4), both, a de novo event, or no change at all.
+enum class Origin { None, Paternal, Maternal, Biparental, DeNovo };
+const char* origin_name(Origin origin);
+// The origin of child k (0-based among the children) on a calls line.
+Origin child_origin(const CallsLine& line, int child);
+
+struct Piece {
+  long line = 0;  // line of the calls file
+  int first = 0;  // marker indices, 1-based, inclusive
+  int last = 0;
+  int first_pos = 0;
+  int last_pos = 0;
+  int score = 0;
+};
+
+struct FamilyCnv {
+  int chr = 0;
+  int first = 0;
+  int last = 0;
+  int first_pos = 0;
+  int last_pos = 0;
+  std::string first_name;
+  std::string last_name;
+  std::vector<int> cn;  // per member, file-list order
+  // Per child: the origins of its pieces, each distinct one once, in order.
+  std::vector<std::vector<Origin>> origin;
+  int score = 0;        // highest confidence among the pieces
+  std::vector<Piece> pieces;
+
+  int markers() const { return last - first + 1; }
+  int length() const { return last_pos - first_pos + 1; }
+  long line() const { return pieces.front().line; }
+};
+
+// The lines in chromosome and marker order; touching pieces joined unless
+// keep_pieces.
+std::vector<FamilyCnv> family_cnvs(const std::vector<CallsLine>& lines, bool keep_pieces);
+
+}  // namespace famexport
+
+#endif

@@ -1,0 +1,132 @@
+#include "TruthFiles.h"
+
+#include <string_view>
+
+#include "ShownText.h"
+#include "TextFile.h"
+
+namespace {
+
+using Words = std::vector<std::string_view>;
+
+struct Record {
+  const std::string& path;
+  long line;
+  const Words& words;
+
+  std::string where() const { return path + " line " + std::to_string(line); }
+
+  // Reads the listed fields (0-based) into the listed ints.
+  bool ints(std::initializer_list<std::pair<size_t, int*>> fields, std::string& error) const {
+    for (const auto& f : fields) {
+      if (!parse_int(words[f.first], *f.second)) {
+        error = where() + ": field " + std::to_string(f.first + 1) + " is not a whole number: '" +
+                shown_word(words[f.first]) + "'";
+        return false;
+      }
+    }
+    return true;
+  }
+};
+
+// Hands every line that is neither blank nor a '#' comment to take(record),
+// which returns false with error set to stop.
+template <class Take>
+bool read_records(const std::string& path, std::string& error, Take take) {
+  TextFile file;
+  if (!file.open(path)) {
+    error = "truth file " + path + " could not be opened";
+    return false;
+  }
+  std::string_view text;
+  Words words;
+  while (file.next_line(text)) {
+    split_words(text, words);
+    if (words.empty() || words[0][0] == '#') continue;
+    if (!take(Record{path, file.line(), words})) return false;
+  }
+  return true;
+}
+
+bool check_span(const Record& r, int member, int first, int last, int first_pos, int last_pos,
+                std::string& error) {
+  if (member < 1 || member > 1000) {
+    error = r.where() + ": member " + std::to_string(member) + " is not a file-list position";
+    return false;
+  }
+  if (last < first || last_pos < first_pos) {
+    error = r.where() + ": last " + (last < first ? "marker" : "position") +
+            " lies before first " + (last < first ? "marker" : "position");
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool read_truth_cnv_file(const std::string& path, std::vector<TruthCnvLine>& out,
+                         std::string& error) {
+  out.clear();
+  return read_records(path, error, [&](const Record& r) {
+    if (r.words.size() != 13) {
+      error = r.where() + ": " + std::to_string(r.words.size()) +
+              " fields, but a truth line has 13 (member id chr first last markers first_pos "
+              "last_pos first_name last_name cn origin founder_hap)";
+      return false;
+    }
+    TruthCnvLine t;
+    t.line = r.line;
+    if (!r.ints({{0, &t.member}, {2, &t.chr}, {3, &t.first}, {4, &t.last}, {5, &t.markers},
+                 {6, &t.first_pos}, {7, &t.last_pos}, {10, &t.cn}, {12, &t.founder_hap}},
+                error) ||
+        !check_span(r, t.member, t.first, t.last, t.first_pos, t.last_pos, error))
+      return false;
+    if (t.cn < 0 || t.cn > 4 || t.cn == 2) {
+      error = r.where() + ": copy number " + std::to_string(t.cn) +
+              " is not a CNV copy number (0, 1, 3 or 4)";
+      return false;
+    }
+    const std::string_view origin = r.words[11];
+    if (origin != "inherited" && origin != "denovo") {
+      error = r.where() + ": origin must be inherited or denovo, got '" + shown_word(origin) + "'";
+      return false;
+    }
+    t.denovo = origin == "denovo";
+    if (t.founder_hap < 0 || t.founder_hap > 4) {
+      error = r.where() + ": founder haplotype " + std::to_string(t.founder_hap) +
+              " is not 0..4";
+      return false;
+    }
+    t.id = std::string(r.words[1]);
+    out.push_back(std::move(t));
+    return true;
+  });
+}
+
+bool read_truth_haplotypes_file(const std::string& path, std::vector<TruthStretchLine>& out,
+                                std::string& error) {
+  out.clear();
+  return read_records(path, error, [&](const Record& r) {
+    if (r.words.size() != 11) {
+      error = r.where() + ": " + std::to_string(r.words.size()) +
+              " fields, but a truth line has 11 (member id chr first last first_pos last_pos "
+              "first_name last_name paternal maternal)";
+      return false;
+    }
+    TruthStretchLine s;
+    s.line = r.line;
+    if (!r.ints({{0, &s.member}, {2, &s.chr}, {3, &s.first}, {4, &s.last}, {5, &s.first_pos},
+                 {6, &s.last_pos}, {9, &s.paternal}, {10, &s.maternal}},
+                error) ||
+        !check_span(r, s.member, s.first, s.last, s.first_pos, s.last_pos, error))
+      return false;
+    if ((s.paternal != 1 && s.paternal != 2) || (s.maternal != 3 && s.maternal != 4)) {
+      error = r.where() + ": founder haplotypes " + std::to_string(s.paternal) + " and " +
+              std::to_string(s.maternal) + " are not one of 1, 2 and one of 3, 4";
+      return false;
+    }
+    s.id = std::string(r.words[1]);
+    out.push_back(std::move(s));
+    return true;
+  });
+}
