@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 namespace {
 
@@ -196,8 +197,14 @@ bool write_output_file(const std::string& path, std::string_view text, std::stri
 }
 
 bool same_file(const std::string& a, const std::string& b) {
+  if (a == b) return true;
   struct stat sa, sb;
-  if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return false;
+  if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) {
+    std::error_code ea, eb;
+    const auto ca = std::filesystem::weakly_canonical(a, ea);
+    const auto cb = std::filesystem::weakly_canonical(b, eb);
+    return !ea && !eb && ca == cb;
+  }
   return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
@@ -207,7 +214,7 @@ bool output_names_input(const std::string& output, const std::vector<RunInput>& 
   if (::stat(output.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return false;
   for (const RunInput& input : inputs) {
     if (input.path.empty()) continue;
-    if (input.path == output || same_file(input.path, output)) {
+    if (same_file(input.path, output)) {
       hit = input;
       return true;
     }

@@ -47,6 +47,8 @@ class OutputFile {
   // that must open a path of its own writes there instead of calling write().
   const std::string& write_path() const { return temp_.empty() ? target_ : temp_; }
   bool is_open() const { return open_; }
+  // True when the target is a device or pipe, written into directly.
+  bool direct() const { return direct_; }
   // What went wrong, in words that follow the file's name ("No space left on
   // device", "is a folder, not a file").
   const std::string& problem() const { return problem_; }
@@ -83,7 +85,8 @@ bool output_names_input(const std::string& output, const std::vector<RunInput>& 
                         RunInput& hit);
 
 // True when a and b are one existing file (same device and inode after links
-// are followed).
+// are followed), or, when either does not exist, the same path once "." and
+// ".." and links of the folders are resolved.
 bool same_file(const std::string& a, const std::string& b);
 
 #endif
