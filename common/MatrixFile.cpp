@@ -65,16 +65,10 @@ int read_matrix(Matrix<T>& m, const std::string& path) {
   }
 
   // Rows are cut from the stream of values; only complete rows are kept.
-  // Every value is checked before any is stored, so that the values take
-  // memory only once: a count pass, then a fill pass.
+  // The words are counted first (a plain scan), so that the matrix is
+  // allocated once at its size and every value is parsed once, into place.
   std::size_t count = 0;
-  while (file.next_word(word)) {
-    if (!parse_value(word, value)) {
-      bad_word(file, word, type_name(static_cast<T*>(nullptr)));
-      return 1;
-    }
-    ++count;
-  }
+  while (file.next_word(word)) ++count;
   const std::size_t row_count = count / static_cast<std::size_t>(cols);
   if (row_count > static_cast<std::size_t>(INT_MAX) ||
       row_count * static_cast<std::size_t>(cols) > static_cast<std::size_t>(INT_MAX)) {
@@ -88,8 +82,20 @@ int read_matrix(Matrix<T>& m, const std::string& path) {
   for (int i = 0; i < rows; ++i)
     for (int j = 0; j < cols; ++j) {
       file.next_word(word);
-      parse_value(word, m[i][j]);
+      if (!parse_value(word, m[i][j])) {
+        bad_word(file, word, type_name(static_cast<T*>(nullptr)));
+        m.resize(0, 0);
+        return 1;
+      }
     }
+  // The words of an incomplete last row are not kept, but must be values.
+  while (file.next_word(word)) {
+    if (!parse_value(word, value)) {
+      bad_word(file, word, type_name(static_cast<T*>(nullptr)));
+      m.resize(0, 0);
+      return 1;
+    }
+  }
   return 0;
 }
 
