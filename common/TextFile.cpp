@@ -43,6 +43,15 @@ std::string kind_problem(const struct stat& st) {
 
 }  // namespace
 
+bool refuse_as_input(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return false;
+  const std::string problem = kind_problem(st);
+  if (problem.empty()) return false;
+  refuse(path, problem);
+  return true;
+}
+
 std::size_t TextFile::max_input_bytes() {
   return g_max_input_bytes != 0 ? g_max_input_bytes : default_max_input_bytes();
 }

@@ -64,6 +64,12 @@ class TextFile {
   long last_line_ = 0;
 };
 
+// Readers that do not read through TextFile (compressed inputs, for one) use
+// the same rule: true, after the one-line message TextFile gives, when path
+// names something that is no input (a folder, a device, a socket). A path
+// that does not exist is not refused here; opening it fails.
+bool refuse_as_input(const std::string& path);
+
 inline bool is_space(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }

@@ -56,6 +56,27 @@ TEST(TextFileLimits, RefusesWhatCannotBeAnInputNamingIt) {
   }
 }
 
+TEST(TextFileLimits, OtherReadersRefuseWhatTextFileRefuses) {
+  TempDir dir;
+  write_file(dir.file("a.txt"), "x\n");
+  struct Case {
+    std::string path;
+    bool refused;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"/dev/zero", true, "/dev/zero: is a device, not a file; it is not read\n"},
+      {dir.path(), true, dir.path() + ": is a folder, not a file\n"},
+      {dir.file("a.txt"), false, ""},
+      {dir.file("missing.txt"), false, ""},
+  };
+  for (const Case& c : cases) {
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(refuse_as_input(c.path), c.refused) << c.path;
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.message);
+  }
+}
+
 TEST(TextFileLimits, RefusesFilesAndPipesBeyondTheLimit) {
   TempDir dir;
   const InputLimit limit(1000);
