@@ -75,9 +75,8 @@ for c in $(seq 1 22); do
 done
 for c in $(seq 1 22); do cat "share_chr$c.txt"; done > share.txt
 
-ln -sfn "$bin/orvane" ./orvane
 echo "e2e_22chr: orvane" >&2
-measure orvane ./orvane -map ./configfile/Illumina.550k.pfb -sha share.txt -out share.txt.SHTemp
+measure orvane "$bin/orvane" -map ./configfile/Illumina.550k.pfb -sha share.txt -out share.txt.SHTemp
 rm -f share.txt.SHTemp
 echo "e2e_22chr: trelvo" >&2
 measure trelvo "$bin/trelvo" -share share.txt -filelist filelist.txt -parafile parameters.txt \

@@ -1,10 +1,11 @@
 // A whole trelvo run on a synthetic genome-scale family: 22 chromosomes,
 // 550 000 SNP markers, father, mother and two children, one share row per
 // about 2000 markers. Writes the inputs into a scratch folder, runs the
-// trelvo built beside this program (which finds orvane beside itself), and
-// reports the wall time and the peak memory of the run.
+// trelvo of this build (bin/ beside this program's bench/; it finds orvane
+// beside itself) with -threads N, and reports the wall time and the peak
+// memory of the run.
 //
-// usage: bench_trelvo_decode_genome [markers] [scratch folder]
+// usage: bench_trelvo_decode_genome [markers] [scratch folder] [threads]
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -90,9 +91,11 @@ int main(int argc, char** argv) {
   }
   benchutil::write(dir + "/list.txt", list);
 
-  const std::string trelvo = own_directory() + "/trelvo";
-  std::printf("trelvo run: %d markers on 22 chromosomes, 4 members, share rows of %d markers\n",
-              per_chr * 22, block);
+  const std::string threads = argc > 3 ? argv[3] : "1";
+  std::string trelvo = own_directory() + "/../bin/trelvo";
+  if (::access(trelvo.c_str(), X_OK) != 0) trelvo = own_directory() + "/trelvo";
+  std::printf("trelvo run: %d markers on 22 chromosomes, 4 members, share rows of %d markers, "
+              "%s thread(s)\n", per_chr * 22, block, threads.c_str());
   auto start = std::chrono::steady_clock::now();
   pid_t pid = ::fork();
   if (pid == 0) {
@@ -100,7 +103,8 @@ int main(int argc, char** argv) {
     std::FILE* quiet = std::freopen("trelvo.log", "w", stderr);
     (void)quiet;
     ::execl(trelvo.c_str(), trelvo.c_str(), "-share", "share.txt", "-filelist", "list.txt",
-            "-parafile", "para.txt", "-outfile", "cnv.txt", static_cast<char*>(nullptr));
+            "-parafile", "para.txt", "-outfile", "cnv.txt", "-threads", threads.c_str(),
+            static_cast<char*>(nullptr));
     _exit(127);
   }
   int status = 0;

@@ -13,6 +13,7 @@
 #include "OutputFile.h"
 #include "ShownText.h"
 #include "TextFile.h"
+#include "NumberFormat.h"
 
 namespace {
 
@@ -163,8 +164,7 @@ int save_no_dim(const Matrix<double>& m, const std::string& path) {
     for (int j = 0; j < m.num_cols(); ++j) {
       const double x = row[j];
       if (std::isfinite(x)) {
-        auto res = std::to_chars(number, number + sizeof number, x, std::chars_format::general, 6);
-        block.append(number, res.ptr);
+        block.append(number, format_g6(number, x));  // to_chars' digits, faster still
       } else {
         int n = std::snprintf(number, sizeof number, "%g", x);
         block.append(number, static_cast<size_t>(n));

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstddef>
+#include <type_traits>
 #include <utility>
 
 template <class T>
@@ -70,7 +71,12 @@ class Vector {
     destroy();
     len_ = 0;
     initialize(n);
-    set(value);
+    // The elements are value-initialised already; a class value equal to
+    // that (an empty string) need not be assigned to each of them again.
+    if constexpr (std::is_arithmetic_v<T>)
+      set(value);
+    else if (!(value == T()))
+      set(value);
   }
   // Position of the smallest element; the first of equal minima wins and an
   // empty vector gives 0.

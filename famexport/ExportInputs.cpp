@@ -7,7 +7,8 @@
 #include <unordered_map>
 
 #include "CallsFileMembers.h"
-#include "MarkerMapFile.h"
+#include "FileList.h"
+#include "MarkerMap.h"
 #include "TextFile.h"
 
 namespace famexport {
@@ -15,46 +16,46 @@ namespace famexport {
 bool read_file_list_samples(const std::string& path, std::vector<Member>& members,
                             std::string& error) {
   members.clear();
-  TextFile file;
-  if (!file.open(path)) {
+  FileList list;
+  const FileListStatus status = read_file_list(path, list);
+  if (status == FileListStatus::Unreadable) {
     error = "file list " + path + " could not be opened";
     return false;
   }
+  if (status == FileListStatus::Malformed) {
+    error = list.messages.empty() ? "file list " + path + " is malformed" : list.messages.front();
+    return false;
+  }
   std::unordered_map<std::string, long> seen;
-  std::string_view text;
-  std::string_view words[2];
-  while (file.next_line(text)) {
-    const int n = split_words(text, words, 2);
-    if (n == 0) continue;
-    const std::string where = path + " line " + std::to_string(file.line());
-    if (n < 2) {
-      error = where + ": record '" + std::string(words[0]) +
-              "' has no sample ID (a record is the intensity file and the sample ID)";
+  for (const FileListRecord& r : list.records) {
+    auto it = seen.emplace(r.sample_id, r.line);
+    if (!it.second) {
+      error = path + " line " + std::to_string(r.line) + ": sample " + r.sample_id +
+              " is named again (first on line " + std::to_string(it.first->second) +
+              "); every member needs its own sample ID";
       return false;
     }
     Member m;
-    m.sample = std::string(words[1]);
-    auto it = seen.emplace(m.sample, file.line());
-    if (!it.second) {
-      error = where + ": sample " + m.sample + " is named again (first on line " +
-              std::to_string(it.first->second) + "); every member needs its own sample ID";
-      return false;
-    }
+    m.sample = r.sample_id;
     members.push_back(std::move(m));
   }
   return true;
 }
 
-bool read_marker_map(const std::string& path, MapMarkers& map, std::string& error) {
-  MarkerMapFile file;
-  if (!file.open(path)) {
+bool read_marker_map(const std::string& path, bool all_names, MapMarkers& map,
+                     std::string& error) {
+  MarkerMap file;
+  MarkerMapOptions options;
+  options.all_names = all_names;
+  if (!file.read(path, options)) {
     error = "marker map " + path + " could not be opened";
     return false;
   }
-  MarkerMapRecord r;
-  while (file.next(r)) {
-    map.chr[r.chromosome].names.emplace_back(r.name);
-    map.chr[r.chromosome].positions.push_back(r.position);
+  for (int c = 1; c <= 22; ++c) {
+    for (const MapMarker& m : file.markers(c)) {
+      map.chr[c].names.emplace_back(m.name);
+      map.chr[c].positions.push_back(m.position);
+    }
   }
   return true;
 }

@@ -31,7 +31,8 @@ struct MapChromosome {
 struct MapMarkers {
   MapChromosome chr[23];
 };
-bool read_marker_map(const std::string& path, MapMarkers& map, std::string& error);
+bool read_marker_map(const std::string& path, bool all_names, MapMarkers& map,
+                     std::string& error);
 
 // Every line's first and last marker must be in the map with the name and
 // position the line gives; otherwise the calls were made on another map.

@@ -10,7 +10,7 @@ std::string usage_text() {
   return
       "usage: famexport --calls CALLS --filelist FILELIST --pfb MAP [--vcf OUT.vcf|OUT.vcf.gz]\n"
       "                 [--bed OUT.bed] [--rawcnv OUT.rawcnv] [--keep-pieces]\n"
-      "                 [--min-score X] [--chr-prefix TEXT]\n"
+      "                 [--min-score X] [--chr-prefix TEXT] [--allnames]\n"
       "Writes trelvo's CNV calls as VCF 4.2, BED and rawcnv, for every family member.\n"
       "\n"
       "  --calls FILE       CNV calls of trelvo (-outfile)\n"
@@ -25,6 +25,7 @@ std::string usage_text() {
       "                     a CNV that trelvo reports once per share row\n"
       "  --min-score X      mark VCF records whose confidence score (the calls' last\n"
       "                     column) is below X with the FILTER LowScore\n"
+      "  --allnames         read the map as trelvo -allnames does (markers of every name)\n"
       "  --chr-prefix TEXT  written before the chromosome number in VCF and BED\n"
       "                     (e.g. chr for UCSC); rawcnv always writes chrN\n"
       "  -h, --help         this text\n"
@@ -51,12 +52,12 @@ ParseResult parse_export_arguments(const std::vector<std::string>& args, ExportS
     }
     if (name == "-h" || name == "--help") return ParseResult::Help;
     if (name == "--version") return ParseResult::Version;
-    if (name == "--keep-pieces") {
+    if (name == "--keep-pieces" || name == "--allnames") {
       if (has_value) {
-        error = "option --keep-pieces takes no value";
+        error = "option " + name + " takes no value";
         return ParseResult::Error;
       }
-      s.keep_pieces = true;
+      (name == "--keep-pieces" ? s.keep_pieces : s.all_names) = true;
       continue;
     }
     std::string* path = nullptr;

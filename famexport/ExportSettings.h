@@ -15,6 +15,7 @@ struct ExportSettings {
   std::string bed_path;
   std::string rawcnv_path;
   bool keep_pieces = false;  // one record per calls line
+  bool all_names = false;    // the map was read by trelvo with -allnames
   bool has_min_score = false;
   double min_score = 0;      // FILTER LowScore below this confidence score
   std::string chr_prefix;    // put before chromosome numbers in VCF and BED

@@ -76,7 +76,7 @@ int run_famexport(const ExportSettings& s) {
                 " members)");
   }
   MapMarkers map;
-  if (!read_marker_map(s.map_path, map, error) ||
+  if (!read_marker_map(s.map_path, s.all_names, map, error) ||
       !check_calls_against_map(s.calls_path, calls, map, s.map_path, error) ||
       !apply_members_file(members_path, members, error))
     return fail(error);

@@ -5,12 +5,46 @@
 #include <string>
 
 #include "ShareConvert.h"
+#include "Version.h"
+
+namespace {
+
+const char* const kUsage = "usage: orvane -map MAP -sha SHARELIST -out OUT [-allnames]\n";
+
+const char* const kHelp =
+    "orvane: turns a share list into the share index file that trelvo reads: the first\n"
+    "and last SNP of every line become their marker index (plus 1) among the kept\n"
+    "markers of their chromosome in the marker map, numbered exactly as trelvo numbers\n"
+    "them (each chromosome sorted by position).\n"
+    "\n"
+    "  -map MAP       marker map (PFB: Name Chr Position PFB; a title line is skipped)\n"
+    "  -sha FILE      share list (sample-order form, as velmora writes it)\n"
+    "  -out FILE      share index file to write\n"
+    "  -allnames      use markers of every name, not only rs... and cn... (default: off)\n"
+    "  -h, --help     this text\n"
+    "  --version      the version\n";
+
+}  // namespace
 
 int Orvane_Main(int argc, char** argv) {
   std::string map_path, share_path, out_path;
   bool have_map = false, have_share = false, have_out = false;
+  MarkerMapOptions map_options;
   bool ok = true;
   for (int i = 1; i < argc && ok; ++i) {
+    if (std::strcmp(argv[i], "-h") == 0 || std::strcmp(argv[i], "--help") == 0) {
+      std::fputs(kUsage, stdout);
+      std::fputs(kHelp, stdout);
+      return 0;
+    }
+    if (std::strcmp(argv[i], "--version") == 0) {
+      std::printf("orvane %s\n", FAMCNV_VERSION);
+      return 0;
+    }
+    if (std::strcmp(argv[i], "-allnames") == 0) {
+      map_options.all_names = true;
+      continue;
+    }
     std::string* target = nullptr;
     bool* seen = nullptr;
     if (std::strcmp(argv[i], "-map") == 0) target = &map_path, seen = &have_map;
@@ -32,8 +66,8 @@ int Orvane_Main(int argc, char** argv) {
     ok = false;
   }
   if (!ok) {
-    std::fprintf(stderr, "usage: orvane -map MAP -sha SHARELIST -out OUT\n");
+    std::fputs(kUsage, stderr);
     return 1;
   }
-  return convert_share_list(map_path, share_path, out_path);
+  return convert_share_list(map_path, share_path, out_path, map_options);
 }

@@ -5,39 +5,14 @@
 #include <unordered_map>
 #include <vector>
 
-#include "MarkerMapFile.h"
+#include "MarkerMap.h"
 #include "OutputFile.h"
+#include "ShareList.h"
+#include "ShareRows.h"
 #include "ShownText.h"
 #include "TextFile.h"
 
 namespace {
-
-struct ShareLine {
-  long line = 0;
-  int chromosome = 0;
-  std::string_view first_snp;
-  std::string_view last_snp;
-  // The rest of the line after the last SNP: the labels, separated by
-  // whitespace. Kept as text, so that a line of millions of labels takes no
-  // more memory than the file itself.
-  std::string_view labels;
-};
-
-// Calls on_word(word) for every whitespace-separated word of text; returns
-// how many there were.
-template <class OnWord>
-std::size_t for_each_word(std::string_view text, OnWord on_word) {
-  std::size_t count = 0, i = 0;
-  const std::size_t n = text.size();
-  while (true) {
-    while (i < n && is_space(text[i])) ++i;
-    if (i >= n) return count;
-    const std::size_t start = i;
-    while (i < n && !is_space(text[i])) ++i;
-    on_word(text.substr(start, i - start));
-    ++count;
-  }
-}
 
 struct MarkerPlace {
   int chromosome = 0;  // 0: not in the map
@@ -67,69 +42,10 @@ class ErrorList {
   int count_ = 0;
 };
 
-std::string quoted(std::string_view word) { return "\"" + shown_word(word) + "\""; }
-
-bool read_share_lines(TextFile& file, std::vector<ShareLine>& lines, ErrorList& errors) {
-  std::string_view text;
-  long labels_line = 0;
-  size_t label_count = 0;
-  while (file.next_line(text)) {
-    std::string_view words[3];
-    size_t rest = 0;
-    const int leading = split_words(text, words, 3, &rest);
-    if (leading == 0) continue;
-    const long line = file.line();
-    // The labels are counted, and the first that is not an integer kept,
-    // in one pass over the text.
-    std::string_view bad_label;
-    bool all_integers = true;
-    const size_t labels = for_each_word(text.substr(rest), [&](std::string_view label) {
-      int value;
-      if (all_integers && !parse_int(label, value)) {
-        all_integers = false;
-        bad_label = label;
-      }
-    });
-    const size_t fields = static_cast<size_t>(leading) + labels;
-    if (fields < 5) {
-      errors.add(line, "a line needs the chromosome, the first and the last SNP and at least one "
-                       "label pair; this one has " + std::to_string(fields) + " fields");
-      continue;
-    }
-    ShareLine share;
-    share.line = line;
-    share.chromosome = chromosome_number(words[0]);
-    share.first_snp = words[1];
-    share.last_snp = words[2];
-    share.labels = text.substr(rest);
-    if (share.chromosome == 0) {
-      errors.add(line, "chromosome " + quoted(words[0]) + " is not one of the chromosomes 1 to 22");
-      continue;
-    }
-    if (labels_line == 0) {
-      labels_line = line;
-      label_count = labels;
-      if (label_count % 2 != 0)
-        errors.add(line, std::to_string(label_count) + " labels do not make pairs (one pair per member)");
-    } else if (labels != label_count) {
-      errors.add(line, std::to_string(labels) + " labels, but line " +
-                           std::to_string(labels_line) + " has " + std::to_string(label_count) +
-                           "; every line needs one label pair per member");
-      continue;
-    }
-    if (!all_integers) {
-      errors.add(line, "label " + quoted(bad_label) + " is not an integer");
-      continue;
-    }
-    lines.push_back(share);
-  }
-  return !errors.any();
-}
-
 }  // namespace
 
 int convert_share_list(const std::string& map_path, const std::string& share_path,
-                       const std::string& out_path) {
+                       const std::string& out_path, const MarkerMapOptions& map_options) {
   // Writing the output must never destroy an input.
   RunInput input;
   if (output_names_input(out_path, {{"share list", share_path}, {"MAP file", map_path}}, input)) {
@@ -143,8 +59,8 @@ int convert_share_list(const std::string& map_path, const std::string& share_pat
     return 1;
   }
   ErrorList errors(share_path);
-  std::vector<ShareLine> lines;
-  if (!read_share_lines(share_file, lines, errors)) {
+  std::vector<ShareListLine> lines;
+  if (!read_share_list(share_file, lines, [&](long line, const std::string& what) { errors.add(line, what); })) {
     errors.finish();
     return 1;
   }
@@ -157,28 +73,28 @@ int convert_share_list(const std::string& map_path, const std::string& share_pat
   // Only the SNPs that the share list names are looked for in the map.
   std::unordered_map<std::string_view, MarkerPlace> places;
   places.reserve(2 * lines.size());
-  for (const ShareLine& s : lines) {
+  for (const ShareListLine& s : lines) {
     places.emplace(s.first_snp, MarkerPlace());
     places.emplace(s.last_snp, MarkerPlace());
   }
 
-  MarkerMapFile map;
-  if (!map.open(map_path)) {
+  MarkerMap map;
+  if (!map.read(map_path, map_options)) {
     std::fprintf(stderr, "orvane: MAP file %s could not be opened\n", map_path.c_str());
     return 1;
   }
   int counts[23] = {0};
-  MarkerMapRecord record;
-  while (map.next(record)) {
-    const int index = counts[record.chromosome]++;
-    auto found = places.find(record.name);
-    // A name given twice in the map takes its last record, as in trelvo.
-    if (found != places.end()) found->second = {record.chromosome, index};
+  for (int c = 1; c <= 22; ++c) counts[c] = map.count(c);
+  // A name given twice in the map takes its last record, as in trelvo.
+  for (const MapPlace& place : map.file_order()) {
+    auto found = places.find(map.markers(place.chromosome)[place.index].name);
+    if (found != places.end()) found->second = {place.chromosome, place.index};
   }
 
   std::string out;
   out.reserve(lines.size() * 64);
-  for (const ShareLine& s : lines) {
+  std::vector<ShareSpan> spans;
+  for (const ShareListLine& s : lines) {
     if (counts[s.chromosome] == 0) {
       errors.add(s.line, "chromosome " + std::to_string(s.chromosome) + " has no markers in marker map " + map_path);
       continue;
@@ -188,7 +104,10 @@ int convert_share_list(const std::string& map_path, const std::string& share_pat
     bool ok = true;
     for (const auto& [name, place] : {std::make_pair(s.first_snp, first), std::make_pair(s.last_snp, last)}) {
       if (place.chromosome == 0) {
-        errors.add(s.line, "SNP " + shown_word(name) + " is not in marker map " + map_path);
+        errors.add(s.line, "SNP " + shown_word(name) + " is not in marker map " + map_path +
+                               (!map_options.all_names && !is_used_probe_name(name)
+                                    ? " (markers named other than rs... and cn... are used with -allnames)"
+                                    : ""));
         ok = false;
       } else if (place.chromosome != s.chromosome) {
         errors.add(s.line, "SNP " + shown_word(name) + " lies on chromosome " +
@@ -205,21 +124,28 @@ int convert_share_list(const std::string& map_path, const std::string& share_pat
       ok = false;
     }
     if (!ok || errors.any()) continue;
+    spans.push_back({s.chromosome, first.index + 1L, last.index + 1L, s.line});
     out += std::to_string(s.chromosome);
     out += ' ';
     out += std::to_string(first.index + 1);
     out += ' ';
     out += std::to_string(last.index + 1);
-    for_each_word(s.labels, [&](std::string_view label) {
+    for (std::string_view label : s.labels) {
       out += ' ';
       out.append(label.data(), label.size());
-    });
+    }
     out += '\n';
   }
   if (errors.any()) {
     errors.finish();
     return 1;
   }
+  // Overlapping rows would have every CNV inside them called twice.
+  const std::vector<std::string> overlaps = overlapping_share_rows(spans);
+  for (const std::string& overlap : overlaps)
+    std::fprintf(stderr, "orvane: share list %s: %s; every stretch of a chromosome must be given once.\n",
+                 share_path.c_str(), overlap.c_str());
+  if (!overlaps.empty()) return 1;
 
   std::string problem;
   if (!write_output_file(out_path, out, problem)) {

@@ -8,10 +8,13 @@
 
 #include <string>
 
+#include "MarkerMap.h"
+
 // Writes the share index file at out_path. Returns 0 when it was written; 1
 // after messages on the standard error stream naming the file and line at
 // fault, in which case no file at out_path has been made or changed.
 int convert_share_list(const std::string& map_path, const std::string& share_path,
-                       const std::string& out_path);
+                       const std::string& out_path,
+                       const MarkerMapOptions& map_options = MarkerMapOptions());
 
 #endif

@@ -28,6 +28,8 @@ struct EmissionModel {
   double log_baf_sd[5][5] = {};
   double pi = 0;
   double pi0 = 0;
+  // ln((1 - pi0) * 1 + pi0): copy number 0's BAF likelihood is always 1.
+  double log_baf_zero = 0;
 
   // False (and nothing set) when lrr_means or lrr_sds hold fewer than 5
   // entries or baf_sds fewer than 4.
@@ -86,17 +88,27 @@ bool AdmitPredecessor(const int* hs, const int* ds, const int* hp, const int* dp
 // ---- Viterbi steps -------------------------------------------------------
 
 // A state space with the path weights applied: per state its prior terms,
-// per predecessor entry its change costs.
+// and its predecessors grouped by the cost of the step from them.
 struct WeightedSpace {
   StateSpace space;
   std::vector<double> prior_hap;     // weight[0] * hap_dev
   std::vector<double> prior_denovo;  // weight[2] * denovo_dev
-  struct Step {
-    int pred;
-    double hap_cost;     // hap_change * weight[1]
-    double denovo_cost;  // denovo_change * weight[3]
+  // The predecessors of one state whose steps cost the same: hap_change *
+  // weight[1] and denovo_change * weight[3]; entries pred[begin..end) in
+  // ascending state number.
+  struct StepClass {
+    double hap_cost;
+    double denovo_cost;
+    int begin;
+    int end;
   };
-  std::vector<Step> steps;  // laid out as space.pred
+  // Classes of state s: classes[class_start[s] .. class_start[s+1]-1], the
+  // cheapest steps first.
+  std::vector<int> class_start;
+  std::vector<StepClass> classes;
+  std::vector<int> pred;
+  // At least 1 and at least every class's |hap_cost| + |denovo_cost|.
+  double step_cost_limit = 1;
 };
 
 void ApplyPathWeights(const Vector<double>& path_weights, WeightedSpace& weighted);
@@ -107,7 +119,8 @@ void MarkerCosts(const WeightedSpace& w, const double* lrr_cost, const double* b
                  double* marker_cost);
 
 // One forward step at a marker other than the chromosome's first: cur[v] is
-// the lowest candidate below the 1e7 cap, back[v] its predecessor (-1 when
+// the lowest candidate prev[p] + marker_cost[v] + hap_cost + denovo_cost
+// (added in this order) below the 1e7 cap, back[v] its predecessor (-1 when
 // none was below the cap). Equal candidates keep the lower state number.
 void ForwardStep(const WeightedSpace& w, const double* marker_cost, const double* prev,
                  double* cur, int* back);

@@ -6,13 +6,34 @@
 #ifndef TRELVO_INTENSITY_H
 #define TRELVO_INTENSITY_H
 
+#include <cstdio>
 #include <map>
 #include <unordered_map>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "FileList.h"
+#include "MarkerNameMap.h"
 #include "Matrix.h"
 #include "Vector.h"
+
+struct TrelvoSettings;
+
+// Results of readINTFileAllChr and ReadSample.
+enum {
+  kSampleRead = 0,            // the sample's values are loaded
+  kSampleUnreadable = 1,      // the file could not be opened
+  kSampleColumnsMissing = 2,  // its title line lacks a needed column
+  kSampleNoMarker = 3,        // no record names a marker of the map
+};
+
+// What reading a sample found beyond its values: markers whose position the
+// file also gives, and how many of those positions differ from the map's.
+struct SamplePositions {
+  long compared = 0;
+  long differing = 0;
+};
 
 // CNVCalling_LASSO's status when the run cannot go on.
 constexpr int kCallingStopped = 2;
@@ -30,9 +51,25 @@ class Intensity {
   //  Intensity_driver.cpp)
   int InitialIntensity();
   int readMAPFile(const std::string& path);
-  int readINTFileAllChr(const std::string& path);
+  // sample_id chooses among the columns of a file holding several samples.
+  int readINTFileAllChr(const std::string& path, const std::string& sample_id = std::string());
   Vector<double> Normalization_Single_lasso_RS_CNV();
-  double stand5(const Vector<double>& values, double centre);
+  double stand5(const Vector<double>& values, double centre) const;
+  // readINTFileAllChr and Normalization_Single_lasso_RS_CNV on the caller's
+  // sample vectors, with their messages written to log: several samples can
+  // be read side by side against one marker map. ReadSample needs ChrStart
+  // set.
+  int ReadSample(const std::string& path, const std::string& sample_id, Vector<double>& LRR,
+                 Vector<double>& BAF, Vector<int>& CNProbe, std::FILE* log,
+                 SamplePositions& positions) const;
+  // The warning, once per run, that a sample's positions mostly differ from
+  // the map's (another genome build); written to log.
+  void WarnOfOtherBuild(const std::string& path, const SamplePositions& positions, std::FILE* log);
+  Vector<double> NormaliseSample(Vector<double>& LRR, Vector<int>& CNProbe, std::FILE* log) const;
+  // ChrStart from ChrMarkerNum: chromosome c's markers begin at global index
+  // ChrStart[c]; ChrStart[23] is the total.
+  void SetChrStart();
+  // The design's entry point: CallFamily with settings of these values.
   int Nuclear_Family_LASSO_Calling(int chromosome, int StartSubject, int EndSubject,
                                    const std::string& map_path, const std::string& share_path,
                                    const std::string& filelist_path, int baf_max, int all_states,
@@ -43,6 +80,48 @@ class Intensity {
   int FindMarker(const char* name, std::size_t length, int& marker_index) const;
   // ---- end of marker map, sample reading, normalisation, driver ------------
 
+  // ---- the family calling driver (Intensity_driver.cpp) --------------------
+  // A whole run: the steps below in this order, each after the one before it
+  // ended well. 0, or 1 when a step failed or a share row had to be skipped.
+  int CallFamily(const TrelvoSettings& settings);
+  // The steps. Each says what went wrong and returns 1, or returns 0.
+  // Runs orvane so that the share index file is made afresh from the share
+  // list.
+  int RunShareConversion(const TrelvoSettings& settings);
+  // Reads the share index file into ShareIndex and checks its shape;
+  // ShareMembers becomes its number of label pairs.
+  int ReadShareIndex(const TrelvoSettings& settings);
+  // Reads the marker map and sizes the family matrices, all missing.
+  int ReadMarkerMap(const TrelvoSettings& settings);
+  // Stops a run in which no share row lies on a chromosome that is called
+  // and has markers: it could call nothing.
+  int CheckShareRowsFit(const TrelvoSettings& settings);
+  // Reads and checks the parameter file, so that a fault in it stops the run
+  // before any sample is loaded.
+  int CheckParameterFile(const TrelvoSettings& settings);
+  // Reads the file list into FileListRecords and checks that the records to
+  // place fit the share index file's members.
+  int ReadFileList(const TrelvoSettings& settings);
+  // Reads, normalises and checks the members of the subject range into
+  // their columns of the family matrices; LoadedMembers becomes the number
+  // of columns the raw matrices keep.
+  int LoadMembers(const TrelvoSettings& settings);
+  // Empties the output file, the first time only: a run's calls are then
+  // appended to it. 0, or 1 (and no message) when it cannot be opened for
+  // writing.
+  int StartOutput(const std::string& out_path);
+  // Writes <outfile>.members.tsv: per file-list record, its sample, whether
+  // it was used (or why not) and its SNP-probe spread.
+  int WriteMembers(const TrelvoSettings& settings);
+  // Writes the raw family matrices of one chromosome; 1 (and its message in
+  // log) when one of the two files could not be written.
+  int WriteRawMatrices(const TrelvoSettings& settings, int chromosome, std::FILE* log) const;
+  // Writes the raw matrices of every chromosome of the run with share rows
+  // and calls it. Both run on settings.threads threads, with every file and
+  // message as in a sequential run.
+  int CallChromosomes(const TrelvoSettings& settings);
+  // ---- end of the family calling driver ------------------------------------
+
   // ---- family CNV model (Intensity_calling.cpp and the model files) --------
   // Decodes every share row of one chromosome and writes its CNV lines.
   // Returns 0, or 1 when a share row outside the model had to be skipped, or
@@ -52,6 +131,33 @@ class Intensity {
                        Vector<double>& pfb, int baf_max, int all_states, Matrix<int> share_rows,
                        double PI, double lam, const std::string& para_path, int chromosome,
                        const std::string& out_path);
+  // Its parts, run in this order for each chromosome; the driver runs the
+  // decoding of many share rows side by side.
+  // The parameter file read and checked: LRR means and spreads of copy
+  // numbers 0..4, BAF spreads. 0, or kCallingStopped after the message of a
+  // file that cannot be used ("Can't open ..." on the standard output stream
+  // for one that cannot be read); the caller then ends the run.
+  struct CallingParameters {
+    Vector<double> lrr_means, lrr_sds, baf_sds;
+  };
+  static int ReadCallingParameters(const std::string& para_path, CallingParameters& parameters);
+  // The output file opened for appending its lines (emptied first by
+  // StartOutput); nullptr after a message when it cannot be opened.
+  std::FILE* OpenCallsFile(const std::string& out_path);
+  // Markers of the chromosome that the matrices, frequencies and map cover.
+  int CallableMarkers(const Matrix<double>& family_lrr, const Matrix<double>& family_baf,
+                      const Vector<double>& pfb, int chromosome) const;
+  // Decodes share rows first_row .. end_row-1 and appends their CNV lines to
+  // lines; a row outside the model is named in log and skipped, and makes
+  // the result 1.
+  int CallShareRows(const Matrix<double>& family_lrr, const Matrix<double>& family_baf,
+                    const Vector<double>& pfb, int baf_max, int all_states,
+                    const Matrix<int>& share_rows, int first_row, int end_row,
+                    const CallingParameters& parameters, double PI, double lam, int chromosome,
+                    int markers, std::string& lines, std::FILE* log) const;
+  // Writes lines and closes the file; kCallingStopped after a message when
+  // they could not be written, else 0.
+  static int CloseCallsFile(std::FILE* out, const std::string& lines, const std::string& out_path);
   // ---- end of family CNV model ---------------------------------------------
 
   // Marker map, by chromosome number 1..22 (slot 0 unused).
@@ -64,8 +170,8 @@ class Intensity {
   std::map<std::string, int> ChrNameToID;
   // Marker name to chromosome and to marker index; the keys are views of the
   // MarkerName strings, so a lookup needs no string of its own.
-  std::unordered_map<std::string_view, int> MarkerChr;
-  std::unordered_map<std::string_view, int> MarkerIndex;
+  MarkerNameMap MarkerChr;
+  MarkerNameMap MarkerIndex;
 
   // The sample being loaded, by global marker index; -1000 marks missing.
   Vector<double> LRR;
@@ -77,13 +183,31 @@ class Intensity {
   Matrix<double> FamilyBAF[23];
 
   // ---- further state of the driver and the calling step --------------------
-  // The first CNVCalling_LASSO call of a run empties the output file; later
-  // calls append to it.
+  // Set once StartOutput has emptied the output file; CNVCalling_LASSO then
+  // appends to it.
   bool OutputStarted = false;
+  // The share index file: chromosome, first and last marker, two labels per
+  // member; and its number of members.
+  Matrix<int> ShareIndex;
+  int ShareMembers = 0;
+  // The file list's records, in file order.
+  std::vector<FileListRecord> FileListRecords;
+  // Per file-list record, what became of it ("used", or why not) and its
+  // SNP-probe spread (not a number when it was not normalised).
+  std::vector<std::string> MemberStatus;
+  std::vector<double> MemberSpread;
+  // Columns of the family matrices that the raw matrix files keep.
+  int LoadedMembers = 0;
   // By global index: 1 when MarkerChr and MarkerIndex map the marker's name
   // to this very marker (0 for an earlier record of a name given twice), so the sample
   // reader may take a marker found by position instead of by name.
   Vector<int> NameHeld;
+  // Set before readMAPFile: use markers of every name (not only rs... and
+  // cn...); copy-number-only probes are then also those of frequency 1.5 or
+  // more.
+  bool AllNames = false;
+  // Set once the warning that sample and map positions differ was given.
+  bool BuildWarned = false;
   // ---- end of further state ------------------------------------------------
 };
 

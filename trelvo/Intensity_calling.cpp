@@ -10,11 +10,12 @@
 #include "FamilyModel_engine.h"
 #include "Intensity.h"
 #include "MatrixFile.h"
+#include "ParameterFile.h"
 
 namespace {
 
 // The run cannot go on without its parameters or output: says why and gives
-// the status that tells the driver to stop.
+// the status that tells the caller to stop.
 int fail(const std::string& message) {
   std::fflush(stdout);
   std::fprintf(stderr, "\n%s\n", message.c_str());
@@ -29,68 +30,68 @@ void append_number(std::string& out, long long value) {
 
 }  // namespace
 
-int Intensity::CNVCalling_LASSO(Matrix<double>& family_lrr, Matrix<double>& family_baf,
-                                Vector<double>& pfb, int baf_max, int all_states,
-                                Matrix<int> share_rows, double PI, double lam,
-                                const std::string& para_path, int chromosome,
-                                const std::string& out_path) {
+int Intensity::ReadCallingParameters(const std::string& para_path, CallingParameters& result) {
   // Rows: LRR means, LRR standard deviations (copy numbers 0..4), BAF
   // spreads (homozygous, 1/2, 1/3 and 2/3, 1/4 and 3/4). Read again for every
   // chromosome, as the file may be shared by several runs.
-  Matrix<double> parameters;
-  if (read_without_dim(parameters, para_path) != 0) return kCallingStopped;
-  if (parameters.num_cols() < 5)
-    return fail("Parameter file " + para_path + ": rows of " + std::to_string(parameters.num_cols()) +
-         " values; the LRR means and LRR standard deviations need 5 values each (copy numbers 0 "
-         "to 4) and the BAF spreads at least 4.");
-  if (parameters.num_rows() < 3)
-    return fail("Parameter file " + para_path + ": " + std::to_string(parameters.num_rows()) +
-         " complete row(s) of " + std::to_string(parameters.num_cols()) +
-         " values; three are needed (LRR means, LRR standard deviations, BAF spreads).");
-  // A spread that is zero, negative or not a number (or a mean that is not
-  // a number) turns every emission cost into a value that is not a number,
-  // and the decoder would then silently call nothing.
-  static const char* const kRowNames[3] = {"LRR mean", "LRR standard deviation", "BAF spread"};
-  for (int r = 0; r < 3; ++r) {
-    const int used = r == 2 ? 4 : 5;  // the fifth BAF spread is not used
-    for (int v = 0; v < used; ++v) {
-      const double value = parameters[r][v];
-      const bool ok = r == 0 ? std::isfinite(value) : std::isfinite(value) && value > 0;
-      if (!ok) {
-        char text[64];
-        std::snprintf(text, sizeof text, "%g", value);
-        return fail("Parameter file " + para_path + ": row " + std::to_string(r + 1) + ", value " +
-             std::to_string(v + 1) + ": " + kRowNames[r] + " " + text + " is not " +
-             (r == 0 ? "a finite number." : "a positive finite number."));
-      }
-    }
+  ModelParameters parameters;
+  std::string problem;
+  switch (read_parameter_file(para_path, parameters, problem)) {
+    case ParameterFileStatus::Read: break;
+    case ParameterFileStatus::Unreadable:
+      std::printf("Can't open %s for reading.\n", para_path.c_str());
+      std::fflush(stdout);
+      return kCallingStopped;
+    case ParameterFileStatus::Invalid: return fail(problem);
   }
-  const Vector<double> lrr_means = parameters.getRow(0);
-  const Vector<double> lrr_sds = parameters.getRow(1);
-  const Vector<double> baf_sds = parameters.getRow(2);
-  const Vector<double> weights = PathWeights(lam);
+  result.lrr_means = parameters.lrr_means;
+  result.lrr_sds = parameters.lrr_sds;
+  result.baf_sds = parameters.baf_sds;
+  return 0;
+}
 
-  std::FILE* out = std::fopen(out_path.c_str(), OutputStarted ? "a" : "w");
-  if (!out) return fail("CNV output file " + out_path + " could not be opened for writing.");
-  OutputStarted = true;
+std::FILE* Intensity::OpenCallsFile(const std::string& out_path) {
+  std::FILE* out = StartOutput(out_path) == 0 ? std::fopen(out_path.c_str(), "a") : nullptr;
+  if (!out) fail("CNV output file " + out_path + " could not be opened for writing.");
+  return out;
+}
 
-  const bool known_chromosome = chromosome >= 1 && chromosome <= 22;
+int Intensity::CloseCallsFile(std::FILE* out, const std::string& lines, const std::string& out_path) {
+  const bool written = std::fwrite(lines.data(), 1, lines.size(), out) == lines.size();
+  if (std::fclose(out) != 0 || !written)
+    return fail("CNV output file " + out_path + " could not be written.");
+  return 0;
+}
+
+int Intensity::CallableMarkers(const Matrix<double>& family_lrr, const Matrix<double>& family_baf,
+                               const Vector<double>& pfb, int chromosome) const {
   int markers = family_lrr.num_rows();
   if (family_baf.num_rows() < markers) markers = family_baf.num_rows();
   if (pfb.size() < markers) markers = pfb.size();
-  if (known_chromosome) {
+  if (chromosome >= 1 && chromosome <= 22) {
     if (MarkerName[chromosome].size() < markers) markers = MarkerName[chromosome].size();
     if (MarkerPos[chromosome].size() < markers) markers = MarkerPos[chromosome].size();
   }
+  return markers;
+}
+
+int Intensity::CallShareRows(const Matrix<double>& family_lrr, const Matrix<double>& family_baf,
+                             const Vector<double>& pfb, int baf_max, int all_states,
+                             const Matrix<int>& share_rows, int first_row, int end_row,
+                             const CallingParameters& parameters, double PI, double lam,
+                             int chromosome, int markers, std::string& lines,
+                             std::FILE* log) const {
+  const Vector<double> weights = PathWeights(lam);
+  const bool known_chromosome = chromosome >= 1 && chromosome <= 22;
   const int members =
       family_lrr.num_cols() == family_baf.num_cols() ? family_lrr.num_cols() : -1;
 
-  FamilyDecoder decoder(weights, lrr_means, lrr_sds, baf_sds, PI, baf_max, all_states);
+  FamilyDecoder decoder(weights, parameters.lrr_means, parameters.lrr_sds, parameters.baf_sds, PI,
+                        baf_max, all_states);
   Matrix<int> path;
   Vector<double> confidence;
-  std::string lines;
   bool skipped = false;
-  for (int j = 0; j < share_rows.num_rows(); ++j) {
+  for (int j = first_row; j < end_row; ++j) {
     std::string problem;
     if (!known_chromosome)
       problem = "the chromosome is not one of 1 to 22";
@@ -100,7 +101,7 @@ int Intensity::CNVCalling_LASSO(Matrix<double>& family_lrr, Matrix<double>& fami
       problem = ShareRowProblem(share_rows, j, members, markers);
     if (problem.empty() && !decoder.ready()) problem = "the model parameters are incomplete";
     if (!problem.empty()) {
-      std::fprintf(stderr, "\nChromosome %d, share row %d (markers %d to %d): %s; the row is skipped.\n",
+      std::fprintf(log, "\nChromosome %d, share row %d (markers %d to %d): %s; the row is skipped.\n",
                    chromosome, j + 1, share_rows.num_cols() > 0 ? share_rows[j][0] : 0,
                    share_rows.num_cols() > 1 ? share_rows[j][1] : 0, problem.c_str());
       skipped = true;
@@ -148,10 +149,25 @@ int Intensity::CNVCalling_LASSO(Matrix<double>& family_lrr, Matrix<double>& fami
     }
   }
 
-  const bool written = std::fwrite(lines.data(), 1, lines.size(), out) == lines.size();
-  if (std::fclose(out) != 0 || !written)
-    return fail("CNV output file " + out_path + " could not be written.");
   // A skipped share row leaves part of the chromosome uncalled: the lines of
   // the other rows stand, and the caller learns that the run is incomplete.
   return skipped ? 1 : 0;
+}
+
+int Intensity::CNVCalling_LASSO(Matrix<double>& family_lrr, Matrix<double>& family_baf,
+                                Vector<double>& pfb, int baf_max, int all_states,
+                                Matrix<int> share_rows, double PI, double lam,
+                                const std::string& para_path, int chromosome,
+                                const std::string& out_path) {
+  CallingParameters parameters;
+  if (ReadCallingParameters(para_path, parameters) != 0) return kCallingStopped;
+  std::FILE* out = OpenCallsFile(out_path);
+  if (!out) return kCallingStopped;
+  std::string lines;
+  const int result =
+      CallShareRows(family_lrr, family_baf, pfb, baf_max, all_states, share_rows, 0,
+                    share_rows.num_rows(), parameters, PI, lam, chromosome,
+                    CallableMarkers(family_lrr, family_baf, pfb, chromosome), lines, stderr);
+  if (CloseCallsFile(out, lines, out_path) != 0) return kCallingStopped;
+  return result;
 }

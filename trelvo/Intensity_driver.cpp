@@ -4,20 +4,26 @@
 // raw family matrices and hands each chromosome with share rows to the
 // calling step.
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "FamilyModel.h"
+#include "FileList.h"
 #include "Intensity.h"
 #include "MatrixFile.h"
+#include "OrderedTasks.h"
 #include "OutputFile.h"
-#include "ShownText.h"
-#include "TextFile.h"
+#include "ParameterFile.h"
+#include "ShareRows.h"
 #include "ToolRunner.h"
+#include "Trelvo_Settings.h"
 
 namespace {
 
@@ -34,54 +40,19 @@ bool can_open(const std::string& path) {
   return readable;
 }
 
-struct FileListRecord {
-  std::string_view path;
-  std::string_view sample_id;
-  long line;
-};
+std::string share_index_path(const TrelvoSettings& s) { return s.share_path + ".SHTemp"; }
 
-// Records of two words, in file order. A last word without its partner is
-// no record.
-std::vector<FileListRecord> read_file_list(TextFile& file) {
-  std::vector<FileListRecord> records;
-  std::string_view path, id;
-  while (file.next_word(path)) {
-    long line = file.line();
-    if (!file.next_word(id)) {
-      std::fprintf(stderr, "Intensity list file %s, line %ld: \"%s\" has no sample ID; it is not used.\n",
-                   file.path().c_str(), line, shown_word(path).c_str());
-      break;
-    }
-    records.push_back({path, id, line});
-  }
-  return records;
-}
+// The first record of the subject range, one-based.
+int first_subject(const TrelvoSettings& s) { return s.StartSubject < 1 ? 1 : s.StartSubject; }
 
-// True, after a message, when out_path is one of the signal files the file
-// list names: the calls would overwrite it. Looked at before anything is
-// written; the list's own faults are told when it is read.
-bool output_is_a_signal_file(const std::string& filelist_path, const std::string& out_path) {
-  TextFile list;
-  if (!list.open(filelist_path)) return false;
-  std::string_view path, id;
-  while (list.next_word(path)) {
-    const long line = list.line();
-    if (same_file(std::string(path), out_path)) {
-      std::fprintf(stderr,
-                   "\nCNV output file %s is the intensity file %s of intensity list file %s, line "
-                   "%ld; it would be overwritten. Choose another -outfile.\n",
-                   out_path.c_str(), std::string(path).c_str(), filelist_path.c_str(), line);
-      return true;
-    }
-    if (!list.next_word(id)) break;
-  }
-  return false;
-}
+bool chromosome_in_run(const TrelvoSettings& s, int c) { return s.chromosome == 0 || s.chromosome == c; }
 
-// Runs orvane so that the share index file at index_path is made afresh from
-// the share list; 0 when it ended well.
-int make_share_index(const std::string& map_path, const std::string& share_path,
-                     const std::string& index_path) {
+}  // namespace
+
+int Intensity::RunShareConversion(const TrelvoSettings& s) {
+  const std::string& map_path = s.map_path;
+  const std::string& share_path = s.share_path;
+  const std::string index_path = share_index_path(s);
   // A share index file of an earlier run must never stand in for this one.
   if (std::remove(index_path.c_str()) != 0 && errno != ENOENT) {
     std::fprintf(stderr, "\nShare file  %s  from an earlier run could not be removed: %s\n",
@@ -95,7 +66,8 @@ int make_share_index(const std::string& map_path, const std::string& share_path,
                  looked_at.c_str());
     return 1;
   }
-  const std::vector<std::string> args = {"-map", map_path, "-sha", share_path, "-out", index_path};
+  std::vector<std::string> args = {"-map", map_path, "-sha", share_path, "-out", index_path};
+  if (s.ALL_NAMES) args.push_back("-allnames");
   std::fprintf(stderr, "\n %s", tool.c_str());
   for (const std::string& a : args) std::fprintf(stderr, " %s", a.c_str());
   std::fprintf(stderr, "\n");
@@ -115,28 +87,14 @@ int make_share_index(const std::string& map_path, const std::string& share_path,
   return 0;
 }
 
-}  // namespace
-
-int Intensity::Nuclear_Family_LASSO_Calling(int chromosome, int StartSubject, int EndSubject,
-                                            const std::string& map_path,
-                                            const std::string& share_path,
-                                            const std::string& filelist_path, int baf_max,
-                                            int all_states, double PI, double lam,
-                                            const std::string& para_path,
-                                            const std::string& out_path) {
-  const std::time_t start = std::time(nullptr);
-
-  if (output_is_a_signal_file(filelist_path, out_path)) return 1;
-  const std::string index_path = share_path + ".SHTemp";
-  if (make_share_index(map_path, share_path, index_path) != 0) return 1;
-
+int Intensity::ReadShareIndex(const TrelvoSettings& s) {
+  const std::string index_path = share_index_path(s);
   if (!can_open(index_path)) {
     std::fprintf(stderr, "Share file  %s  could not be opened\n", index_path.c_str());
     return 1;
   }
-  Matrix<int> share;
-  if (read_without_dim(share, index_path) != 0) return 1;
-  const int width = share.num_cols();
+  if (read_without_dim(ShareIndex, index_path) != 0) return 1;
+  const int width = ShareIndex.num_cols();
   const int members = width / 2 - 1;
   if (width < 5 || width % 2 == 0) {
     std::fprintf(stderr,
@@ -155,145 +113,499 @@ int Intensity::Nuclear_Family_LASSO_Calling(int chromosome, int StartSubject, in
                  index_path.c_str(), members, kMaxChildren);
     return 1;
   }
+  // Overlapping rows would have every CNV inside them called twice.
+  std::vector<ShareSpan> spans;
+  for (int r = 0; r < ShareIndex.num_rows(); ++r)
+    spans.push_back({ShareIndex[r][0], ShareIndex[r][1], ShareIndex[r][2], r + 1L});
+  const std::vector<std::string> overlaps = overlapping_share_rows(spans);
+  for (const std::string& overlap : overlaps)
+    std::fprintf(stderr, "\nShare file  %s: %s; every stretch of a chromosome must be given once.\n",
+                 index_path.c_str(), overlap.c_str());
+  if (!overlaps.empty()) return 1;
+  ShareMembers = members;
+  return 0;
+}
 
+
+int Intensity::ReadMarkerMap(const TrelvoSettings& s) {
   InitialIntensity();
-  if (readMAPFile(map_path) != 0) return 1;
-
+  AllNames = s.ALL_NAMES;
+  if (readMAPFile(s.map_path) != 0) return 1;
   // Rows whose markers or labels lie outside the design are reported and
   // skipped by the calling step, and make the run end with status 1.
-
-  const Vector<int> chr_start = ChrStart;
   for (int c = 1; c <= 22; ++c) {
-    FamilyLRR[c].resize(ChrMarkerNum[c], members, -1000.0);
-    FamilyBAF[c].resize(ChrMarkerNum[c], members, -1000.0);
+    FamilyLRR[c].resize(ChrMarkerNum[c], ShareMembers, -1000.0);
+    FamilyBAF[c].resize(ChrMarkerNum[c], ShareMembers, -1000.0);
   }
-  std::fprintf(stderr, "\nBuild Hash Table of Probes Time: %gs.\n", seconds_since(start));
+  return 0;
+}
 
-  TextFile list;
-  if (!list.open(filelist_path)) {
-    std::fprintf(stderr, "Intensity list file  %s  could not be opened\n", filelist_path.c_str());
+int Intensity::CheckShareRowsFit(const TrelvoSettings& s) {
+  std::string chromosomes;
+  for (int r = 0; r < ShareIndex.num_rows(); ++r) {
+    const int c = ShareIndex[r][0];
+    if (c >= 1 && c <= 22 && chromosome_in_run(s, c) && ChrMarkerNum[c] > 0) return 0;
+    const std::string name = std::to_string(c);
+    if ((" " + chromosomes + ",").find(" " + name + ",") == std::string::npos)
+      chromosomes += (chromosomes.empty() ? "" : ", ") + name;
+  }
+  std::fprintf(stderr,
+               "\nNo share row fits this run, so no CNV can be called: share file  %s  has rows for "
+               "chromosome(s) %s, ",
+               share_index_path(s).c_str(), chromosomes.empty() ? "(none)" : chromosomes.c_str());
+  if (s.chromosome != 0)
+    std::fprintf(stderr, "but the run calls chromosome %d (-chrid).\n", s.chromosome);
+  else
+    std::fprintf(stderr, "none of which has markers in MAP file %s.\n", s.map_path.c_str());
+  return 1;
+}
+
+int Intensity::CheckParameterFile(const TrelvoSettings& s) {
+  ModelParameters parameters;
+  std::string error;
+  switch (read_parameter_file(s.para_path, parameters, error)) {
+    case ParameterFileStatus::Read: return 0;
+    case ParameterFileStatus::Unreadable:
+      std::printf("Can't open %s for reading.\n", s.para_path.c_str());
+      std::fflush(stdout);
+      return 1;
+    case ParameterFileStatus::Invalid: break;
+  }
+  std::fprintf(stderr, "\n%s\n", error.c_str());
+  return 1;
+}
+
+int Intensity::ReadFileList(const TrelvoSettings& s) {
+  FileList list;
+  const FileListStatus status = read_file_list(s.filelist_path, list);
+  if (status == FileListStatus::Unreadable) {
+    std::fprintf(stderr, "Intensity list file  %s  could not be opened\n", s.filelist_path.c_str());
     return 1;
   }
-  if (StartSubject < 1) StartSubject = 1;
-  const std::vector<FileListRecord> records = read_file_list(list);
+  for (const std::string& message : list.messages) std::fprintf(stderr, "%s\n", message.c_str());
+  if (status == FileListStatus::Malformed) return 1;
+  FileListRecords = std::move(list.records);
 
   // Records before the subject range are counted (they keep their columns)
   // but not loaded; records after it are not counted.
+  const int start = first_subject(s);
   int counted = 0;
-  for (size_t r = 0; r < records.size(); ++r)
-    if (counted + 1 < StartSubject || counted + 1 <= EndSubject) ++counted;
-  if (counted > members) {
+  for (size_t r = 0; r < FileListRecords.size(); ++r)
+    if (counted + 1 < start || counted + 1 <= s.EndSubject) ++counted;
+  if (counted > ShareMembers) {
     std::fprintf(stderr,
                  "\nIntensity list file  %s  names %d family members to place, but share file  %s  "
                  "has label pairs for only %d; both must list the same members.\n",
-                 filelist_path.c_str(), counted, index_path.c_str(), members);
+                 s.filelist_path.c_str(), counted, share_index_path(s).c_str(), ShareMembers);
     return 1;
   }
+  return 0;
+}
 
+namespace {
+
+// One member of the file list as it is loaded: its column, its messages and
+// its normalised values until they are placed.
+struct MemberLoad {
+  int column = 0;
+  const FileListRecord* record = nullptr;
+  std::unique_ptr<MessageBuffer> log;
+  Vector<double> lrr, baf;
+  Vector<int> cn_probe;
+  bool loaded = false;
+  const char* status = "outside_range";  // "used", or why not
+  double spread = std::nan("");          // SNP-probe spread, when normalised
+  SamplePositions positions;
+};
+
+// True when every marker flagged in `earlier` is flagged in `flags` too.
+bool flags_cover(const Vector<int>& flags, const Vector<int>& earlier) {
+  for (int g = 0; g < earlier.size(); ++g)
+    if (earlier[g] != 0 && (g >= flags.size() || flags[g] == 0)) return false;
+  return true;
+}
+
+// Reads, normalises and checks one member, its messages kept in its buffer.
+// The copy-number probe flags start from `earlier` (none when null): the
+// sample reader only ever adds flags, so in a sequential run each member
+// starts from the flags of all members read before it.
+void load_member(const Intensity& in, MemberLoad& m, const Vector<int>* earlier) {
+  m.log.reset(new MessageBuffer);
+  m.cn_probe = earlier ? *earlier : Vector<int>();
+  std::FILE* log = m.log->file();
+  const std::time_t sample_start = std::time(nullptr);
+  const std::string& path = m.record->path;
+  std::fprintf(log, "\nReading File:... %d ... %s", m.column + 1, path.c_str());
+  m.loaded = true;
+  m.status = "used";
+  m.spread = std::nan("");
+  int read = kSampleRead;
+  if (!can_open(path)) {
+    std::fprintf(log, "\t\t intensity data missing.");
+    m.loaded = false;
+    m.status = "missing_file";
+  } else if ((read = in.ReadSample(path, m.record->sample_id, m.lrr, m.baf, m.cn_probe, log, m.positions)) !=
+             kSampleRead) {
+    // Opened a moment ago but not readable now (or a folder), or without
+    // any usable record: the reader has said so, and the previous sample
+    // must not stand in for it.
+    m.loaded = false;
+    m.status = read == kSampleColumnsMissing ? "missing_columns"
+               : read == kSampleNoMarker     ? "no_marker_found"
+                                             : "missing_file";
+  } else {
+    Vector<double> figures = in.NormaliseSample(m.lrr, m.cn_probe, log);
+    m.spread = figures[2];
+    // A spread that is not a number says nothing good about the sample.
+    if (!(figures[2] < 0.35)) {
+      std::fprintf(log, " Data quality is bad.\n This sample is ignored.");
+      m.loaded = false;
+      m.status = "bad_quality";
+    }
+  }
+  std::fprintf(log, "\t...Done. Time: %gs.\n", seconds_since(sample_start));
+}
+
+}  // namespace
+
+int Intensity::LoadMembers(const TrelvoSettings& s) {
+  const int start = first_subject(s);
+  std::vector<MemberLoad> members;
   int k = 0;
-  for (const FileListRecord& record : records) {
-    if (k + 1 < StartSubject) {
+  for (const FileListRecord& record : FileListRecords) {
+    if (k + 1 < start) {
       ++k;
       continue;
     }
-    if (k + 1 > EndSubject) continue;
-
-    const std::time_t sample_start = std::time(nullptr);
-    const std::string path(record.path);
-    std::fprintf(stderr, "\nReading File:... %d ... %s", k + 1, path.c_str());
-    bool loaded = true;
-    if (!can_open(path)) {
-      std::fprintf(stderr, "\t\t intensity data missing.");
-      loaded = false;
-    } else if (readINTFileAllChr(path) != 0) {
-      // Opened a moment ago but not readable now (or a folder): the reader
-      // has said so, and the previous sample must not stand in for it.
-      loaded = false;
-    } else {
-      Vector<double> figures = Normalization_Single_lasso_RS_CNV();
-      // A spread that is not a number says nothing good about the sample.
-      if (!(figures[2] < 0.35)) {
-        std::fprintf(stderr, " Data quality is bad.\n This sample is ignored.");
-        loaded = false;
-      }
-    }
-    if (loaded) {
-      for (int c = 1; c <= 22; ++c) {
-        if (chromosome != 0 && chromosome != c) continue;
-        Matrix<double>& lrr = FamilyLRR[c];
-        Matrix<double>& baf = FamilyBAF[c];
-        for (int g = chr_start[c]; g < chr_start[c + 1]; ++g) {
-          lrr[g - chr_start[c]][k] = LRR[g];
-          baf[g - chr_start[c]][k] = BAF[g];
-        }
-      }
-    }
-    std::fprintf(stderr, "\t...Done. Time: %gs.\n", seconds_since(sample_start));
+    if (k + 1 > s.EndSubject) continue;
+    MemberLoad m;
+    m.column = k;
+    m.record = &record;
+    members.push_back(std::move(m));
     ++k;
   }
-  const int K = k;
+  LoadedMembers = k;
+  SetChrStart();
+  MemberStatus.assign(FileListRecords.size(), "outside_range");
+  MemberSpread.assign(FileListRecords.size(), std::nan(""));
+  int used = 0;
 
-  // The output file holds this run's calls only: it is emptied here even when
-  // no chromosome ends up being called, so an earlier run's lines can never
-  // pass for this run's results. The calling step then appends, to a file
-  // under a temporary name beside the output that is renamed into place once
-  // every chromosome is called: a run that stops or is interrupted leaves the
-  // emptied file, never one that looks complete.
-  OutputFile calls;
-  std::string calls_path = out_path;
-  if (!OutputStarted) {
-    std::FILE* out = std::fopen(out_path.c_str(), "w");
-    if (!out || std::fclose(out) != 0 || !calls.open(out_path)) {
-      std::fprintf(stderr, "\nCNV output file %s could not be opened for writing.\n", out_path.c_str());
-      return 1;
-    }
-    calls_path = calls.write_path();
-    OutputStarted = true;
-  }
-
-  std::fprintf(stderr, "\nCall CNV:... ");
-  const std::time_t call_start = std::time(nullptr);
-  int result = 0;
-  for (int c = 1; c <= 22; ++c) {
-    if (chromosome != 0 && chromosome != c) continue;
-    std::fprintf(stderr, " %d", c);
-
-    int rows = 0;
-    for (int r = 0; r < share.num_rows(); ++r)
-      if (share[r][0] == c) ++rows;
-    if (rows == 0) continue;
-    Matrix<int> share_rows(rows, width - 1, 0);
-    rows = 0;
-    for (int r = 0; r < share.num_rows(); ++r) {
-      if (share[r][0] != c) continue;
-      for (int j = 1; j < width; ++j) share_rows[rows][j - 1] = share[r][j];
-      ++rows;
-    }
-
-    const int markers = FamilyLRR[c].num_rows();
-    const std::string tail = filelist_path + ".Chr." + std::to_string(c) + ".txt";
-    const std::string lrr_file = "Family_LRR.Raw." + tail;
-    const std::string baf_file = "Family_BAF.Raw." + tail;
-    // A raw matrix file that cannot be written is named and fails the run,
-    // but the chromosome is still called: its calls are worth having.
-    for (const auto& [matrix, file] : {std::make_pair(&FamilyLRR[c], &lrr_file),
-                                       std::make_pair(&FamilyBAF[c], &baf_file)}) {
-      if (save_no_dim(SubMatrix(*matrix, 0, markers - 1, 0, K - 1), *file) != 0) {
-        std::fprintf(stderr, "\nRaw family matrix file %s could not be written.\n", file->c_str());
-        result = 1;
-      }
-    }
-
-    const int called = CNVCalling_LASSO(FamilyLRR[c], FamilyBAF[c], MarkerPfb[c], baf_max,
-                                        all_states, share_rows, PI, lam, para_path, c, calls_path);
-    if (called == kCallingStopped) return 1;
-    if (called != 0) result = 1;
-  }
-  if (calls.is_open() && !calls.commit()) {
-    std::fprintf(stderr, "\nCNV output file %s could not be written: %s.\n", out_path.c_str(),
-                 calls.problem().c_str());
+  // Members are read side by side and placed in file-list order. CNProbe
+  // holds the flags of the members placed so far; a member whose own flags
+  // lack one of them is read again from those flags, as a sequential run
+  // would have read it (members of one platform flag the same probes).
+  run_in_order(
+      static_cast<int>(members.size()), thread_count(s.threads),
+      [&](int i, int) { load_member(*this, members[static_cast<size_t>(i)], nullptr); },
+      [&](int i) {
+        MemberLoad& m = members[static_cast<size_t>(i)];
+        if (!flags_cover(m.cn_probe, CNProbe)) load_member(*this, m, &CNProbe);
+        const std::string text = m.log->text();
+        std::fputs(text.c_str(), stderr);
+        WarnOfOtherBuild(m.record->path, m.positions, stderr);
+        MemberStatus[static_cast<size_t>(m.column)] = m.status;
+        MemberSpread[static_cast<size_t>(m.column)] = m.spread;
+        if (m.loaded) {
+          ++used;
+          for (int c = 1; c <= 22; ++c) {
+            if (!chromosome_in_run(s, c)) continue;
+            Matrix<double>& lrr = FamilyLRR[c];
+            Matrix<double>& baf = FamilyBAF[c];
+            for (int g = ChrStart[c]; g < ChrStart[c + 1]; ++g) {
+              lrr[g - ChrStart[c]][m.column] = m.lrr[g];
+              baf[g - ChrStart[c]][m.column] = m.baf[g];
+            }
+          }
+        }
+        CNProbe.swap(m.cn_probe);
+        m = MemberLoad();
+        return true;
+      });
+  if (used == 0) {
+    std::fprintf(stderr,
+                 "\nNo member of the family has usable data (see the messages above), so no CNV can "
+                 "be called.\n");
     return 1;
   }
+  return 0;
+}
+
+int Intensity::WriteMembers(const TrelvoSettings& s) {
+  const std::string path = s.out_path + ".members.tsv";
+  std::string text = "sample\tstatus\tsnp_lrr_spread\n";
+  char spread[64];
+  for (size_t r = 0; r < FileListRecords.size(); ++r) {
+    if (std::isnan(MemberSpread[r])) std::snprintf(spread, sizeof spread, ".");
+    else std::snprintf(spread, sizeof spread, "%g", MemberSpread[r]);
+    text += FileListRecords[r].sample_id + "\t" + MemberStatus[r] + "\t" + spread + "\n";
+  }
+  // famexport reads it to mark members without data: it appears whole or not
+  // at all.
+  std::string problem;
+  if (!write_output_file(path, text, problem)) {
+    std::fprintf(stderr, "\nMembers file %s could not be written.\n", path.c_str());
+    return 1;
+  }
+  return 0;
+}
+
+
+int Intensity::StartOutput(const std::string& out_path) {
+  // The output file holds this run's calls only: it is emptied before any
+  // chromosome is called, even when none ends up being called, so an
+  // earlier run's lines can never pass for this run's results.
+  if (OutputStarted) return 0;
+  std::FILE* out = std::fopen(out_path.c_str(), "w");
+  if (!out || std::fclose(out) != 0) return 1;
+  OutputStarted = true;
+  return 0;
+}
+
+int Intensity::WriteRawMatrices(const TrelvoSettings& s, int c, std::FILE* log) const {
+  const int markers = FamilyLRR[c].num_rows();
+  // Named from the file list's own name, so that a list given with a folder
+  // (lists/fam1.txt) still puts them in the working directory.
+  const std::string tail = base_name(s.filelist_path) + ".Chr." + std::to_string(c) + ".txt";
+  const std::string lrr_file = "Family_LRR.Raw." + tail;
+  const std::string baf_file = "Family_BAF.Raw." + tail;
+  int result = 0;
+  for (const auto& [matrix, file] : {std::make_pair(&FamilyLRR[c], &lrr_file),
+                                     std::make_pair(&FamilyBAF[c], &baf_file)}) {
+    // All columns are kept unless the subject range ends early.
+    const bool whole = LoadedMembers == matrix->num_cols();
+    if (save_no_dim(whole ? *matrix : SubMatrix(*matrix, 0, markers - 1, 0, LoadedMembers - 1),
+                    *file) != 0) {
+      std::fprintf(log, "\nRaw family matrix file %s could not be written.\n", file->c_str());
+      result = 1;
+    }
+  }
+  return result;
+}
+
+namespace {
+
+// The work of the calling step, in the order a sequential run does it: per
+// chromosome with share rows its raw matrices, then its share rows in runs
+// of consecutive rows.
+struct CallingTask {
+  int chromosome_slot = 0;  // index into the run's chromosomes
+  bool raw = false;         // the raw matrices, or share rows first..end-1
+  int first = 0, end = 0;
+  std::unique_ptr<MessageBuffer> log;
+  std::string lines;
+  int result = 0;
+};
+
+struct CalledChromosome {
+  int chromosome = 0;
+  Matrix<int> rows;  // file form, without the chromosome column
+  Intensity::CallingParameters parameters;
+  int markers = 0;
+  std::FILE* out = nullptr;
+  std::string lines;
+};
+
+}  // namespace
+
+int Intensity::CallChromosomes(const TrelvoSettings& s) {
+  std::fprintf(stderr, "\nCall CNV:... ");
+  const std::time_t call_start = std::time(nullptr);
+  const int width = ShareIndex.num_cols();
+  const int threads = thread_count(s.threads);
+  int result = 0;
+
+  // The chromosomes of the run that have share rows; every chromosome of the
+  // run is announced, in order, as a sequential run reaches it.
+  std::vector<CalledChromosome> called;
+  std::string skipped[23];  // per chromosome, the messages of its skipped rows
+  for (int c = 1; c <= 22; ++c) {
+    if (!chromosome_in_run(s, c)) continue;
+    // A row whose labels are not the family's is named and skipped; the
+    // rest of the chromosome is still called, and the run ends with status 1.
+    std::vector<char> fits(ShareIndex.num_rows(), 0);
+    int rows = 0;
+    for (int r = 0; r < ShareIndex.num_rows(); ++r) {
+      if (ShareIndex[r][0] != c) continue;
+      const std::string problem = share_label_problem(ShareIndex[r] + 3, width - 3);
+      if (problem.empty()) {
+        fits[r] = 1;
+        ++rows;
+        continue;
+      }
+      skipped[c] += "\nShare file  " + share_index_path(s) + ", line " + std::to_string(r + 1) + ": " +
+                    problem + "; the row is skipped.\n";
+      result = 1;
+    }
+    if (rows == 0) continue;
+    CalledChromosome chromosome;
+    chromosome.chromosome = c;
+    chromosome.rows.resize(rows, width - 1, 0);
+    rows = 0;
+    for (int r = 0; r < ShareIndex.num_rows(); ++r) {
+      if (!fits[r]) continue;
+      for (int j = 1; j < width; ++j) chromosome.rows[rows][j - 1] = ShareIndex[r][j];
+      ++rows;
+    }
+    chromosome.markers = CallableMarkers(FamilyLRR[c], FamilyBAF[c], MarkerPfb[c], c);
+    called.push_back(std::move(chromosome));
+  }
+  int announced = 0;  // chromosomes 1..announced have been announced
+  auto announce_until = [&](int last) {
+    for (int c = announced + 1; c <= last; ++c)
+      if (chromosome_in_run(s, c)) std::fprintf(stderr, " %d%s", c, skipped[c].c_str());
+    if (last > announced) announced = last;
+  };
+
+  // The first chromosome's raw matrices and parameters come before anything
+  // runs side by side, so that a parameter file that ends the program does so
+  // after the same messages and files as in a sequential run. The parameter
+  // file is then read again for every further chromosome.
+  if (!called.empty()) {
+    announce_until(called[0].chromosome);
+    // A raw matrix file that cannot be written is named and fails the run,
+    // but the chromosome is still called: its calls are worth having.
+    if (WriteRawMatrices(s, called[0].chromosome, stderr) != 0) result = 1;
+    // A parameter file that cannot be used stops the run here, after its
+    // message (the reader's own for one that cannot be read).
+    for (CalledChromosome& chromosome : called)
+      if (ReadCallingParameters(s.para_path, chromosome.parameters) != 0) return 1;
+  }
+
+  // Share rows are decoded in runs: one per chromosome on one thread, and
+  // several per thread otherwise, so that the threads stay busy to the end.
+  int total_rows = 0;
+  for (const CalledChromosome& chromosome : called) total_rows += chromosome.rows.num_rows();
+  const int run_length = threads == 1 ? total_rows : std::max(1, total_rows / (8 * threads));
+  std::vector<CallingTask> tasks;
+  for (size_t i = 0; i < called.size(); ++i) {
+    if (i > 0) {
+      CallingTask raw;
+      raw.chromosome_slot = static_cast<int>(i);
+      raw.raw = true;
+      tasks.push_back(std::move(raw));
+    }
+    const int rows = called[i].rows.num_rows();
+    for (int first = 0; first < rows; first += run_length) {
+      CallingTask task;
+      task.chromosome_slot = static_cast<int>(i);
+      task.first = first;
+      task.end = std::min(rows, first + run_length);
+      tasks.push_back(std::move(task));
+    }
+  }
+
+  // An output that cannot be opened or written stops the run (its message
+  // has been given).
+  bool stopped = false;
+  run_in_order(
+      static_cast<int>(tasks.size()), threads,
+      [&](int i, int) {
+        CallingTask& task = tasks[static_cast<size_t>(i)];
+        const CalledChromosome& chromosome = called[static_cast<size_t>(task.chromosome_slot)];
+        const int c = chromosome.chromosome;
+        task.log.reset(new MessageBuffer);
+        if (task.raw) {
+          task.result = WriteRawMatrices(s, c, task.log->file());
+          return;
+        }
+        task.result = CallShareRows(FamilyLRR[c], FamilyBAF[c], MarkerPfb[c], s.baf_max,
+                                    s.all_states, chromosome.rows, task.first, task.end,
+                                    chromosome.parameters, s.PI, s.lam, c, chromosome.markers,
+                                    task.lines, task.log->file());
+      },
+      [&](int i) {
+        CallingTask& task = tasks[static_cast<size_t>(i)];
+        CalledChromosome& chromosome = called[static_cast<size_t>(task.chromosome_slot)];
+        if (task.raw) announce_until(chromosome.chromosome);
+        // The output file is opened before a chromosome's first row and
+        // closed after its last, as the calling step does it.
+        if (!task.raw && task.first == 0) {
+          chromosome.out = OpenCallsFile(s.out_path);
+          if (!chromosome.out) {
+            stopped = true;
+            return false;
+          }
+        }
+        const std::string text = task.log->text();
+        std::fputs(text.c_str(), stderr);
+        if (task.result != 0) result = 1;
+        chromosome.lines += task.lines;
+        if (!task.raw && task.end == chromosome.rows.num_rows()) {
+          const int closed = CloseCallsFile(chromosome.out, chromosome.lines, s.out_path);
+          chromosome.out = nullptr;
+          if (closed != 0) {
+            stopped = true;
+            return false;
+          }
+          chromosome.lines = std::string();
+        }
+        task = CallingTask();
+        return true;
+      });
+  for (CalledChromosome& chromosome : called)
+    if (chromosome.out) std::fclose(chromosome.out);
+  if (stopped) return 1;
+  announce_until(22);
   std::fprintf(stderr, "\t...Done. Time: %gs.", seconds_since(call_start));
   return result;
+}
+
+namespace {
+
+// True, after a message, when the output is one of the signal files the
+// file list names: the calls would overwrite it. Looked at before anything is
+// written; the list's own faults are told when it is read.
+bool output_is_a_signal_file(const TrelvoSettings& s) {
+  FileList list;
+  if (read_file_list(s.filelist_path, list) == FileListStatus::Unreadable) return false;
+  for (const FileListRecord& record : list.records) {
+    if (!same_file(record.path, s.out_path)) continue;
+    std::fprintf(stderr,
+                 "\nCNV output file %s is the intensity file %s of intensity list file %s, line %ld; "
+                 "it would be overwritten. Choose another -outfile.\n",
+                 s.out_path.c_str(), record.path.c_str(), s.filelist_path.c_str(), record.line);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+int Intensity::CallFamily(const TrelvoSettings& s) {
+  const std::time_t start = std::time(nullptr);
+  if (output_is_a_signal_file(s)) return 1;
+  if (RunShareConversion(s) != 0 || ReadShareIndex(s) != 0 || ReadMarkerMap(s) != 0 ||
+      CheckShareRowsFit(s) != 0)
+    return 1;
+  std::fprintf(stderr, "\nBuild Hash Table of Probes Time: %gs.\n", seconds_since(start));
+  if (CheckParameterFile(s) != 0 || ReadFileList(s) != 0 || LoadMembers(s) != 0) return 1;
+  if (StartOutput(s.out_path) != 0) {
+    std::fprintf(stderr, "\nCNV output file %s could not be opened for writing.\n", s.out_path.c_str());
+    return 1;
+  }
+  const int members = WriteMembers(s);
+  return CallChromosomes(s) != 0 || members != 0 ? 1 : 0;
+}
+
+int Intensity::Nuclear_Family_LASSO_Calling(int chromosome, int StartSubject, int EndSubject,
+                                            const std::string& map_path,
+                                            const std::string& share_path,
+                                            const std::string& filelist_path, int baf_max,
+                                            int all_states, double PI, double lam,
+                                            const std::string& para_path,
+                                            const std::string& out_path) {
+  TrelvoSettings s;
+  s.chromosome = chromosome;
+  s.StartSubject = StartSubject;
+  s.EndSubject = EndSubject;
+  s.map_path = map_path;
+  s.share_path = share_path;
+  s.filelist_path = filelist_path;
+  s.baf_max = baf_max;
+  s.all_states = all_states;
+  s.PI = PI;
+  s.lam = lam;
+  s.para_path = para_path;
+  s.out_path = out_path;
+  return CallFamily(s);
 }

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Intensity.h"
-#include "MarkerMapFile.h"
+#include "MarkerMap.h"
 #include "ShownText.h"
 
 namespace {
@@ -29,85 +29,78 @@ int Intensity::InitialIntensity() {
   return 0;
 }
 
+void Intensity::SetChrStart() {
+  ChrStart.resize(24, 0);
+  for (int c = 2; c <= 23; ++c) ChrStart[c] = ChrStart[c - 1] + ChrMarkerNum[c - 1];
+}
+
 int Intensity::FindMarker(const char* name, std::size_t length, int& marker_index) const {
   const std::string_view key(name, length);
-  const auto chromosome = MarkerChr.find(key);
-  if (chromosome == MarkerChr.end()) return 0;
-  marker_index = MarkerIndex.find(key)->second;
-  return chromosome->second;
+  int chromosome;
+  if (!MarkerChr.find(key, chromosome)) return 0;
+  MarkerIndex.find(key, marker_index);
+  return chromosome;
 }
 
 int Intensity::readMAPFile(const std::string& path) {
-  MarkerMapFile file;
-  if (!file.open(path)) {
+  MarkerMap map;
+  MarkerMapOptions options;
+  options.all_names = AllNames;
+  if (!map.read(path, options)) {
     std::fprintf(stderr, "MAP file %s could not be opened\n", path.c_str());
     return 1;
   }
 
-  // Records are gathered per chromosome first, since the marker count of a
-  // chromosome is known only at the end of the file.
-  std::vector<std::string> names[23];
-  std::vector<int> positions[23];
-  std::vector<double> pfbs[23];
-  struct Kept {
-    int chromosome;
-    int index;
-  };
-  std::vector<Kept> in_file_order;
-
-  MarkerMapRecord record;
   int odd_frequencies = 0;
-  while (file.next(record)) {
-    const int c = record.chromosome;
+  for (const MapPlace& place : map.file_order()) {
+    const MapMarker& m = map.markers(place.chromosome)[place.index];
     // Kept as read; the emission model gives such a marker's BAF no weight.
-    if (!(record.pfb >= 0 && record.pfb <= 1) && record.pfb < 1.5 && ++odd_frequencies <= kShownOddFrequencies)
+    if (!(m.pfb >= 0 && m.pfb <= 1) && m.pfb < 1.5 && ++odd_frequencies <= kShownOddFrequencies)
       std::fprintf(stderr,
                    "MAP file %s, line %ld: population B allele frequency %g of %s lies outside "
                    "0..1 (1.5 or more marks a copy-number-only marker); its BAF values are not "
                    "used.\n",
-                   path.c_str(), file.line(), record.pfb, shown_word(record.name).c_str());
-    in_file_order.push_back({c, static_cast<int>(names[c].size())});
-    names[c].emplace_back(record.name);
-    positions[c].push_back(record.position);
-    pfbs[c].push_back(record.pfb);
+                   path.c_str(), m.line, m.pfb, shown_word(m.name).c_str());
   }
-
   if (odd_frequencies > kShownOddFrequencies)
     std::fprintf(stderr, "MAP file %s: %d more population B allele frequencies outside 0..1.\n",
                  path.c_str(), odd_frequencies - kShownOddFrequencies);
+  map.write_notes(stderr);
 
   ChrMarkerNum.resize(23, 0);
   for (int c = 1; c <= 22; ++c) {
-    const int count = static_cast<int>(names[c].size());
+    const std::vector<MapMarker>& kept = map.markers(c);
+    const int count = static_cast<int>(kept.size());
     ChrMarkerNum[c] = count;
     const int room = count > kMarkerRoom ? count : kMarkerRoom;
     MarkerName[c].resize(room, std::string());
     MarkerPos[c].resize(room, 0);
     MarkerPfb[c].resize(count, 0.0);
     for (int i = 0; i < count; ++i) {
-      MarkerName[c][i] = std::move(names[c][i]);
-      MarkerPos[c][i] = positions[c][i];
-      MarkerPfb[c][i] = pfbs[c][i];
+      MarkerName[c][i] = std::string(kept[i].name);
+      MarkerPos[c][i] = kept[i].position;
+      MarkerPfb[c][i] = kept[i].pfb;
     }
     if (count != 0) std::fprintf(stderr, "\nChromosome %d\t%d SNPs\t ", c, count);
   }
 
-  ChrStart.resize(24, 0);
-  for (int c = 2; c <= 23; ++c) ChrStart[c] = ChrStart[c - 1] + ChrMarkerNum[c - 1];
+  SetChrStart();
 
   // Name tables, filled in file order so that a name given twice ends up
-  // with its last record.
-  const std::size_t total = in_file_order.size();
+  // with its last record, which then holds the name instead of the earlier.
+  const std::size_t total = map.file_order().size();
   MarkerChr.clear();
   MarkerIndex.clear();
   MarkerChr.reserve(total);
   MarkerIndex.reserve(total);
-  for (const Kept& k : in_file_order) {
+  NameHeld.resize(ChrStart[23], 0);
+  for (const MapPlace& k : map.file_order()) {
     const std::string_view name = MarkerName[k.chromosome][k.index];
+    int earlier;
+    if (MarkerChr.find(name, earlier)) NameHeld[ChrStart[earlier] + MarkerIndex.at(name)] = 0;
     MarkerChr[name] = k.chromosome;
     MarkerIndex[name] = k.index;
+    NameHeld[ChrStart[k.chromosome] + k.index] = 1;
   }
-  NameHeld.resize(ChrStart[23], 0);
-  for (const auto& [name, c] : MarkerChr) NameHeld[ChrStart[c] + MarkerIndex.find(name)->second] = 1;
   return 0;
 }

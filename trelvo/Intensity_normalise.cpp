@@ -24,7 +24,7 @@ inline bool rank_equal(double a, double b) { return !rank_less(a, b) && !rank_le
 
 }  // namespace
 
-double Intensity::stand5(const Vector<double>& values, double centre) {
+double Intensity::stand5(const Vector<double>& values, double centre) const {
   const int n = values.size();
   Vector<double> deviation(n, 0.0);
   for (int i = 0; i < n; ++i) deviation[i] = values[i] - centre;
@@ -78,6 +78,11 @@ double Intensity::stand5(const Vector<double>& values, double centre) {
 }
 
 Vector<double> Intensity::Normalization_Single_lasso_RS_CNV() {
+  return NormaliseSample(LRR, CNProbe, stderr);
+}
+
+Vector<double> Intensity::NormaliseSample(Vector<double>& LRR, Vector<int>& CNProbe,
+                                          std::FILE* log) const {
   const int n = LRR.size();
   Vector<double> result(4, 0.0);
   double* lrr = LRR.data();
@@ -160,9 +165,9 @@ Vector<double> Intensity::Normalization_Single_lasso_RS_CNV() {
   if (std::isnan(s_cn)) s_cn = 1.0;
 
   if (n >= 2)
-    std::fprintf(stderr, "\nMedian: RS %g  CNV %g\tStd: RS %g  CNV %g", m_rs, m_cn, s_rs, s_cn);
+    std::fprintf(log, "\nMedian: RS %g  CNV %g\tStd: RS %g  CNV %g", m_rs, m_cn, s_rs, s_cn);
   else
-    std::fprintf(stderr, "\nMedian: %g\tStd:%g", m_rs, s_rs);
+    std::fprintf(log, "\nMedian: %g\tStd:%g", m_rs, s_rs);
 
   for (int l = 0; l < n; ++l) {
     if (cn[l] == 0) lrr[l] = 0.16 * (lrr[l] - m_rs) / s_rs;

@@ -1,34 +1,56 @@
-// Reader of one sample's intensity file: B Allele Frequency and Log R Ratio
-// per marker, placed at the markers' global indices.
+// Reader of one sample's signal file: B Allele Frequency and Log R Ratio per
+// marker, placed at the markers' global indices. The layouts (three fields,
+// or named columns) are told apart and read in formats/SignalFile.
 //
-// The file is read whole and walked once, line by line, with the words taken
-// as views into the buffer; names are found through the map's name table, so
-// nothing is allocated per record.
-#include <cmath>
+// The file is read whole and walked once, with the words taken as views into
+// the buffer; names are found through the map's name table, so nothing is
+// allocated per record.
 #include <cstdio>
+#include <string>
 #include <string_view>
 
 #include "Intensity.h"
-#include "MarkerMapFile.h"
-#include "TextFile.h"
+#include "MarkerMap.h"
+#include "SignalFile.h"
 
 namespace {
 
-bool is_missing_word(std::string_view w) { return w == "NaN" || w == "nan"; }
+// Names of a sample without any marker of the map that its message shows.
+const int kShownNames = 3;
 
 }  // namespace
 
-int Intensity::readINTFileAllChr(const std::string& path) {
+int Intensity::readINTFileAllChr(const std::string& path, const std::string& sample_id) {
   if (ChrMarkerNum.size() < 23) ChrMarkerNum.resize(23, 0);  // no map read: no markers
   if (NameHeld.size() < 1) NameHeld.resize(1, 0);
-  ChrStart.resize(24, 0);
-  for (int c = 2; c <= 23; ++c) ChrStart[c] = ChrStart[c - 1] + ChrMarkerNum[c - 1];
-  const int total = ChrStart[23];
+  SetChrStart();
+  SamplePositions positions;
+  const int result = ReadSample(path, sample_id, LRR, BAF, CNProbe, stderr, positions);
+  if (result == kSampleRead) WarnOfOtherBuild(path, positions, stderr);
+  return result;
+}
 
-  TextFile file;
-  if (!file.open(path)) {
-    std::fprintf(stderr, "Intensity file %s could not be opened\n", path.c_str());
-    return 1;
+void Intensity::WarnOfOtherBuild(const std::string& path, const SamplePositions& positions, std::FILE* log) {
+  // Positions of another genome build differ for nearly every marker; a few
+  // differences are mere updates of single markers.
+  if (BuildWarned || positions.compared == 0 || 2 * positions.differing <= positions.compared) return;
+  BuildWarned = true;
+  std::fprintf(log,
+               "\nWarning: intensity file %s gives positions that differ from the marker map's "
+               "for %ld of %ld markers; the file and the map may come from different genome builds.",
+               path.c_str(), positions.differing, positions.compared);
+}
+
+int Intensity::ReadSample(const std::string& path, const std::string& sample_id, Vector<double>& LRR,
+                          Vector<double>& BAF, Vector<int>& CNProbe, std::FILE* log,
+                          SamplePositions& positions) const {
+  const int total = ChrStart[23];
+  positions = SamplePositions();
+
+  SignalFile file;
+  if (!file.open(path, sample_id)) {
+    std::fprintf(log, "Intensity file %s could not be opened\n", path.c_str());
+    return kSampleUnreadable;
   }
 
   // Every sample starts with all markers missing.
@@ -38,20 +60,29 @@ int Intensity::readINTFileAllChr(const std::string& path) {
   else BAF.set(0.0);
   if (CNProbe.size() < total) CNProbe.resize(total, 0);
 
+  if (!file.notes().empty()) std::fprintf(log, "\nIntensity file %s: %s.", path.c_str(), file.notes().c_str());
+  if (!file.missing_columns().empty()) {
+    std::fprintf(log,
+                 "\nIntensity file %s: its title line names no %s column (the columns are found by "
+                 "their titles: Name or SNP Name, Log R Ratio or LRR, B Allele Freq or BAF); the "
+                 "sample has no data.",
+                 path.c_str(), file.missing_columns().c_str());
+    return kSampleColumnsMissing;
+  }
+
   // Sample files usually list the markers in map order, so the marker after
   // the last one found is tried first; only when its name differs is the
   // name table asked. Either way the answer is the table's.
   int next_chromosome = 1;
   int next_index = 0;
 
-  // The first line is a header, whatever it holds.
-  file.skip_line();
-  std::string_view line;
-  while (file.next_line(line)) {
-    std::string_view words[3];
-    if (split_words(line, words, 3) < 3) continue;
-    const std::string_view name = words[0];
-    if (!is_used_probe_name(name)) continue;
+  long records = 0, found = 0;
+  std::string first_names;
+  SignalRecord record;
+  while (file.next(record)) {
+    const std::string_view name = record.name;
+    if (++records <= kShownNames) first_names += (records > 1 ? ", " : "") + std::string(name);
+    if (!AllNames && !is_used_probe_name(name)) continue;
     int index = 0;
     int chromosome = 0;
     while (next_chromosome <= 22 && next_index >= ChrMarkerNum[next_chromosome]) {
@@ -68,24 +99,26 @@ int Intensity::readINTFileAllChr(const std::string& path) {
     }
     next_chromosome = chromosome;
     next_index = index + 1;
-
-    double baf = 0.0;
-    double lrr = -1000.0;
-    if (!is_missing_word(words[1]) && !is_missing_word(words[2])) {
-      baf = word_to_real(words[1]);
-      lrr = word_to_real(words[2]);
-      // Other spellings of not-a-number ("NAN", "-nan") convert to a value
-      // that is not a number; it means missing just as "NaN" does, and must
-      // not reach the normalisation or the family matrices as a value.
-      if (std::isnan(baf) || std::isnan(lrr)) {
-        baf = 0.0;
-        lrr = -1000.0;
-      }
+    ++found;
+    if (record.has_position) {
+      ++positions.compared;
+      if (record.position != MarkerPos[chromosome][index]) ++positions.differing;
     }
+
     const int g = ChrStart[chromosome] + index;
-    LRR[g] = lrr;
-    BAF[g] = baf;
-    if (is_copy_number_probe_name(name)) CNProbe[g] = 1;
+    LRR[g] = record.lrr;
+    BAF[g] = record.baf;
+    if (is_copy_number_probe(name, MarkerPfb[chromosome][index], AllNames)) CNProbe[g] = 1;
   }
-  return 0;
+
+  if (found == 0) {
+    std::fprintf(log,
+                 "\nIntensity file %s: none of its %ld records names a marker of the marker map "
+                 "(the first names: %s). Likely causes: column titles that are not found (Name, "
+                 "Log R Ratio, B Allele Freq), marker names other than rs... and cn... (-allnames "
+                 "uses them), or a marker map of another platform (-pfb). The sample has no data.",
+                 path.c_str(), records, first_names.empty() ? "none" : first_names.c_str());
+    return kSampleNoMarker;
+  }
+  return kSampleRead;
 }

@@ -6,11 +6,22 @@
 #include "Intensity.h"
 #include "OutputFile.h"
 #include "Trelvo_Settings.h"
+#include "Version.h"
 
 int Trelvo_Main(int argc, char** argv) {
   const std::time_t start = std::time(nullptr);
   TrelvoSettings s;
-  if (!parse_trelvo_command(argc, argv, s)) {
+  const bool runnable = parse_trelvo_command(argc, argv, s);
+  if (s.HELP) {
+    std::fputs(help_text().c_str(), stdout);
+    return 0;
+  }
+  if (s.VERSION) {
+    std::printf("trelvo %s\n", FAMCNV_VERSION);
+    return 0;
+  }
+  for (const std::string& warning : s.warnings) std::fprintf(stderr, "%s\n", warning.c_str());
+  if (!runnable) {
     if (!s.option_without_value.empty())
       std::fprintf(stderr, "\nOption %s takes a value, but none follows it.\n",
                    s.option_without_value.c_str());
@@ -34,13 +45,18 @@ int Trelvo_Main(int argc, char** argv) {
   }
   std::fputs(platform_line(s).c_str(), stderr);
 
-  Intensity intensity;
+  // The marker map and the family matrices are millions of small blocks,
+  // which the system takes back at the end faster than they are freed one
+  // by one; the store stays reachable until then (another run in the same
+  // process frees the one before).
+  static Intensity* store = nullptr;
+  delete store;
+  store = new Intensity;
+  Intensity& intensity = *store;
   std::fputs(chromosome_line(s).c_str(), stderr);
   std::fputs(settings_line(s).c_str(), stderr);
 
-  const int result = intensity.Nuclear_Family_LASSO_Calling(
-      s.chromosome, s.StartSubject, s.EndSubject, s.map_path, s.share_path, s.filelist_path,
-      s.baf_max, s.all_states, s.PI, s.lam, s.para_path, s.out_path);
+  const int result = intensity.CallFamily(s);
 
   const double seconds = std::difftime(std::time(nullptr), start);
   if (result != 0) {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include "TextFile.h"
 
@@ -9,25 +10,50 @@ namespace {
 
 enum class Option {
   Platform, Share, FileList, ParaFile, OutFile, CallCnv, NoNormal,
-  ChrId, BafMax, AllState, Pi, Lam, Start, End, None
+  ChrId, BafMax, AllState, Pi, Lam, Start, End, Pfb, AllNames, Threads, None
 };
+
+enum class Value { None, Path, Integer, Real };
 
 struct OptionWord {
   const char* word;
   Option option;
-  bool takes_value;
+  Value value;
 };
 
 // In matching order: the first option word that begins the argument wins.
 const OptionWord kOptions[] = {
-    {"-platform", Option::Platform, true}, {"-share", Option::Share, true},
-    {"-filelist", Option::FileList, true}, {"-parafile", Option::ParaFile, true},
-    {"-outfile", Option::OutFile, true},   {"-callcnv", Option::CallCnv, false},
-    {"-NOnormal", Option::NoNormal, false}, {"-chrid", Option::ChrId, true},
-    {"-bafMax", Option::BafMax, false},    {"-allstate", Option::AllState, false},
-    {"-PI", Option::Pi, true},             {"-lam", Option::Lam, true},
-    {"-sta", Option::Start, true},         {"-end", Option::End, true},
+    {"-platform", Option::Platform, Value::Integer}, {"-share", Option::Share, Value::Path},
+    {"-filelist", Option::FileList, Value::Path},    {"-parafile", Option::ParaFile, Value::Path},
+    {"-outfile", Option::OutFile, Value::Path},      {"-callcnv", Option::CallCnv, Value::None},
+    {"-NOnormal", Option::NoNormal, Value::None},    {"-chrid", Option::ChrId, Value::Integer},
+    {"-bafMax", Option::BafMax, Value::None},        {"-allstate", Option::AllState, Value::None},
+    {"-PI", Option::Pi, Value::Real},                {"-lam", Option::Lam, Value::Real},
+    {"-sta", Option::Start, Value::Integer},         {"-end", Option::End, Value::Integer},
+    {"-pfb", Option::Pfb, Value::Path},              {"-allnames", Option::AllNames, Value::None},
+    {"-threads", Option::Threads, Value::Integer},
 };
+
+// The warning for a value that atoi or atof reads only in part, or not at
+// all; empty when the whole word is a number.
+std::string number_warning(const char* option, Value kind, const char* value) {
+  std::string_view word(value);
+  while (!word.empty() && is_space(word.front())) word.remove_prefix(1);
+  std::string read_as;
+  if (kind == Value::Integer) {
+    int v;
+    if (parse_int(word, v)) return std::string();
+    read_as = std::to_string(word_to_int(value));
+  } else {
+    double v;
+    if (parse_real(word, v)) return std::string();
+    char text[64];
+    std::snprintf(text, sizeof text, "%g", word_to_real(value));
+    read_as = text;
+  }
+  return std::string("Warning: the value \"") + value + "\" of " + option + " is not " +
+         (kind == Value::Integer ? "a whole number" : "a number") + "; it is read as " + read_as + ".";
+}
 
 const OptionWord* match_option(const char* word) {
   for (const OptionWord& o : kOptions)
@@ -51,6 +77,9 @@ void apply(TrelvoSettings& s, Option option, const char* value) {
     case Option::Lam: s.LAM_FG = true; s.lam = word_to_real(value); break;
     case Option::Start: s.SUBJECT_STA = true; s.StartSubject = word_to_int(value); break;
     case Option::End: s.SUBJECT_END = true; s.EndSubject = word_to_int(value); break;
+    case Option::Pfb: s.PFB = true; s.pfb_path = value; break;
+    case Option::AllNames: s.ALL_NAMES = true; break;
+    case Option::Threads: s.THREADS = true; s.threads = word_to_int(value); break;
     case Option::None: break;
   }
 }
@@ -70,9 +99,20 @@ bool parse_trelvo_command(int argc, const char* const* argv, TrelvoSettings& s) 
   for (int i = 1; i < argc; ++i) {
     s.command += ' ';
     s.command += argv[i];
+    if (std::strcmp(argv[i], "-h") == 0 || std::strcmp(argv[i], "--help") == 0) {
+      s.HELP = true;
+      continue;
+    }
+    if (std::strcmp(argv[i], "--version") == 0) {
+      s.VERSION = true;
+      continue;
+    }
     const OptionWord* o = match_option(argv[i]);
-    if (!o) continue;
-    if (!o->takes_value) {
+    if (!o) {
+      s.warnings.push_back(std::string("Warning: \"") + argv[i] + "\" is not an option of trelvo; it is ignored.");
+      continue;
+    }
+    if (o->value == Value::None) {
       apply(s, o->option, nullptr);
       continue;
     }
@@ -80,7 +120,12 @@ bool parse_trelvo_command(int argc, const char* const* argv, TrelvoSettings& s) 
       s.option_without_value = argv[i];
       break;
     }
-    apply(s, o->option, argv[++i]);
+    ++i;
+    if (o->value == Value::Integer || o->value == Value::Real) {
+      const std::string warning = number_warning(argv[i - 1], o->value, argv[i]);
+      if (!warning.empty()) s.warnings.push_back(warning);
+    }
+    apply(s, o->option, argv[i]);
   }
   return s.CALL_CNV && s.SHARE_LIST && s.FILE_LIST && s.OUT_FILE && s.option_without_value.empty();
 }
@@ -92,6 +137,7 @@ void complete_trelvo_settings(TrelvoSettings& s) {
   else if (s.Platform == 1) s.map_path = "./configfile/Illumina.610k.pfb";
   else if (s.Platform == 2) s.map_path = "./configfile/Illumina.660k.pfb";
   else s.map_path.clear();
+  if (s.PFB) s.map_path = s.pfb_path;
 
   if (!s.CHRID || s.chromosome > 23 || s.chromosome < 1) s.chromosome = 0;
   if (!s.SUBJECT_STA) s.StartSubject = 1;
@@ -101,6 +147,7 @@ void complete_trelvo_settings(TrelvoSettings& s) {
   // Written as negations so that a value that is not a number falls back too.
   if (!s.PI_FG || !(s.PI >= 0 && s.PI <= 1)) s.PI = 0.001;
   if (!s.LAM_FG || !(s.lam >= 0 && s.lam <= 100)) s.lam = 8;
+  if (!s.THREADS || s.threads < 0) s.threads = 1;
 }
 
 std::string rejection_text(const TrelvoSettings& s) {
@@ -130,7 +177,42 @@ std::string usage_text(const std::string& program) {
   return text;
 }
 
+std::string help_text() {
+  return
+      "usage: trelvo -share FILE -filelist FILE -parafile FILE -outfile FILE [options]\n"
+      "Calls CNVs jointly in one nuclear family from the members' LRR and BAF signal files and\n"
+      "the haplotypes they share (velmora's share list).\n"
+      "\n"
+      "required:\n"
+      "  -share FILE     share list, velmora's sample-order form; orvane turns it into FILE.SHTemp\n"
+      "  -filelist FILE  file list: per member one line of two words, the signal file and the\n"
+      "                  sample ID; father, mother, then the children\n"
+      "  -outfile FILE   CNV calls (an empty value gives TEMP); the members' status goes to\n"
+      "                  FILE.members.tsv\n"
+      "  -parafile FILE  parameter file: LRR means, LRR standard deviations, BAF spreads\n"
+      "                  (no default; share/famcnv/illumina_parameters.txt is shipped)\n"
+      "\n"
+      "options (default in brackets):\n"
+      "  -pfb FILE       marker map: Name Chr Position PFB [the -platform map]\n"
+      "  -platform N     0 Illumina 550k, 1 610k, 2 660k: ./configfile/Illumina.<N>.pfb [0]\n"
+      "  -allnames       use markers of every name, not only rs... and cn... [off]\n"
+      "  -chrid N        call chromosome N only, 1 to 22 [0: all chromosomes]\n"
+      "  -sta N          first file-list record to load [1]\n"
+      "  -end N          last file-list record to load [1000000]\n"
+      "  -lam X          change penalty, 0 to 100 [8]\n"
+      "  -PI X           outlier weight of the emission model, 0 to 1 [0.001]\n"
+      "  -bafMax         best-genotype BAF model [off]\n"
+      "  -allstate       wider joint state space [off]\n"
+      "  -threads N      threads that read members and decode share rows side by side, 0 for\n"
+      "                  all cores; every file and message is as with one [1]\n"
+      "  -callcnv        call CNVs [always on]\n"
+      "  -NOnormal       accepted, no effect: every sample is normalised [off]\n"
+      "  -h, --help      this text\n"
+      "  --version       the version\n";
+}
+
 std::string platform_line(const TrelvoSettings& s) {
+  if (s.PFB) return "Marker map (-pfb): " + s.pfb_path + "\n";
   if (!s.PLATFORM) return "Using Default Platform: Illumina 550k.\n";
   switch (s.Platform) {
     case 0: return "Data is come from Platform: Illumina 550k.\n";

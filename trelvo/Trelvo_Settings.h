@@ -4,6 +4,7 @@
 #define TRELVO_TRELVO_SETTINGS_H
 
 #include <string>
+#include <vector>
 
 struct TrelvoSettings {
   // Which options were given.
@@ -21,6 +22,11 @@ struct TrelvoSettings {
   bool LAM_FG = false;
   bool SUBJECT_STA = false;
   bool SUBJECT_END = false;
+  bool PFB = false;        // -pfb: the marker map named instead of the platform's
+  bool ALL_NAMES = false;  // -allnames: markers of every name are used
+  bool HELP = false;       // -h, --help
+  bool VERSION = false;    // --version
+  bool THREADS = false;
 
   // Their values.
   int Platform = 0;
@@ -36,7 +42,9 @@ struct TrelvoSettings {
   int all_states = 0;
   double PI = 0.001;
   double lam = 8;
+  int threads = 1;  // 0: all cores
   std::string map_path;
+  std::string pfb_path;
 
   // The program path followed by every option word (values left out).
   std::string command;
@@ -44,22 +52,30 @@ struct TrelvoSettings {
   int argument_count = 0;
   // An option that takes a value but was the last word; empty when none.
   std::string option_without_value;
+  // One line each (without a line break) for every unknown word and every
+  // value that is not a number; the command line still runs as the design
+  // reads it.
+  std::vector<std::string> warnings;
 };
 
 // Reads argv into settings (options matched by prefix, first match wins).
 // Returns true when the command line can run: every required option given
-// and no option left without its value.
+// and no option left without its value. "-h", "--help" and "--version" set
+// HELP and VERSION whatever else is given.
 bool parse_trelvo_command(int argc, const char* const* argv, TrelvoSettings& settings);
 
 // The defaults and clamps applied once the command line is accepted: output
-// path, marker map of the platform, chromosome, subject range, flags, PI and
-// lam.
+// path, marker map of the platform, chromosome, subject range, flags, PI,
+// lam and threads (1 when not given or negative).
 void complete_trelvo_settings(TrelvoSettings& settings);
 
 // "\nBad Command: ..." followed by two line breaks.
 std::string rejection_text(const TrelvoSettings& settings);
 std::string usage_text(const std::string& program);
-// The platform line with its line break, or empty for an unknown platform.
+// The -h / --help text: every option with its default.
+std::string help_text();
+// The platform line with its line break, or empty for an unknown platform;
+// with -pfb, the line naming the marker map.
 std::string platform_line(const TrelvoSettings& settings);
 // "\nCalling CNV on ..." with its line break.
 std::string chromosome_line(const TrelvoSettings& settings);

@@ -8,7 +8,9 @@
 // taken, so a state whose every candidate reaches 1e7 records 1e7 and no back
 // pointer.
 #include <algorithm>
+#include <cmath>
 #include <utility>
+#include <vector>
 
 #include "FamilyModel.h"
 #include "FamilyModel_engine.h"
@@ -25,16 +27,6 @@ bool same_labels(const std::vector<int>& labels, const Vector<int>& share_row) {
   return true;
 }
 
-// One candidate of a predecessor scan: taken only when strictly below the
-// best so far, so that ties keep the earlier (lower-numbered) state.
-inline void take(const WeightedSpace::Step& step, const double* prev, double cost, double& best,
-                 int& from) {
-  const double candidate = prev[step.pred] + cost + step.hap_cost + step.denovo_cost;
-  const bool better = candidate < best;
-  from = better ? step.pred : from;
-  best = better ? candidate : best;
-}
-
 }  // namespace
 
 void ApplyPathWeights(const Vector<double>& path_weights, WeightedSpace& weighted) {
@@ -45,12 +37,44 @@ void ApplyPathWeights(const Vector<double>& path_weights, WeightedSpace& weighte
     weighted.prior_hap[s] = path_weights[0] * space.hap_dev[s];
     weighted.prior_denovo[s] = path_weights[2] * space.denovo_dev[s];
   }
-  weighted.steps.resize(space.pred.size());
-  for (size_t i = 0; i < space.pred.size(); ++i) {
-    weighted.steps[i].pred = space.pred[i];
-    weighted.steps[i].hap_cost = space.hap_change[i] * path_weights[1];
-    weighted.steps[i].denovo_cost = space.denovo_change[i] * path_weights[3];
+  // A step's cost depends on its two change counts only, each 0..4 (four
+  // founder haplotypes; one child's de novo copy number moving between 0
+  // and 4), so the predecessors of a state fall into at most 25 classes.
+  weighted.class_start.assign(space.states + 1, 0);
+  weighted.classes.clear();
+  weighted.pred.clear();
+  weighted.pred.reserve(space.pred.size());
+  std::vector<std::pair<int, int>> order;  // (class key, entry), by cost
+  for (int s = 0; s < space.states; ++s) {
+    order.clear();
+    for (int e = space.pred_start[s]; e < space.pred_start[s + 1]; ++e)
+      order.emplace_back(5 * space.hap_change[e] + space.denovo_change[e], e);
+    // Cheapest first; within a cost by key, then by entry, so each class is
+    // contiguous and keeps ascending state numbers.
+    std::sort(order.begin(), order.end(), [&](const std::pair<int, int>& a, const std::pair<int, int>& b) {
+      const double ca = space.hap_change[a.second] * path_weights[1] + space.denovo_change[a.second] * path_weights[3];
+      const double cb = space.hap_change[b.second] * path_weights[1] + space.denovo_change[b.second] * path_weights[3];
+      if (ca != cb) return ca < cb;
+      return a < b;
+    });
+    for (size_t i = 0; i < order.size(); ++i) {
+      const int e = order[i].second;
+      if (i == 0 || order[i].first != order[i - 1].first) {
+        WeightedSpace::StepClass c;
+        c.hap_cost = space.hap_change[e] * path_weights[1];
+        c.denovo_cost = space.denovo_change[e] * path_weights[3];
+        c.begin = c.end = static_cast<int>(weighted.pred.size());
+        weighted.classes.push_back(c);
+      }
+      weighted.pred.push_back(space.pred[e]);
+      weighted.classes.back().end = static_cast<int>(weighted.pred.size());
+    }
+    weighted.class_start[s + 1] = static_cast<int>(weighted.classes.size());
   }
+  weighted.step_cost_limit = 1;
+  for (const WeightedSpace::StepClass& c : weighted.classes)
+    weighted.step_cost_limit =
+        std::max(weighted.step_cost_limit, std::fabs(c.hap_cost) + std::fabs(c.denovo_cost));
 }
 
 void MarkerCosts(const WeightedSpace& w, const double* lrr_cost, const double* baf_cost,
@@ -72,45 +96,53 @@ void MarkerCosts(const WeightedSpace& w, const double* lrr_cost, const double* b
 
 void ForwardStep(const WeightedSpace& w, const double* marker_cost, const double* prev,
                  double* cur, int* back) {
-  // The scan of a predecessor list keeps the first (lowest-numbered) of the
-  // smallest candidates below the cap. It is split over four interleaved
-  // sub-lists, so that four comparison chains run side by side, and the four
-  // results are merged with the same rule: smaller score first, then lower
-  // state number. A sub-list that took no candidate holds exactly the cap
-  // and -1, and a candidate equal to the cap is never taken, so the merge
-  // gives the same score and predecessor as one scan in order.
-  const StateSpace& space = w.space;
-  const WeightedSpace::Step* steps = w.steps.data();
-  for (int v = 0; v < space.states; ++v) {
+  // Every candidate is the lexicographic minimum of (score, state number)
+  // over the candidates below the cap, whatever order they are looked at in;
+  // the classes are taken cheapest first so that the best score falls early.
+  //
+  // Rounded addition never decreases when an operand grows, so with `low`
+  // the lowest previous score, low + cost + hap_cost + denovo_cost (added in
+  // the candidates' order) is no more than any candidate of the class. A
+  // class whose bound already lies above the best score cannot hold the
+  // result and is passed over; the result is the same bits as the full scan.
+  // A previous score that is not a number never lowers `low`, and a bound
+  // that is not a number never passes a class over.
+  const int states = w.space.states;
+  double low = prev[0];
+  for (int p = 1; p < states; ++p)
+    if (prev[p] < low) low = prev[p];
+  const WeightedSpace::StepClass* classes = w.classes.data();
+  const int* pred = w.pred.data();
+  for (int v = 0; v < states; ++v) {
     const double cost = marker_cost[v];
-    double b0 = kScoreCap, b1 = kScoreCap, b2 = kScoreCap, b3 = kScoreCap;
-    int f0 = -1, f1 = -1, f2 = -1, f3 = -1;
-    const WeightedSpace::Step* step = steps + space.pred_start[v];
-    const WeightedSpace::Step* const end = steps + space.pred_start[v + 1];
-    for (; step + 4 <= end; step += 4) {
-      take(step[0], prev, cost, b0, f0);
-      take(step[1], prev, cost, b1, f1);
-      take(step[2], prev, cost, b2, f2);
-      take(step[3], prev, cost, b3, f3);
+    const double base = low + cost;
+    double best = kScoreCap;
+    int from = -1;
+    // Bounds of later classes lie no lower than this one's, up to rounding
+    // errors far below this margin: once a bound exceeds the best score by
+    // the margin, no later class can hold the result either.
+    const double margin = 1e-12 * (std::fabs(base) + w.step_cost_limit);
+    for (int c = w.class_start[v]; c < w.class_start[v + 1]; ++c) {
+      const WeightedSpace::StepClass& k = classes[c];
+      const double bound = base + k.hap_cost + k.denovo_cost;
+      if (bound > best) {
+        if (bound - margin > best) break;
+        continue;
+      }
+      for (int e = k.begin; e < k.end; ++e) {
+        const int p = pred[e];
+        const double candidate = prev[p] + cost + k.hap_cost + k.denovo_cost;
+        // Strictly below, or equal from a lower state number (classes are
+        // not in state order). A candidate at the cap is never taken, as
+        // no state number lies below -1.
+        if (candidate <= best && (candidate < best || p < from)) {
+          best = candidate;
+          from = p;
+        }
+      }
     }
-    if (step < end) take(step[0], prev, cost, b0, f0);
-    if (step + 1 < end) take(step[1], prev, cost, b1, f1);
-    if (step + 2 < end) take(step[2], prev, cost, b2, f2);
-    // Merge: smaller score first, then lower state number.
-    if (b1 < b0 || (b1 == b0 && f1 < f0)) {
-      b0 = b1;
-      f0 = f1;
-    }
-    if (b2 < b0 || (b2 == b0 && f2 < f0)) {
-      b0 = b2;
-      f0 = f2;
-    }
-    if (b3 < b0 || (b3 == b0 && f3 < f0)) {
-      b0 = b3;
-      f0 = f3;
-    }
-    cur[v] = b0;
-    back[v] = f0;
+    cur[v] = best;
+    back[v] = from;
   }
 }
 

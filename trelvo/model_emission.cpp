@@ -32,12 +32,18 @@ inline double lrr_likelihood(const EmissionModel& e, double x, int c) {
   return std::exp(-0.5 * z * z - kLogSqrtTwoPi - e.log_sd[c]);
 }
 
-// Likelihoods of copy numbers 0..4 into costs against copy number 2.
-inline void likelihoods_to_costs(const EmissionModel& e, const double* lik, double* cost) {
+// Likelihoods of copy numbers 0..4 into costs against copy number 2. The
+// logarithm of copy number 2's mixed likelihood is taken once and serves
+// cost[2] too. `log_zero`, when given, is the logarithm copy number 0 needs
+// (its likelihood being a constant of the model).
+inline void likelihoods_to_costs(const EmissionModel& e, const double* lik, double* cost,
+                                 const double* log_zero = nullptr) {
   const double at2 = std::log((1 - e.pi) * lik[2] + e.pi);
   const double at2_zero = std::log((1 - e.pi0) * lik[2] + e.pi0);
-  cost[0] = at2_zero - std::log((1 - e.pi0) * lik[0] + e.pi0);
-  for (int c = 1; c < 5; ++c) cost[c] = at2 - std::log((1 - e.pi) * lik[c] + e.pi);
+  cost[0] = at2_zero - (log_zero ? *log_zero : std::log((1 - e.pi0) * lik[0] + e.pi0));
+  cost[1] = at2 - std::log((1 - e.pi) * lik[1] + e.pi);
+  cost[2] = at2 - at2;
+  for (int c = 3; c < 5; ++c) cost[c] = at2 - std::log((1 - e.pi) * lik[c] + e.pi);
 }
 
 inline bool is_missing(double baf) { return !(baf > -50); }
@@ -77,7 +83,7 @@ bool prepare(const Vector<double>& lrr_row, const Vector<double>& baf_row,
 template <class BafLikelihoods>
 inline void marker_costs(const EmissionModel& e, const double* lrr, const double* baf, int m,
                          bool baf_off, double* lrr_cost, double* baf_cost,
-                         BafLikelihoods baf_likelihoods) {
+                         BafLikelihoods baf_likelihoods, const double* baf_log_zero = nullptr) {
   for (int i = 0; i < m; ++i) {
     double* lc = lrr_cost + 5 * i;
     double* bc = baf_cost + 5 * i;
@@ -92,7 +98,7 @@ inline void marker_costs(const EmissionModel& e, const double* lrr, const double
     }
     double lik[5];
     baf_likelihoods(baf[i], lik);
-    likelihoods_to_costs(e, lik, bc);
+    likelihoods_to_costs(e, lik, bc, baf_log_zero);
   }
 }
 
@@ -133,6 +139,7 @@ bool EmissionModel::init(const Vector<double>& lrr_means, const Vector<double>& 
     }
   pi = pi_;
   pi0 = pi0_;
+  log_baf_zero = std::log((1 - pi0) * 1.0 + pi0);
   return true;
 }
 
@@ -151,32 +158,55 @@ void EmissionModel::costs_pfb(const double* lrr, const double* baf, int m, doubl
   // negative and the costs into values that are not numbers, so its BAF
   // carries no information either. Not a number fails both tests.
   const bool informative = pfb >= 0 && pfb <= 1;
-  marker_costs(*this, lrr, baf, m, !informative, lrr_cost, baf_cost, [&](double x, double* lik) {
-    lik[0] = 1;
-    for (int c = 1; c < 5; ++c) {
-      double sum = 0;
-      for (int b = 0; b <= c; ++b)
-        sum += w[c][b] * std::exp(-baf_genotype_cost(x, baf_sd[c][b], log_baf_sd[c][b], c, b));
-      lik[c] = sum;
-    }
-  });
+  marker_costs(
+      *this, lrr, baf, m, !informative, lrr_cost, baf_cost,
+      [&](double x, double* lik) {
+        // Genotypes of the same expected BAF and spread class have the same
+        // density: (c, 0) for every c, (c, c) for every c, and (2, 1) with
+        // (4, 2). Each of the seven distinct densities is taken once.
+        double g[5][5];
+        for (int c = 1; c < 5; ++c)
+          for (int b = 0; b <= c; ++b) {
+            if ((b == 0 || b == c) && c > 1) {
+              g[c][b] = g[1][b == 0 ? 0 : 1];
+            } else if (c == 4 && b == 2) {
+              g[c][b] = g[2][1];
+            } else {
+              g[c][b] = std::exp(-baf_genotype_cost(x, baf_sd[c][b], log_baf_sd[c][b], c, b));
+            }
+          }
+        lik[0] = 1;
+        for (int c = 1; c < 5; ++c) {
+          double sum = 0;
+          for (int b = 0; b <= c; ++b) sum += w[c][b] * g[c][b];
+          lik[c] = sum;
+        }
+      },
+      &log_baf_zero);
 }
 
 void EmissionModel::costs_max(const double* lrr, const double* baf, int m, int cn_only,
                               double* lrr_cost, double* baf_cost) const {
-  marker_costs(*this, lrr, baf, m, cn_only != 0, lrr_cost, baf_cost, [&](double x, double* lik) {
-    double g[5][5];
-    for (int c = 1; c < 5; ++c)
-      for (int b = 0; b <= c; ++b)
-        g[c][b] = baf_genotype_cost(x, baf_sd[c][b], log_baf_sd[c][b], c, b);
-    double best[5];
-    best[0] = 0;
-    best[1] = myminfunction(g[1][0], g[1][1]);
-    best[2] = myminfunction(g[2][0], g[2][1], g[2][2]);
-    best[3] = myminfunction(g[3][0], g[3][1], g[3][2], g[3][3]);
-    best[4] = myminfunction(g[4][0], g[4][1], g[4][2], g[4][3], g[4][4]);
-    for (int c = 0; c < 5; ++c) lik[c] = std::exp(-best[c]);
-  });
+  marker_costs(
+      *this, lrr, baf, m, cn_only != 0, lrr_cost, baf_cost,
+      [&](double x, double* lik) {
+        // The seven distinct genotype costs, as in costs_pfb.
+        const double hom0 = baf_genotype_cost(x, baf_sd[1][0], log_baf_sd[1][0], 1, 0);
+        const double hom1 = baf_genotype_cost(x, baf_sd[1][1], log_baf_sd[1][1], 1, 1);
+        const double half = baf_genotype_cost(x, baf_sd[2][1], log_baf_sd[2][1], 2, 1);
+        const double g31 = baf_genotype_cost(x, baf_sd[3][1], log_baf_sd[3][1], 3, 1);
+        const double g32 = baf_genotype_cost(x, baf_sd[3][2], log_baf_sd[3][2], 3, 2);
+        const double g41 = baf_genotype_cost(x, baf_sd[4][1], log_baf_sd[4][1], 4, 1);
+        const double g43 = baf_genotype_cost(x, baf_sd[4][3], log_baf_sd[4][3], 4, 3);
+        double best[5];
+        best[1] = myminfunction(hom0, hom1);
+        best[2] = myminfunction(hom0, half, hom1);
+        best[3] = myminfunction(hom0, g31, g32, hom1);
+        best[4] = myminfunction(hom0, g41, half, g43, hom1);
+        lik[0] = 1;  // exp(-0)
+        for (int c = 1; c < 5; ++c) lik[c] = std::exp(-best[c]);
+      },
+      &log_baf_zero);
 }
 
 void EmissionModel::costs(const double* lrr, const double* baf, int m, int baf_max, double pfb,

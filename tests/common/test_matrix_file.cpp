@@ -2,7 +2,9 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <random>
 
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "MatrixFile.h"
+#include "NumberFormat.h"
 #include "TextFile.h"
 #include "test_util.h"
 
@@ -278,4 +281,43 @@ TEST(TextFile, WordsLinesAndNumberConversions) {
   EXPECT_FALSE(parse_real("0.4abc", d));
   EXPECT_TRUE(parse_real("-1e3", d));
   EXPECT_EQ(d, -1000.0);
+}
+
+// printf's %g, value by value: the digits of every kind of rounding (carries
+// into a new digit, halfway cases of seven digits, the switch to exponent
+// form at 1e-5 and 1e6), and a few million values of every magnitude.
+TEST(FormatG6, WritesWhatPrintfWrites) {
+  auto expect_as_printf = [](double x) {
+    char expected[64], got[64];
+    std::snprintf(expected, sizeof expected, "%g", x);
+    *format_g6(got, x) = '\0';
+    ASSERT_STREQ(got, expected) << "bits of x: " << std::hexfloat << x;
+  };
+  const double cases[] = {0.0, -0.0, 1, -1, 0.5, 0.1, 1e-5, 9.99999e-5, 0.0001, 0.000099999949,
+                          0.00009999995, 999999, 999999.5, 9999995, 1e6, 123456.5, 1234565,
+                          0.1234565, 1.0000005, 2.5e-310, 1.7976931348623157e308, -1000,
+                          0.16, 1e100, 1e-100, 5e-324, 100, 123456, 1234567, 0.000123456789};
+  for (double x : cases) {
+    expect_as_printf(x);
+    expect_as_printf(-x);
+    expect_as_printf(std::nextafter(x, 1e300));
+    expect_as_printf(std::nextafter(x, -1e300));
+  }
+  std::mt19937_64 rng(42);
+  std::uniform_real_distribution<double> unit(0, 1);
+  for (int i = 0; i < 1000000; ++i) {
+    const int scale = static_cast<int>(rng() % 40) - 20;
+    double x = unit(rng) * std::pow(10.0, scale);
+    // Short decimals, as read from text files, round through every digit.
+    if (i % 3 == 0) x = std::round(x * 1e4) / 1e4;
+    if (i % 5 == 0) x = static_cast<double>(static_cast<long long>(rng() % 20000000)) / 10;
+    expect_as_printf(i % 2 ? x : -x);
+  }
+  // Every bit pattern class: random finite doubles.
+  for (int i = 0; i < 300000; ++i) {
+    uint64_t bits = rng();
+    double x;
+    std::memcpy(&x, &bits, sizeof x);
+    if (std::isfinite(x)) expect_as_printf(x);
+  }
 }

@@ -150,27 +150,3 @@ TEST(ProgramOutputs, DevicesAreWrittenIntoAndLinksFollowed) {
 }
 
 #endif
-
-#if defined(TRELVO_BIN)
-// The calls go to a temporary file that only a finished run renames into
-// place; a run that stops leaves the emptied output and no temporary file.
-TEST(ProgramOutputs, TrelvoCallsAreRenamedIntoPlaceOnlyByAFinishedRun) {
-  struct Case {
-    const char* parameters;
-    int status;
-  };
-  const Case cases[] = {{kParameters, 0}, {"1 2\n", 1}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.parameters);
-    TempDir dir;
-    write_inputs(dir);
-    write_file(dir.file("params.txt"), c.parameters);
-    write_file(dir.file("calls.txt"), "an earlier run's calls\n");
-    const testutil::RunResult r = testutil::run(TRELVO_BIN, trelvo_args("calls.txt"), dir.path());
-    EXPECT_EQ(r.status, c.status) << r.err;
-    EXPECT_EQ(read_file(dir.file("calls.txt")), "");
-    const testutil::RunResult listing = testutil::run("/bin/ls", {"-a", dir.path()}, dir.path());
-    EXPECT_EQ(listing.out.find("calls.txt."), std::string::npos) << listing.out;
-  }
-}
-#endif

@@ -108,7 +108,7 @@ TEST_F(FamexportCli, BadInputStopsWithAMessageAndWritesNothing) {
       {"more members than the file list", five, kFileList, kMap, {},
        "calls.txt line 1: 32 fields make a line for 5 members, but the family has 4"},
       {"a file list record without ID", kLine, "a F\nb M\nc\nd C2\n", kMap, {},
-       "filelist.txt line 3: record 'c' has no sample ID"},
+       "File list filelist.txt, line 3: one word; each line holds exactly two"},
       {"a sample twice", kLine, "a F\nb M\nc C1\nd F\n", kMap, {},
        "filelist.txt line 4: sample F is named again (first on line 1)"},
       {"another marker map", kLine, kFileList, "rs1 1 1000 0.5\nrs9 1 2000 0.5\nrs3 1 3000 0.5\n", {},

@@ -1,11 +1,10 @@
-// orvane: share list in, share index file out; the faults it refuses, and
-// agreement with trelvo's own marker numbering.
+// orvane: share list in, share index file out, and the faults it refuses.
+// (Its agreement with trelvo's marker numbering is tested with trelvo.)
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "Intensity.h"
 #include "test_util.h"
 
 namespace {
@@ -41,15 +40,15 @@ TEST_F(Orvane, ConvertsSnpNamesToMarkerIndicesPlusOne) {
       "1\trs1 cn3 \t 1 2 3 4 1 3 \n"
       "1\trs4 rs4 \t 1 2 3 4 2 4 \r\n"
       "\n"
-      "2\trs6 rs8 \t 1 2 3 4 1 4 \n"
-      "1\tcn3 rs4 \t 1 2 3 4 0 0 ");
+      "2\trs6 rs7 \t 1 2 3 4 1 4 \n"
+      "2\trs8 rs8 \t 1 2 3 4 0 0 ");
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(output(),
             "1 1 2 1 2 3 4 1 3\n"
             "1 3 3 1 2 3 4 2 4\n"
-            "2 1 3 1 2 3 4 1 4\n"
-            "1 2 3 1 2 3 4 0 0\n");
+            "2 1 2 1 2 3 4 1 4\n"
+            "2 3 3 1 2 3 4 0 0\n");
 
   // A second run replaces the file whole.
   r = convert("2\trs7 rs7 \t 1 2 \n");
@@ -76,7 +75,7 @@ TEST_F(Orvane, RefusesFaultyShareListsWithoutLeavingAFile) {
       {"SNP not in the map", good + "1\trs1 rs99 \t 1 2 3 4 1 3 \n",
        at2 + "SNP rs99 is not in marker map %M\n"},
       {"SNP the map does not keep", good + "1\tkgp2 rs4 \t 1 2 3 4 1 3 \n",
-       at2 + "SNP kgp2 is not in marker map %M\n"},
+       at2 + "SNP kgp2 is not in marker map %M (markers named other than rs... and cn... are used with -allnames)\n"},
       {"SNP of another chromosome", good + "1\trs1 rs6 \t 1 2 3 4 1 3 \n",
        at2 + "SNP rs6 lies on chromosome 2 in marker map %M, not on chromosome 1\n"},
       {"chromosome the map lacks", good + "3\trs1 rs4 \t 1 2 3 4 1 3 \n",
@@ -95,6 +94,9 @@ TEST_F(Orvane, RefusesFaultyShareListsWithoutLeavingAFile) {
              "this one has 3 fields\n"},
       {"reversed stretch", good + "1\trs4 rs1 \t 1 2 3 4 1 3 \n",
        at2 + "first SNP rs4 (marker 3) comes after last SNP rs1 (marker 1) in marker map %M\n"},
+      {"overlapping lines", good + "1\trs4 rs4 \t 1 2 3 4 1 3 \n" + good,
+       "orvane: share list %S: lines 1 and 3 overlap on chromosome 1 (markers 1..2 and 1..2); every "
+       "stretch of a chromosome must be given once.\n"},
       {"empty share list", "\n\n",
        "orvane: share list %S holds no share line; there is nothing to convert\n"},
       {"two faulty lines", "1\trs1 rs99 \t 1 2 \n2\trs6 rs4 \t 1 2\n",
@@ -107,6 +109,28 @@ TEST_F(Orvane, RefusesFaultyShareListsWithoutLeavingAFile) {
     EXPECT_EQ(r.err, expand(c.message, "share.txt", "map.pfb")) << c.label;
     EXPECT_FALSE(has_output()) << c.label;
   }
+}
+
+TEST_F(Orvane, HelpAndVersionEndWithStatus0) {
+  for (const char* word : {"-h", "--help"}) {
+    testutil::RunResult r = testutil::run(ORVANE_BIN, {word}, dir.path());
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out.rfind("usage: orvane -map MAP -sha SHARELIST -out OUT [-allnames]\n", 0), 0u) << r.out;
+    EXPECT_NE(r.out.find("-allnames"), std::string::npos);
+  }
+  testutil::RunResult r = testutil::run(ORVANE_BIN, {"--version"}, dir.path());
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out.rfind("orvane ", 0), 0u);
+}
+
+TEST_F(Orvane, AllNamesUsesMarkersOfEveryName) {
+  testutil::write_file(dir.file("share.txt"), "1\trs1 kgp2 \t 1 2 \n");
+  testutil::RunResult r = testutil::run(
+      ORVANE_BIN, {"-map", "map.pfb", "-sha", "share.txt", "-out", "share.txt.SHTemp", "-allnames"}, dir.path());
+  EXPECT_EQ(r.status, 0) << r.err;
+  // With every name kept, kgp2 is marker 2 of chromosome 1.
+  EXPECT_EQ(output(), "1 1 2 1 2\n");
 }
 
 TEST_F(Orvane, ReportsFilesItCannotReadOrWrite) {
@@ -132,7 +156,7 @@ TEST_F(Orvane, ReportsFilesItCannotReadOrWrite) {
 }
 
 TEST_F(Orvane, RejectsIncompleteCommandLines) {
-  const std::string usage = "usage: orvane -map MAP -sha SHARELIST -out OUT\n";
+  const std::string usage = "usage: orvane -map MAP -sha SHARELIST -out OUT [-allnames]\n";
   struct Case {
     std::vector<std::string> args;
     std::string message;
@@ -148,40 +172,6 @@ TEST_F(Orvane, RejectsIncompleteCommandLines) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, c.message);
   }
-}
-
-TEST_F(Orvane, NumbersMarkersExactlyAsTrelvoDoes) {
-  // Header, skipped probes, other chromosomes in between, a name given twice
-  // (the last record counts), CRLF and no final line break.
-  const std::string map =
-      "Name Chr Position PFB\r\n"
-      "rs10 5 100 0.5\r\n"
-      "rs11 6 100 0.5\r\n"
-      "kgp12 5 150 0.5\r\n"
-      "rs13 5 200 abc\r\n"
-      "cnv14 5 250 2\r\n"
-      "rs10 5 300 0.5\r\n"
-      "rs15 5 400\r\n"
-      "rs16 6 200 0.5\r\n"
-      "rs17 5 500 0.1";
-  testutil::write_file(dir.file("tricky.pfb"), map);
-  testutil::write_file(dir.file("share.txt"),
-                       "5 rs10 rs10 1 2\n5 cnv14 rs17 1 2\n6 rs11 rs16 1 2\n");
-  testutil::RunResult r = testutil::run(
-      ORVANE_BIN, {"-map", "tricky.pfb", "-sha", "share.txt", "-out", "idx.txt"}, dir.path());
-  ASSERT_EQ(r.status, 0) << r.err;
-
-  Intensity in;
-  in.InitialIntensity();
-  testing::internal::CaptureStderr();
-  ASSERT_EQ(in.readMAPFile(dir.file("tricky.pfb")), 0);
-  testing::internal::GetCapturedStderr();
-  auto one_based = [&](const char* name) { return std::to_string(in.MarkerIndex.at(name) + 1); };
-  EXPECT_EQ(one_based("rs10"), "3");  // rs10, cnv14, rs10 again
-  EXPECT_EQ(testutil::read_file(dir.file("idx.txt")),
-            "5 " + one_based("rs10") + " " + one_based("rs10") + " 1 2\n" +
-            "5 " + one_based("cnv14") + " " + one_based("rs17") + " 1 2\n" +
-            "6 " + one_based("rs11") + " " + one_based("rs16") + " 1 2\n");
 }
 
 }  // namespace

@@ -22,7 +22,8 @@ TEST(FamsimSettings, DefaultsAndValues) {
   SimSettings t;
   ASSERT_EQ(famsim::parse_arguments({"--seed", "18446744073709551615", "--children=9",
                                      "--chromosomes", "3", "--markers", "2500", "--noise",
-                                     "1.5", "--family", "F7", "--out", "dir", "--pfb-title"},
+                                     "1.5", "--family", "F7", "--out", "dir", "--pfb-title",
+                                     "--vendor-layout"},
                                     t, error),
             ParseResult::Run)
       << error;
@@ -34,6 +35,8 @@ TEST(FamsimSettings, DefaultsAndValues) {
   EXPECT_EQ(t.family_id, "F7");
   EXPECT_EQ(t.out_dir, "dir");
   EXPECT_TRUE(t.pfb_title);
+  EXPECT_TRUE(t.vendor_layout);
+  EXPECT_FALSE(s.vendor_layout);
 }
 
 TEST(FamsimSettings, HelpWins) {
@@ -65,6 +68,7 @@ TEST(FamsimSettings, RejectedCommandLines) {
       {{"--min-cnv", "50", "--max-cnv", "10"}, "--min-cnv (50) is larger than --max-cnv (10)"},
       {{"--frobnicate"}, "unknown option '--frobnicate'"},
       {{"--pfb-title=1"}, "--pfb-title takes no value"},
+      {{"--vendor-layout=yes"}, "--vendor-layout takes no value"},
   };
   for (const Case& c : cases) {
     SimSettings s;

@@ -154,6 +154,30 @@ TEST_F(Pipeline, AnOrvaneInTheWorkingDirectoryIsLeftAlone) {
   EXPECT_FALSE(std::filesystem::is_symlink(work_.file("orvane")));
 }
 
+TEST_F(Pipeline, WithoutAParameterFileTheShippedOneIsUsed) {
+  // An installed layout: PREFIX/bin holds the programs and
+  // PREFIX/share/famcnv the shipped parameters.
+  TempDir prefix;
+  std::filesystem::create_directories(prefix.file("bin"));
+  std::filesystem::create_directories(prefix.file("share/famcnv"));
+  for (const char* name : {"velmora", "orvane", "trelvo"}) {
+    std::filesystem::copy_file(bins_.file(name), prefix.file(std::string("bin/") + name));
+  }
+  std::filesystem::remove(work_.file("parameters.txt"));
+  const std::string run_it = "MODE=good bash " + kScript + " --bin " + prefix.file("bin") +
+                             " --workdir " + work_.str() + " >" + work_.file("stdout.txt");
+  std::string err;
+  EXPECT_NE(run(run_it, err), 0);
+  EXPECT_NE(err.find("no parameter file: give --parafile FILE"), std::string::npos) << err;
+
+  const std::string shipped = prefix.file("share/famcnv/illumina_parameters.txt");
+  write_file(shipped, "-3.527 -0.664 0 0.396 0.678\n");
+  ASSERT_EQ(run(run_it, err), 0) << err;
+  EXPECT_EQ(read_file(work_.file("trelvo_args.txt")),
+            "-share share.txt -filelist filelist.txt -parafile " +
+                std::filesystem::canonical(shipped).string() + " -outfile cnv_calls.txt\n");
+}
+
 TEST_F(Pipeline, ProgramFailureAndMissingOutput) {
   write_file(bins_.file("velmora"), "#!/usr/bin/env bash\necho broken >&2\nexit 3\n");
   std::string err;

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <map>
 #include <regex>
 #include <string>
 #include <vector>
@@ -84,6 +85,17 @@ class FamilyRun : public testing::Test {
     return r;
   }
   std::string program = TRELVO_BIN;
+
+  // Runs from now on a copy of trelvo with the given script beside it as its
+  // orvane (trelvo runs the orvane of its own folder).
+  void use_stand_in_orvane(const std::string& script) {
+    program = stand_in_dir.file("trelvo");
+    testutil::write_file(program, testutil::read_file(TRELVO_BIN));
+    ::chmod(program.c_str(), 0755);
+    testutil::write_file(stand_in_dir.file("orvane"), script);
+    ::chmod(stand_in_dir.file("orvane").c_str(), 0755);
+  }
+  testutil::TempDir stand_in_dir;
 
   // The normalised Log R Ratios of the samples, loaded in file-list order
   // through the library, as the raw LRR matrix file of chromosome c writes
@@ -207,14 +219,207 @@ TEST_F(FamilyRun, MissingAndNoisySamplesKeepTheirColumnsMissing) {
   expect_closing(r);
 }
 
-TEST_F(FamilyRun, APathWithoutSampleIdIsNoRecord) {
-  put("list.txt", "f.txt F\nm.txt M\nc1.txt C1\nc2.txt\n");
-  testutil::RunResult r = trelvo({});
-  expect_in_order(r.err, {"Intensity list file list.txt, line 4: \"c2.txt\" has no sample ID; it is not used.\n",
-                          "\nReading File:... 3 ... c1.txt"});
-  EXPECT_EQ(r.err.find("Reading File:... 4"), std::string::npos);
-  EXPECT_EQ(get("Family_BAF.Raw.list.txt.Chr.1.txt"), "0.5 0 0.5 \n0 0 0 \n1 0.5 0.5 \n0.5 1 0 \n");
+TEST_F(FamilyRun, AFileListLineOfOtherThanTwoWordsStopsTheRun) {
+  const std::string stop = "\n\nThe run ended with errors; see the messages above.\t\t...Total Time: #s.\n\n";
+  const std::string two = "; each line holds exactly two: the path of the member's intensity file and its sample ID.\n";
+  struct Case {
+    std::string list;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"f.txt F\nm.txt M\nc1.txt C1\nc2.txt\n", "File list list.txt, line 4: one word" + two},
+      // A one-column list would pair each path with the next as its sample ID.
+      {"f.txt\nm.txt\nc1.txt\nc2.txt\n", "File list list.txt, line 1: one word" + two},
+      {"f.txt F x\nm.txt M\nc1.txt C1\nc2.txt C2\n", "File list list.txt, line 1: more than two words" + two},
+  };
+  for (const Case& c : cases) {
+    put("list.txt", c.list);
+    testutil::RunResult r = trelvo({});
+    EXPECT_EQ(r.status, 1);
+    expect_in_order(r.err, {"\nBuild Hash Table of Probes Time: #s.\n", c.message, stop});
+    EXPECT_EQ(r.err.find("Reading File"), std::string::npos);
+    EXPECT_FALSE(exists("Family_LRR.Raw.list.txt.Chr.1.txt"));
+    EXPECT_FALSE(exists("out.txt"));
+    EXPECT_FALSE(exists("out.txt.members.tsv"));
+  }
+}
+
+TEST_F(FamilyRun, PfbNamesTheMarkerMapAndAllNamesUsesEveryName) {
+  // The map elsewhere, unsorted, with a title line, chr names and a kgp
+  // marker that the share list names.
+  put("vendor.pfb",
+      "Name\tChr\tPosition\tPFB\n"
+      "rs4\tchr1\t400\t0.3\nrs1\tchr1\t100\t0.5\ncn2\tchr1\t200\t2\nrs3\tchr1\t300\t0.4\n"
+      "kgp9\tchr1\t500\t0.5\nrs5\tchr2\t100\t0.5\nrs6\tchr2\t200\t0.5\nrs7\tchr2\t300\t0.6\n"
+      "rs8\tchr3\t100\t0.5\nrsX\tX\t5\t0.5\n");
+  std::remove(dir.file("configfile/Illumina.550k.pfb").c_str());
+  testutil::RunResult r = trelvo({"-pfb", "vendor.pfb"});
+  expect_in_order(r.err, {"Marker map (-pfb): vendor.pfb\n",
+                          "\n0 1 1000000 vendor.pfb share.txt list.txt 0 0 0.001 8 para.txt out.txt",
+                          " -map vendor.pfb -sha share.txt -out share.txt.SHTemp\n",
+                          "MAP file vendor.pfb: 1 marker(s) on chromosomes other than 1 to 22 (X) are not used.\n",
+                          "MAP file vendor.pfb: 1 marker(s) whose names begin with neither rs nor cn are "
+                          "ignored; -allnames uses them.\n",
+                          "MAP file vendor.pfb: the markers of 1 chromosome(s) were not in position order",
+                          "\nChromosome 1\t4 SNPs\t \nChromosome 2\t3 SNPs\t \nChromosome 3\t1 SNPs\t "});
   expect_closing(r);
+  // Sorted, the map is the one of the other tests: the same raw matrices.
+  EXPECT_EQ(get("Family_BAF.Raw.list.txt.Chr.1.txt"), kChr1Baf);
+
+  // A share list naming the kgp marker needs -allnames, in orvane too.
+  put("share.txt", "1\trs1 kgp9 \t 1 2 3 4 1 3 1 4 \n2\trs5 rs7 \t 1 2 3 4 2 3 2 4 \n");
+  r = trelvo({"-pfb", "vendor.pfb"});
+  EXPECT_EQ(r.status, 1);
+  expect_in_order(r.err, {"SNP kgp9 is not in marker map vendor.pfb"});
+  r = trelvo({"-pfb", "vendor.pfb", "-allnames"});
+  expect_in_order(r.err, {" -map vendor.pfb -sha share.txt -out share.txt.SHTemp -allnames\n",
+                          "\nChromosome 1\t5 SNPs\t "});
+  expect_closing(r);
+  EXPECT_EQ(get("share.txt.SHTemp"), "1 1 5 1 2 3 4 1 3 1 4\n2 1 3 1 2 3 4 2 3 2 4\n");
+}
+
+TEST_F(FamilyRun, OneTableOfTheWholeFamilyGivesEachMemberItsColumns) {
+  // The four members' records side by side, titled with the sample IDs.
+  const char* members[4] = {kFather, kMother, kChild1, kChild2};
+  const char* ids[4] = {"F", "M", "C1", "C2"};
+  std::vector<std::vector<std::string>> rows;
+  for (int m = 0; m < 4; ++m) {
+    std::vector<std::string> lines;
+    std::string text = members[m];
+    for (size_t at = 0; at < text.size();) {
+      const size_t end = text.find('\n', at);
+      lines.push_back(text.substr(at, end == std::string::npos ? std::string::npos : end - at));
+      at = end == std::string::npos ? text.size() : end + 1;
+    }
+    for (size_t i = 0; i < lines.size(); ++i) {
+      std::vector<std::string> words;
+      for (size_t a = 0, b; a < lines[i].size(); a = b + 1) {
+        b = lines[i].find(' ', a);
+        if (b == std::string::npos) b = lines[i].size();
+        words.push_back(lines[i].substr(a, b - a));
+      }
+      if (m == 0) rows.push_back({words[0]});
+      rows[i].push_back(words[2]);  // LRR
+      rows[i].push_back(words[1]);  // BAF
+    }
+  }
+  std::string table = "Name";
+  for (const char* id : ids) table += std::string("\t") + id + ".Log R Ratio\t" + id + ".B Allele Freq";
+  table += "\n";
+  for (const std::vector<std::string>& row : rows) {
+    for (size_t i = 0; i < row.size(); ++i) table += (i ? "\t" : "") + row[i];
+    table += "\n";
+  }
+  put("table.txt", table);
+  put("list.txt", "table.txt F\ntable.txt M\ntable.txt C1\ntable.txt C2\n");
+  testutil::RunResult r = trelvo({});
+  expect_in_order(r.err, {"File list list.txt, line 2: intensity file table.txt is named again (first on line 1).\n",
+                          "\nReading File:... 2 ... table.txt\nIntensity file table.txt: it has 4 Log R Ratio "
+                          "columns, and column 4 (\"M.Log R Ratio\") is used; it has 4 B Allele Freq columns, "
+                          "and column 5 (\"M.B Allele Freq\") is used."});
+  expect_closing(r);
+  EXPECT_EQ(get("Family_BAF.Raw.list.txt.Chr.1.txt"), kChr1Baf);
+  EXPECT_EQ(get("Family_LRR.Raw.list.txt.Chr.1.txt"), expected_lrr(1, {"f.txt", "m.txt", "c1.txt", "c2.txt"}));
+}
+
+TEST_F(FamilyRun, AFileOrSampleNamedTwiceIsWarned) {
+  put("list.txt", "f.txt F\nm.txt M\nf.txt C1\nc2.txt M\n");
+  testutil::RunResult r = trelvo({});
+  expect_in_order(r.err, {"File list list.txt, line 3: intensity file f.txt is named again (first on line 1).\n",
+                          "File list list.txt, line 4: sample M is named again (first on line 2).\n",
+                          "\nReading File:... 1 ... f.txt"});
+  expect_closing(r);
+}
+
+TEST_F(FamilyRun, MembersFileSaysWhichMembersWereUsed) {
+  put("list.txt", "f.txt F\nabsent.txt M\nnoisy.txt C1\nc2.txt C2\n");
+  testutil::RunResult r = trelvo({"-end", "3"});
+  expect_closing(r);
+  const std::string members = get("out.txt.members.tsv");
+  // By hand: the father used, the mother's file missing, the first child too
+  // noisy, the second child outside -end.
+  const std::regex expected(
+      "sample\tstatus\tsnp_lrr_spread\n"
+      "F\tused\t0\\.[0-9]+\n"
+      "M\tmissing_file\t\\.\n"
+      "C1\tbad_quality\t[0-9.]+\n"
+      "C2\toutside_range\t\\.\n");
+  EXPECT_TRUE(std::regex_match(members, expected)) << members;
+
+  put("c1.txt", "Name\tLog R Ratio\nrs1\t0.1\n");
+  put("c2.txt", "Name\tLRR\tBAF\nkgp1\t0.1\t0.5\n");
+  put("list.txt", "f.txt F\nm.txt M\nc1.txt C1\nc2.txt C2\n");
+  r = trelvo({"-sta", "2"});
+  expect_closing(r);
+  expect_in_order(r.err, {"\nReading File:... 3 ... c1.txt\nIntensity file c1.txt: its title line names no "
+                          "B Allele Freq column",
+                          "\nReading File:... 4 ... c2.txt\nIntensity file c2.txt: none of its 1 records names "
+                          "a marker of the marker map (the first names: kgp1)."});
+  EXPECT_TRUE(std::regex_match(get("out.txt.members.tsv"),
+                               std::regex("sample\tstatus\tsnp_lrr_spread\n"
+                                          "F\toutside_range\t\\.\n"
+                                          "M\tused\t0\\.[0-9]+\n"
+                                          "C1\tmissing_columns\t\\.\n"
+                                          "C2\tno_marker_found\t\\.\n")))
+      << get("out.txt.members.tsv");
+}
+
+TEST_F(FamilyRun, NoMemberWithUsableDataStopsTheRun) {
+  put("list.txt", "absent.txt F\nnoisy.txt M\nc1.txt C1\nc2.txt C2\n");
+  testutil::RunResult r = trelvo({"-end", "2"});
+  EXPECT_EQ(r.status, 1);
+  expect_in_order(r.err, {" Data quality is bad.",
+                          "\nNo member of the family has usable data (see the messages above), so no CNV "
+                          "can be called.\n",
+                          "\n\nThe run ended with errors"});
+  EXPECT_FALSE(exists("out.txt"));
+  EXPECT_FALSE(exists("Family_LRR.Raw.list.txt.Chr.1.txt"));
+}
+
+TEST_F(FamilyRun, NoShareRowThatFitsStopsTheRun) {
+  const std::string stop = "\n\nThe run ended with errors; see the messages above.";
+  // Chromosome 3 has a marker but no share row; 23 is never a share row's.
+  for (const char* chromosome : {"3", "23"}) {
+    testutil::RunResult r = trelvo({"-chrid", chromosome});
+    EXPECT_EQ(r.status, 1);
+    expect_in_order(r.err, {"\nNo share row fits this run, so no CNV can be called: share file  "
+                            "share.txt.SHTemp  has rows for chromosome(s) 1, 2, but the run calls "
+                            "chromosome " + std::string(chromosome) + " (-chrid).\n", stop});
+    EXPECT_EQ(r.err.find("Reading File"), std::string::npos);
+  }
+  // Rows only for a chromosome the map lacks (a stand-in orvane writes them).
+  use_stand_in_orvane("#!/bin/sh\necho '4 1 1 1 2 3 4 1 3 1 4' > \"$6\"\n");
+  testutil::RunResult r = trelvo({});
+  EXPECT_EQ(r.status, 1);
+  expect_in_order(r.err, {"has rows for chromosome(s) 4, none of which has markers in MAP file "
+                          "./configfile/Illumina.550k.pfb.\n", stop});
+}
+
+TEST_F(FamilyRun, AParameterFileAtFaultStopsTheRunBeforeAnySampleIsLoaded) {
+  struct Case {
+    std::vector<std::string> extra;
+    std::string out;  // standard output
+    std::string err;
+  };
+  const std::vector<Case> cases = {
+      {{"-parafile", "absent.txt"}, "Can't open absent.txt for reading.\n", ""},
+      {{"-parafile", ""}, "Can't open  for reading.\n", ""},
+      {{"-parafile", "falling.txt"}, "",
+       "\nParameter file falling.txt: row 1: the LRR mean of copy number 3 (-0.6) is not above that of "
+       "copy number 2 (0); the means must rise with copy number.\n"},
+      {{"-parafile", "zero.txt"}, "",
+       "\nParameter file zero.txt: row 2, value 1: LRR standard deviation 0 is not a positive finite number.\n"},
+  };
+  put("falling.txt", "-3.5 -0.6 0 -0.6 0.55\n0.5 0.25 0.2 0.2 0.25\n0.03 0.05 0.05 0.05 0.05\n");
+  put("zero.txt", "-3.5 -0.6 0 0.3 0.55\n0 0.25 0.2 0.2 0.25\n0.03 0.05 0.05 0.05 0.05\n");
+  for (const Case& c : cases) {
+    testutil::RunResult r = trelvo(c.extra);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, c.out);
+    if (!c.err.empty()) expect_in_order(r.err, {c.err});
+    EXPECT_EQ(r.err.find("Reading File"), std::string::npos);
+    EXPECT_FALSE(exists("out.txt"));
+  }
 }
 
 TEST_F(FamilyRun, ChromosomeChoice) {
@@ -225,38 +430,35 @@ TEST_F(FamilyRun, ChromosomeChoice) {
     EXPECT_EQ(get("Family_BAF.Raw.list.txt.Chr.2.txt"), "0 0.5 1 0.5 \n0.5 0 0.5 1 \n1 0.5 0 0.5 \n");
     expect_closing(r);
   }
-  {
-    // Chromosome 23: every sample is read, nothing is called, and the lines
-    // of an earlier run do not survive in the output file.
-    put("out.txt", "stale line of an earlier run\n");
-    testutil::RunResult r = trelvo({"-chrid", "23"});
-    EXPECT_EQ(get("out.txt"), "");
-    expect_in_order(r.err, {"\nReading File:... 4 ... c2.txt", "\nCall CNV:... \t...Done. Time: #s."});
-    EXPECT_FALSE(exists("Family_LRR.Raw.list.txt.Chr.1.txt"));
-    expect_closing(r);
-  }
+  // -chrid 23, where no share row can lie, is a run that calls nothing: see
+  // NoShareRowThatFitsStopsTheRun.
 }
 
-TEST_F(FamilyRun, RawMatrixFilesThatCannotBeWrittenFailTheRun) {
+TEST_F(FamilyRun, RawMatrixFilesTakeTheFileListsOwnName) {
+  // A file list given with a folder names the raw matrices by its base name,
+  // in the working directory.
   ::mkdir(dir.file("lists").c_str(), 0755);
   put("lists/fam.txt", "f.txt F\nm.txt M\nc1.txt C1\nc2.txt C2\n");
   testutil::RunResult r = trelvo({}, "lists/fam.txt");
+  EXPECT_EQ(r.err.find("could not be written"), std::string::npos) << r.err;
+  EXPECT_EQ(get("Family_BAF.Raw.fam.txt.Chr.1.txt"), kChr1Baf);
+  EXPECT_TRUE(exists("Family_LRR.Raw.fam.txt.Chr.2.txt"));
+  expect_closing(r);
+}
+
+TEST_F(FamilyRun, RawMatrixFilesThatCannotBeWrittenFailTheRun) {
+  // A folder where a raw matrix file should go.
+  ::mkdir(dir.file("Family_LRR.Raw.list.txt.Chr.1.txt").c_str(), 0755);
+  testutil::RunResult r = trelvo({});
   expect_in_order(r.err, {
-      "\nRaw family matrix file Family_LRR.Raw.lists/fam.txt.Chr.1.txt could not be written.\n",
-      "\nRaw family matrix file Family_BAF.Raw.lists/fam.txt.Chr.1.txt could not be written.\n",
-      " 2\nRaw family matrix file Family_LRR.Raw.lists/fam.txt.Chr.2.txt could not be written.\n",
+      "\nRaw family matrix file Family_LRR.Raw.list.txt.Chr.1.txt could not be written.\n",
       "\n\nThe run ended with errors; see the messages above.\t\t...Total Time: #s.\n\n",
   });
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err.find("CNV results saved"), std::string::npos);
-
-  // Where the folder exists, the files land in it.
-  ::mkdir(dir.file("Family_LRR.Raw.lists").c_str(), 0755);
-  ::mkdir(dir.file("Family_BAF.Raw.lists").c_str(), 0755);
-  r = trelvo({}, "lists/fam.txt");
-  EXPECT_EQ(r.err.find("could not be written"), std::string::npos);
-  EXPECT_EQ(get("Family_BAF.Raw.lists/fam.txt.Chr.1.txt"), kChr1Baf);
-  expect_closing(r);
+  // The other files are written, and the chromosome is still called.
+  EXPECT_EQ(get("Family_BAF.Raw.list.txt.Chr.1.txt"), kChr1Baf);
+  EXPECT_TRUE(exists("Family_LRR.Raw.list.txt.Chr.2.txt"));
 }
 
 struct StopCase {
@@ -362,8 +564,17 @@ TEST_F(FamilyRun, TheOrvaneBesideTrelvoIsRun) {
        "\nShare file  share.txt.SHTemp  has 10 columns; it needs the chromosome, the first and last "
        "marker and two labels per member (5, 7, 9, ... columns).\n"},
       {"label outside 1..4", "1 1 4 1 2 3 4 1 3 1 4\n2 1 3 1 2 3 4 1 3 5 4", 1,
-       "\nChromosome 2, share row 1 (markers 1 to 3): label 5 of member 4 lies outside 1..4; the row "
+       "\nShare file  share.txt.SHTemp, line 2: child 2 has the labels 5 4, not one paternal (1 or 2) "
+       "and one maternal (3 or 4); the row is skipped.\n"},
+      {"founders not 1 2 3 4", "1 1 4 1 2 3 4 1 3 1 4\n2 1 3 3 4 1 2 1 3 2 4", 1,
+       "\nShare file  share.txt.SHTemp, line 2: the founders' labels are 3 4 1 2, not 1 2 3 4; the row "
        "is skipped.\n"},
+      {"a child with both labels from one parent", "1 1 4 1 2 3 4 1 2 1 4", 1,
+       "\nShare file  share.txt.SHTemp, line 1: child 1 has the labels 1 2, not one paternal (1 or 2) "
+       "and one maternal (3 or 4); the row is skipped.\n"},
+      {"overlapping rows", "1 1 4 1 2 3 4 1 3 1 4\n1 3 4 1 2 3 4 1 3 1 4", 1,
+       "\nShare file  share.txt.SHTemp: lines 1 and 2 overlap on chromosome 1 (markers 1..4 and 3..4); "
+       "every stretch of a chromosome must be given once.\n"},
       {"one member", "1 1 4 1 2", 1,
        "\nShare file  share.txt.SHTemp  has label pairs for 1 member(s); a family here is a father, "
        "a mother and at most 9 children.\n"},
@@ -394,6 +605,102 @@ TEST_F(FamilyRun, TheOrvaneBesideTrelvoIsRun) {
                                 "\n\nThe run ended with errors; see the messages above."});
       } else {
         EXPECT_EQ(r.err.find("Reading File"), std::string::npos) << c.label;
+      }
+    }
+  }
+}
+
+
+// A family of five members over six chromosomes of 240 markers, twelve share
+// rows of 20 markers per chromosome with children's labels that change from
+// row to row, inherited and de novo copy-number changes, a member whose file
+// is missing or else lacks copy-number probes that the files before it list,
+// and a share row with a label outside 1..4: every output of the run, and
+// every message in its order, must not depend on the number of threads.
+TEST_F(FamilyRun, AnyNumberOfThreadsGivesTheSameFilesAndMessages) {
+  const int chromosomes = 6, markers = 240, row = 20;
+  std::string map = "Name\tChr\tPosition\tPFB\n", share;
+  std::vector<std::string> names;
+  unsigned seed = 7;
+  auto next = [&seed]() {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<double>((seed >> 8) % 10000) / 10000;
+  };
+  for (int c = 1; c <= chromosomes; ++c) {
+    for (int t = 0; t < markers; ++t) {
+      const bool cn = t % 9 == 4;
+      names.push_back((cn ? "cn" : "rs") + std::to_string(c * 1000 + t));
+      map += names.back() + "\t" + std::to_string(c) + "\t" + std::to_string(500 * (t + 1)) + "\t" +
+             (cn ? "2" : std::to_string(0.1 + 0.8 * next())) + "\n";
+    }
+    for (int first = 0; first < markers; first += row) {
+      const int r = first / row;
+      const std::string labels = r % 3 == 0 ? " 1 2  3 4  1 3  2 4  1 4 "
+                                 : r % 3 == 1 ? " 1 2  3 4  1 3  1 4  2 3 "
+                                              : " 1 2  3 4  2 3  2 4  1 3 ";
+      share += std::to_string(c) + "\t" + names[(c - 1) * markers + first] + " " +
+               names[(c - 1) * markers + first + row - 1] + " \t" + labels + "\n";
+    }
+  }
+  put("configfile/Illumina.550k.pfb", map);
+  put("share.txt", share);
+  for (int member = 0; member < 5; ++member) {
+    std::string text = kHeader;
+    for (int g = 0; g < chromosomes * markers; ++g) {
+      const int t = g % markers;
+      // The third child's file lacks the copy-number probes of chromosome 2.
+      if (member == 4 && g / markers == 1 && names[g][0] == 'c') continue;
+      double lrr = (next() - 0.5) * 0.3, baf = next() < 0.5 ? next() * 0.05 : 0.5 + (next() - 0.5) * 0.1;
+      // Father, first child: a deletion; the second child: a de novo gain.
+      if ((member == 0 || member == 2) && t >= 50 && t < 75) lrr -= 0.6, baf = next() < 0.5 ? 0 : 1;
+      if (member == 3 && t >= 130 && t < 150) lrr += 0.45, baf = next() < 0.5 ? 0.33 : 0.67;
+      char line[96];
+      std::snprintf(line, sizeof line, "%s\t%.4f\t%.4f\n", names[g].c_str(), baf, lrr);
+      text += line;
+    }
+    put("s" + std::to_string(member) + ".txt", text);
+  }
+  // Once with the third child's file missing, once with the file that lacks
+  // probes; a stand-in orvane gives one row of chromosome 4 a bad label.
+  put("list.txt", "s0.txt F\ns1.txt M\ns2.txt C1\ns3.txt C2\nmissing.txt C3\n");
+  put("list2.txt", "s0.txt F\ns1.txt M\ns2.txt C1\ns3.txt C2\ns4.txt C3\n");
+  use_stand_in_orvane("#!/bin/sh\n" + std::string(ORVANE_BIN) + " \"$@\" && sed -i '40s/ 3 4 / 3 5 /' \"$6\"\n");
+
+  for (const std::string list : {"list.txt", "list2.txt"}) {
+    std::map<std::string, std::string> first;
+    for (const char* threads : {"1", "2", "4"}) {
+      testutil::RunResult r = trelvo({"-threads", threads}, list);
+      EXPECT_EQ(r.status, 1) << list << " " << threads;  // the row with label 5 is skipped
+      std::map<std::string, std::string> outputs;
+      outputs["stderr"] = r.err;
+      outputs["calls"] = get("out.txt");
+      for (int c = 1; c <= chromosomes; ++c)
+        for (const char* kind : {"LRR", "BAF"}) {
+          const std::string name = std::string("Family_") + kind + ".Raw." + list + ".Chr." + std::to_string(c) + ".txt";
+          outputs[name] = get(name);
+          std::remove(dir.file(name).c_str());
+        }
+      if (first.empty()) {
+        first = outputs;
+        // What the sequential run wrote: calls for the inherited deletion on
+        // every chromosome, the skipped row named once, every member read.
+        int lines = 0;
+        for (char ch : outputs["calls"]) lines += ch == '\n';
+        EXPECT_GE(lines, chromosomes) << outputs["calls"];
+        expect_in_order(r.err, {"\nReading File:... 1 ... s0.txt", "\nReading File:... 5 ... ",
+                                " 1 2 3", " 4\nShare file  share.txt.SHTemp, line 40: the founders' labels are 1 2 3 5, not "
+                                "1 2 3 4; the row is skipped.\n",
+                                " 5 6 7 8"});
+        // The members' values as the library loads them one after another,
+        // each starting from the probe flags of the files before it.
+        std::vector<std::string> samples = {"s0.txt", "s1.txt", "s2.txt", "s3.txt",
+                                            list == "list.txt" ? "" : "s4.txt"};
+        for (int c : {1, 2})
+          EXPECT_EQ(outputs["Family_LRR.Raw." + list + ".Chr." + std::to_string(c) + ".txt"],
+                    expected_lrr(c, samples)) << list << ", chromosome " << c;
+      } else {
+        for (const auto& [name, text] : outputs)
+          EXPECT_EQ(text, first[name]) << name << " differs with -threads " << threads << " (" << list << ")";
       }
     }
   }

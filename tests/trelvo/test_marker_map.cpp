@@ -61,18 +61,28 @@ TEST(MarkerMap, KeepsOnlyProbesOfChromosomes1To22) {
       "rs133 1 xyz 1e-1";
   Loaded r = load_map(in, text, dir);
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.err, "\nChromosome 1\t3 SNPs\t \nChromosome 2\t2 SNPs\t ");
+  const std::string at = "MAP file " + dir.file("map.pfb") + ": ";
+  EXPECT_EQ(r.err,
+            at + "1 line(s) of fewer than four fields skipped (the first is line 12).\n" +
+            at + "3 marker(s) on chromosomes other than 1 to 22 (X, 01, 23) are not used.\n" +
+            at + "2 marker(s) whose names begin with neither rs nor cn are ignored; -allnames uses them.\n" +
+            at + "2 record(s) skipped because the position is not a whole number from 0 to "
+                 "2147483647 (the first is line 10: \"12abc\").\n" +
+            at + "1 record(s) skipped because the population B allele frequency is not a number "
+                 "(the first is line 11).\n"
+                 "\nChromosome 1\t2 SNPs\t \nChromosome 2\t2 SNPs\t ");
 
   ASSERT_EQ(in.ChrMarkerNum.size(), 23);
-  EXPECT_EQ(in.ChrMarkerNum[1], 3);
+  EXPECT_EQ(in.ChrMarkerNum[1], 2);
   EXPECT_EQ(in.ChrMarkerNum[2], 2);
   EXPECT_EQ(in.ChrMarkerNum[3], 0);
 
-  const std::vector<std::string> names1 = {"rs123", "rs129", "rs133"};
-  const std::vector<int> pos1 = {1000, 12, 0};
-  const std::vector<double> pfb1 = {0.25, 0.1, 0.1};
-  ASSERT_EQ(in.MarkerPfb[1].size(), 3);
-  for (int i = 0; i < 3; ++i) {
+  // chr1 counts as chromosome 1.
+  const std::vector<std::string> names1 = {"rs123", "rs127"};
+  const std::vector<int> pos1 = {1000, 1500};
+  const std::vector<double> pfb1 = {0.25, 0.5};
+  ASSERT_EQ(in.MarkerPfb[1].size(), 2);
+  for (int i = 0; i < 2; ++i) {
     EXPECT_EQ(in.MarkerName[1][i], names1[i]);
     EXPECT_EQ(in.MarkerPos[1][i], pos1[i]);
     EXPECT_DOUBLE_EQ(in.MarkerPfb[1][i], pfb1[i]);
@@ -86,7 +96,7 @@ TEST(MarkerMap, KeepsOnlyProbesOfChromosomes1To22) {
   EXPECT_EQ(in.MarkerName[2][1], "rs132");
   EXPECT_DOUBLE_EQ(in.MarkerPfb[2][1], 0.75);
 
-  for (const char* skipped : {"kgp555", "RS124", "rs125", "rs126", "rs127", "rs128", "rs130", "rs131"}) {
+  for (const char* skipped : {"kgp555", "RS124", "rs125", "rs126", "rs128", "rs129", "rs130", "rs131", "rs133"}) {
     EXPECT_EQ(in.MarkerChr.count(skipped), 0u) << skipped;
     int index = -1;
     EXPECT_EQ(lookup(in, skipped, index), 0) << skipped;
@@ -95,14 +105,63 @@ TEST(MarkerMap, KeepsOnlyProbesOfChromosomes1To22) {
   // Room for 100000 markers per chromosome, the unused part blank.
   EXPECT_EQ(in.MarkerName[1].size(), 100000);
   EXPECT_EQ(in.MarkerPos[5].size(), 100000);
-  EXPECT_EQ(in.MarkerName[1][3], "");
-  EXPECT_EQ(in.MarkerPos[1][3], 0);
+  EXPECT_EQ(in.MarkerName[1][2], "");
+  EXPECT_EQ(in.MarkerPos[1][2], 0);
   EXPECT_EQ(in.MarkerPfb[5].size(), 0);
 
-  const std::vector<int> start = {0, 0, 3, 5, 5, 5, 5, 5, 5, 5, 5, 5,
-                                  5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5};
+  const std::vector<int> start = {0, 0, 2, 4, 4, 4, 4, 4, 4, 4, 4, 4,
+                                  4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4};
   ASSERT_EQ(in.ChrStart.size(), 24);
   for (int c = 0; c < 24; ++c) EXPECT_EQ(in.ChrStart[c], start[c]) << c;
+}
+
+TEST(MarkerMap, AllNamesKeepsEveryMarkerName) {
+  testutil::TempDir dir;
+  Intensity in;
+  in.AllNames = true;
+  Loaded r = load_map(in, "rs1 1 100 0.5\nkgp2 1 200 0.5\nGSA-rs3 1 300 0.5\n1:400-A-G 1 400 0.5\nRS5 1 500 0.5\n", dir);
+  ASSERT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "\nChromosome 1\t5 SNPs\t ");
+  ASSERT_EQ(in.ChrMarkerNum[1], 5);
+  EXPECT_EQ(in.MarkerName[1][3], "1:400-A-G");
+  int index = -1;
+  EXPECT_EQ(lookup(in, "kgp2", index), 1);
+  EXPECT_EQ(index, 1);
+}
+
+TEST(MarkerMap, EachChromosomeIsSortedByPositionStably) {
+  struct Case {
+    const char* label;
+    std::string map;
+    std::vector<std::string> order1;  // names of chromosome 1 by marker index
+    std::string note;                 // "" when the map was in order
+  };
+  const std::vector<Case> cases = {
+      {"sorted map keeps file order", "rs1 1 100 0.5\nrs2 1 100 0.5\nrs3 1 300 0.5\nrs4 2 50 0.5\n",
+       {"rs1", "rs2", "rs3"}, ""},
+      {"unsorted chromosome", "rs1 1 300 0.5\nrs2 1 100 0.5\nrs3 1 200 0.5\nrs4 2 50 0.5\n",
+       {"rs2", "rs3", "rs1"}, "the markers of 1 chromosome(s) were not in position order"},
+      {"equal positions keep file order", "rs1 1 300 0.5\nrs2 1 100 0.5\nrs3 1 100 0.5\nrs4 2 50 0.5\nrs5 2 10 0.5\n",
+       {"rs2", "rs3", "rs1"}, "the markers of 2 chromosome(s) were not in position order"},
+  };
+  for (const Case& c : cases) {
+    testutil::TempDir dir;
+    Intensity in;
+    Loaded r = load_map(in, c.map, dir);
+    ASSERT_EQ(r.status, 0) << c.label;
+    ASSERT_EQ(in.ChrMarkerNum[1], static_cast<int>(c.order1.size())) << c.label;
+    for (size_t i = 0; i < c.order1.size(); ++i) {
+      EXPECT_EQ(in.MarkerName[1][i], c.order1[i]) << c.label;
+      EXPECT_EQ(in.MarkerIndex.at(c.order1[i]), static_cast<int>(i)) << c.label;
+      if (i > 0) {
+        EXPECT_LE(in.MarkerPos[1][i - 1], in.MarkerPos[1][i]) << c.label;
+      }
+    }
+    if (c.note.empty())
+      EXPECT_EQ(r.err.find("MAP file"), std::string::npos) << c.label << r.err;
+    else
+      EXPECT_NE(r.err.find(c.note), std::string::npos) << c.label << r.err;
+  }
 }
 
 TEST(MarkerMap, MalformedLinesNeverPutLaterRecordsOutOfStep) {

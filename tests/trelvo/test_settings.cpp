@@ -149,6 +149,8 @@ TEST(TrelvoCommandLine, RejectedRunsWriteTheUsageAndEndWithStatus1) {
       {{"-share", "s", "-filelist", "f"}, "\nBad Command: %P -share -filelist\t with: 4 arguments.\n\n" + usage},
       {{"-share", "s", "-outfile", "o"}, "\nBad Command: %P -share -outfile\t with: 4 arguments.\n\n" + usage},
       {{"-Share", "s", "-filelist", "f", "-outfile", "o"},
+       "Warning: \"-Share\" is not an option of trelvo; it is ignored.\n"
+       "Warning: \"s\" is not an option of trelvo; it is ignored.\n"
        "\nBad Command: %P -Share s -filelist -outfile\t with: 6 arguments.\n\n" + usage},
       {{"-callcnv", "-shareX", "a", "-filelist", "b"},
        "\nBad Command: %P -callcnv -shareX -filelist\t with: 5 arguments.\n\n" + usage},
@@ -166,6 +168,71 @@ TEST(TrelvoCommandLine, RejectedRunsWriteTheUsageAndEndWithStatus1) {
     EXPECT_EQ(r.err, expand(c.expected_err, TRELVO_BIN));
     EXPECT_EQ(r.out, "");
   }
+}
+
+TEST(TrelvoSettings, UnknownWordsAndValuesThatAreNoNumbersAreWarned) {
+  struct Case {
+    std::vector<std::string> extra;
+    std::vector<std::string> warnings;
+    std::string settings;
+  };
+  const std::vector<Case> cases = {
+      {{}, {}, "\n0 1 1000000 " + kMap550 + " s f 0 0 0.001 8  o"},
+      {{"-lam", "abc"}, {"Warning: the value \"abc\" of -lam is not a number; it is read as 0."},
+       "\n0 1 1000000 " + kMap550 + " s f 0 0 0.001 0  o"},
+      {{"-chrid", "7abc", "-PI", "1e-3x"},
+       {"Warning: the value \"7abc\" of -chrid is not a whole number; it is read as 7.",
+        "Warning: the value \"1e-3x\" of -PI is not a number; it is read as 0.001."},
+       "\n7 1 1000000 " + kMap550 + " s f 0 0 0.001 8  o"},
+      {{"-sta", "2.5", "-end", "-3", "-platform", "1"},
+       {"Warning: the value \"2.5\" of -sta is not a whole number; it is read as 2."},
+       "\n0 2 -3 ./configfile/Illumina.610k.pfb s f 0 0 0.001 8  o"},
+      {{"stray", "-Chrid", "5"},
+       {"Warning: \"stray\" is not an option of trelvo; it is ignored.",
+        "Warning: \"-Chrid\" is not an option of trelvo; it is ignored.",
+        "Warning: \"5\" is not an option of trelvo; it is ignored."},
+       "\n0 1 1000000 " + kMap550 + " s f 0 0 0.001 8  o"},
+      {{"-pfb", "my map.pfb", "-allnames"}, {}, "\n0 1 1000000 my map.pfb s f 0 0 0.001 8  o"},
+      {{"-platform", "2", "-pfb", "vendor.pfb"}, {}, "\n0 1 1000000 vendor.pfb s f 0 0 0.001 8  o"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"-share", "s", "-filelist", "f", "-outfile", "o"};
+    args.insert(args.end(), c.extra.begin(), c.extra.end());
+    TrelvoSettings s;
+    ASSERT_TRUE(parse(args, s));
+    EXPECT_EQ(s.warnings, c.warnings);
+    complete_trelvo_settings(s);
+    EXPECT_EQ(settings_line(s), c.settings);
+  }
+  TrelvoSettings s;
+  ASSERT_TRUE(parse({"-share", "s", "-filelist", "f", "-outfile", "o", "-pfb", "v.pfb", "-allnames"}, s));
+  complete_trelvo_settings(s);
+  EXPECT_TRUE(s.PFB && s.ALL_NAMES);
+  EXPECT_EQ(platform_line(s), "Marker map (-pfb): v.pfb\n");
+}
+
+TEST(TrelvoCommandLine, HelpAndVersionEndWithStatus0) {
+  testutil::TempDir dir;
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"-h"}, {"--help"}, {"-share", "s", "--help"}}) {
+    testutil::RunResult r = testutil::run(TRELVO_BIN, args, dir.path());
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, help_text());
+  }
+  // Every option word of the command line is in the help, with its default.
+  for (const char* option : {"-share", "-filelist", "-parafile", "-outfile", "-pfb", "-platform",
+                             "-allnames", "-chrid", "-sta", "-end", "-lam", "-PI", "-bafMax",
+                             "-allstate", "-threads", "-callcnv", "-NOnormal", "--version"})
+    EXPECT_NE(help_text().find(std::string("  ") + option + " "), std::string::npos) << option;
+  for (const char* value : {"[8]", "[0.001]", "[1]", "[1000000]", "[0: all chromosomes]"})
+    EXPECT_NE(help_text().find(value), std::string::npos) << value;
+  testutil::RunResult r = testutil::run(TRELVO_BIN, {"--version"}, dir.path());
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out.rfind("trelvo ", 0), 0u) << r.out;
+  r = testutil::run(ORVANE_BIN, {"--version"}, dir.path());
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out.rfind("orvane ", 0), 0u) << r.out;
 }
 
 TEST(TrelvoCommandLine, AcceptedRunReportsItsSettingsBeforeTheDriverStarts) {

@@ -78,6 +78,14 @@ int run_famsim(const SimSettings& s) {
     }
     std::fprintf(stderr, "famsim: wrote %s (%.2f s)\n", step.what, seconds_since(t0));
   }
+  if (s.vcf) {
+    if (!write_vcf_files(family, dir, error)) {
+      std::fprintf(stderr, "famsim: %s\n", error.c_str());
+      return 1;
+    }
+    std::fprintf(stderr, "famsim: wrote %s and %s (%.2f s)\n", kVcfName, kTruthIbdName,
+                 seconds_since(t0));
+  }
   int inherited = 0, denovo = 0;
   for (const CnvEvent& ev : family.events) (ev.denovo ? denovo : inherited)++;
   std::fprintf(stderr, "famsim: done: %d inherited and %d de novo CNV events, %d members, %.2f s\n",

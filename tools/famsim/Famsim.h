@@ -26,6 +26,10 @@ bool write_parameter_file(const Family& family, const std::string& dir, std::str
 bool write_family_files(const Family& family, const std::string& dir, std::string& error);
 bool write_chromosome_files(const Family& family, const std::string& dir, std::string& error);
 bool write_truth_files(const Family& family, const std::string& dir, std::string& error);
+// family.vcf.gz and truth_segments.ibd.gz (written with --vcf).
+extern const char* const kVcfName;       // "family.vcf.gz"
+extern const char* const kTruthIbdName;  // "truth_segments.ibd.gz"
+bool write_vcf_files(const Family& family, const std::string& dir, std::string& error);
 
 // Simulates and writes everything; progress and errors go to stderr.
 // Returns the exit status (0 done, 1 failed).

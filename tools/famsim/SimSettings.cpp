@@ -33,6 +33,16 @@ std::string usage_text() {
       "  --scale X          per-sample LRR scale drawn from [1-X, 1+X] (default 0.1)\n"
       "  --family ID        family ID and prefix of the sample IDs (default FAM1)\n"
       "  --pfb-title        start the marker map with a title line\n"
+      "  --vcf              also write family.vcf.gz (phased genotypes) and\n"
+      "                     truth_segments.ibd.gz (true IBD segments, hap-IBD layout)\n"
+      "  --vcf-chr-prefix   name the VCF's contigs chr1.. instead of 1..\n"
+      "  --switch-error-mb X\n"
+      "                     phase switch errors in the VCF, one per X Mb on average\n"
+      "                     (default 0: none)\n"
+      "  --vendor-layout    write the marker map and intensity files as array exports are:\n"
+      "                     a map with a title line, X/Y/XY/MT rows and its rows shuffled;\n"
+      "                     intensity files with the columns Name, Chr, Position, GType,\n"
+      "                     Log R Ratio, B Allele Freq and their records shuffled (same values)\n"
       "  --out DIR          working directory to write into (default .)\n"
       "  -h, --help         this text\n"
       "\n"
@@ -42,6 +52,12 @@ std::string usage_text() {
       "  filelist.txt                   'samples/ID.txt ID': father, mother, children\n"
       "  family.txt                     FID IID father mother sex phenotype\n"
       "  parameters.txt                 LRR means, LRR spreads, BAF spreads (3 x 5)\n"
+      "  family.vcf.gz                  (--vcf) the PED genotypes of every SNP probe as a\n"
+      "                                 phased VCF, plus one indel and one multi-allelic\n"
+      "                                 site per chromosome\n"
+      "  truth_segments.ibd.gz          (--vcf) sample hap sample hap chr first last cM:\n"
+      "                                 every stretch over which two members' haplotypes\n"
+      "                                 (1 first, 2 second) carry one founder haplotype\n"
       "  chrC.map chrC.ped chrC.match   per chromosome: PLINK map, phased PED of the SNP\n"
       "                                 probes, shared stretches of every pair of members\n"
       "  truth_cnv.txt                  one line per CNV of one member:\n"
@@ -93,6 +109,7 @@ const RealOption kRealOptions[] = {
     {"--outliers", &SimSettings::outlier_rate, 0, 0.1},
     {"--offset", &SimSettings::offset, 0, 1},
     {"--scale", &SimSettings::scale, 0, 0.5},
+    {"--switch-error-mb", &SimSettings::switch_error_mb, 0, 1000},
 };
 
 bool valid_family_id(const std::string& id) {
@@ -119,12 +136,20 @@ ParseResult parse_arguments(const std::vector<std::string>& args, SimSettings& s
       }
     }
     if (name == "-h" || name == "--help") return ParseResult::Help;
-    if (name == "--pfb-title") {
+    if (name == "--pfb-title" || name == "--vendor-layout") {
       if (has_inline_value) {
-        error = "option --pfb-title takes no value";
+        error = "option " + name + " takes no value";
         return ParseResult::Error;
       }
-      s.pfb_title = true;
+      (name == "--pfb-title" ? s.pfb_title : s.vendor_layout) = true;
+      continue;
+    }
+    if (name == "--vcf" || name == "--vcf-chr-prefix") {
+      if (has_inline_value) {
+        error = "option " + name + " takes no value";
+        return ParseResult::Error;
+      }
+      (name == "--vcf" ? s.vcf : s.vcf_chr_prefix) = true;
       continue;
     }
     auto take_value = [&]() -> bool {

@@ -27,6 +27,12 @@ struct SimSettings {
   std::string out_dir = ".";
   std::string family_id = "FAM1";
   bool pfb_title = false;      // write a title line at the top of the marker map
+  // Phased genotypes as a bgzipped VCF, with the true haplotype-level IBD
+  // segments in the hap-IBD layout.
+  bool vcf = false;
+  bool vcf_chr_prefix = false;  // contigs "chr1".. instead of "1"..
+  double switch_error_mb = 0;   // mean distance of phase switch errors in the VCF (0: none)
+  bool vendor_layout = false;  // write the marker map and intensity files as real exports do
 };
 
 // Usage text of the program (the --help output).

@@ -1,5 +1,16 @@
 // The files trelvo reads: the platform marker map, one intensity file per
 // member and the parameter file.
+//
+// With --vendor-layout the marker map and the intensity files take the shape
+// of real exports: the map gets a title line, rows on X, Y, XY and MT, and
+// its rows in shuffled order; every intensity file has the columns Name, Chr,
+// Position, GType, Log R Ratio, B Allele Freq in the vendor's order and its
+// records shuffled. The values are those of the plain layout, drawn in the
+// same order, so both layouts must give trelvo the very same data.
+#include <algorithm>
+#include <numeric>
+#include <vector>
+
 #include "ArrayModel.h"
 #include "Famsim.h"
 #include "OutFile.h"
@@ -8,56 +19,127 @@
 
 namespace famsim {
 
+namespace {
+
+// Markers of the chromosomes trelvo leaves out, in vendor-layout files only.
+const char* const kOtherChromosomes[] = {"X", "Y", "XY", "MT"};
+const int kOtherMarkersEach = 3;
+const int kOtherMarkers = 4 * kOtherMarkersEach;
+const long long kOtherFirstId = 900000000;
+
+// A row of the map or of an intensity file: a marker (chromosome index and
+// marker index) or, with chromosome index -1, other marker k.
+struct Row {
+  int chrom;
+  int marker;
+};
+
+std::vector<Row> all_rows(const Family& family, bool with_other) {
+  std::vector<Row> rows;
+  for (int c = 0; c < static_cast<int>(family.chroms.size()); ++c)
+    for (int m = 0; m < family.chroms[c].markers(); ++m) rows.push_back({c, m});
+  if (with_other)
+    for (int k = 0; k < kOtherMarkers; ++k) rows.push_back({-1, k});
+  return rows;
+}
+
+void shuffle_rows(std::vector<Row>& rows, uint64_t seed) {
+  Rng rng(seed);
+  for (int i = static_cast<int>(rows.size()) - 1; i > 0; --i) std::swap(rows[i], rows[rng.below(i + 1)]);
+}
+
+// Name, chromosome and position of a row, each followed by a tab.
+void put_row_place(OutFile& out, const Family& family, const Row& row) {
+  if (row.chrom < 0) {
+    out.put("rs");
+    out.put_int(kOtherFirstId + row.marker);
+    out.put('\t');
+    out.put(kOtherChromosomes[row.marker / kOtherMarkersEach]);
+    out.put('\t');
+    out.put_int(1000 * (row.marker + 1));
+  } else {
+    const SimChromosome& chrom = family.chroms[row.chrom];
+    put_marker_name(out, chrom, row.marker);
+    out.put('\t');
+    out.put_int(chrom.number);
+    out.put('\t');
+    out.put_int(chrom.pos[row.marker]);
+  }
+  out.put('\t');
+}
+
+}  // namespace
+
 bool write_marker_map(const Family& family, const std::string& dir, std::string& error) {
+  const bool vendor = family.settings.vendor_layout;
   OutFile out;
   if (!start_file(out, dir + "/" + kMarkerMapPath, error)) return false;
-  if (family.settings.pfb_title) out.put("Name\tChr\tPosition\tPFB\n");
-  for (const SimChromosome& chrom : family.chroms) {
-    for (int m = 0; m < chrom.markers(); ++m) {
-      put_marker_name(out, chrom, m);
-      out.put('\t');
-      out.put_int(chrom.number);
-      out.put('\t');
-      out.put_int(chrom.pos[m]);
-      out.put('\t');
-      if (chrom.cn_probe[m])
-        out.put('2');
-      else
-        out.put_fixed(chrom.pfb[m], 3);
-      out.put('\n');
-    }
+  if (family.settings.pfb_title || vendor) out.put("Name\tChr\tPosition\tPFB\n");
+  std::vector<Row> rows = all_rows(family, vendor);
+  if (vendor) shuffle_rows(rows, stream_seed(family.settings.seed, 200));
+  for (const Row& row : rows) {
+    put_row_place(out, family, row);
+    if (row.chrom >= 0 && family.chroms[row.chrom].cn_probe[row.marker])
+      out.put('2');
+    else
+      out.put_fixed(row.chrom >= 0 ? family.chroms[row.chrom].pfb[row.marker] : 0.5, 3);
+    out.put('\n');
   }
   return finish_file(out, error);
 }
 
 bool write_intensity_files(const Family& family, const std::string& dir, std::string& error) {
   const SimSettings& s = family.settings;
+  const bool vendor = s.vendor_layout;
+  std::vector<Row> rows = all_rows(family, vendor);
+  std::vector<double> baf(rows.size(), 0.5), lrr(rows.size(), 0.0);
+  std::vector<size_t> order(rows.size());
   for (int member = 0; member < family.members(); ++member) {
     Rng rng(stream_seed(s.seed, 100 + member));
     const SampleEffect effect = draw_sample_effect(s, rng);
+    // Values in marker order, whatever order they are written in.
+    for (size_t r = 0; r < rows.size(); ++r) {
+      if (rows[r].chrom < 0) continue;
+      const SimChromosome& chrom = family.chroms[rows[r].chrom];
+      simulate_probe(family.state(member, rows[r].chrom, rows[r].marker), chrom.cn_probe[rows[r].marker] != 0,
+                     s.noise, s.outlier_rate, effect, rng, baf[r], lrr[r]);
+    }
+    std::iota(order.begin(), order.end(), 0);
+    if (vendor) {
+      Rng shuffle(stream_seed(s.seed, 300 + member));
+      for (size_t i = order.size() - 1; i > 0; --i) std::swap(order[i], order[shuffle.below(static_cast<int>(i) + 1)]);
+    }
+
     OutFile out;
     if (!start_file(out, dir + "/" + sample_file(family, member), error)) return false;
     const std::string id = family.member_id(member);
-    out.put("Name\t" + id + ".B Allele Freq\t" + id + ".Log R Ratio\n");
-    for (int c = 0; c < static_cast<int>(family.chroms.size()); ++c) {
-      const SimChromosome& chrom = family.chroms[c];
-      for (int m = 0; m < chrom.markers(); ++m) {
-        double baf = 0, lrr = 0;
-        simulate_probe(family.state(member, c, m), chrom.cn_probe[m] != 0, s.noise,
-                       s.outlier_rate, effect, rng, baf, lrr);
-        put_marker_name(out, chrom, m);
+    if (vendor)
+      out.put("Name\tChr\tPosition\t" + id + ".GType\t" + id + ".Log R Ratio\t" + id + ".B Allele Freq\n");
+    else
+      out.put("Name\t" + id + ".B Allele Freq\t" + id + ".Log R Ratio\n");
+    for (size_t r : order) {
+      const Row& row = rows[r];
+      if (vendor) {
+        put_row_place(out, family, row);
+        const bool cn = row.chrom >= 0 && family.chroms[row.chrom].cn_probe[row.marker];
+        out.put(cn ? "NC" : baf[r] < 0.25 ? "AA" : baf[r] > 0.75 ? "BB" : "AB");
         out.put('\t');
-        out.put_fixed(baf, 4);
+        out.put_fixed(lrr[r], 4);
         out.put('\t');
-        out.put_fixed(lrr, 4);
-        out.put('\n');
+        out.put_fixed(baf[r], 4);
+      } else {
+        put_marker_name(out, family.chroms[row.chrom], row.marker);
+        out.put('\t');
+        out.put_fixed(baf[r], 4);
+        out.put('\t');
+        out.put_fixed(lrr[r], 4);
       }
+      out.put('\n');
     }
     if (!finish_file(out, error)) return false;
   }
   return true;
 }
-
 bool write_parameter_file(const Family& family, const std::string& dir, std::string& error) {
   // trelvo rescales every sample so that the SNP probes' spread is 0.16, the
   // spread of copy number 2: that undoes the noise factor on the LRR, so the

@@ -41,18 +41,10 @@ bool write_ped(const Family& family, int c, const std::string& path, std::string
   for (int member = 0; member < family.members(); ++member) {
     put_pedigree(out, family, member);
     for (int m : chrom.snps) {
-      // The genotype an array reports: a lost copy shows the other allele
-      // twice, no copy at all is a missing call.
-      const MarkerState st = family.state(member, c, m);
+      int g[2];
+      array_genotype(family.state(member, c, m), g);
       char a[2];
-      for (int k = 0; k < 2; ++k) a[k] = chrom.allele_letter[st.allele[k]][m];
-      if (st.copies[0] == 0 && st.copies[1] == 0) {
-        a[0] = a[1] = '0';
-      } else if (st.copies[0] == 0) {
-        a[0] = a[1];
-      } else if (st.copies[1] == 0) {
-        a[1] = a[0];
-      }
+      for (int k = 0; k < 2; ++k) a[k] = g[k] < 0 ? '0' : chrom.allele_letter[g[k]][m];
       out.put(' ');
       out.put(a[0]);
       out.put(' ');

@@ -46,6 +46,20 @@ inline void put_pedigree(OutFile& out, const Family& family, int member) {
   out.put(" -9");
 }
 
+// The genotype an array reports for a member's state at an SNP, as allele
+// indices (0 = A, 1 = B) in haplotype order: a lost copy shows the other
+// allele twice; no copy at all is a missing call (both -1).
+inline void array_genotype(const MarkerState& st, int allele[2]) {
+  for (int k = 0; k < 2; ++k) allele[k] = st.allele[k];
+  if (st.copies[0] == 0 && st.copies[1] == 0) {
+    allele[0] = allele[1] = -1;
+  } else if (st.copies[0] == 0) {
+    allele[0] = allele[1];
+  } else if (st.copies[1] == 0) {
+    allele[1] = allele[0];
+  }
+}
+
 inline bool start_file(OutFile& out, const std::string& path, std::string& error) {
   if (out.open(path)) return true;
   error = "could not create " + path;

@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # famcnv_pipeline.sh: family CNV calling in one working directory.
 #
+#   0. with --vcf: famprep turns a phased VCF and a .fam file (and, if given,
+#      an IBD tool's segments) into chrC.map, chrC.ped, chrC.match and
+#      family.txt in the working directory;
 #   1. velmora (six-argument form) for every chromosome:
 #        velmora chrC.map chrC.ped chrC.match FAMILY FILELIST share_chrC.txt
 #   2. the per-chromosome share lists joined into one share list;
@@ -36,7 +39,9 @@ options:
                       (default: every chrC.map of the working directory)
   --filelist FILE     file list (default: filelist.txt)
   --family FILE       family file (default: family.txt)
-  --parafile FILE     parameter file (default: parameters.txt)
+  --parafile FILE     parameter file (default: parameters.txt when the working
+                      directory has one, else the shipped Illumina parameters,
+                      share/famcnv/illumina_parameters.txt beside bin/)
   --share FILE        joined share list to write (default: share.txt)
   --outfile FILE      CNV calls to write (default: cnv_calls.txt)
   --trelvo-args ARGS  further trelvo options, e.g. "-lam 8 -PI 0.001"
@@ -47,6 +52,16 @@ options:
   --plots             also draw every call and an overview with famplot
   --plots-dir DIR     folder for the pictures (default: plots)
   --famplot PATH      famplot script (default: DIR/famplot)
+
+from a phased VCF (famprep runs first and writes the per-chromosome files and
+family.txt into the working directory; --family must then stay family.txt):
+  --vcf FILE          phased genotypes of the family (VCF, VCF.gz or BCF)
+  --fam FILE          PLINK .fam file of the family (or of a cohort, with --fam-id)
+  --fam-id ID         the family to take from a .fam file of several families
+  --ibd FILE          hap-IBD / Refined IBD segments (.ibd[.gz]) instead of the
+                      built-in segment finder
+  --match FILE        GERMLINE MATCH file instead of the built-in segment finder
+  --famprep PATH      famprep program (default: DIR/famprep)
   -h, --help          this text
 
 Files read per chromosome C: chrC.map, chrC.ped, chrC.match; trelvo also reads
@@ -74,12 +89,13 @@ workdir=.
 chromosomes=""
 filelist=filelist.txt
 family=family.txt
-parafile=parameters.txt
+parafile=""
 share=share.txt
 outfile=cnv_calls.txt
 trelvo_args=""
 famexport="" famexport_named=0 export_args="" do_export=1
 famplot="" do_plots=0 plots_dir=plots
+vcf="" fam="" fam_id="" ibd="" match="" famprep=""
 
 need_value() { [[ $# -ge 2 ]] || die "option $1 needs a value (see --help)"; }
 while [[ $# -gt 0 ]]; do
@@ -102,6 +118,13 @@ while [[ $# -gt 0 ]]; do
     --plots) do_plots=1; shift ;;
     --plots-dir) need_value "$@"; plots_dir=$2; do_plots=1; shift 2 ;;
     --famplot) need_value "$@"; famplot=$2; shift 2 ;;
+    # phased VCF input, converted by famprep
+    --vcf) need_value "$@"; vcf=$2; shift 2 ;;
+    --fam) need_value "$@"; fam=$2; shift 2 ;;
+    --fam-id) need_value "$@"; fam_id=$2; shift 2 ;;
+    --ibd) need_value "$@"; ibd=$2; shift 2 ;;
+    --match) need_value "$@"; match=$2; shift 2 ;;
+    --famprep) need_value "$@"; famprep=$2; shift 2 ;;
     -h|--help) usage; exit 0 ;;
     *) die "unknown option '$1' (see --help)" ;;
   esac
@@ -148,10 +171,49 @@ fi
 cd "$workdir"
 say "working directory $PWD"
 
+# Step 0 (with --vcf): famprep writes velmora's per-chromosome inputs and
+# family.txt into the working directory; it prints the chromosomes written.
+if [[ -n $vcf ]]; then
+  [[ -n $fam ]] || die "--vcf needs --fam (the family's .fam file)"
+  [[ -z $ibd || -z $match ]] || die "--ibd and --match exclude each other"
+  [[ $family == family.txt ]] || die "with --vcf the family file is famprep's family.txt; drop --family"
+  [[ -n $famprep ]] || famprep="$bin_dir/famprep"
+  [[ $famprep == /* ]] || famprep="$OLDPWD/$famprep"
+  [[ -f $famprep && -x $famprep ]] || die "program $famprep not found or not executable (use --bin DIR or --famprep)"
+  famprep_args=(--vcf "$vcf" --fam "$fam" --out .)
+  [[ -z $fam_id ]] || famprep_args+=(--family "$fam_id")
+  [[ -z $ibd ]] || famprep_args+=(--ibd "$ibd")
+  [[ -z $match ]] || famprep_args+=(--match "$match")
+  [[ -z $chromosomes ]] || famprep_args+=(--chromosomes "${chromosomes// /,}")
+  mkdir -p logs
+  log="logs/famprep.log"
+  say "famprep: $vcf -> $PWD (log $log)"
+  status=0
+  written=$("$famprep" "${famprep_args[@]}" 2>"$log") || status=$?
+  if [[ $status -ne 0 ]]; then
+    die_after_log "$log" "famprep failed with exit status $status"
+  fi
+  [[ -n ${written// /} ]] || die_after_log "$log" "famprep reported no chromosome written"
+  # Only what this run wrote: older chrC files in the folder are not used.
+  chromosomes=$written
+  say "famprep: done, chromosomes $chromosomes"
+elif [[ -n $fam || -n $fam_id || -n $ibd || -n $match ]]; then
+  die "--fam, --fam-id, --ibd and --match go with --vcf"
+fi
+
+if [[ -z $parafile ]]; then
+  parafile=parameters.txt
+  if [[ ! -e $parafile ]]; then
+    parafile="$(dirname "$(readlink -f "$trelvo")")/../share/famcnv/illumina_parameters.txt"
+    [[ -s $parafile ]] || die "no parameter file: give --parafile FILE (neither parameters.txt in $PWD nor the shipped $parafile exists)"
+    parafile=$(readlink -f "$parafile")
+    say "parameters: the shipped Illumina parameters $parafile"
+  fi
+fi
 for f in "$filelist" "$family" "$parafile"; do
   [[ -s $f ]] || die "input $f is missing or empty in $PWD"
 done
-if [[ $trelvo_args != *-platform* && ! -s configfile/Illumina.550k.pfb ]]; then
+if [[ $trelvo_args != *-platform* && $trelvo_args != *-pfb* && ! -s configfile/Illumina.550k.pfb ]]; then
   die "marker map configfile/Illumina.550k.pfb is missing in $PWD (trelvo's default platform)"
 fi
 
@@ -268,6 +330,7 @@ if [[ $do_export -eq 1 || $do_plots -eq 1 ]]; then
     read -r -a more <<< "$export_args"
     set -- --calls "$outfile" --filelist "$filelist" --pfb "$map" --vcf "$stem.vcf.gz" \
       --bed "$stem.bed" --rawcnv "$stem.rawcnv" "${more[@]}"
+    for w in "${trelvo_words[@]}"; do [[ $w == -allnames ]] && set -- "$@" --allnames; done
     say "famexport $* (log $log)"
     status=0
     "$famexport" "$@" >"$log" 2>&1 || status=$?

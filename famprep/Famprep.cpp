@@ -1,0 +1,194 @@
+#include "Famprep.h"
+
+#include <chrono>
+#include <cstdio>
+
+#include "MatchFile.h"
+#include "PlinkFiles.h"
+#include "SegmentFinder.h"
+#include "SegmentSources.h"
+#include "StagedDir.h"
+
+namespace {
+
+double seconds_since(std::chrono::steady_clock::time_point t0) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+int fail(const std::string& message) {
+  std::fprintf(stderr, "famprep: error: %s\n", message.c_str());
+  return 1;
+}
+
+void report_source(const char* kind, const std::string& path, const SourceCounts& c) {
+  std::fprintf(stderr, "famprep: %s %s: %ld records, %ld used", kind, path.c_str(), c.records,
+               c.used);
+  if (c.non_members) std::fprintf(stderr, ", %ld with a non-member", c.non_members);
+  if (c.same_member) std::fprintf(stderr, ", %ld within one member", c.same_member);
+  if (c.other_chromosomes)
+    std::fprintf(stderr, ", %ld on chromosomes not converted", c.other_chromosomes);
+  if (c.no_snps) std::fprintf(stderr, ", %ld covering no kept SNP", c.no_snps);
+  std::fprintf(stderr, "\n");
+  if (c.haploid_ids)
+    std::fprintf(stderr,
+                 "famprep: %ld records name haplotypes (IDs ending in .0/.1, GERMLINE "
+                 "-haploid); read as their individuals and joined per pair\n",
+                 c.haploid_ids);
+  if (c.placed_by_position)
+    std::fprintf(stderr,
+                 "famprep: %ld records name SNPs not in the VCF's markers; placed by their "
+                 "base positions\n",
+                 c.placed_by_position);
+}
+
+}  // namespace
+
+std::string match_text(const PhasedChromosome& chrom, const std::vector<FamRecord>& members,
+                       const std::vector<PairStretch>& stretches) {
+  std::string out;
+  MatchLine m;
+  m.chromosome = chrom.number;
+  for (const PairStretch& p : stretches) {
+    m.family[0] = members[p.a].family;
+    m.individual[0] = members[p.a].individual;
+    m.family[1] = members[p.b].family;
+    m.individual[1] = members[p.b].individual;
+    m.first_bp = chrom.pos[p.first];
+    m.last_bp = chrom.pos[p.last];
+    m.first_snp = chrom.id[p.first];
+    m.last_snp = chrom.id[p.last];
+    m.snps = p.last - p.first + 1;
+    m.length = static_cast<double>(m.last_bp - m.first_bp) / 1e6;
+    append_match_line(m, out);
+  }
+  return out;
+}
+
+bool check_unphased(const std::vector<FamRecord>& members, const VcfCounts& counts,
+                    double max_share, std::string& warnings, std::string& error) {
+  warnings.clear();
+  for (size_t k = 0; k < members.size() && k < counts.sample.size(); ++k) {
+    const VcfSampleCounts& c = counts.sample[k];
+    if (c.unphased_het == 0) continue;
+    const long called = c.genotypes - c.missing;
+    const double share = called > 0 ? static_cast<double>(c.unphased_het) / called : 0;
+    char text[256];
+    std::snprintf(text, sizeof text,
+                  "sample %s has %ld unphased heterozygous genotypes (0/1) among %ld called "
+                  "(%.3g%%)",
+                  members[k].individual.c_str(), c.unphased_het, called, 100 * share);
+    if (share > max_share) {
+      char limit[96];
+      std::snprintf(limit, sizeof limit, ", more than the %.3g%% allowed (--max-unphased %g)",
+                    100 * max_share, max_share);
+      error = std::string(text) + limit + "; phase the genotypes first";
+      return false;
+    }
+    warnings += std::string("famprep: warning: ") + text + "; written in the order given\n";
+  }
+  return true;
+}
+
+int run_famprep(const FamprepSettings& s) {
+  const auto t0 = std::chrono::steady_clock::now();
+  std::string error;
+
+  std::vector<FamRecord> all, members;
+  if (!read_fam_file(s.fam, all, error) || !select_family(all, s.family, s.fam, members, error))
+    return fail(error);
+  std::unordered_map<std::string, int> member_index;
+  std::vector<std::string> samples;
+  for (size_t k = 0; k < members.size(); ++k) {
+    if (member_index.count(members[k].individual))
+      return fail(s.fam + " line " + std::to_string(members[k].line) + ": individual " +
+                  members[k].individual + " is listed a second time");
+    member_index[members[k].individual] = static_cast<int>(k);
+    samples.push_back(members[k].individual);
+  }
+  std::fprintf(stderr, "famprep: family %s: %zu members in %s\n", members[0].family.c_str(),
+               members.size(), s.fam.c_str());
+
+  std::vector<PhasedChromosome> chroms;
+  VcfCounts counts;
+  const bool read = read_phased_vcf(
+      s.vcf, samples, s.chromosomes, chroms, counts, error, [&](const PhasedChromosome& c) {
+        std::fprintf(stderr, "famprep: chromosome %d: %zu SNPs read (%.2f s)\n", c.number,
+                     c.sites(), seconds_since(t0));
+      });
+  if (!read) return fail(error);
+  std::fprintf(stderr,
+               "famprep: %s: %ld records, %ld biallelic SNPs kept; skipped %ld indels, %ld "
+               "multi-allelic sites, %ld other alleles, %ld records on other contigs",
+               s.vcf.c_str(), counts.records, counts.kept, counts.indels, counts.multiallelic,
+               counts.other_alleles, counts.other_contigs);
+  if (counts.duplicate_positions)
+    std::fprintf(stderr, ", %ld SNPs at the position of the SNP before them",
+                 counts.duplicate_positions);
+  if (counts.unselected)
+    std::fprintf(stderr, ", %ld on chromosomes not asked for", counts.unselected);
+  std::fprintf(stderr, "\n");
+  for (size_t k = 0; k < members.size(); ++k)
+    if (counts.sample[k].missing > 0)
+      std::fprintf(stderr, "famprep: sample %s: %ld of %ld genotypes missing (written 0 0)\n",
+                   samples[k].c_str(), counts.sample[k].missing, counts.sample[k].genotypes);
+  // A chromosome without a kept SNP gives velmora nothing to read.
+  for (size_t k = 0; k < chroms.size();) {
+    if (chroms[k].sites() == 0) {
+      std::fprintf(stderr, "famprep: warning: chromosome %d has no biallelic SNP; not written\n",
+                   chroms[k].number);
+      chroms.erase(chroms.begin() + static_cast<long>(k));
+    } else {
+      ++k;
+    }
+  }
+  if (chroms.empty())
+    return fail("VCF file " + s.vcf + " has no biallelic SNP on the chromosomes asked for");
+  std::string warnings;
+  if (!check_unphased(members, counts, s.max_unphased, warnings, error)) return fail(error);
+  std::fputs(warnings.c_str(), stderr);
+
+  std::vector<std::vector<PairStretch>> stretches;
+  SourceCounts source;
+  if (!s.ibd.empty()) {
+    if (!stretches_from_ibd(s.ibd, chroms, member_index, stretches, source, error))
+      return fail(error);
+    report_source("IBD segments", s.ibd, source);
+  } else if (!s.match.empty()) {
+    if (!stretches_from_match(s.match, chroms, member_index, stretches, source, error))
+      return fail(error);
+    report_source("MATCH file", s.match, source);
+  }
+
+  StagedDir out;
+  if (!out.open(s.out_dir, error)) return fail(error);
+  std::string text;
+  std::string written;
+  for (size_t k = 0; k < chroms.size(); ++k) {
+    const PhasedChromosome& c = chroms[k];
+    const char* from = s.ibd.empty() ? (s.match.empty() ? "built-in finder" : "MATCH") : "IBD";
+    if (s.ibd.empty() && s.match.empty()) {
+      stretches.resize(chroms.size());
+      stretches[k] = find_shared_stretches(c, s.finder);
+    }
+    const std::string name = "chr" + std::to_string(c.number);
+    text.clear();
+    append_plink_map(c, text);
+    if (!out.write(name + ".map", text, error)) return fail(error);
+    text.clear();
+    append_phased_ped(c, members, text);
+    if (!out.write(name + ".ped", text, error)) return fail(error);
+    if (!out.write(name + ".match", match_text(c, members, stretches[k]), error))
+      return fail(error);
+    std::fprintf(stderr, "famprep: chromosome %d: %zu SNPs, %zu shared stretches (%s) (%.2f s)\n",
+                 c.number, c.sites(), stretches[k].size(), from, seconds_since(t0));
+    written += (written.empty() ? "" : " ") + std::to_string(c.number);
+  }
+  text.clear();
+  for (const FamRecord& r : members) text += fam_line(r) + "\n";
+  if (!out.write("family.txt", text, error)) return fail(error);
+  if (!out.commit(error)) return fail(error);
+  std::fprintf(stderr, "famprep: wrote %zu chromosomes into %s (%.2f s)\n", chroms.size(),
+               s.out_dir.c_str(), seconds_since(t0));
+  std::printf("%s\n", written.c_str());
+  return 0;
+}

@@ -1,0 +1,38 @@
+// famprep's run settings and command line.
+#ifndef FAMPREP_FAMPREPSETTINGS_H
+#define FAMPREP_FAMPREPSETTINGS_H
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "SegmentFinder.h"
+
+struct FamprepSettings {
+  std::string vcf;
+  std::string fam;
+  std::string out_dir;
+  std::string ibd;                     // hap-IBD / Refined IBD segments, or empty
+  std::string match;                   // GERMLINE MATCH file, or empty
+  std::string family;                  // family to take from the .fam file; empty: its only one
+  std::array<bool, 23> chromosomes{};  // [c]: convert chromosome c
+  // A member with a larger share of unphased heterozygous genotypes among
+  // its called genotypes stops the run.
+  double max_unphased = 0.005;
+  FinderSettings finder;
+};
+
+std::string famprep_usage();
+
+enum class FamprepParse { Run, Help, Error };
+
+// Reads the arguments (without the program name). On Error the reason is in
+// error, one line without the program name.
+FamprepParse parse_famprep_arguments(const std::vector<std::string>& args, FamprepSettings& s,
+                                     std::string& error);
+
+// "1,2,5-7" or "1 2 5-7" -> the chromosomes named; false when an entry is
+// not a chromosome 1..22 or a range of them.
+bool parse_chromosome_list(const std::string& text, std::array<bool, 23>& out);
+
+#endif

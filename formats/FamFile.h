@@ -1,0 +1,34 @@
+// PLINK .fam files: one individual per line, six fields: family ID,
+// individual ID, father ID, mother ID (0 for none), sex (1 male, 2 female,
+// 0 unknown) and phenotype. Blank lines and '#' lines are skipped.
+#ifndef FORMATS_FAMFILE_H
+#define FORMATS_FAMFILE_H
+
+#include <string>
+#include <vector>
+
+struct FamRecord {
+  std::string family;
+  std::string individual;
+  std::string father;
+  std::string mother;
+  std::string sex;
+  std::string phenotype;
+  long line = 0;  // line in the file
+};
+
+// Reads every record of path. False with a message naming the file, the line
+// and the fault when the file cannot be read, a line does not have six
+// fields, or one family lists an individual twice.
+bool read_fam_file(const std::string& path, std::vector<FamRecord>& out, std::string& error);
+
+// The records of one family, in file order. With family empty the file must
+// hold exactly one family; otherwise the family named. False with a message
+// when that is not so.
+bool select_family(const std::vector<FamRecord>& all, const std::string& family,
+                   const std::string& path, std::vector<FamRecord>& out, std::string& error);
+
+// The six fields of a record, blank-separated, without a line break.
+std::string fam_line(const FamRecord& r);
+
+#endif

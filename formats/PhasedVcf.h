@@ -1,0 +1,65 @@
+// Phased genotypes from a VCF or BCF file (plain, bgzipped or BCF; htslib).
+//
+// Kept: biallelic SNPs (REF and ALT one base each, A, C, G or T) on
+// chromosomes 1 to 22, whose contig is named "1" or "chr1". Indels,
+// multi-allelic sites and other alleles (symbolic, '*', no ALT) are skipped
+// and counted, as are sites on other contigs and a second SNP at the position
+// of the one before it. Per kept site and sample the two alleles are stored
+// in the genotype's order, the first the first haplotype; a genotype with a
+// missing allele, or a haploid one, is missing as a whole.
+#ifndef FORMATS_PHASEDVCF_H
+#define FORMATS_PHASEDVCF_H
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+constexpr uint8_t kMissingAllele = 2;
+
+struct PhasedChromosome {
+  int number = 0;               // 1..22
+  std::vector<long> pos;        // non-decreasing
+  std::vector<std::string> id;  // the VCF ID, "C:POS" where it is "."
+  std::vector<char> ref, alt;   // upper-case base letters
+  // hap[2 * sample + h][site]: 0 REF, 1 ALT, kMissingAllele; h = 0 is the
+  // first haplotype (the first allele of the genotype).
+  std::vector<std::vector<uint8_t>> hap;
+  size_t sites() const { return pos.size(); }
+};
+
+struct VcfSampleCounts {
+  long genotypes = 0;     // at kept sites
+  long missing = 0;       // of them missing (or haploid)
+  long unphased_het = 0;  // heterozygous and unphased ("0/1")
+};
+
+struct VcfCounts {
+  long records = 0;
+  long kept = 0;
+  long indels = 0;
+  long multiallelic = 0;
+  long duplicate_positions = 0;  // SNPs at the position of the SNP kept before them
+  long other_alleles = 0;               // biallelic but not two bases: '*', <DEL>, N, no ALT
+  long other_contigs = 0;               // not chromosomes 1..22
+  long unselected = 0;                  // on chromosomes 1..22 that were not asked for
+  std::vector<VcfSampleCounts> sample;  // in the order of the samples asked for
+};
+
+// Chromosome number of a contig name ("7", "chr7", "CHR7"); 0 if it is not
+// one of 1..22.
+int autosome_number(const std::string& contig);
+
+// Reads the genotypes of samples (in that order) on the chromosomes whose
+// entry in keep is true (index = chromosome number). chromosome_done is
+// called when a chromosome has been read whole. False with a message naming
+// the file, the record and the fault when the file cannot be read, a sample
+// is not in it, the records of a chromosome are not together or not sorted
+// by position.
+bool read_phased_vcf(const std::string& path, const std::vector<std::string>& samples,
+                     const std::array<bool, 23>& keep, std::vector<PhasedChromosome>& out,
+                     VcfCounts& counts, std::string& error,
+                     const std::function<void(const PhasedChromosome&)>& chromosome_done);
+
+#endif

@@ -1,0 +1,240 @@
+// The .fam reader and family choice, the IBD segment and MATCH readers, and
+// the PLINK map / PED and MATCH lines written for velmora.
+#include <gtest/gtest.h>
+#include <htslib/bgzf.h>
+
+#include <string>
+#include <vector>
+
+#include "FamFile.h"
+#include "IbdFile.h"
+#include "MatchFile.h"
+#include "PlinkFiles.h"
+#include "test_util.h"
+
+namespace {
+
+void write_bgzf(const std::string& path, const std::string& text) {
+  BGZF* f = bgzf_open(path.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  ASSERT_EQ(bgzf_write(f, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  ASSERT_EQ(bgzf_close(f), 0);
+}
+
+TEST(FamFile, ReadsSixFieldRecordsAndSkipsBlankAndCommentLines) {
+  testutil::TempDir dir;
+  testutil::write_file(dir.file("f.fam"),
+                       "# cohort\nF1 dad 0 0 1 -9\r\n\nF1\tkid\tdad\tmum\t2\t1\nF2 x 0 0 0 0");
+  std::vector<FamRecord> all;
+  std::string error;
+  ASSERT_TRUE(read_fam_file(dir.file("f.fam"), all, error)) << error;
+  ASSERT_EQ(all.size(), 3u);
+  EXPECT_EQ(fam_line(all[0]), "F1 dad 0 0 1 -9");
+  EXPECT_EQ(fam_line(all[1]), "F1 kid dad mum 2 1");
+  EXPECT_EQ(all[1].line, 4);
+  EXPECT_EQ(all[2].individual, "x");  // last line without a line break
+}
+
+TEST(FamFile, FaultsNameTheLine) {
+  const struct {
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {"F1 dad 0 0 1 -9\nF1 mum 0 0 2\n", "f.fam line 2: 5 fields; a .fam line has 6"},
+      {"F1 dad 0 0 1 -9 extra\n", "f.fam line 1: more than 6 fields"},
+      {"F1 dad 0 0 1 -9\nF1 dad 0 0 1 -9\n",
+       "line 2: individual dad of family F1 is listed a second time"},
+      {"F1 0 0 0 1 -9\n", "line 1: individual ID 0"},
+  };
+  for (const auto& c : cases) {
+    testutil::TempDir dir;
+    testutil::write_file(dir.file("f.fam"), c.text);
+    std::vector<FamRecord> all;
+    std::string error;
+    EXPECT_FALSE(read_fam_file(dir.file("f.fam"), all, error)) << c.text;
+    EXPECT_NE(error.find(c.message), std::string::npos) << error;
+  }
+}
+
+TEST(FamFile, SelectsTheOnlyFamilyOrTheOneNamed) {
+  auto rec = [](const char* fam, const char* ind) {
+    FamRecord r;
+    r.family = fam;
+    r.individual = ind;
+    return r;
+  };
+  const std::vector<FamRecord> one = {rec("F1", "a"), rec("F1", "b")};
+  const std::vector<FamRecord> two = {rec("F1", "a"), rec("F2", "c"), rec("F1", "b")};
+  const struct {
+    const std::vector<FamRecord>* all;
+    const char* family;
+    std::vector<std::string> chosen;  // empty: an error
+    const char* message;
+  } cases[] = {
+      {&one, "", {"a", "b"}, ""},
+      {&one, "F1", {"a", "b"}, ""},
+      {&two, "F1", {"a", "b"}, ""},
+      {&two, "F2", {"c"}, ""},
+      {&two, "", {}, "holds 2 families (F1, F2); pick one with --family ID"},
+      {&two, "F3", {}, "has no individual of family F3"},
+  };
+  for (const auto& c : cases) {
+    std::vector<FamRecord> out;
+    std::string error;
+    const bool ok = select_family(*c.all, c.family, "f.fam", out, error);
+    EXPECT_EQ(ok, !c.chosen.empty()) << c.family;
+    std::vector<std::string> ids;
+    for (const FamRecord& r : out) ids.push_back(r.individual);
+    if (ok) {
+      EXPECT_EQ(ids, c.chosen);
+    } else {
+      EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    }
+  }
+}
+
+struct Seg {
+  std::string s1, s2, chr;
+  int h1, h2;
+  long first, last, line;
+};
+
+bool read_segments(const std::string& path, std::vector<Seg>& out, std::string& error) {
+  return read_ibd_file(
+      path,
+      [&](const IbdSegment& s) {
+        out.push_back({std::string(s.sample[0]), std::string(s.sample[1]),
+                       std::string(s.chromosome), s.hap[0], s.hap[1], s.first, s.last, s.line});
+      },
+      error);
+}
+
+TEST(IbdFile, ReadsHapIbdAndRefinedIbdLinesPlainOrCompressed) {
+  // hap-IBD: eight fields; Refined IBD: a LOD score before the cM length.
+  const std::string text =
+      "dad\t1\tkid\t1\t1\t1000\t5000\t4.5\n"
+      "mum\t2\tkid\t2\tchr2\t200\t200\t12.1\t0.004\r\n";
+  for (const char* name : {"seg.ibd", "seg.ibd.gz"}) {
+    testutil::TempDir dir;
+    const std::string path = dir.file(name);
+    if (std::string(name).size() > 7)
+      write_bgzf(path, text);
+    else
+      testutil::write_file(path, text);
+    std::vector<Seg> got;
+    std::string error;
+    ASSERT_TRUE(read_segments(path, got, error)) << error;
+    ASSERT_EQ(got.size(), 2u) << name;
+    EXPECT_EQ(got[0].s1, "dad");
+    EXPECT_EQ(got[0].h1, 1);
+    EXPECT_EQ(got[0].s2, "kid");
+    EXPECT_EQ(got[0].chr, "1");
+    EXPECT_EQ(got[0].first, 1000);
+    EXPECT_EQ(got[0].last, 5000);
+    EXPECT_EQ(got[1].h1, 2);
+    EXPECT_EQ(got[1].h2, 2);
+    EXPECT_EQ(got[1].chr, "chr2");
+    EXPECT_EQ(got[1].first, 200);
+    EXPECT_EQ(got[1].line, 2);
+  }
+}
+
+TEST(IbdFile, FaultsNameTheLine) {
+  const struct {
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {"dad\t1\tkid\t1\t1\t1000\t5000\n", "line 1: 7 fields"},
+      {"dad\t1\tkid\t1\t1\t1000\t5000\t1\ndad\t0\tkid\t1\t1\t1\t2\t1\n",
+       "line 2: haplotype '0' of sample dad is neither 1 nor 2"},
+      {"dad\t1\tkid\t3\t1\t1\t2\t1\n", "haplotype '3' of sample kid"},
+      {"dad\t1\tkid\t1\t1\t1e3\t5000\t1\n", "positions '1e3' and '5000' are not positive whole"},
+      {"dad\t1\tkid\t1\t1\t5000\t1000\t1\n", "the segment ends (1000) before it starts (5000)"},
+  };
+  for (const auto& c : cases) {
+    testutil::TempDir dir;
+    testutil::write_file(dir.file("s.ibd"), c.text);
+    std::vector<Seg> got;
+    std::string error;
+    EXPECT_FALSE(read_segments(dir.file("s.ibd"), got, error)) << c.text;
+    EXPECT_NE(error.find(dir.file("s.ibd")), std::string::npos) << error;
+    EXPECT_NE(error.find(c.message), std::string::npos) << error;
+  }
+  std::vector<Seg> got;
+  std::string error;
+  EXPECT_FALSE(read_segments("/nonexistent/s.ibd", got, error));
+  EXPECT_NE(error.find("/nonexistent/s.ibd could not be opened"), std::string::npos) << error;
+}
+
+TEST(MatchFile, ReadsGermlineLinesAndReportsShortOnes) {
+  testutil::TempDir dir;
+  testutil::write_file(dir.file("m.match"),
+                       "F1 dad.0\tF1 kid.1\t1\t100 900\trs1 rs9\t9\t0.80\tMB\t0\t0\t0\n"
+                       "F1 dad\tF1 mum\t2\t5 6\trs5 rs6\n");
+  std::vector<std::string> seen;
+  std::string error;
+  ASSERT_TRUE(read_match_file(
+      dir.file("m.match"),
+      [&](const MatchRecord& r) {
+        seen.push_back(std::string(r.individual[0]) + "," + std::string(r.individual[1]) + "," +
+                       std::string(r.chromosome) + "," + std::to_string(r.first_bp) + "," +
+                       std::to_string(r.last_bp) + "," + std::string(r.first_snp) + "," +
+                       std::string(r.last_snp) + "," + std::to_string(r.line));
+      },
+      error))
+      << error;
+  EXPECT_EQ(seen, (std::vector<std::string>{"dad.0,kid.1,1,100,900,rs1,rs9,1",
+                                            "dad,mum,2,5,6,rs5,rs6,2"}));
+  testutil::write_file(dir.file("short.match"), "F1 dad\tF1 mum\t2\t5 6\trs5\n");
+  EXPECT_FALSE(read_match_file(
+      dir.file("short.match"), [](const MatchRecord&) {}, error));
+  EXPECT_NE(error.find("short.match line 1: 8 fields"), std::string::npos) << error;
+}
+
+TEST(MatchFile, WritesTheLayoutVelmoraReads) {
+  MatchLine m;
+  m.family[0] = "F1";
+  m.individual[0] = "dad";
+  m.family[1] = "F1";
+  m.individual[1] = "kid";
+  m.chromosome = 3;
+  m.first_bp = 1200;
+  m.last_bp = 2501200;
+  m.first_snp = "rs1";
+  m.last_snp = "3:2501200";
+  m.snps = 17;
+  m.length = 2.5;
+  std::string out;
+  append_match_line(m, out);
+  // Fields 2, 4, 8 and 9 (blank or tab separated) are what velmora takes.
+  EXPECT_EQ(out, "F1 dad\tF1 kid\t3\t1200 2501200\trs1 3:2501200\t17\t2.50\tMB\t0\t0\t0\n");
+}
+
+TEST(PlinkFiles, MapAndPhasedPedOfAChromosome) {
+  PhasedChromosome c;
+  c.number = 4;
+  c.pos = {100, 250};
+  c.id = {"rs7", "4:250"};
+  c.ref = {'A', 'C'};
+  c.alt = {'G', 'T'};
+  c.hap = {{0, 1}, {1, 1}, {kMissingAllele, 0}, {kMissingAllele, 1}};
+  std::vector<FamRecord> members(2);
+  members[0].family = "F";
+  members[0].individual = "dad";
+  members[0].father = members[0].mother = "0";
+  members[0].sex = "1";
+  members[0].phenotype = "-9";
+  members[1] = members[0];
+  members[1].individual = "kid";
+  members[1].father = "dad";
+  members[1].mother = "mum";
+  std::string map, ped;
+  append_plink_map(c, map);
+  append_phased_ped(c, members, ped);
+  EXPECT_EQ(map, "4\trs7\t0\t100\n4\t4:250\t0\t250\n");
+  EXPECT_EQ(ped,
+            "F dad 0 0 1 -9 A G T T\n"
+            "F kid dad mum 1 -9 0 0 C T\n");
+}
+
+}  // namespace
