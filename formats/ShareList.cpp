@@ -54,15 +54,18 @@ bool read_share_list(TextFile& file, std::vector<ShareListLine>& lines, const Sh
       fault(line, "chromosome " + quoted(words[0]) + " is not one of the chromosomes 1 to 22");
       continue;
     }
+    // Every line is checked for pairs, and a faulty line is never kept.
     if (labels_line == 0) {
       labels_line = line;
       label_count = labels;
-      if (label_count % 2 != 0)
-        fault(line, std::to_string(label_count) + " labels do not make pairs (one pair per member)");
     } else if (labels != label_count) {
       fault(line, std::to_string(labels) + " labels, but line " + std::to_string(labels_line) +
                     " has " + std::to_string(label_count) +
                     "; every line needs one label pair per member");
+      continue;
+    }
+    if (labels % 2 != 0) {
+      fault(line, std::to_string(labels) + " labels do not make pairs (one pair per member)");
       continue;
     }
     if (!labels_ok) {

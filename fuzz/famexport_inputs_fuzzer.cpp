@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   }
   error.clear();
   famexport::MapMarkers markers;
-  if (!famexport::read_marker_map(map.path(), markers, error)) {
+  if (!famexport::read_marker_map(map.path(), size % 2 == 1, markers, error)) {
     FUZZ_CHECK(!error.empty());
     return 0;
   }

@@ -4,15 +4,17 @@
 // Checks: a conversion that succeeds writes one line per share line, each
 // with a chromosome 1..22, a first and a last marker within that
 // chromosome's kept markers (first <= last), and the line's labels as they
-// stand; a conversion that fails leaves no output file at all.
+// stand; rows of one chromosome do not overlap; a conversion that fails
+// leaves no output file at all.
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "FuzzInput.h"
-#include "MarkerMapFile.h"
+#include "MarkerMap.h"
 #include "ShareConvert.h"
+#include "ShareRows.h"
 #include "TextFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
@@ -29,17 +31,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     FUZZ_CHECK(!fuzz::file_exists(out));
     return 0;
   }
-  int counts[23] = {0};
-  MarkerMapFile records;
-  FUZZ_CHECK(records.open(map.path()));
-  MarkerMapRecord record;
-  while (records.next(record)) ++counts[record.chromosome];
+  MarkerMap markers;
+  FUZZ_CHECK(markers.read(map.path()));
 
   TextFile given, index;
   given.assign(std::string(parts[1]));
   index.assign(fuzz::read_whole(out));
   std::string_view line, out_line;
   std::vector<std::string_view> words, out_words;
+  std::vector<ShareSpan> spans;
   while (given.next_line(line)) {
     split_words(line, words);
     if (words.empty()) continue;
@@ -49,9 +49,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     int chromosome = 0, first = 0, last = 0;
     FUZZ_CHECK(parse_int(out_words[0], chromosome) && chromosome >= 1 && chromosome <= 22);
     FUZZ_CHECK(parse_int(out_words[1], first) && parse_int(out_words[2], last));
-    FUZZ_CHECK(first >= 1 && first <= last && last <= counts[chromosome]);
+    FUZZ_CHECK(first >= 1 && first <= last && last <= markers.count(chromosome));
     for (std::size_t k = 3; k < words.size(); ++k) FUZZ_CHECK(out_words[k] == words[k]);
+    spans.push_back({chromosome, first, last, given.line()});
   }
+  for (std::size_t i = 0; i < spans.size(); ++i)
+    for (std::size_t j = i + 1; j < spans.size(); ++j)
+      FUZZ_CHECK(spans[i].chromosome != spans[j].chromosome || spans[i].last < spans[j].first ||
+                 spans[j].last < spans[i].first);
   FUZZ_CHECK(!index.next_line(out_line));
   return 0;
 }
