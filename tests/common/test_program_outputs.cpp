@@ -150,3 +150,17 @@ TEST(ProgramOutputs, DevicesAreWrittenIntoAndLinksFollowed) {
 }
 
 #endif
+
+#if defined(FAMPREP_BIN)
+// famprep's compressed-input readers refuse devices as TextFile does (a line
+// of /dev/zero never ends).
+TEST(ProgramOutputs, FamprepRefusesDevicesAsInputs) {
+  testutil::TempDir dir;
+  testutil::write_file(dir.file("f.fam"), "FAM1 F 0 0 1 -9\n");
+  const testutil::RunResult r =
+      testutil::run(FAMPREP_BIN, {"--vcf", "/dev/zero", "--fam", "f.fam", "--out", "out"}, dir.path());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("/dev/zero: is a device, not a file; it is not read\n"), std::string::npos) << r.err;
+  EXPECT_FALSE(testutil::file_exists(dir.file("out")));
+}
+#endif
