@@ -16,6 +16,7 @@
 #include "FileList.h"
 #include "MarkerNameMap.h"
 #include "Matrix.h"
+#include "OutputFile.h"
 #include "Vector.h"
 
 struct TrelvoSettings;
@@ -109,7 +110,12 @@ class Intensity {
   // Empties the output file, the first time only: a run's calls are then
   // appended to it. 0, or 1 (and no message) when it cannot be opened for
   // writing.
+  // The calls then go to a file under a temporary name beside the output
+  // (CallsWritePath), which FinishOutput renames into place: a run that stops
+  // or is interrupted leaves the emptied file, never one that looks complete.
   int StartOutput(const std::string& out_path);
+  // Renames the calls into place; 1 after a message when that fails.
+  int FinishOutput(const std::string& out_path);
   // Writes <outfile>.members.tsv: per file-list record, its sample, whether
   // it was used (or why not) and its SNP-probe spread.
   int WriteMembers(const TrelvoSettings& settings);
@@ -118,7 +124,9 @@ class Intensity {
   int WriteRawMatrices(const TrelvoSettings& settings, int chromosome, std::FILE* log) const;
   // Writes the raw matrices of every chromosome of the run with share rows
   // and calls it. Both run on settings.threads threads, with every file and
-  // message as in a sequential run.
+  // message as in a sequential run. 0, 1 when rows were skipped or a raw
+  // matrix not written, kCallingStopped when the run had to stop (parameter
+  // file unusable, output not writable).
   int CallChromosomes(const TrelvoSettings& settings);
   // ---- end of the family calling driver ------------------------------------
 
@@ -184,8 +192,10 @@ class Intensity {
 
   // ---- further state of the driver and the calling step --------------------
   // Set once StartOutput has emptied the output file; CNVCalling_LASSO then
-  // appends to it.
+  // appends to it (to CallsWritePath until FinishOutput).
   bool OutputStarted = false;
+  OutputFile CallsOutput;
+  std::string CallsWritePath;
   // The share index file: chromosome, first and last marker, two labels per
   // member; and its number of members.
   Matrix<int> ShareIndex;

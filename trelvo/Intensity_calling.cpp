@@ -51,7 +51,9 @@ int Intensity::ReadCallingParameters(const std::string& para_path, CallingParame
 }
 
 std::FILE* Intensity::OpenCallsFile(const std::string& out_path) {
-  std::FILE* out = StartOutput(out_path) == 0 ? std::fopen(out_path.c_str(), "a") : nullptr;
+  std::FILE* out = StartOutput(out_path) == 0
+                       ? std::fopen((CallsWritePath.empty() ? out_path : CallsWritePath).c_str(), "a")
+                       : nullptr;
   if (!out) fail("CNV output file " + out_path + " could not be opened for writing.");
   return out;
 }
@@ -169,5 +171,7 @@ int Intensity::CNVCalling_LASSO(Matrix<double>& family_lrr, Matrix<double>& fami
                     share_rows.num_rows(), parameters, PI, lam, chromosome,
                     CallableMarkers(family_lrr, family_baf, pfb, chromosome), lines, stderr);
   if (CloseCallsFile(out, lines, out_path) != 0) return kCallingStopped;
+  // Called on its own, each call's lines are final once written.
+  if (FinishOutput(out_path) != 0) return kCallingStopped;
   return result;
 }

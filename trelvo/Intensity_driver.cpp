@@ -356,9 +356,18 @@ int Intensity::StartOutput(const std::string& out_path) {
   // earlier run's lines can never pass for this run's results.
   if (OutputStarted) return 0;
   std::FILE* out = std::fopen(out_path.c_str(), "w");
-  if (!out || std::fclose(out) != 0) return 1;
+  if (!out || std::fclose(out) != 0 || !CallsOutput.open(out_path)) return 1;
+  CallsWritePath = CallsOutput.write_path();
   OutputStarted = true;
   return 0;
+}
+
+int Intensity::FinishOutput(const std::string& out_path) {
+  CallsWritePath.clear();
+  if (!CallsOutput.is_open() || CallsOutput.commit()) return 0;
+  std::fprintf(stderr, "\nCNV output file %s could not be written: %s.\n", out_path.c_str(),
+               CallsOutput.problem().c_str());
+  return 1;
 }
 
 int Intensity::WriteRawMatrices(const TrelvoSettings& s, int c, std::FILE* log) const {
@@ -468,7 +477,7 @@ int Intensity::CallChromosomes(const TrelvoSettings& s) {
     // A parameter file that cannot be used stops the run here, after its
     // message (the reader's own for one that cannot be read).
     for (CalledChromosome& chromosome : called)
-      if (ReadCallingParameters(s.para_path, chromosome.parameters) != 0) return 1;
+      if (ReadCallingParameters(s.para_path, chromosome.parameters) != 0) return kCallingStopped;
   }
 
   // Share rows are decoded in runs: one per chromosome on one thread, and
@@ -544,7 +553,7 @@ int Intensity::CallChromosomes(const TrelvoSettings& s) {
       });
   for (CalledChromosome& chromosome : called)
     if (chromosome.out) std::fclose(chromosome.out);
-  if (stopped) return 1;
+  if (stopped) return kCallingStopped;
   announce_until(22);
   std::fprintf(stderr, "\t...Done. Time: %gs.", seconds_since(call_start));
   return result;
@@ -584,7 +593,12 @@ int Intensity::CallFamily(const TrelvoSettings& s) {
     return 1;
   }
   const int members = WriteMembers(s);
-  return CallChromosomes(s) != 0 || members != 0 ? 1 : 0;
+  // A run that had to stop keeps the emptied output; one that called every
+  // chromosome (some rows skipped, perhaps) renames its calls into place.
+  const int called = CallChromosomes(s);
+  if (called == kCallingStopped) return 1;
+  if (FinishOutput(s.out_path) != 0) return 1;
+  return called != 0 || members != 0 ? 1 : 0;
 }
 
 int Intensity::Nuclear_Family_LASSO_Calling(int chromosome, int StartSubject, int EndSubject,

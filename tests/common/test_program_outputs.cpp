@@ -151,6 +151,27 @@ TEST(ProgramOutputs, DevicesAreWrittenIntoAndLinksFollowed) {
 
 #endif
 
+#if defined(TRELVO_BIN)
+// The calls go to a temporary file beside the output that a finished run
+// renames into place; none is left behind, and the output holds this run's
+// calls only.
+TEST(ProgramOutputs, TrelvoLeavesNoTemporaryCallsFile) {
+  TempDir dir;
+  write_inputs(dir);
+  for (const char* member : {"father.txt", "mother.txt", "child.txt"})
+    write_file(dir.file(member), "three fields\nrs1 0.5 0.01\nrs2 0 -0.02\nrs3 1 0.015\n");
+  write_file(dir.file("calls.txt"), "an earlier run's calls\n");
+  const testutil::RunResult r = testutil::run(TRELVO_BIN, trelvo_args("calls.txt"), dir.path());
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(read_file(dir.file("calls.txt")), "") << r.err;
+  const testutil::RunResult listing = testutil::run("/bin/ls", {"-a", dir.path()}, dir.path());
+  // calls.txt.members.tsv, and no calls.txt.XXXXXX beside it.
+  const size_t first = listing.out.find("calls.txt.");
+  EXPECT_EQ(listing.out.substr(first, 22), "calls.txt.members.tsv\n") << listing.out;
+  EXPECT_EQ(listing.out.find("calls.txt.", first + 1), std::string::npos) << listing.out;
+}
+#endif
+
 #if defined(FAMPREP_BIN)
 // famprep's compressed-input readers refuse devices as TextFile does (a line
 // of /dev/zero never ends).
