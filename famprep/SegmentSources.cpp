@@ -73,15 +73,12 @@ int match_member(const std::string& id, const std::unordered_map<std::string, in
   haploid = false;
   auto it = members.find(id);
   if (it != members.end()) return it->second;
-  const size_t n = id.size();
-  if (n > 2 && id[n - 2] == '.' && (id[n - 1] == '0' || id[n - 1] == '1')) {
-    it = members.find(id.substr(0, n - 2));
-    if (it != members.end()) {
-      haploid = true;
-      return it->second;
-    }
-  }
-  return -1;
+  const std::string_view stem = haplotype_stem(id);
+  if (stem.empty()) return -1;
+  it = members.find(std::string(stem));
+  if (it == members.end()) return -1;
+  haploid = true;
+  return it->second;
 }
 
 bool stretches_from_ibd(const std::string& path, const std::vector<PhasedChromosome>& chromosomes,

@@ -14,7 +14,7 @@ LineReader::~LineReader() {
   }
 }
 
-bool LineReader::open(const std::string& path) {
+bool LineReader::open(const std::string& path, bool quiet) {
   path_ = path;
   line_ = 0;
   failed_ = false;
@@ -22,7 +22,10 @@ bool LineReader::open(const std::string& path) {
   file_ = nullptr;
   // A device or folder is no input (a line of /dev/zero never ends).
   if (refuse_as_input(path)) return false;
+  const enum htsLogLevel level = hts_get_log_level();
+  if (quiet) hts_set_log_level(HTS_LOG_OFF);
   file_ = hts_open(path.c_str(), "r");
+  if (quiet) hts_set_log_level(level);
   if (!buffer_) buffer_ = new kstring_t{0, 0, nullptr};
   return file_ != nullptr;
 }

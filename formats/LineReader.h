@@ -17,8 +17,9 @@ class LineReader {
   LineReader& operator=(const LineReader&) = delete;
   ~LineReader();
 
-  // False when the file cannot be opened.
-  bool open(const std::string& path);
+  // False when the file cannot be opened. quiet keeps htslib from saying so
+  // on stderr as well, for callers that give their own message.
+  bool open(const std::string& path, bool quiet = false);
   // Next line; false at the end of the file or on a read error (see failed()).
   bool next(std::string_view& line);
   // True when reading stopped on an error rather than at the end.

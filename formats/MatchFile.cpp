@@ -5,18 +5,36 @@
 #include "LineReader.h"
 #include "TextFile.h"
 
+bool MatchReader::open(const std::string& path, bool quiet) { return in_.open(path, quiet); }
+
+bool MatchReader::next(MatchRecord& r, int& fields) {
+  std::string_view line;
+  std::string_view w[9];
+  while (in_.next(line)) {
+    fields = split_words(line, w, 9);
+    if (fields == 0) continue;
+    r = MatchRecord();
+    r.line = in_.line();
+    std::string_view* const slot[9] = {&r.family[0],     &r.individual[0], &r.family[1],
+                                       &r.individual[1], &r.chromosome,    &r.bp_text[0],
+                                       &r.bp_text[1],    &r.first_snp,     &r.last_snp};
+    for (int k = 0; k < fields; ++k) *slot[k] = w[k];
+    return true;
+  }
+  return false;
+}
+
 bool read_match_file(const std::string& path, const std::function<void(const MatchRecord&)>& take,
                      std::string& error) {
-  LineReader in;
+  MatchReader in;
   if (!in.open(path)) {
     error = "MATCH file " + path + " could not be opened";
     return false;
   }
-  std::string_view line;
-  std::string_view w[9];
-  while (in.next(line)) {
-    const int n = split_words(line, w, 9);
-    if (n == 0 || w[0][0] == '#') continue;
+  MatchRecord r;
+  int n = 0;
+  while (in.next(r, n)) {
+    if (r.family[0][0] == '#') continue;
     const std::string where = path + " line " + std::to_string(in.line()) + ": ";
     if (n < 9) {
       error = where + std::to_string(n) +
@@ -24,20 +42,11 @@ bool read_match_file(const std::string& path, const std::function<void(const Mat
               "and last position, first and last SNP)";
       return false;
     }
-    MatchRecord r;
-    r.line = in.line();
-    r.family[0] = w[0];
-    r.individual[0] = w[1];
-    r.family[1] = w[2];
-    r.individual[1] = w[3];
-    r.chromosome = w[4];
-    if (!parse_int(w[5], r.first_bp) || !parse_int(w[6], r.last_bp)) {
-      error = where + "positions '" + std::string(w[5]) + "' and '" + std::string(w[6]) +
-              "' are not whole numbers";
+    if (!parse_int(r.bp_text[0], r.first_bp) || !parse_int(r.bp_text[1], r.last_bp)) {
+      error = where + "positions '" + std::string(r.bp_text[0]) + "' and '" +
+              std::string(r.bp_text[1]) + "' are not whole numbers";
       return false;
     }
-    r.first_snp = w[7];
-    r.last_snp = w[8];
     take(r);
   }
   if (in.failed()) {
@@ -45,6 +54,12 @@ bool read_match_file(const std::string& path, const std::function<void(const Mat
     return false;
   }
   return true;
+}
+
+std::string_view haplotype_stem(std::string_view id) {
+  const size_t n = id.size();
+  if (n > 2 && id[n - 2] == '.' && (id[n - 1] == '0' || id[n - 1] == '1')) return id.substr(0, n - 2);
+  return {};
 }
 
 void append_match_line(const MatchLine& m, std::string& out) {

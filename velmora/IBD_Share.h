@@ -57,23 +57,30 @@ class IBD_Share {
   // since the job must not go on without them.
   int readMAPFile(const std::string& fileName);
   int readPEDFile(const std::string& fileName);
-  // Keeps only the PED lines of samples named in column 2 of the file list
-  // (every line when the list cannot be opened). Returns 2, reading nothing,
-  // when the list has fewer than two columns, and 3 when it opened but could
-  // not be read as a table (read_without_dim has given its message).
+  // Keeps only the PED lines of the samples the file list names (every line
+  // when the list cannot be opened). Returns 2, reading nothing, when the
+  // list is malformed (see readFileList).
   // When FamilyFileName names a family file whose records put the listed
   // samples in one family, that family's lines are the ones taken (a cohort
   // PED may use the same IDs in every family); else the family holding most
   // listed samples.
   int readPEDFile(const std::string& fileList, const std::string& fileName);
   std::string FamilyFileName;
-  // An individual ID that names no PED individual but does so without a
-  // ".0" or ".1" suffix (haplotype-level records) is read without it; such
-  // records are flagged in MatchKind. Records naming individuals outside
+  // The MATCH file (plain or gzipped) is split into its fields by
+  // formats/MatchFile; lines of fewer than nine fields are counted and
+  // skipped. An individual ID that names no PED individual but does so
+  // without a ".0" or ".1" suffix (haplotype-level records) is read without
+  // it; such records are flagged in MatchKind. Records naming individuals outside
   // the PED or SNPs outside the map are kept but counted and reported, each
   // kind in one line; MatchUsable counts the others.
   int readMATCHFile(const std::string& fileName);
   int readFamilyFile(const std::string& fileName);
+  // The file list (IBD_Share_output.cpp), read by formats/FileList: two
+  // words a line, the member's intensity file and its sample ID. Keeps the
+  // sample IDs in FileListIDs (none unless read) and returns FileListState:
+  // 0 read; 1 not opened, nothing said; 2 a line holds another word count,
+  // after the reader's message for each such line.
+  int readFileList(const std::string& fileList);
 
   // Checks between the readers and the inference (IBD_Share_checks.cpp).
   // Each returns 0 when the job may go on, else 1 after saying why.
@@ -101,10 +108,12 @@ class IBD_Share {
 
   // Clean-up and share list output (IBD_Share_output.cpp).
   int RegularizationShare();
-  // Individual index of each file-list row; -1 for a row whose sample is
-  // not an individual (all rows, when the list has a single column). Also
-  // keeps the rows' sample IDs in FileListIDs. A list that cannot be read
-  // gives read_without_dim's message, an empty order and JobStatus 1.
+  // Individual index of each FileListIDs entry; -1 for one that is not an
+  // individual.
+  Vector<int> SampleOrder() const;
+  // readFileList, then SampleOrder: no rows unless the list was read. A list
+  // that cannot be opened is said so on stdout ("Can't open <file list> for
+  // reading."); FileListState tells the outcome.
   Vector<int> OutPutShareINSampleOrder(const std::string& fileList);
   // Sample-order form, replacing the file. Refuses (status 1, message, no
   // file left behind) when an entry names no individual or an individual
@@ -123,6 +132,7 @@ class IBD_Share {
   int JobStatus = 0;                       // 0 done, 1 share list not written
   int InputErrors = 0;                     // map and PED lines that could not be read
   std::vector<std::string> FileListIDs;    // sample IDs of the last file list read
+  int FileListState = 0;                   // readFileList's last result
   // ---- end of front end -----------------------------------------------------
 
   // ---- inference: match segments, IBD2, segment algebra, sibships ----------

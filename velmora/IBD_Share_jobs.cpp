@@ -91,15 +91,9 @@ IBD_Share::IBD_Share(const std::string& mapFile, const std::string& pedFile,
   int ped = 0;
   FamilyFileName = familyFile;
   if (!notOpened || !can_open(pedFile)) ped = readPEDFile(fileList, pedFile);
-  if (ped == 3) {
-    // The file list opened but could not be read as a table; the reader has
-    // said why, and the job ends here as the design ends the program there.
-    JobStatus = 1;
-    return;
-  }
   if (ped == 2) {
-    // A list without its sample ID column cannot be paired with label
-    // pairs.
+    // A list whose lines are not "intensity file, sample ID" cannot be
+    // paired with label pairs.
     JobStatus = refuse(outFile, true, ".");
     return;
   }
@@ -109,19 +103,16 @@ IBD_Share::IBD_Share(const std::string& mapFile, const std::string& pedFile,
   read_input(&familyStatus, familyFile, [&] { return readFamilyFile(familyFile); });
   if ((JobStatus = check_readers(*this, notOpened, outFile, true))) return;
   InitialFamilyStructure();
-  // A file list that cannot be read (OutPutShareINSampleOrder has said so)
-  // ends the job there with status 1.
+  // The list is read again for its order: the PED filter went without it
+  // when it could not be opened.
   const Vector<int> order = OutPutShareINSampleOrder(fileList);
-  if (JobStatus != 0) return;
-  if (CheckFileListOrder(order, fileList) || CheckMatchRecords(matchFile)) {
+  if (FileListState != 0 || CheckFileListOrder(order, fileList) ||
+      CheckMatchRecords(matchFile)) {
     JobStatus = refuse(outFile, true, ".");
     return;
   }
   InitialfounderHaps(order);
   ComputeHaplotypeShare();
   RegularizationShare();
-  // The file list is read afresh: the order is the list as it stands now.
-  const Vector<int> final_order = OutPutShareINSampleOrder(fileList);
-  if (JobStatus != 0) return;
-  JobStatus = OutputShareMatrix(final_order, outFile);
+  JobStatus = OutputShareMatrix(order, outFile);
 }

@@ -1,11 +1,13 @@
-// Reader of the MATCH file: one shared stretch of two individuals per line,
-// in GERMLINE's layout, from its genotype mode or its -haploid mode.
+// velmora's reading of the MATCH file: one shared stretch of two individuals
+// per line, in GERMLINE's layout, from its genotype mode or its -haploid
+// mode, split into fields by formats/MatchFile and taken against the family
+// of the PED file and the map.
 #include <iostream>
 #include <string>
 #include <string_view>
 
 #include "IBD_Share.h"
-#include "TextFile.h"
+#include "MatchFile.h"
 
 namespace {
 
@@ -23,12 +25,12 @@ const std::string* match_individual(const IBD_Share& s, std::string_view family,
   if (it != s.SampleIndex.end()) {
     found = &it->first;
   } else {
-    const size_t n = id.size();
-    if (n > 2 && id[n - 2] == '.' && (id[n - 1] == '0' || id[n - 1] == '1')) {
-      stem.assign(id.substr(0, n - 2));
-      auto bare = s.SampleIndex.find(stem);
-      if (bare != s.SampleIndex.end()) {
-        found = &bare->first;
+    const std::string_view bare = haplotype_stem(id);
+    if (!bare.empty()) {
+      stem.assign(bare);
+      auto b = s.SampleIndex.find(stem);
+      if (b != s.SampleIndex.end()) {
+        found = &b->first;
         suffix = true;
       }
     }
@@ -41,49 +43,53 @@ const std::string* match_individual(const IBD_Share& s, std::string_view family,
 }  // namespace
 
 int IBD_Share::readMATCHFile(const std::string& fileName) {
-  TextFile file;
-  if (!file.open(fileName)) {
+  MatchReader file;
+  if (!file.open(fileName, true)) {
     std::cerr << "MATCH file  " << fileName << "  could not be opened" << std::endl;
     return 1;
   }
-  // family 1, individual 1, family 2, individual 2, chromosome, first and last
-  // base position, first and last SNP, then fields not used
+  // Of each record: the individuals with their families and the first and
+  // last SNP; its chromosome and positions are not used.
   long shortLines = 0, firstShort = 0;
   long outside = 0, firstOutside = 0;
   long unmapped = 0, firstUnmapped = 0;
   std::string outsidePair, unmappedPair, stem;
-  std::string_view line;
-  std::string_view w[9];
-  while (file.next_line(line)) {
-    size_t rest = 0;
-    if (split_words(line, w, 9, &rest) < 9) {
-      if (split_words(line, w, 1) > 0 && shortLines++ == 0) firstShort = file.line();
+  MatchRecord r;
+  int fields = 0;
+  while (file.next(r, fields)) {
+    if (fields < 9) {
+      if (shortLines++ == 0) firstShort = r.line;
       continue;
     }
     bool haploid = false;
-    const std::string* first = match_individual(*this, w[0], w[1], stem, &haploid);
-    const std::string* second = match_individual(*this, w[2], w[3], stem, &haploid);
-    const bool mapped = SNPIndex.count(std::string(w[7])) && SNPIndex.count(std::string(w[8]));
+    const std::string* first = match_individual(*this, r.family[0], r.individual[0], stem, &haploid);
+    const std::string* second = match_individual(*this, r.family[1], r.individual[1], stem, &haploid);
+    const bool mapped =
+        SNPIndex.count(std::string(r.first_snp)) && SNPIndex.count(std::string(r.last_snp));
     if (!first || !second) {
       if (outside++ == 0) {
-        firstOutside = file.line();
-        outsidePair = std::string(w[1]) + " and " + std::string(w[3]);
+        firstOutside = r.line;
+        outsidePair = std::string(r.individual[0]) + " and " + std::string(r.individual[1]);
       }
     } else if (!mapped) {
       if (unmapped++ == 0) {
-        firstUnmapped = file.line();
-        unmappedPair = std::string(w[7]) + " and " + std::string(w[8]);
+        firstUnmapped = r.line;
+        unmappedPair = std::string(r.first_snp) + " and " + std::string(r.last_snp);
       }
     } else if (*first != *second) {
       ++MatchUsable;
     }
-    if (first) MatchInfo[0].push_back(*first); else MatchInfo[0].emplace_back(w[1]);
-    if (second) MatchInfo[1].push_back(*second); else MatchInfo[1].emplace_back(w[3]);
-    MatchInfo[2].emplace_back(w[7]);
-    MatchInfo[3].emplace_back(w[8]);
+    if (first) MatchInfo[0].push_back(*first); else MatchInfo[0].emplace_back(r.individual[0]);
+    if (second) MatchInfo[1].push_back(*second); else MatchInfo[1].emplace_back(r.individual[1]);
+    MatchInfo[2].emplace_back(r.first_snp);
+    MatchInfo[3].emplace_back(r.last_snp);
     MatchKind.push_back(!first || !second ? kMatchOutside
                         : haploid          ? kMatchHaplotype
                                            : kMatchPlain);
+  }
+  if (file.failed()) {
+    std::cerr << "\nMATCH file " << fileName << ": read error after line " << file.line() << "\n";
+    return 1;
   }
   if (shortLines > 0)
     std::cerr << "\nMATCH file " << fileName << ": " << shortLines

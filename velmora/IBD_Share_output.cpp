@@ -8,12 +8,13 @@
 #include <charconv>
 #include <cstdio>
 #include <iostream>
+#include <utility>
 #include <unordered_map>
 
 #include <sys/stat.h>
 
+#include "FileList.h"
 #include "IBD_Share.h"
-#include "MatrixFile.h"
 #include "OutputFile.h"
 
 namespace {
@@ -145,28 +146,38 @@ int IBD_Share::RegularizationShare() {
   return 0;
 }
 
-Vector<int> IBD_Share::OutPutShareINSampleOrder(const std::string& fileList) {
-  Matrix<std::string> list;
-  if (read_without_dim(list, fileList) != 0) {
-    JobStatus = 1;
-    return Vector<int>();
+int IBD_Share::readFileList(const std::string& fileList) {
+  FileListIDs.clear();
+  FileList list;
+  const FileListStatus status = read_file_list(fileList, list);
+  if (status == FileListStatus::Unreadable) return FileListState = 1;
+  if (status == FileListStatus::Malformed) {
+    std::cerr << "\n";
+    for (const std::string& message : list.messages) std::cerr << message << "\n";
+    return FileListState = 2;
   }
-  const int rows = list.num_rows();
+  for (FileListRecord& r : list.records) FileListIDs.push_back(std::move(r.sample_id));
+  return FileListState = 0;
+}
+
+Vector<int> IBD_Share::SampleOrder() const {
+  const int rows = static_cast<int>(FileListIDs.size());
   Vector<int> order(rows, -1);
-  FileListIDs.assign(static_cast<size_t>(rows), std::string());
-  if (rows > 0 && list.num_cols() < 2) {
-    std::cerr << "\nFile list " << fileList << " line 1: " << list.num_cols()
-              << " column; the sample ID is expected in column 2\n";
-    return order;
-  }
   std::unordered_map<std::string, int> firstIndex;
   for (int i = static_cast<int>(Haps.size()) - 1; i >= 0; --i) firstIndex[Haps[i].ID] = i;
   for (int r = 0; r < rows; ++r) {
-    FileListIDs[r] = list[r][1];
-    auto it = firstIndex.find(list[r][1]);
+    auto it = firstIndex.find(FileListIDs[r]);
     if (it != firstIndex.end()) order[r] = it->second;
   }
   return order;
+}
+
+Vector<int> IBD_Share::OutPutShareINSampleOrder(const std::string& fileList) {
+  if (readFileList(fileList) == 1) {
+    std::printf("Can't open %s for reading.\n", fileList.c_str());
+    std::fflush(stdout);
+  }
+  return SampleOrder();
 }
 
 int IBD_Share::OutputShareMatrix(Vector<int> order, const std::string& outFile) {

@@ -1,11 +1,12 @@
 // Readers of velmora's inputs: the marker map, the PED file (whole or
-// filtered by the file list) and the family file. The MATCH file has its
-// own reader (IBD_Share_match_file.cpp).
+// filtered by the file list) and the family file; map and PED lines are
+// split into their fields by formats/PlinkFiles. The MATCH file is read in
+// IBD_Share_match_file.cpp, the file list in IBD_Share_output.cpp, both
+// through the readers of formats/.
 //
 // Each file is read into memory at once and parsed in place, one record per
 // line; blank lines are no records, and a last record counts also when no
 // line break follows it.
-#include <cstdio>
 #include <iostream>
 #include <string_view>
 #include <unordered_map>
@@ -13,23 +14,17 @@
 #include <vector>
 
 #include "IBD_Share.h"
-#include "MatrixFile.h"
+#include "PlinkFiles.h"
 #include "ShownText.h"
 #include "TextFile.h"
 
 namespace {
 
-bool blank(std::string_view line) {
-  for (char c : line)
-    if (!is_space(c)) return false;
-  return true;
-}
-
 bool valid_allele(char c) {
   return c == 'A' || c == 'C' || c == 'G' || c == 'T' || c == '1' || c == '2';
 }
 
-// One PED line split into its six leading fields and the allele text.
+// A PED line kept for the choice of family: its fields and its number.
 struct PedLine {
   std::string_view family, id, father, mother, alleles;
   long number;
@@ -100,20 +95,19 @@ int read_ped(IBD_Share& s, const std::string& fileName,
 
   std::vector<PedLine> lines;
   std::string_view line;
-  std::string_view w[6];
+  PedRecord r;
   while (file.next_line(line)) {
-    size_t rest = 0;
-    const int got = split_words(line, w, 6, &rest);
+    const int got = split_ped_line(line, r);
     if (got < 6) {
-      if (!blank(line)) {
+      if (got > 0) {
         std::cerr << "\nPED file " << fileName << " line " << file.line() << ": " << got
                   << " fields before the alleles, 6 needed; line skipped\n";
         ++s.InputErrors;
       }
       continue;
     }
-    if (keep && !keep->count(w[1])) continue;
-    lines.push_back({w[0], w[1], w[2], w[3], line.substr(rest), file.line()});
+    if (keep && !keep->count(r.individual)) continue;
+    lines.push_back({r.family, r.individual, r.father, r.mother, r.alleles, file.line()});
   }
 
   const std::string_view family = family_to_run(
@@ -141,31 +135,12 @@ int read_ped(IBD_Share& s, const std::string& fileName,
       continue;
     }
     // Two alleles per map marker, the first of each pair on the first
-    // haplotype, separated by any whitespace; one pass, no word list.
-    std::string first(static_cast<size_t>(markers), ' ');
-    std::string second(static_cast<size_t>(markers), ' ');
+    // haplotype, separated by any whitespace.
+    std::string first, second;
     const size_t needed = 2 * static_cast<size_t>(markers);
-    size_t count = 0;
-    size_t wide = needed;  // first allele of more than one character
+    size_t wide = 0;  // first allele of more than one character; needed when none
     std::string_view wideAllele;
-    const std::string_view text = l.alleles;
-    for (size_t p = 0; p < text.size();) {
-      if (is_space(text[p])) {
-        ++p;
-        continue;
-      }
-      size_t q = p + 1;
-      while (q < text.size() && !is_space(text[q])) ++q;
-      if (count < needed) {
-        if (q - p != 1 && wide == needed) {
-          wide = count;
-          wideAllele = text.substr(p, q - p);
-        }
-        (count % 2 == 0 ? first : second)[count / 2] = text[p];
-      }
-      ++count;
-      p = q;
-    }
+    const size_t count = split_ped_alleles(l.alleles, markers, first, second, wide, wideAllele);
     if (count != needed) {
       std::cerr << "\nPED file " << fileName << " line " << l.number << ": individual " << shown_word(l.id)
                 << " has " << count << " alleles, " << needed << " needed for " << markers
@@ -232,17 +207,12 @@ int IBD_Share::readMAPFile(const std::string& fileName) {
   // chromosome, SNP name, genetic position (not used; absent from a map of
   // three columns), base position
   std::string_view line;
-  std::string_view w[5];
-  std::vector<std::string_view> all;
+  PlinkMapRecord m;
   SNPIndex.reserve(SNPIndex.size() + file.text().size() / 24);
   while (file.next_line(line)) {
-    int got = split_words(line, w, 5);
+    const int got = split_plink_map_line(line, m);
     if (got == 0) continue;
     if (got != 3 && got != 4) {
-      if (got == 5) {
-        split_words(line, all);
-        got = static_cast<int>(all.size());
-      }
       std::cerr << "\nMAP file " << fileName << " line " << file.line() << ": " << got
                 << " fields; a map line holds the chromosome, the SNP name, optionally the "
                    "genetic position, and the base position; line skipped\n";
@@ -250,9 +220,9 @@ int IBD_Share::readMAPFile(const std::string& fileName) {
       continue;
     }
     const int k = static_cast<int>(SNPName.size());
-    Chr.assign(w[0]);
-    SNPName.emplace_back(w[1]);
-    SNPPos.emplace_back(w[got - 1]);
+    Chr.assign(m.chromosome);
+    SNPName.emplace_back(m.name);
+    SNPPos.emplace_back(m.position);
     SNPIndex[SNPName.back()] = k;  // a repeated name keeps the later index
   }
   SNPNum = static_cast<int>(SNPName.size());
@@ -265,19 +235,10 @@ int IBD_Share::readPEDFile(const std::string& fileName) { return read_ped(*this,
 int IBD_Share::readPEDFile(const std::string& fileList, const std::string& fileName) {
   // A list that cannot be opened switches the filter off; the job stops
   // later when it needs the list for the sample order.
-  std::FILE* probe = std::fopen(fileList.c_str(), "rb");
-  if (!probe) return read_ped(*this, fileName, nullptr);
-  std::fclose(probe);
-
-  Matrix<std::string> list;
-  if (read_without_dim(list, fileList) != 0) return 3;
-  if (list.num_rows() > 0 && list.num_cols() < 2) {
-    std::cerr << "\nFile list " << fileList << " line 1: " << list.num_cols()
-              << " column; the sample ID is expected in column 2\n";
-    return 2;
-  }
-  std::unordered_set<std::string_view> keep;
-  for (int r = 0; r < list.num_rows(); ++r) keep.insert(list[r][1]);
+  const int list = readFileList(fileList);
+  if (list == 1) return read_ped(*this, fileName, nullptr);
+  if (list == 2) return 2;
+  const std::unordered_set<std::string_view> keep(FileListIDs.begin(), FileListIDs.end());
   return read_ped(*this, fileName, &keep);
 }
 

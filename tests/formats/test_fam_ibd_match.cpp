@@ -4,6 +4,7 @@
 #include <htslib/bgzf.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "FamFile.h"
@@ -191,6 +192,56 @@ TEST(MatchFile, ReadsGermlineLinesAndReportsShortOnes) {
   EXPECT_NE(error.find("short.match line 1: 8 fields"), std::string::npos) << error;
 }
 
+TEST(MatchFile, ReaderHandsOutEveryLineWithItsFields) {
+  testutil::TempDir dir;
+  // CRLF ends, a blank line, a short line and a last line without a break.
+  const std::string text =
+      "F1 dad F1 kid 1 100 900 rs1 rs9 9 0.80 MB\r\n"
+      "\n"
+      "F1 dad F1 mum 2\r\n"
+      "#F x #F y 3 a b rs3 rs4";
+  for (const char* name : {"m.match", "m.match.gz"}) {
+    SCOPED_TRACE(name);
+    const std::string path = dir.file(name);
+    if (std::string(name) == "m.match")
+      testutil::write_file(path, text);
+    else
+      write_bgzf(path, text);
+    MatchReader in;
+    ASSERT_TRUE(in.open(path));
+    std::vector<std::string> seen;
+    MatchRecord r;
+    int fields = -1;
+    while (in.next(r, fields))
+      seen.push_back(std::to_string(r.line) + ":" + std::to_string(fields) + ":" +
+                     std::string(r.family[0]) + "," + std::string(r.individual[1]) + "," +
+                     std::string(r.chromosome) + "," + std::string(r.bp_text[0]) + "," +
+                     std::string(r.bp_text[1]) + "," + std::string(r.last_snp) + "," +
+                     std::to_string(r.first_bp));
+    EXPECT_FALSE(in.failed());
+    EXPECT_EQ(seen, (std::vector<std::string>{"1:9:F1,kid,1,100,900,rs9,0", "3:5:F1,mum,2,,,,0",
+                                              "4:9:#F,y,3,a,b,rs4,0"}));
+  }
+}
+
+TEST(MatchFile, QuietOpenLeavesTheMessageToTheCaller) {
+  for (bool quiet : {true, false}) {
+    MatchReader in;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(in.open("/nonexistent/m.match", quiet));
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.empty(), quiet) << err;
+  }
+}
+
+TEST(MatchFile, HaplotypeStem) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"dad.0", "dad"}, {"dad.1", "dad"}, {"a.b.1", "a.b"}, {"x.0", "x"},
+      {"dad.2", ""},    {"dad", ""},      {".0", ""},       {"dad0", ""},
+  };
+  for (const auto& [id, stem] : cases) EXPECT_EQ(haplotype_stem(id), stem) << id;
+}
+
 TEST(MatchFile, WritesTheLayoutVelmoraReads) {
   MatchLine m;
   m.family[0] = "F1";
@@ -238,3 +289,68 @@ TEST(PlinkFiles, MapAndPhasedPedOfAChromosome) {
 }
 
 }  // namespace
+
+TEST(PlinkFiles, MapLinesReadBack) {
+  struct Case {
+    std::string line;
+    int words;
+    std::string fields;  // chromosome,name,position when read
+  };
+  const std::vector<Case> cases = {
+      {"4\trs7\t0\t100", 4, "4,rs7,100"},
+      {"4 rs7 100\r", 3, "4,rs7,100"},  // no genetic position
+      {"  ", 0, ""},
+      {"4 rs7", 2, ""},
+      {"4 rs7 0 100 x y", 6, ""},  // every word counted
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    PlinkMapRecord m;
+    EXPECT_EQ(split_plink_map_line(c.line, m), c.words);
+    if (!c.fields.empty()) {
+      EXPECT_EQ(std::string(m.chromosome) + "," + std::string(m.name) + "," +
+                    std::string(m.position),
+                c.fields);
+    }
+  }
+}
+
+TEST(PlinkFiles, PedLinesReadBack) {
+  // What append_phased_ped writes reads back as its haplotypes.
+  const std::string line = "F kid dad mum 1 -9 A G T T";
+  PedRecord r;
+  ASSERT_EQ(split_ped_line(line, r), 6);
+  EXPECT_EQ(std::string(r.family) + "," + std::string(r.individual) + "," + std::string(r.father) +
+                "," + std::string(r.mother),
+            "F,kid,dad,mum");
+  std::string first, second;
+  size_t wide = 0;
+  std::string_view wide_allele;
+  EXPECT_EQ(split_ped_alleles(r.alleles, 2, first, second, wide, wide_allele), 4u);
+  EXPECT_EQ(first, "AT");
+  EXPECT_EQ(second, "GT");
+  EXPECT_EQ(wide, 4u) << "no allele of more than one character";
+  EXPECT_EQ(split_ped_line("F kid dad mum 1", r), 5);
+
+  struct Case {
+    std::string alleles;
+    size_t count;
+    std::string first, second;
+    size_t wide;
+    std::string wide_allele;
+  };
+  const std::vector<Case> cases = {
+      {" A\t\tG  T \r", 3, "AT", "G ", 4, ""},       // any whitespace; one short
+      {" A G T T C C", 6, "AT", "GT", 4, ""},          // all counted, two used
+      {" A GG T T", 4, "AT", "GT", 1, "GG"},           // first letter kept
+      {"", 0, "  ", "  ", 4, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.alleles);
+    EXPECT_EQ(split_ped_alleles(c.alleles, 2, first, second, wide, wide_allele), c.count);
+    EXPECT_EQ(first, c.first);
+    EXPECT_EQ(second, c.second);
+    EXPECT_EQ(wide, c.wide);
+    EXPECT_EQ(std::string(wide_allele), c.wide_allele);
+  }
+}

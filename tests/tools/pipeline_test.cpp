@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "Famsim.h"
 #include "ToolTestUtil.h"
@@ -142,6 +143,58 @@ TEST_F(Pipeline, FileListWithoutFinalLineBreakKeepsItsLastMember) {
   ASSERT_EQ(run(command("good"), err), 0) << err;
   EXPECT_NE(err.find(" " + members + " family members in filelist.txt"), std::string::npos) << err;
   EXPECT_EQ(read_file(work_.file("share_chr1.txt")), share);
+}
+
+TEST_F(Pipeline, FileListLinesHoldTwoWords) {
+  // The file list is read as velmora and trelvo read it: a line of another
+  // word count stops the run before any program runs, naming the line; CRLF
+  // ends and blank lines read as in the programs.
+  const std::string list = read_file(work_.file("filelist.txt"));
+  std::vector<std::string> lines;
+  for (size_t at = 0, end; (end = list.find('\n', at)) != std::string::npos; at = end + 1)
+    lines.push_back(list.substr(at, end - at));
+  ASSERT_GE(lines.size(), 3u);
+  auto joined = [](const std::vector<std::string>& l, const std::string& end) {
+    std::string text;
+    for (const std::string& x : l) text += x + end;
+    return text;
+  };
+  const std::string id3 = lines[2].substr(lines[2].find(' ') + 1);
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string message;  // "" for a run that succeeds
+  };
+  std::vector<std::string> third = lines, one = lines;
+  third[1] += " extra";
+  one[2] = id3;
+  const std::string two =
+      "; each line holds exactly two: the path of the member's intensity file and its sample ID\n";
+  const std::vector<Case> cases = {
+      {"a third column", joined(third, "\n"),
+       "error: file list filelist.txt, line 2: more than two words" + two},
+      {"a sample ID alone", "\n" + joined(one, "\n"),
+       "error: file list filelist.txt, line 4: one word" + two},
+      {"CRLF ends and a blank line", joined(lines, "\r\n") + " \r\n", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    write_file(work_.file("filelist.txt"), c.text);
+    std::filesystem::remove(work_.file("share_chr1.txt"));
+    std::string err;
+    const int status = run(command("good"), err);
+    if (c.message.empty()) {
+      EXPECT_EQ(status, 0) << err;
+      EXPECT_NE(err.find(" " + std::to_string(lines.size()) + " family members in filelist.txt"),
+                std::string::npos)
+          << err;
+      continue;
+    }
+    EXPECT_NE(status, 0);
+    EXPECT_NE(err.find(c.message), std::string::npos) << err;
+    EXPECT_EQ(err.find("velmora:"), std::string::npos) << "no program runs\n" << err;
+    EXPECT_FALSE(std::filesystem::exists(work_.file("share_chr1.txt")));
+  }
 }
 
 TEST_F(Pipeline, AnOrvaneInTheWorkingDirectoryIsLeftAlone) {

@@ -3,6 +3,7 @@
 // drawing and cutting rules alone.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -263,9 +264,9 @@ TEST(OutputShareMatrix, FamilyFormIsAppended) {
 TEST(OutPutShareINSampleOrder, IndicesOfListedSamples) {
   TempDir dir;
   IBD_Share s = three_members();
-  testutil::write_file(dir.file("list.txt"),
-                       "c.txt C extra\na.txt A extra\nz.txt Z extra\nc2.txt C extra\n");
+  testutil::write_file(dir.file("list.txt"), "c.txt C\na.txt A\n\nz.txt Z\r\nc2.txt C");
   Vector<int> order = s.OutPutShareINSampleOrder(dir.file("list.txt"));
+  EXPECT_EQ(s.FileListState, 0);
   ASSERT_EQ(order.size(), 4);
   EXPECT_EQ(order[0], 2);
   EXPECT_EQ(order[1], 0);
@@ -273,15 +274,40 @@ TEST(OutPutShareINSampleOrder, IndicesOfListedSamples) {
   EXPECT_EQ(order[3], 2);
   EXPECT_EQ(s.FileListIDs, (std::vector<std::string>{"C", "A", "Z", "C"}));
 
-  testutil::write_file(dir.file("one.txt"), "A\nB\n");
-  testing::internal::CaptureStderr();
-  order = s.OutPutShareINSampleOrder(dir.file("one.txt"));
-  std::string err = testing::internal::GetCapturedStderr();
-  ASSERT_EQ(order.size(), 2);
-  EXPECT_EQ(order[0], -1);
-  EXPECT_EQ(order[1], -1);
-  EXPECT_NE(err.find("File list " + dir.file("one.txt") + " line 1: 1 column"), std::string::npos)
-      << err;
+  // A list of another word count a line, or one that cannot be opened,
+  // gives no rows.
+  struct Case {
+    std::string text;  // no file when empty
+    int state;
+    std::string err, out;
+  };
+  const std::string bad = dir.file("bad.txt");
+  const std::string two = "; each line holds exactly two: the path of the member's intensity file "
+                          "and its sample ID.\n";
+  const std::vector<Case> cases = {
+      {"A\nB\n", 2,
+       "\nFile list " + bad + ", line 1: one word" + two + "File list " + bad + ", line 2: one word" +
+           two,
+       ""},
+      {"a.txt A extra\nb.txt B\n", 2, "\nFile list " + bad + ", line 1: more than two words" + two,
+       ""},
+      {"", 1, "", "Can't open " + bad + " for reading.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::remove(bad.c_str());
+    if (!c.text.empty()) testutil::write_file(bad, c.text);
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
+    order = s.OutPutShareINSampleOrder(bad);
+    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(order.size(), 0);
+    EXPECT_TRUE(s.FileListIDs.empty());
+    EXPECT_EQ(s.FileListState, c.state);
+    EXPECT_EQ(err, c.err);
+    EXPECT_EQ(out, c.out);
+  }
 }
 
 TEST(OutputShareMatrix, SampleOrderRefusesIncompleteMembers) {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "IBD_Share.h"
@@ -328,23 +329,28 @@ TEST(ReadPEDFile, FilteredFormKeepsListedSamplesInPedOrder) {
       << "without the filter the lines of the last line's family are used";
 }
 
-TEST(ReadPEDFile, FileListOfOneColumnIsRefused) {
+TEST(ReadPEDFile, FileListOfOtherWordCountsIsRefused) {
   TempDir dir;
   write_file(dir.file("map.txt"), map_text(2));
   write_file(dir.file("fam.ped"), ped_line("B", "P1", "0", "0", "AA", "CC"));
-  write_file(dir.file("list.txt"), "P1\nP2\n");
-  IBD_Share s;
-  int status = -1;
-  std::string err = run_stderr([&] {
-    s.readMAPFile(dir.file("map.txt"));
-    status = s.readPEDFile(dir.file("list.txt"), dir.file("fam.ped"));
-  });
-  EXPECT_EQ(status, 2);
-  EXPECT_EQ(s.SampleNum, 0);
-  EXPECT_NE(err.find("File list " + dir.file("list.txt") +
-                     " line 1: 1 column; the sample ID is expected in column 2"),
-            std::string::npos)
-      << err;
+  const std::string list = dir.file("list.txt");
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"P1\nP2\n", "File list " + list + ", line 1: one word; each line holds exactly two"},
+      {"p1.txt P1\np2.txt P2 x\n", "File list " + list + ", line 2: more than two words"},
+  };
+  for (const auto& [text, message] : cases) {
+    SCOPED_TRACE(text);
+    write_file(list, text);
+    IBD_Share s;
+    int status = -1;
+    std::string err = run_stderr([&] {
+      s.readMAPFile(dir.file("map.txt"));
+      status = s.readPEDFile(list, dir.file("fam.ped"));
+    });
+    EXPECT_EQ(status, 2);
+    EXPECT_EQ(s.SampleNum, 0);
+    EXPECT_NE(err.find(message), std::string::npos) << err;
+  }
 }
 
 TEST(ReadMATCHFile, DetectionToolLines) {

@@ -101,12 +101,19 @@ TEST(VelmoraCommand, ArgumentCountsAndFailures) {
        {"chr7.map", "all.ped", "fam.match", "family.txt", "nolist.txt", "out6.txt"},
        // Without the list the PED is read whole, for the family of its last
        // line; the job then stops where it needs the list's order.
-       1, "", "\n300 SNPs\t \nPED file all.ped: 2 lines of families other than FAM1 not used\n"
-       "2 samples\t 2 match\t ", "Can't open nolist.txt for reading.\n", false},
+       1,
+       "\n300 SNPs\t \nPED file all.ped: 2 lines of families other than FAM1 not used\n"
+       "2 samples\t 2 match\t \nShare list out6.txt not written.\n",
+       "", "Can't open nolist.txt for reading.\n", false},
+      // Every line of another word count is named; nothing else is read.
       {"file list of one column",
        {"chr7.map", "all.ped", "fam.match", "family.txt", "onecol.txt", "out6.txt"},
-       1, "", "File list onecol.txt line 1: 1 column; the sample ID is expected in column 2", "",
-       false},
+       1,
+       "\n300 SNPs\t \nFile list onecol.txt, line 1: one word; each line holds exactly two: the "
+       "path of the member's intensity file and its sample ID.\nFile list onecol.txt, line 2: one "
+       "word; each line holds exactly two: the path of the member's intensity file and its sample "
+       "ID.\n\nShare list out6.txt not written.\n",
+       "", "", false},
       {"output file that cannot be opened",
        {"chr7.map", "fam1.ped", "fam.match", "no_folder/out.txt"},
        1, "", "Share list file no_folder/out.txt could not be opened for writing", "", false},

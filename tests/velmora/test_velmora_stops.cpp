@@ -3,6 +3,7 @@
 // same formats that must give the very share list of the plain inputs.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -136,6 +137,36 @@ TEST(VelmoraInputs, StopsAndEquivalentSpellings) {
         "  list the father first, the mother second, then their children, and run again.\n",
         notWritten + ".\n"},
        false},
+      // The file list holds two words a line, as trelvo reads it.
+      {"file list with a third column", 2,
+       rewrite("filelist.txt",
+               [](const std::string& t) {
+                 std::vector<std::string> l = lines_of(t);
+                 l[1] += " extra";
+                 return joined(l);
+               }),
+       {}, 1,
+       {"\nFile list filelist.txt, line 2: more than two words; each line holds exactly two: the "
+        "path of the member's intensity file and its sample ID.\n\nShare list share.txt not "
+        "written.\n"},
+       false},
+      {"file list of sample IDs only", 2,
+       rewrite("filelist.txt",
+               [](const std::string& t) {
+                 std::string out;
+                 for (const std::string& line : lines_of(t)) out += words_of(line)[1] + "\n";
+                 return out;
+               }),
+       {}, 1,
+       {"\nFile list filelist.txt, line 1: one word; each line holds exactly two: the path of the "
+        "member's intensity file and its sample ID.\n",
+        "File list filelist.txt, line 4: one word;", notWritten + ".\n"},
+       false},
+      // The PED file is then read whole; the job stops where it needs the
+      // list's order, and an earlier share list is not left behind.
+      {"file list that cannot be opened", 2,
+       [](const TempDir& d) { std::remove(d.file("filelist.txt").c_str()); }, {}, 1,
+       {" match\t \nShare list share.txt not written.\n"}, false},
       {"mother before father", 2,
        rewrite("filelist.txt",
                [](const std::string& t) {

@@ -218,12 +218,21 @@ if [[ $trelvo_args != *-platform* && $trelvo_args != *-pfb* && ! -s configfile/I
 fi
 
 # The file list must name readable intensity files; velmora and trelvo would
-# otherwise go on with a member missing.
+# otherwise go on with a member missing. Its lines are read as velmora and
+# trelvo read them: two words, the intensity file and the sample ID (a CR,
+# VT or FF counts as a blank); blank lines are no records, and the last line
+# counts also without a line break after it.
 members=0
-# The last record counts also without a line break after it.
-while read -r path id rest || [[ -n ${path:-} ]]; do
-  [[ -z ${path:-} ]] && continue
-  [[ -n ${id:-} ]] || die "$filelist: record '$path' has no sample ID"
+line_no=0
+while IFS= read -r line || [[ -n $line ]]; do
+  line_no=$((line_no + 1))
+  read -r -a words <<< "${line//[$'\r\v\f']/ }"
+  [[ ${#words[@]} -eq 0 ]] && continue
+  if [[ ${#words[@]} -ne 2 ]]; then
+    [[ ${#words[@]} -eq 1 ]] && count="one word" || count="more than two words"
+    die "file list $filelist, line $line_no: $count; each line holds exactly two: the path of the member's intensity file and its sample ID"
+  fi
+  path=${words[0]} id=${words[1]}
   [[ -r $path ]] || die "$filelist: intensity file $path of $id cannot be read"
   members=$((members + 1))
 done < "$filelist"
