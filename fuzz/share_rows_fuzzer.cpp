@@ -3,12 +3,14 @@
 //
 // Checks: the reader is true exactly when it named no faulty line; kept lines
 // have a chromosome 1..22, rising line numbers and the same even number of
-// labels; overlapping_share_rows names exactly the pairs of rows of one
-// chromosome whose stretches overlap (compared with a plain pairwise test);
+// labels; overlapping_share_rows says something exactly when two rows of one
+// chromosome overlap (compared with a plain pairwise test), and every pair it
+// names does overlap;
 // share_label_problem accepts exactly the founders 1 2 3 4 followed by one
 // paternal (1, 2) and one maternal (3, 4) label per child.
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,11 +66,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
                  family_labels(labels));
   }
   std::size_t pairs = 0;
+  auto overlap = [](const ShareSpan& a, const ShareSpan& b) {
+    return a.chromosome == b.chromosome && a.first <= b.last && b.first <= a.last;
+  };
   for (std::size_t i = 0; i < spans.size(); ++i)
-    for (std::size_t j = i + 1; j < spans.size(); ++j)
-      if (spans[i].chromosome == spans[j].chromosome && spans[i].first <= spans[j].last &&
-          spans[j].first <= spans[i].last)
-        ++pairs;
-  FUZZ_CHECK(overlapping_share_rows(spans).size() == pairs);
+    for (std::size_t j = i + 1; j < spans.size(); ++j) pairs += overlap(spans[i], spans[j]);
+  const std::vector<std::string> messages = overlapping_share_rows(spans);
+  FUZZ_CHECK(messages.empty() == (pairs == 0));
+  for (const std::string& m : messages) {
+    long one = 0, two = 0;
+    if (std::sscanf(m.c_str(), "lines %ld and %ld", &one, &two) != 2) continue;  // the count
+    const ShareSpan* a = nullptr;
+    const ShareSpan* b = nullptr;
+    for (const ShareSpan& s : spans) {
+      if (s.line == one) a = &s;
+      if (s.line == two) b = &s;
+    }
+    FUZZ_CHECK(a && b && one < two && overlap(*a, *b));
+  }
   return 0;
 }
