@@ -229,7 +229,40 @@ int word_to_int(std::string_view word) {
   return static_cast<int>(value);
 }
 
+// The commonest words, [-]digits[.digits] with at most 15 digits, are a
+// whole number over a power of ten, both exact doubles; one correctly
+// rounded division gives the correctly rounded value, as from_chars does.
+// False for every other word.
+static bool short_decimal(std::string_view word, double& out) {
+  static const double kPow10[16] = {1,    1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                    1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  const char* p = word.data();
+  const char* const end = p + word.size();
+  const bool negative = p != end && *p == '-';
+  if (negative) ++p;
+  long long whole = 0;
+  int digits = 0, decimals = 0;
+  bool point = false;
+  for (; p != end && digits <= 15; ++p) {
+    if (*p >= '0' && *p <= '9') {
+      whole = 10 * whole + (*p - '0');
+      ++digits;
+      decimals += point;
+    } else if (*p == '.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+  }
+  if (p != end || digits == 0 || digits > 15) return false;
+  const double value = static_cast<double>(whole) / kPow10[decimals];
+  out = negative ? -value : value;
+  return true;
+}
+
 double word_to_real(std::string_view word) {
+  double quick = 0;
+  if (short_decimal(word, quick)) return quick;
   // Plain decimal words take the fast path; anything unusual (hex, leading
   // blanks) goes through strtod so the result is exactly what atof gives.
   const char* first = word.data();
@@ -275,6 +308,7 @@ bool parse_int(std::string_view word, int& value) {
 }
 
 bool parse_real(std::string_view word, double& value) {
+  if (short_decimal(word, value)) return true;
   const char* first = word.data();
   const char* last = first + word.size();
   if (!skip_plus(first, last)) return false;

@@ -48,6 +48,34 @@ struct EmissionModel {
   // population-frequency form.
   void costs(const double* lrr, const double* baf, int m, int baf_max, double pfb,
              double* lrr_cost, double* baf_cost) const;
+
+  // The LRR costs of copy numbers 0..4 at LRR value x.
+  void lrr_costs(double x, double* cost) const;
+  // The densities of the seven distinct BAF genotypes (1, 0), (1, 1), (2, 1),
+  // (3, 1), (3, 2), (4, 1), (4, 3) at BAF value x, which the other genotypes
+  // share.
+  void baf_densities(double x, double* d) const;
+  // Signal files give LRR and BAF values with a few decimals, so the same
+  // values come again and again within a sample. After use_memory() both of
+  // the above keep their results for recent values (about 4 MB) and give
+  // them again instead of computing them anew, the same bits either way. A
+  // model with its memory is for one thread at a time.
+  void use_memory();
+
+ private:
+  static const int kBafMemoryBits = 14;
+  static const int kLrrMemoryBits = 16;
+  static std::size_t memory_slot(double x, int bits);
+  struct BafDensities {
+    double x;
+    double d[7];
+  };
+  struct LrrCosts {
+    double x;
+    double cost[5];
+  };
+  mutable std::vector<BafDensities> baf_memory;
+  mutable std::vector<LrrCosts> lrr_memory;
 };
 
 // ---- joint state space ---------------------------------------------------

@@ -7,6 +7,7 @@
 #define TRELVO_INTENSITY_H
 
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <unordered_map>
 #include <string>
@@ -87,12 +88,14 @@ class Intensity {
   int CallFamily(const TrelvoSettings& settings);
   // The steps. Each says what went wrong and returns 1, or returns 0.
   // Runs orvane so that the share index file is made afresh from the share
-  // list.
-  int RunShareConversion(const TrelvoSettings& settings);
+  // list, calling while_converting (if orvane could be started) while it
+  // runs.
+  int RunShareConversion(const TrelvoSettings& settings,
+                         const std::function<void()>& while_converting = [] {});
   // Reads the share index file into ShareIndex and checks its shape;
   // ShareMembers becomes its number of label pairs.
   int ReadShareIndex(const TrelvoSettings& settings);
-  // Reads the marker map and sizes the family matrices, all missing.
+  // Reads the marker map.
   int ReadMarkerMap(const TrelvoSettings& settings);
   // Stops a run in which no share row lies on a chromosome that is called
   // and has markers: it could call nothing.
@@ -100,6 +103,8 @@ class Intensity {
   // Reads and checks the parameter file, so that a fault in it stops the run
   // before any sample is loaded.
   int CheckParameterFile(const TrelvoSettings& settings);
+  // Sizes the family matrices to the map and ShareMembers, all missing.
+  void SizeFamilyMatrices();
   // Reads the file list into FileListRecords and checks that the records to
   // place fit the share index file's members.
   int ReadFileList(const TrelvoSettings& settings);

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -49,7 +50,8 @@ bool chromosome_in_run(const TrelvoSettings& s, int c) { return s.chromosome == 
 
 }  // namespace
 
-int Intensity::RunShareConversion(const TrelvoSettings& s) {
+int Intensity::RunShareConversion(const TrelvoSettings& s,
+                                  const std::function<void()>& while_converting) {
   const std::string& map_path = s.map_path;
   const std::string& share_path = s.share_path;
   const std::string index_path = share_index_path(s);
@@ -74,7 +76,12 @@ int Intensity::RunShareConversion(const TrelvoSettings& s) {
   std::fflush(stderr);
 
   std::string problem;
-  const int status = run_tool(tool, args, &problem);
+  int pid = 0;
+  int status = start_tool(tool, args, &pid, &problem);
+  if (status == 0) {
+    while_converting();
+    status = wait_tool(pid, &problem);
+  }
   if (status < 0) {
     std::fprintf(stderr, "\nThe share-conversion tool %s %s.\n", tool.c_str(), problem.c_str());
     return 1;
@@ -130,14 +137,16 @@ int Intensity::ReadShareIndex(const TrelvoSettings& s) {
 int Intensity::ReadMarkerMap(const TrelvoSettings& s) {
   InitialIntensity();
   AllNames = s.ALL_NAMES;
-  if (readMAPFile(s.map_path) != 0) return 1;
+  return readMAPFile(s.map_path) != 0 ? 1 : 0;
+}
+
+void Intensity::SizeFamilyMatrices() {
   // Rows whose markers or labels lie outside the design are reported and
   // skipped by the calling step, and make the run end with status 1.
   for (int c = 1; c <= 22; ++c) {
     FamilyLRR[c].resize(ChrMarkerNum[c], ShareMembers, -1000.0);
     FamilyBAF[c].resize(ChrMarkerNum[c], ShareMembers, -1000.0);
   }
-  return 0;
 }
 
 int Intensity::CheckShareRowsFit(const TrelvoSettings& s) {
@@ -380,10 +389,12 @@ int Intensity::WriteRawMatrices(const TrelvoSettings& s, int c, std::FILE* log) 
   int result = 0;
   for (const auto& [matrix, file] : {std::make_pair(&FamilyLRR[c], &lrr_file),
                                      std::make_pair(&FamilyBAF[c], &baf_file)}) {
-    // All columns are kept unless the subject range ends early.
-    const bool whole = LoadedMembers == matrix->num_cols();
-    if (save_no_dim(whole ? *matrix : SubMatrix(*matrix, 0, markers - 1, 0, LoadedMembers - 1),
-                    *file) != 0) {
+    // All columns are kept (and written without a copy) unless the subject
+    // range ends early.
+    const int status = LoadedMembers == matrix->num_cols()
+                           ? save_no_dim(*matrix, *file)
+                           : save_no_dim(SubMatrix(*matrix, 0, markers - 1, 0, LoadedMembers - 1), *file);
+    if (status != 0) {
       std::fprintf(log, "\nRaw family matrix file %s could not be written.\n", file->c_str());
       result = 1;
     }
@@ -583,9 +594,22 @@ bool output_is_a_signal_file(const TrelvoSettings& s) {
 int Intensity::CallFamily(const TrelvoSettings& s) {
   const std::time_t start = std::time(nullptr);
   if (output_is_a_signal_file(s)) return 1;
-  if (RunShareConversion(s) != 0 || ReadShareIndex(s) != 0 || ReadMarkerMap(s) != 0 ||
-      CheckShareRowsFit(s) != 0)
-    return 1;
+  // The marker map is read while orvane converts the share list. Its
+  // messages are held back and given where a sequential run gives them:
+  // after orvane's and the share index file's, and not at all when either
+  // of these stops the run.
+  HeldMessages map_messages;
+  int map_status = -1;  // -1: not read yet
+  const auto read_map = [&] {
+    if (!map_messages.hold()) return;
+    map_status = ReadMarkerMap(s);
+    map_messages.release();
+  };
+  if (RunShareConversion(s, read_map) != 0 || ReadShareIndex(s) != 0) return 1;
+  map_messages.print();
+  if (map_status < 0) map_status = ReadMarkerMap(s);
+  if (map_status != 0 || CheckShareRowsFit(s) != 0) return 1;
+  SizeFamilyMatrices();
   std::fprintf(stderr, "\nBuild Hash Table of Probes Time: %gs.\n", seconds_since(start));
   if (CheckParameterFile(s) != 0 || ReadFileList(s) != 0 || LoadMembers(s) != 0) return 1;
   if (StartOutput(s.out_path) != 0) {

@@ -1,5 +1,6 @@
 // The marker map of the array platform: which markers exist, on which
 // chromosome, in which order, and the name table the sample reader uses.
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>

@@ -1,5 +1,7 @@
 #include "OrderedTasks.h"
 
+#include <unistd.h>
+
 #include <atomic>
 #include <condition_variable>
 #include <cstdlib>
@@ -70,4 +72,44 @@ std::string MessageBuffer::text() {
   if (!file_) return std::string();
   std::fflush(file_);
   return std::string(data_ ? data_ : "", size_);
+}
+
+HeldMessages::~HeldMessages() {
+  release();
+  if (kept_) std::fclose(kept_);
+}
+
+bool HeldMessages::hold() {
+  std::fflush(stderr);
+  kept_ = std::tmpfile();
+  if (!kept_) return false;
+  saved_ = ::dup(2);
+  if (saved_ < 0 || ::dup2(::fileno(kept_), 2) < 0) {
+    if (saved_ >= 0) ::close(saved_);
+    saved_ = -1;
+    std::fclose(kept_);
+    kept_ = nullptr;
+    return false;
+  }
+  return true;
+}
+
+void HeldMessages::release() {
+  if (saved_ < 0) return;
+  std::fflush(stderr);
+  ::dup2(saved_, 2);
+  ::close(saved_);
+  saved_ = -1;
+}
+
+void HeldMessages::print() {
+  release();
+  if (!kept_) return;
+  std::rewind(kept_);
+  char buffer[4096];
+  size_t got;
+  while ((got = std::fread(buffer, 1, sizeof buffer, kept_)) > 0) std::fwrite(buffer, 1, got, stderr);
+  std::fflush(stderr);
+  std::fclose(kept_);
+  kept_ = nullptr;
 }

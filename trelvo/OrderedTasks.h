@@ -41,4 +41,24 @@ class MessageBuffer {
   size_t size_ = 0;
 };
 
+// Messages written to the standard error stream between hold() and
+// release(), by this program or anything it calls, kept back until print()
+// (or dropped when print() is never called). Nothing else may write to the
+// stream meanwhile from another thread.
+class HeldMessages {
+ public:
+  HeldMessages() = default;
+  ~HeldMessages();
+  HeldMessages(const HeldMessages&) = delete;
+  HeldMessages& operator=(const HeldMessages&) = delete;
+  // False (and nothing held) when no place to keep them could be had.
+  bool hold();
+  void release();
+  void print();
+
+ private:
+  std::FILE* kept_ = nullptr;
+  int saved_ = -1;
+};
+
 #endif

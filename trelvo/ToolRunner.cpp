@@ -44,19 +44,24 @@ std::string find_share_tool(std::string* looked_at) {
   return std::string();
 }
 
-int run_tool(const std::string& program, const std::vector<std::string>& args,
-             std::string* problem) {
+int start_tool(const std::string& program, const std::vector<std::string>& args, int* pid,
+               std::string* problem) {
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program.c_str()));
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
 
-  pid_t pid = 0;
-  int err = ::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ);
+  pid_t child = 0;
+  int err = ::posix_spawn(&child, program.c_str(), nullptr, nullptr, argv.data(), environ);
   if (err != 0) {
     if (problem) *problem = std::string("could not be started: ") + std::strerror(err);
     return -1;
   }
+  *pid = child;
+  return 0;
+}
+
+int wait_tool(int pid, std::string* problem) {
   int status = 0;
   pid_t done;
   do {
@@ -72,4 +77,11 @@ int run_tool(const std::string& program, const std::vector<std::string>& args,
                                    : std::string("did not end normally");
   }
   return -1;
+}
+
+int run_tool(const std::string& program, const std::vector<std::string>& args,
+             std::string* problem) {
+  int pid = 0;
+  if (start_tool(program, args, &pid, problem) != 0) return -1;
+  return wait_tool(pid, problem);
 }

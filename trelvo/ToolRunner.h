@@ -17,5 +17,11 @@ std::string find_share_tool(std::string* looked_at);
 // *problem then says why.
 int run_tool(const std::string& program, const std::vector<std::string>& args,
              std::string* problem);
+// run_tool in two halves, so that the caller may work while the tool runs:
+// start_tool gives 0 and the process in *pid, or -1; wait_tool gives what
+// run_tool gives.
+int start_tool(const std::string& program, const std::vector<std::string>& args, int* pid,
+               std::string* problem);
+int wait_tool(int pid, std::string* problem);
 
 #endif

@@ -152,6 +152,7 @@ FamilyDecoder::FamilyDecoder(const Vector<double>& path_weights,
                              int all_states)
     : weights_(path_weights), baf_max_(baf_max), all_states_(all_states) {
   ready_ = path_weights.size() >= 4 && emission_.init(lrr_means, lrr_sds, baf_sds, pi, 0.0001);
+  if (ready_) emission_.use_memory();
 }
 
 const WeightedSpace* FamilyDecoder::space_for(const Vector<int>& share_row) {

@@ -3,6 +3,9 @@
 // Every likelihood is mixed with a flat outlier component (weight pi, or pi0
 // for copy number 0), which bounds the cost of a wild value.
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
 
 #include "FamilyModel.h"
 #include "FamilyModel_engine.h"
@@ -91,7 +94,7 @@ inline void marker_costs(const EmissionModel& e, const double* lrr, const double
       zero_costs(lc, bc);
       continue;
     }
-    lrr_costs(e, lrr[i], lc);
+    e.lrr_costs(lrr[i], lc);
     if (baf_off) {
       for (int c = 0; c < 5; ++c) bc[c] = 0;
       continue;
@@ -143,6 +146,55 @@ bool EmissionModel::init(const Vector<double>& lrr_means, const Vector<double>& 
   return true;
 }
 
+void EmissionModel::use_memory() {
+  // Keyed by the value's bits; values that are not numbers are never kept,
+  // so the empty slots hold one.
+  const double none = std::numeric_limits<double>::quiet_NaN();
+  baf_memory.assign(std::size_t(1) << kBafMemoryBits, BafDensities());
+  for (BafDensities& slot : baf_memory) slot.x = none;
+  lrr_memory.assign(std::size_t(1) << kLrrMemoryBits, LrrCosts());
+  for (LrrCosts& slot : lrr_memory) slot.x = none;
+}
+
+std::size_t EmissionModel::memory_slot(double x, int bits) {
+  std::uint64_t key;
+  std::memcpy(&key, &x, sizeof key);
+  return static_cast<std::size_t>(((key ^ (key >> 31)) * 0x9E3779B97F4A7C15ULL) >> (64 - bits));
+}
+
+void EmissionModel::lrr_costs(double x, double* cost) const {
+  if (lrr_memory.empty() || std::isnan(x)) {
+    ::lrr_costs(*this, x, cost);
+    return;
+  }
+  LrrCosts& slot = lrr_memory[memory_slot(x, kLrrMemoryBits)];
+  if (std::memcmp(&slot.x, &x, sizeof x) != 0) {
+    ::lrr_costs(*this, x, slot.cost);
+    slot.x = x;
+  }
+  std::memcpy(cost, slot.cost, sizeof slot.cost);
+}
+
+void EmissionModel::baf_densities(double x, double* d) const {
+  static const int kGenotype[7][2] = {{1, 0}, {1, 1}, {2, 1}, {3, 1}, {3, 2}, {4, 1}, {4, 3}};
+  auto compute = [&](double* out) {
+    for (int i = 0; i < 7; ++i) {
+      const int c = kGenotype[i][0], b = kGenotype[i][1];
+      out[i] = std::exp(-baf_genotype_cost(x, baf_sd[c][b], log_baf_sd[c][b], c, b));
+    }
+  };
+  if (baf_memory.empty() || std::isnan(x)) {
+    compute(d);
+    return;
+  }
+  BafDensities& slot = baf_memory[memory_slot(x, kBafMemoryBits)];
+  if (std::memcmp(&slot.x, &x, sizeof x) != 0) {
+    compute(slot.d);
+    slot.x = x;
+  }
+  std::memcpy(d, slot.d, sizeof slot.d);
+}
+
 void EmissionModel::costs_pfb(const double* lrr, const double* baf, int m, double pfb,
                               double* lrr_cost, double* baf_cost) const {
   // Genotype weights binomial(c, b) q^(c-b) p^b, once per marker.
@@ -164,17 +216,13 @@ void EmissionModel::costs_pfb(const double* lrr, const double* baf, int m, doubl
         // Genotypes of the same expected BAF and spread class have the same
         // density: (c, 0) for every c, (c, c) for every c, and (2, 1) with
         // (4, 2). Each of the seven distinct densities is taken once.
-        double g[5][5];
-        for (int c = 1; c < 5; ++c)
-          for (int b = 0; b <= c; ++b) {
-            if ((b == 0 || b == c) && c > 1) {
-              g[c][b] = g[1][b == 0 ? 0 : 1];
-            } else if (c == 4 && b == 2) {
-              g[c][b] = g[2][1];
-            } else {
-              g[c][b] = std::exp(-baf_genotype_cost(x, baf_sd[c][b], log_baf_sd[c][b], c, b));
-            }
-          }
+        double d[7];
+        baf_densities(x, d);
+        const double g[5][5] = {{0, 0, 0, 0, 0},
+                                {d[0], d[1], 0, 0, 0},
+                                {d[0], d[2], d[1], 0, 0},
+                                {d[0], d[3], d[4], d[1], 0},
+                                {d[0], d[5], d[2], d[6], d[1]}};
         lik[0] = 1;
         for (int c = 1; c < 5; ++c) {
           double sum = 0;

@@ -77,6 +77,36 @@ void admitted_denovo(int children, int max_denovo, std::vector<int>& out) {
   }
 }
 
+// h0..h3 and the de novo digits of every allowed state, 4 + children per
+// state.
+std::vector<int> state_digits(const Matrix<int>& allowed, int children) {
+  const int count = allowed.num_rows();
+  std::vector<int> digits(static_cast<size_t>(count) * (4 + children));
+  for (int s = 0; s < count; ++s) {
+    int* row = &digits[static_cast<size_t>(s) * (4 + children)];
+    haplotype_digits(allowed[s][0], row);
+    denovo_digits(allowed[s][1], children, row + 4);
+  }
+  return digits;
+}
+
+// Calls take(s, p, hap_change, denovo_change) for every state p that may
+// precede state s, s ascending and, for each s, p ascending.
+template <class Take>
+void for_each_step(const std::vector<int>& digits, int count, int children, int max_hap_change,
+                   Take take) {
+  const size_t width = static_cast<size_t>(4 + children);
+  for (int s = 0; s < count; ++s) {
+    const int* cur = &digits[static_cast<size_t>(s) * width];
+    for (int p = 0; p < count; ++p) {
+      const int* prev = &digits[static_cast<size_t>(p) * width];
+      int hc = 0, dc = 0;
+      if (AdmitPredecessor(cur, cur + 4, prev, prev + 4, children, max_hap_change, hc, dc))
+        take(s, p, hc, dc);
+    }
+  }
+}
+
 }  // namespace
 
 Matrix<int> getIndexMatrix(int base, int digits) {
@@ -165,26 +195,15 @@ Matrix<int> getPriviousAllowedStateDenovoCNV(const Matrix<int>& allowed, int max
   denovo_changes.resize(count, count, 0);
   if (children < 0 || children > kMaxChildren || allowed.num_cols() < 2) return pred;
 
-  std::vector<int> digits(static_cast<size_t>(count) * (4 + children));
-  for (int s = 0; s < count; ++s) {
-    int* row = &digits[static_cast<size_t>(s) * (4 + children)];
-    haplotype_digits(allowed[s][0], row);
-    denovo_digits(allowed[s][1], children, row + 4);
-  }
-  for (int s = 0; s < count; ++s) {
-    const int* cur = &digits[static_cast<size_t>(s) * (4 + children)];
-    int i = 0;
-    for (int p = 0; p < count; ++p) {
-      const int* prev = &digits[static_cast<size_t>(p) * (4 + children)];
-      int hc = 0, dc = 0;
-      if (!AdmitPredecessor(cur, cur + 4, prev, prev + 4, children, max_hap_change, hc, dc))
-        continue;
-      pred[s][i] = p;
-      hap_changes[s][i] = hc;
-      denovo_changes[s][i] = dc;
-      ++i;
-    }
-  }
+  int i = 0, last = -1;
+  for_each_step(state_digits(allowed, children), count, children, max_hap_change,
+                [&](int s, int p, int hc, int dc) {
+                  if (s != last) i = 0, last = s;
+                  pred[s][i] = p;
+                  hap_changes[s][i] = hc;
+                  denovo_changes[s][i] = dc;
+                  ++i;
+                });
   return pred;
 }
 
@@ -197,17 +216,13 @@ bool BuildStateSpace(const Vector<int>& share_row, int all_states, StateSpace& s
   const int count = space.allowed.num_rows();
   space.states = count;
 
-  const int width = 4 + children;
-  space.digits.assign(static_cast<size_t>(count) * width, 0);
+  space.digits = state_digits(space.allowed, children);
   space.copy.assign(static_cast<size_t>(count) * (children + 2), 0);
   space.hap_dev.assign(count, 0);
   space.denovo_dev.assign(count, 0);
   for (int s = 0; s < count; ++s) {
-    int* row = &space.digits[static_cast<size_t>(s) * width];
-    haplotype_digits(space.allowed[s][0], row);
-    denovo_digits(space.allowed[s][1], children, row + 4);
-    const int* h = row;
-    const int* d = row + 4;
+    const int* h = space.digits_of(s);
+    const int* d = h + 4;
     int* cn = &space.copy[static_cast<size_t>(s) * (children + 2)];
     cn[0] = h[0] + h[1];
     cn[1] = h[2] + h[3];
@@ -219,17 +234,14 @@ bool BuildStateSpace(const Vector<int>& share_row, int all_states, StateSpace& s
   }
 
   space.pred_start.assign(count + 1, 0);
-  for (int s = 0; s < count; ++s) {
-    const int* cur = space.digits_of(s);
-    for (int p = 0; p < count; ++p) {
-      const int* prev = space.digits_of(p);
-      int hc = 0, dc = 0;
-      if (!AdmitPredecessor(cur, cur + 4, prev, prev + 4, children, 4, hc, dc)) continue;
-      space.pred.push_back(p);
-      space.hap_change.push_back(hc);
-      space.denovo_change.push_back(dc);
-    }
+  for_each_step(space.digits, count, children, 4, [&](int s, int p, int hc, int dc) {
+    space.pred.push_back(p);
+    space.hap_change.push_back(hc);
+    space.denovo_change.push_back(dc);
     space.pred_start[s + 1] = static_cast<int>(space.pred.size());
-  }
+  });
+  // A state without predecessors starts where the one before it ends.
+  for (int s = 0; s < count; ++s)
+    if (space.pred_start[s + 1] < space.pred_start[s]) space.pred_start[s + 1] = space.pred_start[s];
   return true;
 }

@@ -8,18 +8,13 @@
 #include <vector>
 
 #include "IBD_Share.h"
+#include "IBD_Share_ready.h"
 #include "IBD_Share_runs.h"
 
+using velmora::HasSegments;
+using velmora::ParentsReady;
 using velmora::SegRow;
 using velmora::SegRows;
-
-namespace {
-
-bool HasSegments(const std::vector<IBD_Share::Haplotype>& haps, int i) {
-  return i >= 0 && i < static_cast<int>(haps.size()) && haps[i].SegNum > 0;
-}
-
-}  // namespace
 
 int IBD_Share::IBD_SetSibHaplotype(int c) {
   std::cerr << "\n...................................................SSH"
@@ -29,16 +24,7 @@ int IBD_Share::IBD_SetSibHaplotype(int c) {
   // A parent field of "0" names nobody who could ever get segments; such a
   // child waits like one whose parent is not computed yet, and the dispatch
   // names it when nothing more can be settled.
-  const bool fatherReady = HasSegments(Haps, f);
-  const bool motherReady = HasSegments(Haps, m);
-  if (!fatherReady || !motherReady) {
-    std::cerr << "\t"
-              << "Compute: ";
-    if (!fatherReady) std::cerr << " Father: " << PedInfo[1][c];
-    if (!motherReady) std::cerr << " Mother: " << PedInfo[2][c];
-    std::cerr << " First! \n";
-    return 1;
-  }
+  if (!ParentsReady(*this, c, f, m)) return 1;
 
   const int M = SNPNum;
   const bool flagRows = c < RelFlag.num_rows() && RelFlag.num_cols() >= 9;

@@ -31,13 +31,6 @@ Matrix<int> ToMatrix(const PairRows& rows) {
   return list;
 }
 
-Matrix<int> KeptRows(const SegRows& rows) {
-  SegRows kept;
-  for (const SegRow& row : rows)
-    if (row.tag != -1) kept.push_back(row);
-  return ToMatrix(kept);
-}
-
 AlleleNumbers::AlleleNumbers(const std::map<char, int>& code,
                              const std::vector<std::string> (&haps)[2])
     : haps_(haps) {

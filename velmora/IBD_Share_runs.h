@@ -33,8 +33,6 @@ using PairRows = std::vector<PairRow>;
 SegRows ToRows(const Matrix<int>& list);
 Matrix<int> ToMatrix(const SegRows& rows);
 Matrix<int> ToMatrix(const PairRows& rows);
-// The rows whose tag is not -1, in order.
-Matrix<int> KeptRows(const SegRows& rows);
 
 // Allele numbers (1 to 4; 0 for a character outside the code table or a
 // missing allele) of the genotyped individuals.

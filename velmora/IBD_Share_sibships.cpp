@@ -9,18 +9,17 @@
 #include <vector>
 
 #include "IBD_Share.h"
+#include "IBD_Share_ready.h"
 #include "IBD_Share_runs.h"
 
 using velmora::AgreementRunDetector;
 using velmora::AlleleNumbers;
+using velmora::HasSegments;
+using velmora::ParentsReady;
 using velmora::SegRow;
 using velmora::SegRows;
 
 namespace {
-
-bool HasSegments(const std::vector<IBD_Share::Haplotype>& haps, int i) {
-  return i >= 0 && i < static_cast<int>(haps.size()) && haps[i].SegNum > 0;
-}
 
 std::string RowsText(const Matrix<int>& rows) {
   std::string text;
@@ -56,21 +55,6 @@ struct SibTest {
   int minCount;  // a run needs more agreeing markers than this
   int tag;       // XOR applied to the reference's code over the run
 };
-
-// The parents must have segments before their labels can be read; shared by
-// the three sibship routines. Prints the waiting message and returns false
-// when one of them has none.
-bool ParentsReady(const IBD_Share& share, int a, int f, int m) {
-  const bool fatherReady = HasSegments(share.Haps, f);
-  const bool motherReady = HasSegments(share.Haps, m);
-  if (fatherReady && motherReady) return true;
-  std::cerr << "\t"
-            << "Compute: ";
-  if (!fatherReady) std::cerr << " Father: " << share.PedInfo[1][a];
-  if (!motherReady) std::cerr << " Mother: " << share.PedInfo[2][a];
-  std::cerr << " First! \n";
-  return false;
-}
 
 }  // namespace
 

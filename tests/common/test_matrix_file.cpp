@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -319,5 +320,44 @@ TEST(FormatG6, WritesWhatPrintfWrites) {
     double x;
     std::memcpy(&x, &bits, sizeof x);
     if (std::isfinite(x)) expect_as_printf(x);
+  }
+}
+
+// Short decimals as signal files spell them convert to the very double
+// strtod gives, sign of zero included; words around the short form too.
+TEST(WordToReal, ShortDecimalsAsStrtodGivesThem) {
+  auto same_as_strtod = [](const std::string& word) {
+    const double expected = std::strtod(word.c_str(), nullptr);
+    const double got = word_to_real(word);
+    ASSERT_EQ(std::memcmp(&expected, &got, sizeof got), 0) << word;
+  };
+  for (const char* word : {"0", "-0", "0.", ".5", "-.5", "5.", "0.0000", "-0.0000", "123456789012345",
+                           "1234567890123456", "0.123456789012345", "0.1234567890123456",
+                           "999999999999999.", "-1000", "1e3", "1.5e-3", "+1", "1.2.3", "-", ".", "--1",
+                           "0x10", "7,5", "12abc"})
+    same_as_strtod(word);
+  // The strict form takes a word only when from_chars takes all of it.
+  for (const char* word : {"0", "-0", "0.", ".5", "-.5", "5.", "12", "-3.25", "1e3", "-", ".", "",
+                           "1.2.3", "12abc", "0.1234567890123456"}) {
+    const std::string_view w(word);
+    double expected = 0, got = 0;
+    const auto res = std::from_chars(w.data(), w.data() + w.size(), expected);
+    const bool expected_ok = !w.empty() && res.ec == std::errc() && res.ptr == w.data() + w.size();
+    ASSERT_EQ(parse_real(w, got), expected_ok) << word;
+    if (expected_ok) {
+      EXPECT_EQ(std::memcmp(&expected, &got, sizeof got), 0) << word;
+    }
+  }
+  std::mt19937_64 rng(3);
+  char word[40];
+  for (int i = 0; i < 300000; ++i) {
+    const int decimals = static_cast<int>(rng() % 9);
+    const long long whole = static_cast<long long>(rng() % 100000000000LL);
+    std::snprintf(word, sizeof word, "%s%.*f", rng() % 2 ? "-" : "",
+                  decimals, static_cast<double>(whole % 1000000) + static_cast<double>(rng() % 100000) / 1e5);
+    same_as_strtod(word);
+    std::snprintf(word, sizeof word, "%lld.%0*lld", whole % 1000, decimals + 1,
+                  static_cast<long long>(rng() % 1000000000LL) % 100000000LL);
+    same_as_strtod(word);
   }
 }

@@ -1,6 +1,6 @@
-// Helpers for the tests of the simulation and scoring tools: temporary
-// folders, whole-file reading and whitespace splitting, simulated families
-// and shell commands.
+// Helpers for the tests of the simulation and scoring tools: whitespace
+// splitting, simulated families and shell commands, besides the temporary
+// folders and whole files of the shared test support.
 #ifndef TESTS_TOOLS_TOOLTESTUTIL_H
 #define TESTS_TOOLS_TOOLTESTUTIL_H
 
@@ -9,50 +9,26 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "SimSettings.h"
+#include "test_util.h"
 
 namespace tooltest {
 
-class TempDir {
+// Scratch folders and whole files are the shared test support's; str() is
+// the folder's path.
+class TempDir : public testutil::TempDir {
  public:
-  TempDir() {
-    static std::atomic<int> counter{0};
-    path_ = std::filesystem::temp_directory_path() /
-            ("tools_test_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  std::string str() const { return path_.string(); }
-  std::string file(const std::string& name) const { return (path_ / name).string(); }
-
- private:
-  std::filesystem::path path_;
+  std::string str() const { return path(); }
 };
-
-inline std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-inline void write_file(const std::string& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-}
+using testutil::read_file;
+using testutil::write_file;
 
 inline std::vector<std::string> words(const std::string& line) {
   std::vector<std::string> out;

@@ -113,6 +113,15 @@ TEST_F(CnvScore, RecallPrecisionAndCopyNumbers) {
       << report;
 }
 
+// Calls in order: L1 father, L1 child1, L2 child2, L3 mother, L4 child1, L5
+// father; L3 goes the wrong way and L4 has no truth.
+TEST_F(CnvScore, EachCallKeepsItsScoreAndWhetherItIsTrue) {
+  const std::vector<char> correct = cnvscore::correct_calls(calls_, truth_);
+  EXPECT_EQ(correct, (std::vector<char>{1, 1, 1, 0, 0, 1}));
+  const double scores[] = {5000, 5000, 300, 300, 300, 300};
+  for (size_t k = 0; k < calls_.calls.size(); ++k) EXPECT_EQ(calls_.calls[k].score, scores[k]) << k;
+}
+
 TEST_F(CnvScore, ShortTruthLeftOutOfRecallOnly) {
   const cnvscore::ScoreResult r = cnvscore::score(calls_, truth_, 5);
   EXPECT_EQ(r.short_skipped, 1);
@@ -146,6 +155,8 @@ TEST(CnvScoreInput, BadFilesNameFileAndLine) {
        nullptr, "calls.txt line 1: copy number 7 of member 3 is outside 0..4"},
       {"1\t15\t25\t11\tx\t2500\t1001\trs1\trs3\t 1 2 3 4 1 3 2 4\t0\t1\t1\t1\t2\t2\t1\t2\t1\t2\t5000\n",
        nullptr, "calls.txt line 1: field 5 (first position) is not a whole number: 'x'"},
+      {"1\t15\t25\t11\t1500\t2500\t1001\trs1\trs3\t 1 2 3 4 1 3 2 4\t0\t1\t1\t1\t2\t2\t1\t2\t1\t2\thigh\n",
+       nullptr, "calls.txt line 1: field 28 (confidence) is not a whole number: 'high'"},
       {nullptr, "1\tF\t1\t10\t20\t11\t1000\t2000\trs1\trs2\t1\tsomatic\t1\n",
        "truth.txt line 1: origin must be inherited or denovo, got 'somatic'"},
       {nullptr, "# x\n1\tF\t1\t10\t20\t11\t1000\t2000\trs1\trs2\t2\tinherited\t1\n",

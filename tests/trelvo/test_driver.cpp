@@ -498,6 +498,13 @@ TEST_F(FamilyRun, JobsThatStopEarlyEndWithStatus1) {
     EXPECT_EQ(r.err.find("Reading File"), std::string::npos) << c.label;
     EXPECT_EQ(r.err.find("CNV results saved"), std::string::npos) << c.label;
     EXPECT_FALSE(exists("Family_LRR.Raw.list.txt.Chr.1.txt")) << c.label;
+    // The marker map is read while orvane runs; when orvane fails, what the
+    // map gave says nothing, as the map is not read after a failed orvane.
+    if (c.messages.size() > 1 && c.messages[c.messages.size() - 2].find(converted) != std::string::npos) {
+      EXPECT_EQ(r.err.find("\nChromosome 1\t"), std::string::npos) << c.label;
+      EXPECT_EQ(r.err.find("\nMAP file"), std::string::npos) << c.label;
+      EXPECT_EQ(r.err.find("Build Hash Table"), std::string::npos) << c.label;
+    }
     if (c.share_text != kShare) {
       EXPECT_FALSE(exists("share.txt.SHTemp")) << c.label;
     }

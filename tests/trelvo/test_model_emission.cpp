@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "FamilyModel.h"
+#include "FamilyModel_engine.h"
 #include "cost_formulas.h"
 #include "test_containers.h"
 
@@ -207,6 +209,54 @@ TEST(ModelEmission, ShortParameterVectorsGiveZeroCosts) {
       EXPECT_EQ(l[i][c], 0);
       EXPECT_EQ(b[i][c], 0);
     }
+}
+
+
+// The densities and costs kept for BAF and LRR values met before are the
+// ones taken anew, bit for bit, whichever values share a slot; and the
+// marker costs built on them too, in both BAF forms. The seven densities are
+// those of the genotypes the others share.
+TEST(ModelEmission, KeptDensitiesAndCostsAreTheSame) {
+  EmissionModel fresh, kept;
+  const Vector<double> baf_sds = vec({0.03, 0.05, 0.04, 0.06, 0.05});
+  ASSERT_TRUE(fresh.init(kMeans, kSds, baf_sds, kPi, kPi0));
+  ASSERT_TRUE(kept.init(kMeans, kSds, baf_sds, kPi, kPi0));
+  kept.use_memory();
+  unsigned seed = 99;
+  auto next = [&seed]() {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % 100000;
+  };
+  for (int i = 0; i < 200000; ++i) {
+    // Four-decimal values repeat; others (and the bounds) are met once.
+    const double x = i % 7 == 0 ? next() / 99999.0 : i % 11 == 0 ? (i % 2 ? 0.0 : 1.0)
+                                                                 : (next() % 10001) / 10000.0;
+    double a[7], b[7];
+    fresh.baf_densities(x, a);
+    kept.baf_densities(x, b);
+    ASSERT_EQ(std::memcmp(a, b, sizeof a), 0) << x;
+    // An LRR that is not a number is never kept: it would match an empty slot.
+    const double lrr[3] = {0.01 * (i % 50) - 0.25, i % 13 ? -0.4 : std::nan(""),
+                           (next() % 3000) / 1000.0 - 1.5};
+    const double baf[3] = {x, 1 - x, 0.5};
+    double lrr_a[15], baf_a[15], lrr_b[15], baf_b[15];
+    for (int baf_max : {0, 1}) {
+      fresh.costs(lrr, baf, 3, baf_max, 0.3, lrr_a, baf_a);
+      kept.costs(lrr, baf, 3, baf_max, 0.3, lrr_b, baf_b);
+      ASSERT_EQ(std::memcmp(lrr_a, lrr_b, sizeof lrr_a), 0) << x;
+      ASSERT_EQ(std::memcmp(baf_a, baf_b, sizeof baf_a), 0) << x;
+    }
+  }
+  static const int kGenotype[7][2] = {{1, 0}, {1, 1}, {2, 1}, {3, 1}, {3, 2}, {4, 1}, {4, 3}};
+  double d[7];
+  kept.baf_densities(0.37, d);
+  for (int i = 0; i < 7; ++i) {
+    const int c = kGenotype[i][0], b = kGenotype[i][1];
+    EXPECT_NEAR(d[i], std::exp(-ComputeProbBAF(0.37, kept.baf_sd[c][b], c, b)), 1e-15) << i;
+  }
+  EXPECT_EQ(kept.baf_sd[4][2], kept.baf_sd[2][1]);
+  EXPECT_EQ(kept.baf_sd[3][0], kept.baf_sd[1][0]);
+  EXPECT_EQ(kept.baf_sd[4][4], kept.baf_sd[1][1]);
 }
 
 }  // namespace

@@ -29,6 +29,17 @@ void add_call(Tally& t, bool correct) {
 
 }  // namespace
 
+std::vector<char> correct_calls(const CallSet& calls, const TruthSet& truth) {
+  std::vector<char> correct(calls.calls.size(), 0);
+  for (size_t k = 0; k < calls.calls.size(); ++k)
+    for (const MemberCnv& t : truth.events)
+      if (overlap(t, calls.calls[k]) > 0) {
+        correct[k] = 1;
+        break;
+      }
+  return correct;
+}
+
 ScoreResult score(const CallSet& calls, const TruthSet& truth, int min_markers) {
   ScoreResult r;
   int members = calls.members;
@@ -61,13 +72,10 @@ ScoreResult score(const CallSet& calls, const TruthSet& truth, int min_markers) 
     }
   }
 
-  for (const MemberCnv& c : calls.calls) {
-    bool correct = false;
-    for (const MemberCnv& t : truth.events)
-      if (overlap(t, c) > 0) {
-        correct = true;
-        break;
-      }
+  const std::vector<char> correct_flags = correct_calls(calls, truth);
+  for (size_t k = 0; k < calls.calls.size(); ++k) {
+    const MemberCnv& c = calls.calls[k];
+    const bool correct = correct_flags[k] != 0;
     add_call(r.members[c.member], correct);
     add_call(c.origin == Origin::DeNovo ? r.denovo : r.inherited, correct);
     add_call(r.all, correct);

@@ -34,6 +34,10 @@ struct ScoreResult {
   int short_skipped = 0;       // true CNVs below the marker minimum
 };
 
+// For each call, in order, whether a true CNV matches it (1) or not (0):
+// the calls that precision counts as correct.
+std::vector<char> correct_calls(const CallSet& calls, const TruthSet& truth);
+
 // True CNVs of fewer than min_markers markers are left out of recall (calls
 // that match them still count as correct).
 ScoreResult score(const CallSet& calls, const TruthSet& truth, int min_markers);

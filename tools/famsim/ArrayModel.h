@@ -32,6 +32,10 @@ double baf_sd(int cn, int b);
 // (probability outlier_rate) gives a wild LRR and a uniform BAF.
 void simulate_probe(const MarkerState& state, bool cn_probe, double noise, double outlier_rate,
                     const SampleEffect& effect, Rng& rng, double& baf, double& lrr);
+// The same with separate factors on the LRR and the BAF spreads.
+void simulate_probe(const MarkerState& state, bool cn_probe, double lrr_noise, double baf_noise,
+                    double outlier_rate, const SampleEffect& effect, Rng& rng, double& baf,
+                    double& lrr);
 
 }  // namespace famsim
 

@@ -28,6 +28,9 @@ std::string usage_text() {
       "  --min-cnv N        shortest CNV in markers (default 5)\n"
       "  --max-cnv N        longest CNV in markers (default 400)\n"
       "  --noise F          factor on every LRR and BAF spread, 0.1 to 5 (default 1)\n"
+      "  --baf-noise F      factor on the BAF spreads alone, 0.1 to 5 (default: --noise)\n"
+      "  --missing F        share of each sample's markers written as NaN, 0 to 0.5\n"
+      "                     (default 0)\n"
       "  --outliers F       share of markers with wild values, 0 to 0.1 (default 0.001)\n"
       "  --offset X         per-sample LRR offset drawn from [-X, X] (default 0.05)\n"
       "  --scale X          per-sample LRR scale drawn from [1-X, 1+X] (default 0.1)\n"
@@ -76,7 +79,8 @@ std::string usage_text() {
       "father (mother), the paternal haplotype of a child. Genotypes are those an array\n"
       "would show: a deleted copy leaves the other allele twice, copy number 0 gives 0 0.\n"
       "parameters.txt gives the LRR means as trelvo sees them after its per-sample\n"
-      "normalisation (divided by the noise factor) and the BAF spreads times the noise.\n";
+      "normalisation (divided by the noise factor) and the BAF spreads times the BAF\n"
+      "noise factor.\n";
 }
 
 namespace {
@@ -106,6 +110,8 @@ const RealOption kRealOptions[] = {
     {"--cn-fraction", &SimSettings::cn_fraction, 0, 0.5},
     {"--cm-per-mb", &SimSettings::cm_per_mb, 0, 100},
     {"--noise", &SimSettings::noise, 0.1, 5},
+    {"--baf-noise", &SimSettings::baf_noise, 0.1, 5},
+    {"--missing", &SimSettings::missing_rate, 0, 0.5},
     {"--outliers", &SimSettings::outlier_rate, 0, 0.1},
     {"--offset", &SimSettings::offset, 0, 1},
     {"--scale", &SimSettings::scale, 0, 0.5},

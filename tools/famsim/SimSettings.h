@@ -21,6 +21,8 @@ struct SimSettings {
   int min_cnv_markers = 5;     // CNV lengths are log-uniform between these two
   int max_cnv_markers = 400;
   double noise = 1.0;          // multiplies every LRR and BAF spread
+  double baf_noise = -1;       // multiplies the BAF spreads instead, when 0 or more
+  double missing_rate = 0;     // share of a sample's markers written as missing (NaN)
   double outlier_rate = 0.001; // share of markers with a wild LRR/BAF pair
   double offset = 0.05;        // per-sample LRR offset drawn from [-offset, offset]
   double scale = 0.10;         // per-sample LRR scale drawn from [1-scale, 1+scale]
@@ -33,6 +35,9 @@ struct SimSettings {
   bool vcf_chr_prefix = false;  // contigs "chr1".. instead of "1"..
   double switch_error_mb = 0;   // mean distance of phase switch errors in the VCF (0: none)
   bool vendor_layout = false;  // write the marker map and intensity files as real exports do
+
+  // The factor on the BAF spreads: baf_noise when given, else noise.
+  double baf_factor() const { return baf_noise >= 0 ? baf_noise : noise; }
 };
 
 // Usage text of the program (the --help output).

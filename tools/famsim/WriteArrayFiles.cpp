@@ -93,6 +93,7 @@ bool write_intensity_files(const Family& family, const std::string& dir, std::st
   const bool vendor = s.vendor_layout;
   std::vector<Row> rows = all_rows(family, vendor);
   std::vector<double> baf(rows.size(), 0.5), lrr(rows.size(), 0.0);
+  std::vector<char> missing(rows.size(), 0);
   std::vector<size_t> order(rows.size());
   for (int member = 0; member < family.members(); ++member) {
     Rng rng(stream_seed(s.seed, 100 + member));
@@ -102,7 +103,10 @@ bool write_intensity_files(const Family& family, const std::string& dir, std::st
       if (rows[r].chrom < 0) continue;
       const SimChromosome& chrom = family.chroms[rows[r].chrom];
       simulate_probe(family.state(member, rows[r].chrom, rows[r].marker), chrom.cn_probe[rows[r].marker] != 0,
-                     s.noise, s.outlier_rate, effect, rng, baf[r], lrr[r]);
+                     s.noise, s.baf_factor(), s.outlier_rate, effect, rng, baf[r], lrr[r]);
+      // The missing draw is made only when missing values are asked for,
+      // so that runs without them keep their random stream.
+      missing[r] = s.missing_rate > 0 && rng.uniform() < s.missing_rate;
     }
     std::iota(order.begin(), order.end(), 0);
     if (vendor) {
@@ -119,6 +123,16 @@ bool write_intensity_files(const Family& family, const std::string& dir, std::st
       out.put("Name\t" + id + ".B Allele Freq\t" + id + ".Log R Ratio\n");
     for (size_t r : order) {
       const Row& row = rows[r];
+      if (missing[r]) {
+        if (vendor) {
+          put_row_place(out, family, row);
+          out.put("--\tNaN\tNaN\n");
+        } else {
+          put_marker_name(out, family.chroms[row.chrom], row.marker);
+          out.put("\tNaN\tNaN\n");
+        }
+        continue;
+      }
       if (vendor) {
         put_row_place(out, family, row);
         const bool cn = row.chrom >= 0 && family.chroms[row.chrom].cn_probe[row.marker];
@@ -146,6 +160,7 @@ bool write_parameter_file(const Family& family, const std::string& dir, std::str
   // means shrink by it and the spreads are those of the model. BAF values are
   // not rescaled.
   const double noise = family.settings.noise;
+  const double baf_noise = family.settings.baf_factor();
   OutFile out;
   if (!start_file(out, dir + "/" + kParameterName, error)) return false;
   for (int c = 0; c < 5; ++c) {
@@ -160,7 +175,7 @@ bool write_parameter_file(const Family& family, const std::string& dir, std::str
   out.put('\n');
   for (int k = 0; k < 5; ++k) {
     if (k) out.put(' ');
-    out.put_general(kBafSd[k < 4 ? k : 3] * noise);
+    out.put_general(kBafSd[k < 4 ? k : 3] * baf_noise);
   }
   out.put('\n');
   return finish_file(out, error);

@@ -62,6 +62,11 @@ family.txt into the working directory; --family must then stay family.txt):
                       built-in segment finder
   --match FILE        GERMLINE MATCH file instead of the built-in segment finder
   --famprep PATH      famprep program (default: DIR/famprep)
+  --calibrate         run famcalib first (in DIR/calibration) and call with the
+                      change penalty it recommends (-lam must then not be in
+                      --trelvo-args)
+  --calibrate-args ARGS  further famcalib options, e.g. "--cnv-markers 3-8"
+  --famcalib PATH     famcalib program (default: DIR/famcalib)
   -h, --help          this text
 
 Files read per chromosome C: chrC.map, chrC.ped, chrC.match; trelvo also reads
@@ -96,6 +101,9 @@ trelvo_args=""
 famexport="" famexport_named=0 export_args="" do_export=1
 famplot="" do_plots=0 plots_dir=plots
 vcf="" fam="" fam_id="" ibd="" match="" famprep=""
+calibrate=0
+calibrate_args=""
+famcalib=""
 
 need_value() { [[ $# -ge 2 ]] || die "option $1 needs a value (see --help)"; }
 while [[ $# -gt 0 ]]; do
@@ -125,6 +133,9 @@ while [[ $# -gt 0 ]]; do
     --ibd) need_value "$@"; ibd=$2; shift 2 ;;
     --match) need_value "$@"; match=$2; shift 2 ;;
     --famprep) need_value "$@"; famprep=$2; shift 2 ;;
+    --calibrate) calibrate=1; shift ;;
+    --calibrate-args) need_value "$@"; calibrate_args=$2; shift 2 ;;
+    --famcalib) need_value "$@"; famcalib=$2; shift 2 ;;
     -h|--help) usage; exit 0 ;;
     *) die "unknown option '$1' (see --help)" ;;
   esac
@@ -165,6 +176,11 @@ if [[ $do_export -eq 1 && ! -x $famexport ]]; then
 fi
 if [[ $do_plots -eq 1 ]]; then
   [[ -f $famplot && -x $famplot ]] || die "famplot $famplot not found or not executable (use --famplot PATH)"
+fi
+if [[ $calibrate -eq 1 ]]; then
+  [[ -n $famcalib ]] || famcalib="$bin_dir/famcalib"
+  famcalib=$(absolute "$famcalib")
+  [[ -f $famcalib && -x $famcalib ]] || die "program $famcalib not found or not executable (use --famcalib PATH)"
 fi
 
 [[ -d $workdir ]] || die "working directory $workdir does not exist"
@@ -258,6 +274,45 @@ done
 
 mkdir -p logs
 expected_fields=$((3 + 2 * members))
+
+# --- Calibration (--calibrate): famcalib chooses the change penalty ---------
+# famcalib measures this family, simulates families like it in calibration/
+# and prints, as its last line, "recommended -lam X"; trelvo then runs with
+# that penalty. Its tables go to logs/famcalib.txt, its progress to
+# logs/famcalib.log.
+if [[ $calibrate -eq 1 ]]; then
+  read -r -a trelvo_words <<< "$trelvo_args"
+  calibration_map=configfile/Illumina.550k.pfb
+  for ((i = 0; i < ${#trelvo_words[@]}; i++)); do
+    case "${trelvo_words[i]}" in
+      -lam*) die "--calibrate chooses -lam itself; leave -lam out of --trelvo-args" ;;
+      -platform*)
+        case "${trelvo_words[i + 1]:-}" in
+          1) calibration_map=configfile/Illumina.610k.pfb ;;
+          2) calibration_map=configfile/Illumina.660k.pfb ;;
+        esac ;;
+      -pfb) calibration_map=${trelvo_words[i + 1]:-$calibration_map} ;;
+    esac
+  done
+  [[ -s $calibration_map ]] || die "marker map $calibration_map for the calibration is missing in $PWD"
+  read -r -a famcalib_words <<< "$calibrate_args"
+  say "famcalib: calibrating the change penalty in calibration/ (log logs/famcalib.log)"
+  status=0
+  "$famcalib" --workdir calibration --filelist "$filelist" --pfb "$calibration_map" \
+    --parafile "$parafile" ${famcalib_words[@]+"${famcalib_words[@]}"} \
+    >logs/famcalib.txt 2>logs/famcalib.log || status=$?
+  if [[ $status -ne 0 ]]; then
+    die_after_log logs/famcalib.log "famcalib failed with exit status $status"
+  fi
+  recommended=$(tail -n 1 logs/famcalib.txt)
+  if [[ ! $recommended =~ ^recommended\ -lam\ ([0-9]+(\.[0-9]+)?)$ ]]; then
+    die_after_log logs/famcalib.log "famcalib gave no recommendation (last line of logs/famcalib.txt: '$recommended')"
+  fi
+  lam=${BASH_REMATCH[1]}
+  trelvo_args="$trelvo_args -lam $lam"
+  say "famcalib: recommended -lam $lam (tables in logs/famcalib.txt, plot calibration/calibration.png)"
+fi
+# --- end of calibration ------------------------------------------------------
 
 # Step 1: velmora per chromosome.
 share_parts=()
