@@ -2,8 +2,8 @@
 // the calling step reads it, on a small fixed family.
 //
 // Checks: the calling step stops exactly when the file cannot give three rows
-// of five values with finite means and positive finite spreads (the fifth
-// BAF spread unused); otherwise it calls, and every CNV line it writes lies
+// of five values with finite means rising with copy number and positive
+// finite spreads (the fifth BAF spread unused); otherwise it calls, and every CNV line it writes lies
 // within the chromosome's markers and holds whole numbers only (a score that
 // is not a number or out of range must never be printed).
 #include <cmath>
@@ -23,7 +23,8 @@ bool usable(const Matrix<double>& p) {
   for (int r = 0; r < 3; ++r)
     for (int v = 0; v < (r == 2 ? 4 : 5); ++v) {
       const double x = p[r][v];
-      if (!std::isfinite(x) || (r > 0 && !(x > 0))) return false;
+      if (!std::isfinite(x) || (r > 0 && !(x > 0)) || (r == 0 && v > 0 && !(x > p[0][v - 1])))
+        return false;
     }
   return true;
 }

@@ -1,7 +1,9 @@
 // One sample's signal file (name, B allele frequency, log R ratio) read
 // against a fixed marker map, then normalised.
 //
-// Checks: the sample vectors cover every marker of the map; a marker keeps
+// Checks: the reader says the sample was read, lacks a column or names no
+// marker of the map (then no marker has a value); the sample vectors cover
+// every marker of the map; a marker keeps
 // the missing mark (LRR -1000, BAF 0) unless its name occurs in the file;
 // no value read is not-a-number; copy-number flags are 0 or 1 and set only for
 // "cn" markers; the normalisation returns its four figures and leaves the
@@ -42,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   Intensity& in = with_map();
   in.CNProbe.set(0);
-  FUZZ_CHECK(in.readINTFileAllChr(input.set(bytes)) == 0);
+  const int status = in.readINTFileAllChr(input.set(bytes));
+  FUZZ_CHECK(status == kSampleRead || status == kSampleColumnsMissing || status == kSampleNoMarker);
   const int total = in.ChrStart[23];
   FUZZ_CHECK(in.LRR.size() == total && in.BAF.size() == total && in.CNProbe.size() >= total);
   for (int c = 1; c <= 22; ++c)
@@ -54,6 +57,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
       FUZZ_CHECK(in.CNProbe[g] == 0 || in.CNProbe[g] == 1);
       if (in.CNProbe[g]) FUZZ_CHECK(name[0] == 'c');
     }
+  if (status != kSampleRead) {
+    // Nothing of the sample is used: no marker may have been given a value.
+    for (int g = 0; g < total && status == kSampleNoMarker; ++g)
+      FUZZ_CHECK(in.LRR[g] == -1000.0 && in.BAF[g] == 0.0);
+    return 0;
+  }
   const Vector<double> figures = in.Normalization_Single_lasso_RS_CNV();
   FUZZ_CHECK(figures.size() == 4);
   FUZZ_CHECK(in.LRR.size() == total && in.BAF.size() == total);
