@@ -55,8 +55,10 @@ run_one() {
     -artifact_prefix="$findings/" "$corpus" "$seeds" >"$log" 2>&1 || status=$?
   rm -rf "$scratch"
   local runs cov found
-  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
-  cov=$(grep -ao 'cov: [0-9]*' "$log" | tail -1 | sed 's/cov: //')
+  # A harness that fails on a seed prints no coverage line: the counts are
+  # then empty, and the finding is still counted.
+  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1 || true)
+  cov=$( (grep -ao 'cov: [0-9]*' "$log" || true) | tail -1 | sed 's/cov: //')
   found=$(find "$findings" -type f | wc -l)
   if [ "$status" -ne 0 ] && [ "$found" -eq 0 ]; then found=1; fi
   printf '%-20s executions %10s  coverage %6s  findings %s\n' "$name" "${runs:-0}" "${cov:-0}" "$found" \
