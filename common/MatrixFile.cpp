@@ -1,6 +1,7 @@
 #include "MatrixFile.h"
 
 #include <algorithm>
+#include <climits>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -9,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "OutputFile.h"
+#include "ShownText.h"
 #include "TextFile.h"
 #include "NumberFormat.h"
 
@@ -25,27 +28,19 @@ const char* type_name(const int*) { return "an integer"; }
 const char* type_name(const double*) { return "a number"; }
 const char* type_name(const std::string*) { return "a word"; }
 
-// A word as a message shows it: a stray binary blob must not flood the
-// terminal, so long words are cut.
-std::string shown(std::string_view word) {
-  const size_t limit = 40;
-  if (word.size() <= limit) return std::string(word);
-  return std::string(word.substr(0, limit)) + "...";
-}
-
-[[noreturn]] void bad_word(const TextFile& file, std::string_view word, const char* kind) {
-  std::fprintf(stderr, "%s, line %ld: \"%s\" is not %s.\n", file.path().c_str(), file.line(),
-               shown(word).c_str(), kind);
-  std::exit(1);
+void bad_word(const TextFile& file, std::string_view word, const char* kind) {
+  std::fprintf(stderr, "%s, line %ld: \"%s\" is not %s.\n", escaped_text(file.path()).c_str(),
+               file.line(), shown_word(word).c_str(), kind);
 }
 
 template <class T>
-void read_matrix(Matrix<T>& m, const std::string& path) {
+int read_matrix(Matrix<T>& m, const std::string& path) {
+  m.resize(0, 0);
   TextFile file;
   if (!file.open(path)) {
     std::printf("Can't open %s for reading.\n", path.c_str());
     std::fflush(stdout);
-    std::exit(1);
+    return 1;
   }
 
   // The column count is the number of values on the first line.
@@ -61,25 +56,48 @@ void read_matrix(Matrix<T>& m, const std::string& path) {
     if (cols == 0) {
       if (have_word)
         std::fprintf(stderr, "%s, line 1: \"%s\" is not %s; the first line must hold the first row.\n",
-                     path.c_str(), shown(word).c_str(), type_name(static_cast<T*>(nullptr)));
+                     escaped_text(path).c_str(), shown_word(word).c_str(),
+                     type_name(static_cast<T*>(nullptr)));
       else
         std::fprintf(stderr, "%s, line 1: the first line holds no value; it must hold the first row.\n",
-                     path.c_str());
-      std::exit(1);
+                     escaped_text(path).c_str());
+      return 1;
     }
   }
 
   // Rows are cut from the stream of values; only complete rows are kept.
-  std::vector<T> values;
-  values.reserve(file.text().size() / 4 + 16);
-  while (file.next_word(word)) {
-    if (!parse_value(word, value)) bad_word(file, word, type_name(static_cast<T*>(nullptr)));
-    values.push_back(value);
+  // The words are counted first (a plain scan), so that the matrix is
+  // allocated once at its size and every value is parsed once, into place.
+  std::size_t count = 0;
+  while (file.next_word(word)) ++count;
+  const std::size_t row_count = count / static_cast<std::size_t>(cols);
+  if (row_count > static_cast<std::size_t>(INT_MAX) ||
+      row_count * static_cast<std::size_t>(cols) > static_cast<std::size_t>(INT_MAX)) {
+    std::fprintf(stderr, "%s: %zu rows of %d values; a matrix file may hold at most %d values.\n",
+                 escaped_text(path).c_str(), row_count, cols, INT_MAX);
+    return 1;
   }
-  int rows = static_cast<int>(values.size() / cols);
+  const int rows = static_cast<int>(row_count);
   m.resize(rows, cols);
+  file.rewind();
   for (int i = 0; i < rows; ++i)
-    for (int j = 0; j < cols; ++j) m[i][j] = std::move(values[static_cast<size_t>(i) * cols + j]);
+    for (int j = 0; j < cols; ++j) {
+      file.next_word(word);
+      if (!parse_value(word, m[i][j])) {
+        bad_word(file, word, type_name(static_cast<T*>(nullptr)));
+        m.resize(0, 0);
+        return 1;
+      }
+    }
+  // The words of an incomplete last row are not kept, but must be values.
+  while (file.next_word(word)) {
+    if (!parse_value(word, value)) {
+      bad_word(file, word, type_name(static_cast<T*>(nullptr)));
+      m.resize(0, 0);
+      return 1;
+    }
+  }
+  return 0;
 }
 
 // Orders not-a-number values after all others, so that sorting stays a
@@ -126,13 +144,13 @@ int partition_step(Vector<T>& a, int low, int high, Vector<int>& idx) {
 
 }  // namespace
 
-void read_without_dim(Matrix<double>& m, const std::string& path) { read_matrix(m, path); }
-void read_without_dim(Matrix<int>& m, const std::string& path) { read_matrix(m, path); }
-void read_without_dim(Matrix<std::string>& m, const std::string& path) { read_matrix(m, path); }
+int read_without_dim(Matrix<double>& m, const std::string& path) { return read_matrix(m, path); }
+int read_without_dim(Matrix<int>& m, const std::string& path) { return read_matrix(m, path); }
+int read_without_dim(Matrix<std::string>& m, const std::string& path) { return read_matrix(m, path); }
 
 int save_no_dim(const Matrix<double>& m, const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "w");
-  if (!f) return 1;
+  OutputFile out;
+  if (!out.open(path)) return 1;
   // Values are formatted into a block and written in large pieces; to_chars
   // with six significant digits in general form writes exactly what printf's
   // %g writes, several times faster. Infinities and not-a-numbers go through
@@ -145,7 +163,7 @@ int save_no_dim(const Matrix<double>& m, const std::string& path) {
   bool ok = true;
   auto flush = [&] {
     const size_t size = static_cast<size_t>(end - start);
-    ok = std::fwrite(start, 1, size, f) == size;
+    ok = out.write(std::string_view(start, size));
     end = start;
   };
   for (int i = 0; i < m.num_rows() && ok; ++i) {
@@ -164,8 +182,7 @@ int save_no_dim(const Matrix<double>& m, const std::string& path) {
     if (static_cast<size_t>(end - start) >= kFlushAt) flush();
   }
   if (ok && end != start) flush();
-  if (std::ferror(f)) ok = false;
-  if (std::fclose(f) != 0) ok = false;
+  if (ok) ok = out.commit();
   return ok ? 0 : 1;
 }
 

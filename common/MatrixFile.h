@@ -13,17 +13,19 @@
 #include "Matrix.h"
 #include "Vector.h"
 
-// Fills m with the matrix in the file at path. A file that cannot be opened
-// ends the program with "Can't open <path> for reading." on standard output
-// and status 1; a first line without a value of the element type, or a later
-// word that is not one, ends it with a message naming the file, the line and
-// the word, and status 1.
-void read_without_dim(Matrix<double>& m, const std::string& path);
-void read_without_dim(Matrix<int>& m, const std::string& path);
-void read_without_dim(Matrix<std::string>& m, const std::string& path);
+// Fills m with the matrix in the file at path and returns 0. A file that
+// cannot be opened gives "Can't open <path> for reading." on standard output
+// and returns 1; a first line without a value of the element type, or a later
+// word that is not one, gives a message on the standard error stream naming
+// the file, the line and the word, and returns 1. After a failure m is empty;
+// the caller ends the run (with status 1, as the programs do).
+int read_without_dim(Matrix<double>& m, const std::string& path);
+int read_without_dim(Matrix<int>& m, const std::string& path);
+int read_without_dim(Matrix<std::string>& m, const std::string& path);
 
 // Writes one line per row, each value in printf's %g form followed by a
-// blank. Returns 0 when the file was written, 1 when it could not be.
+// blank. Returns 0 when the file was written, 1 when it could not be (then
+// no file that looks complete is left at path; see OutputFile.h).
 int save_no_dim(const Matrix<double>& m, const std::string& path);
 
 // Rows r0..r1 inclusive, all columns; r1 == r0 - 1 gives no rows.

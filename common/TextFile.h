@@ -4,16 +4,27 @@
 // reader of hundreds of thousands of records allocates nothing per field.
 // A trailing '\r' is whitespace, so files written on other systems read the
 // same, and the last record counts even without a final line break.
+//
+// Memory stays bounded by the input: a regular file is read into one buffer
+// of its size, and a pipe into a buffer that grows with what came through it.
+// What cannot be a real input is refused before it is read: folders, devices
+// (/dev/zero, /dev/urandom, a terminal), sockets, and any input of more than
+// max_input_bytes() bytes (a pipe that never ends stops there). A refusal,
+// like a machine that has not the memory for the file, is told in one line on
+// the standard error stream that names the file; open() then returns false
+// and the caller says which input could not be opened.
 #ifndef COMMON_TEXTFILE_H
 #define COMMON_TEXTFILE_H
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
 
 class TextFile {
  public:
-  // Reads the whole file; false when it cannot be opened or read.
+  // Reads the whole file; false when it cannot be opened or read, or is
+  // refused as described above.
   bool open(const std::string& path);
   // Uses text as the file's contents (for callers that already hold it).
   void assign(std::string text);
@@ -28,11 +39,22 @@ class TextFile {
   // Skips the rest of the current line, line break included.
   void skip_line();
   bool at_end() const { return pos_ >= text_.size(); }
+  // Starts reading again from the first line.
+  void rewind() {
+    pos_ = 0;
+    cur_line_ = 1;
+    last_line_ = 0;
+  }
 
   // 1-based line number of the start of the last word or line returned.
   long line() const { return last_line_; }
   const std::string& path() const { return path_; }
   const std::string& text() const { return text_; }
+
+  // Largest input open() reads: half of the machine's memory unless set.
+  static std::size_t max_input_bytes();
+  // Sets that limit (0 restores the default); for tests and fuzzing.
+  static void set_max_input_bytes(std::size_t bytes);
 
  private:
   std::string path_;
@@ -41,6 +63,12 @@ class TextFile {
   long cur_line_ = 1;
   long last_line_ = 0;
 };
+
+// Readers that do not read through TextFile (compressed inputs, for one) use
+// the same rule: true, after the one-line message TextFile gives, when path
+// names something that is no input (a folder, a device, a socket). A path
+// that does not exist is not refused here; opening it fails.
+bool refuse_as_input(const std::string& path);
 
 inline bool is_space(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';

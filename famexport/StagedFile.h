@@ -8,6 +8,8 @@
 
 #include <string>
 
+#include "OutputFile.h"
+
 namespace famexport {
 
 class StagedFile {
@@ -15,23 +17,20 @@ class StagedFile {
   StagedFile() = default;
   StagedFile(const StagedFile&) = delete;
   StagedFile& operator=(const StagedFile&) = delete;
-  ~StagedFile();  // removes the staged file unless committed
+  // The staged file is removed unless committed (OutputFile does the work).
 
   // Prepares the staged file; false with a message when it cannot be made.
   bool stage(const std::string& path, std::string& error);
   // Where to write now.
-  const std::string& write_path() const { return write_path_; }
+  const std::string& write_path() const { return out_.write_path(); }
   // True when the output is a special file written into directly.
-  bool direct() const { return direct_; }
+  bool direct() const { return out_.direct(); }
   // Moves the staged file into place.
   bool commit(std::string& error);
 
  private:
-  std::string path_;        // as given
-  std::string target_;      // the file to replace (links followed)
-  std::string write_path_;  // staged file, or target_ when direct
-  bool direct_ = false;
-  bool pending_ = false;
+  std::string path_;  // as given
+  OutputFile out_;
 };
 
 // Stages path in out and writes text into it; the caller commits.

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "ShownText.h"
 #include "TextFile.h"
 
 namespace {
@@ -29,7 +30,7 @@ class LineReader {
   bool get(size_t k, const char* what, int& value, std::string& error) const {
     if (parse_int(words_[k], value)) return true;
     error = where() + ": field " + std::to_string(k + 1) + " (" + what +
-            ") is not a whole number: '" + std::string(words_[k]) + "'";
+            ") is not a whole number: '" + shown_word(words_[k]) + "'";
     return false;
   }
 

@@ -3,6 +3,8 @@
 #include <htslib/hts.h>
 #include <htslib/kstring.h>
 
+#include "TextFile.h"
+
 LineReader::~LineReader() {
   if (file_) hts_close(static_cast<htsFile*>(file_));
   if (buffer_) {
@@ -17,6 +19,9 @@ bool LineReader::open(const std::string& path, bool quiet) {
   line_ = 0;
   failed_ = false;
   if (file_) hts_close(static_cast<htsFile*>(file_));
+  file_ = nullptr;
+  // A device or folder is no input (a line of /dev/zero never ends).
+  if (refuse_as_input(path)) return false;
   const enum htsLogLevel level = hts_get_log_level();
   if (quiet) hts_set_log_level(HTS_LOG_OFF);
   file_ = hts_open(path.c_str(), "r");

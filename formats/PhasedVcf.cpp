@@ -6,6 +6,8 @@
 #include <cstring>
 #include <memory>
 
+#include "TextFile.h"
+
 namespace {
 
 struct HtsCloser {
@@ -60,7 +62,8 @@ bool read_phased_vcf(const std::string& path, const std::vector<std::string>& sa
   out.clear();
   counts = VcfCounts();
   counts.sample.assign(samples.size(), VcfSampleCounts());
-  std::unique_ptr<htsFile, HtsCloser> file(bcf_open(path.c_str(), "r"));
+  // A device or folder is no input; refuse_as_input says so.
+  std::unique_ptr<htsFile, HtsCloser> file(refuse_as_input(path) ? nullptr : bcf_open(path.c_str(), "r"));
   if (!file) {
     error = "VCF file " + path + " could not be opened";
     return false;

@@ -12,12 +12,52 @@
 
 #include "TextFile.h"
 
+// The labels of a line: the text after its last SNP, read word by word. Kept
+// as text, so that a line of millions of labels takes no more memory than the
+// file itself (a view per label took 16 bytes for every two of the file).
+class ShareLabels {
+ public:
+  class iterator {
+   public:
+    iterator(const char* at, const char* end) : end_(end) { find(at); }
+    std::string_view operator*() const { return std::string_view(word_, length_); }
+    iterator& operator++() {
+      find(word_ + length_);
+      return *this;
+    }
+    bool operator==(const iterator& o) const { return word_ == o.word_; }
+    bool operator!=(const iterator& o) const { return word_ != o.word_; }
+
+   private:
+    void find(const char* at) {
+      while (at < end_ && is_space(*at)) ++at;
+      const char* stop = at;
+      while (stop < end_ && !is_space(*stop)) ++stop;
+      word_ = at;
+      length_ = static_cast<size_t>(stop - at);
+    }
+    const char* end_;
+    const char* word_ = nullptr;
+    size_t length_ = 0;
+  };
+
+  ShareLabels() = default;
+  ShareLabels(std::string_view text, size_t count) : text_(text), count_(count) {}
+  size_t size() const { return count_; }
+  iterator begin() const { return iterator(text_.data(), text_.data() + text_.size()); }
+  iterator end() const { return iterator(text_.data() + text_.size(), text_.data() + text_.size()); }
+
+ private:
+  std::string_view text_;
+  size_t count_ = 0;
+};
+
 struct ShareListLine {
   long line = 0;
   int chromosome = 0;
   std::string_view first_snp;  // views into the file's text
   std::string_view last_snp;
-  std::vector<std::string_view> labels;
+  ShareLabels labels;
 };
 
 // Called with the line and what is wrong with it.

@@ -18,9 +18,12 @@ struct ShareSpan {
   long line = 0;
 };
 
-// One message per pair of rows that overlap on a chromosome, naming both
-// lines ("lines 3 and 7 overlap on chromosome 1 (markers 10..50 and
-// 40..90)"); empty when none do.
+// Messages naming rows that overlap on a chromosome, two lines each ("lines
+// 3 and 7 overlap on chromosome 1 (markers 10..50 and 40..90)"): one for every
+// row that overlaps a row starting before it (paired with the one of those
+// reaching furthest), so not every overlapping pair of three or more
+// stacked rows is named; the first ten, then a count. Empty exactly when no
+// two rows overlap.
 std::vector<std::string> overlapping_share_rows(const std::vector<ShareSpan>& rows);
 
 // What is wrong with a row's labels (count of them, two per member, father

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "ShownText.h"
 #include "TextFile.h"
 
 namespace {
@@ -20,7 +21,7 @@ struct Record {
     for (const auto& f : fields) {
       if (!parse_int(words[f.first], *f.second)) {
         error = where() + ": field " + std::to_string(f.first + 1) + " is not a whole number: '" +
-                std::string(words[f.first]) + "'";
+                shown_word(words[f.first]) + "'";
         return false;
       }
     }
@@ -87,7 +88,7 @@ bool read_truth_cnv_file(const std::string& path, std::vector<TruthCnvLine>& out
     }
     const std::string_view origin = r.words[11];
     if (origin != "inherited" && origin != "denovo") {
-      error = r.where() + ": origin must be inherited or denovo, got '" + std::string(origin) + "'";
+      error = r.where() + ": origin must be inherited or denovo, got '" + shown_word(origin) + "'";
       return false;
     }
     t.denovo = origin == "denovo";

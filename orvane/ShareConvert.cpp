@@ -1,19 +1,15 @@
 #include "ShareConvert.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "MarkerMap.h"
+#include "OutputFile.h"
 #include "ShareList.h"
 #include "ShareRows.h"
+#include "ShownText.h"
 #include "TextFile.h"
 
 namespace {
@@ -46,44 +42,17 @@ class ErrorList {
   int count_ = 0;
 };
 
-// Writes text to a fresh file beside path and renames it into place, so that
-// a failed write never leaves a partial file at path.
-bool write_whole_file(const std::string& path, const std::string& text, std::string& problem) {
-  std::string temp = path + ".XXXXXX";
-  int fd = ::mkstemp(&temp[0]);
-  if (fd < 0) {
-    problem = std::strerror(errno);
-    return false;
-  }
-  size_t done = 0;
-  while (done < text.size()) {
-    ssize_t put = ::write(fd, text.data() + done, text.size() - done);
-    if (put < 0) {
-      if (errno == EINTR) continue;
-      problem = std::strerror(errno);
-      ::close(fd);
-      ::unlink(temp.c_str());
-      return false;
-    }
-    done += static_cast<size_t>(put);
-  }
-  // mkstemp makes the file private to its owner; a share index file gets
-  // the permissions any newly created file would get.
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::fchmod(fd, 0666 & ~mask);
-  if (::close(fd) != 0 || std::rename(temp.c_str(), path.c_str()) != 0) {
-    problem = std::strerror(errno);
-    ::unlink(temp.c_str());
-    return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 int convert_share_list(const std::string& map_path, const std::string& share_path,
                        const std::string& out_path, const MarkerMapOptions& map_options) {
+  // Writing the output must never destroy an input.
+  RunInput input;
+  if (output_names_input(out_path, {{"share list", share_path}, {"MAP file", map_path}}, input)) {
+    std::fprintf(stderr, "orvane: output %s is the %s %s; it would be overwritten. Choose another -out.\n",
+                 out_path.c_str(), input.what.c_str(), input.path.c_str());
+    return 1;
+  }
   TextFile share_file;
   if (!share_file.open(share_path)) {
     std::fprintf(stderr, "orvane: share list %s could not be opened\n", share_path.c_str());
@@ -135,22 +104,22 @@ int convert_share_list(const std::string& map_path, const std::string& share_pat
     bool ok = true;
     for (const auto& [name, place] : {std::make_pair(s.first_snp, first), std::make_pair(s.last_snp, last)}) {
       if (place.chromosome == 0) {
-        errors.add(s.line, "SNP " + std::string(name) + " is not in marker map " + map_path +
+        errors.add(s.line, "SNP " + shown_word(name) + " is not in marker map " + map_path +
                                (!map_options.all_names && !is_used_probe_name(name)
                                     ? " (markers named other than rs... and cn... are used with -allnames)"
                                     : ""));
         ok = false;
       } else if (place.chromosome != s.chromosome) {
-        errors.add(s.line, "SNP " + std::string(name) + " lies on chromosome " +
+        errors.add(s.line, "SNP " + shown_word(name) + " lies on chromosome " +
                                std::to_string(place.chromosome) + " in marker map " + map_path +
                                ", not on chromosome " + std::to_string(s.chromosome));
         ok = false;
       }
     }
     if (ok && first.index > last.index) {
-      errors.add(s.line, "first SNP " + std::string(s.first_snp) + " (marker " +
+      errors.add(s.line, "first SNP " + shown_word(s.first_snp) + " (marker " +
                              std::to_string(first.index + 1) + ") comes after last SNP " +
-                             std::string(s.last_snp) + " (marker " + std::to_string(last.index + 1) +
+                             shown_word(s.last_snp) + " (marker " + std::to_string(last.index + 1) +
                              ") in marker map " + map_path);
       ok = false;
     }
@@ -179,7 +148,7 @@ int convert_share_list(const std::string& map_path, const std::string& share_pat
   if (!overlaps.empty()) return 1;
 
   std::string problem;
-  if (!write_whole_file(out_path, out, problem)) {
+  if (!write_output_file(out_path, out, problem)) {
     std::fprintf(stderr, "orvane: share index file %s could not be written: %s\n", out_path.c_str(),
                  problem.c_str());
     return 1;

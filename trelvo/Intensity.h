@@ -20,6 +20,7 @@
 #include "MarkerNameMap.h"
 #include "MarkerNames.h"
 #include "Matrix.h"
+#include "OutputFile.h"
 #include "Vector.h"
 
 struct TrelvoSettings;
@@ -38,6 +39,9 @@ struct SamplePositions {
   long compared = 0;
   long differing = 0;
 };
+
+// CNVCalling_LASSO's status when the run cannot go on.
+constexpr int kCallingStopped = 2;
 
 class Intensity {
  public:
@@ -115,7 +119,12 @@ class Intensity {
   // Empties the output file, the first time only: a run's calls are then
   // appended to it. 0, or 1 (and no message) when it cannot be opened for
   // writing.
+  // The calls then go to a file under a temporary name beside the output
+  // (CallsWritePath), which FinishOutput renames into place: a run that stops
+  // or is interrupted leaves the emptied file, never one that looks complete.
   int StartOutput(const std::string& out_path);
+  // Renames the calls into place; 1 after a message when that fails.
+  int FinishOutput(const std::string& out_path);
   // Writes <outfile>.members.tsv: per file-list record, its sample, whether
   // it was used (or why not) and its SNP-probe spread.
   int WriteMembers(const TrelvoSettings& settings);
@@ -124,27 +133,33 @@ class Intensity {
   int WriteRawMatrices(const TrelvoSettings& settings, int chromosome, std::FILE* log) const;
   // Writes the raw matrices of every chromosome of the run with share rows
   // and calls it. Both run on settings.threads threads, with every file and
-  // message as in a sequential run.
+  // message as in a sequential run. 0, 1 when rows were skipped or a raw
+  // matrix not written, kCallingStopped when the run had to stop (parameter
+  // file unusable, output not writable).
   int CallChromosomes(const TrelvoSettings& settings);
   // ---- end of the family calling driver ------------------------------------
 
   // ---- family CNV model (Intensity_calling.cpp and the model files) --------
   // Decodes every share row of one chromosome and writes its CNV lines.
-  // Returns 0, or 1 when a share row outside the model had to be skipped.
+  // Returns 0, or 1 when a share row outside the model had to be skipped, or
+  // kCallingStopped after a message when the parameter file is unusable or
+  // the output cannot be written (the run cannot go on).
   int CNVCalling_LASSO(Matrix<double>& family_lrr, Matrix<double>& family_baf,
                        Vector<double>& pfb, int baf_max, int all_states, Matrix<int> share_rows,
                        double PI, double lam, const std::string& para_path, int chromosome,
                        const std::string& out_path);
   // Its parts, run in this order for each chromosome; the driver runs the
   // decoding of many share rows side by side.
-  // The parameter file read and checked (a file that cannot be used ends the
-  // program): LRR means and spreads of copy numbers 0..4, BAF spreads.
+  // The parameter file read and checked: LRR means and spreads of copy
+  // numbers 0..4, BAF spreads. 0, or kCallingStopped after the message of a
+  // file that cannot be used ("Can't open ..." on the standard output stream
+  // for one that cannot be read); the caller then ends the run.
   struct CallingParameters {
     Vector<double> lrr_means, lrr_sds, baf_sds;
   };
-  static CallingParameters ReadCallingParameters(const std::string& para_path);
+  static int ReadCallingParameters(const std::string& para_path, CallingParameters& parameters);
   // The output file opened for appending its lines (emptied first by
-  // StartOutput); one that cannot be opened ends the program.
+  // StartOutput); nullptr after a message when it cannot be opened.
   std::FILE* OpenCallsFile(const std::string& out_path);
   // Markers of the chromosome that the matrices, frequencies and map cover.
   int CallableMarkers(const Matrix<double>& family_lrr, const Matrix<double>& family_baf,
@@ -157,8 +172,9 @@ class Intensity {
                     const Matrix<int>& share_rows, int first_row, int end_row,
                     const CallingParameters& parameters, double PI, double lam, int chromosome,
                     int markers, std::string& lines, std::FILE* log) const;
-  // Writes lines and closes the file; a failure ends the program.
-  static void CloseCallsFile(std::FILE* out, const std::string& lines, const std::string& out_path);
+  // Writes lines and closes the file; kCallingStopped after a message when
+  // they could not be written, else 0.
+  static int CloseCallsFile(std::FILE* out, const std::string& lines, const std::string& out_path);
   // ---- end of family CNV model ---------------------------------------------
 
   // The marker map as read; the names below are views of its text.
@@ -186,8 +202,10 @@ class Intensity {
 
   // ---- further state of the driver and the calling step --------------------
   // Set once StartOutput has emptied the output file; CNVCalling_LASSO then
-  // appends to it.
+  // appends to it (to CallsWritePath until FinishOutput).
   bool OutputStarted = false;
+  OutputFile CallsOutput;
+  std::string CallsWritePath;
   // The share index file: chromosome, first and last marker, two labels per
   // member; and its number of members.
   Matrix<int> ShareIndex;

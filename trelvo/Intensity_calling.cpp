@@ -4,7 +4,6 @@
 // so the file ends up with the chromosomes in the order they were called.
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "FamilyModel.h"
@@ -15,11 +14,12 @@
 
 namespace {
 
-// Ends the program: the run cannot go on without its parameters or output.
-[[noreturn]] void fail(const std::string& message) {
+// The run cannot go on without its parameters or output: says why and gives
+// the status that tells the caller to stop.
+int fail(const std::string& message) {
   std::fflush(stdout);
   std::fprintf(stderr, "\n%s\n", message.c_str());
-  std::exit(1);
+  return kCallingStopped;
 }
 
 void append_number(std::string& out, long long value) {
@@ -30,7 +30,7 @@ void append_number(std::string& out, long long value) {
 
 }  // namespace
 
-Intensity::CallingParameters Intensity::ReadCallingParameters(const std::string& para_path) {
+int Intensity::ReadCallingParameters(const std::string& para_path, CallingParameters& result) {
   // Rows: LRR means, LRR standard deviations (copy numbers 0..4), BAF
   // spreads (homozygous, 1/2, 1/3 and 2/3, 1/4 and 3/4). Read again for every
   // chromosome, as the file may be shared by several runs.
@@ -41,26 +41,28 @@ Intensity::CallingParameters Intensity::ReadCallingParameters(const std::string&
     case ParameterFileStatus::Unreadable:
       std::printf("Can't open %s for reading.\n", para_path.c_str());
       std::fflush(stdout);
-      std::exit(1);
-    case ParameterFileStatus::Invalid: fail(problem);
+      return kCallingStopped;
+    case ParameterFileStatus::Invalid: return fail(problem);
   }
-  CallingParameters result;
   result.lrr_means = parameters.lrr_means;
   result.lrr_sds = parameters.lrr_sds;
   result.baf_sds = parameters.baf_sds;
-  return result;
+  return 0;
 }
 
 std::FILE* Intensity::OpenCallsFile(const std::string& out_path) {
-  std::FILE* out = StartOutput(out_path) == 0 ? std::fopen(out_path.c_str(), "a") : nullptr;
+  std::FILE* out = StartOutput(out_path) == 0
+                       ? std::fopen((CallsWritePath.empty() ? out_path : CallsWritePath).c_str(), "a")
+                       : nullptr;
   if (!out) fail("CNV output file " + out_path + " could not be opened for writing.");
   return out;
 }
 
-void Intensity::CloseCallsFile(std::FILE* out, const std::string& lines, const std::string& out_path) {
+int Intensity::CloseCallsFile(std::FILE* out, const std::string& lines, const std::string& out_path) {
   const bool written = std::fwrite(lines.data(), 1, lines.size(), out) == lines.size();
   if (std::fclose(out) != 0 || !written)
-    fail("CNV output file " + out_path + " could not be written.");
+    return fail("CNV output file " + out_path + " could not be written.");
+  return 0;
 }
 
 int Intensity::CallableMarkers(const Matrix<double>& family_lrr, const Matrix<double>& family_baf,
@@ -159,13 +161,17 @@ int Intensity::CNVCalling_LASSO(Matrix<double>& family_lrr, Matrix<double>& fami
                                 Matrix<int> share_rows, double PI, double lam,
                                 const std::string& para_path, int chromosome,
                                 const std::string& out_path) {
-  const CallingParameters parameters = ReadCallingParameters(para_path);
+  CallingParameters parameters;
+  if (ReadCallingParameters(para_path, parameters) != 0) return kCallingStopped;
   std::FILE* out = OpenCallsFile(out_path);
+  if (!out) return kCallingStopped;
   std::string lines;
   const int result =
       CallShareRows(family_lrr, family_baf, pfb, baf_max, all_states, share_rows, 0,
                     share_rows.num_rows(), parameters, PI, lam, chromosome,
                     CallableMarkers(family_lrr, family_baf, pfb, chromosome), lines, stderr);
-  CloseCallsFile(out, lines, out_path);
+  if (CloseCallsFile(out, lines, out_path) != 0) return kCallingStopped;
+  // Called on its own, each call's lines are final once written.
+  if (FinishOutput(out_path) != 0) return kCallingStopped;
   return result;
 }

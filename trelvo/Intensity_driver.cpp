@@ -20,6 +20,7 @@
 #include "Intensity.h"
 #include "MatrixFile.h"
 #include "OrderedTasks.h"
+#include "OutputFile.h"
 #include "ParameterFile.h"
 #include "ShareRows.h"
 #include "ToolRunner.h"
@@ -99,7 +100,7 @@ int Intensity::ReadShareIndex(const TrelvoSettings& s) {
     std::fprintf(stderr, "Share file  %s  could not be opened\n", index_path.c_str());
     return 1;
   }
-  read_without_dim(ShareIndex, index_path);
+  if (read_without_dim(ShareIndex, index_path) != 0) return 1;
   const int width = ShareIndex.num_cols();
   const int members = width / 2 - 1;
   if (width < 5 || width % 2 == 0) {
@@ -351,9 +352,10 @@ int Intensity::WriteMembers(const TrelvoSettings& s) {
     else std::snprintf(spread, sizeof spread, "%g", MemberSpread[r]);
     text += FileListRecords[r].sample_id + "\t" + MemberStatus[r] + "\t" + spread + "\n";
   }
-  std::FILE* out = std::fopen(path.c_str(), "w");
-  const bool written = out && std::fwrite(text.data(), 1, text.size(), out) == text.size();
-  if (!out || std::fclose(out) != 0 || !written) {
+  // famexport reads it to mark members without data: it appears whole or not
+  // at all.
+  std::string problem;
+  if (!write_output_file(path, text, problem)) {
     std::fprintf(stderr, "\nMembers file %s could not be written.\n", path.c_str());
     return 1;
   }
@@ -367,9 +369,18 @@ int Intensity::StartOutput(const std::string& out_path) {
   // earlier run's lines can never pass for this run's results.
   if (OutputStarted) return 0;
   std::FILE* out = std::fopen(out_path.c_str(), "w");
-  if (!out || std::fclose(out) != 0) return 1;
+  if (!out || std::fclose(out) != 0 || !CallsOutput.open(out_path)) return 1;
+  CallsWritePath = CallsOutput.write_path();
   OutputStarted = true;
   return 0;
+}
+
+int Intensity::FinishOutput(const std::string& out_path) {
+  CallsWritePath.clear();
+  if (!CallsOutput.is_open() || CallsOutput.commit()) return 0;
+  std::fprintf(stderr, "\nCNV output file %s could not be written: %s.\n", out_path.c_str(),
+               CallsOutput.problem().c_str());
+  return 1;
 }
 
 int Intensity::WriteRawMatrices(const TrelvoSettings& s, int c, std::FILE* log) const {
@@ -478,8 +489,10 @@ int Intensity::CallChromosomes(const TrelvoSettings& s) {
     // A raw matrix file that cannot be written is named and fails the run,
     // but the chromosome is still called: its calls are worth having.
     if (WriteRawMatrices(s, called[0].chromosome, stderr) != 0) result = 1;
+    // A parameter file that cannot be used stops the run here, after its
+    // message (the reader's own for one that cannot be read).
     for (CalledChromosome& chromosome : called)
-      chromosome.parameters = ReadCallingParameters(s.para_path);
+      if (ReadCallingParameters(s.para_path, chromosome.parameters) != 0) return kCallingStopped;
   }
 
   // Share rows are decoded in runs: one per chromosome on one thread, and
@@ -505,6 +518,9 @@ int Intensity::CallChromosomes(const TrelvoSettings& s) {
     }
   }
 
+  // An output that cannot be opened or written stops the run (its message
+  // has been given).
+  bool stopped = false;
   run_in_order(
       static_cast<int>(tasks.size()), threads,
       [&](int i, int) {
@@ -527,26 +543,61 @@ int Intensity::CallChromosomes(const TrelvoSettings& s) {
         if (task.raw) announce_until(chromosome.chromosome);
         // The output file is opened before a chromosome's first row and
         // closed after its last, as the calling step does it.
-        if (!task.raw && task.first == 0) chromosome.out = OpenCallsFile(s.out_path);
+        if (!task.raw && task.first == 0) {
+          chromosome.out = OpenCallsFile(s.out_path);
+          if (!chromosome.out) {
+            stopped = true;
+            return false;
+          }
+        }
         const std::string text = task.log->text();
         std::fputs(text.c_str(), stderr);
         if (task.result != 0) result = 1;
         chromosome.lines += task.lines;
         if (!task.raw && task.end == chromosome.rows.num_rows()) {
-          CloseCallsFile(chromosome.out, chromosome.lines, s.out_path);
+          const int closed = CloseCallsFile(chromosome.out, chromosome.lines, s.out_path);
           chromosome.out = nullptr;
+          if (closed != 0) {
+            stopped = true;
+            return false;
+          }
           chromosome.lines = std::string();
         }
         task = CallingTask();
         return true;
       });
+  for (CalledChromosome& chromosome : called)
+    if (chromosome.out) std::fclose(chromosome.out);
+  if (stopped) return kCallingStopped;
   announce_until(22);
   std::fprintf(stderr, "\t...Done. Time: %gs.", seconds_since(call_start));
   return result;
 }
 
+namespace {
+
+// True, after a message, when the output is one of the signal files the
+// file list names: the calls would overwrite it. Looked at before anything is
+// written; the list's own faults are told when it is read.
+bool output_is_a_signal_file(const TrelvoSettings& s) {
+  FileList list;
+  if (read_file_list(s.filelist_path, list) == FileListStatus::Unreadable) return false;
+  for (const FileListRecord& record : list.records) {
+    if (!same_file(record.path, s.out_path)) continue;
+    std::fprintf(stderr,
+                 "\nCNV output file %s is the intensity file %s of intensity list file %s, line %ld; "
+                 "it would be overwritten. Choose another -outfile.\n",
+                 s.out_path.c_str(), record.path.c_str(), s.filelist_path.c_str(), record.line);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 int Intensity::CallFamily(const TrelvoSettings& s) {
   const std::time_t start = std::time(nullptr);
+  if (output_is_a_signal_file(s)) return 1;
   // The marker map is read while orvane converts the share list. Its
   // messages are held back and given where a sequential run gives them:
   // after orvane's and the share index file's, and not at all when either
@@ -570,7 +621,12 @@ int Intensity::CallFamily(const TrelvoSettings& s) {
     return 1;
   }
   const int members = WriteMembers(s);
-  return CallChromosomes(s) != 0 || members != 0 ? 1 : 0;
+  // A run that had to stop keeps the emptied output; one that called every
+  // chromosome (some rows skipped, perhaps) renames its calls into place.
+  const int called = CallChromosomes(s);
+  if (called == kCallingStopped) return 1;
+  if (FinishOutput(s.out_path) != 0) return 1;
+  return called != 0 || members != 0 ? 1 : 0;
 }
 
 int Intensity::Nuclear_Family_LASSO_Calling(int chromosome, int StartSubject, int EndSubject,

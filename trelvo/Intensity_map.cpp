@@ -12,6 +12,7 @@
 
 #include "Intensity.h"
 #include "MarkerMap.h"
+#include "ShownText.h"
 
 namespace {
 
@@ -103,10 +104,10 @@ int Intensity::readMAPFile(const std::string& path) {
     // Kept as read; the emission model gives such a marker's BAF no weight.
     if (!(m.pfb >= 0 && m.pfb <= 1) && m.pfb < 1.5 && ++odd_frequencies <= kShownOddFrequencies)
       std::fprintf(stderr,
-                   "MAP file %s, line %ld: population B allele frequency %g of %.*s lies outside "
+                   "MAP file %s, line %ld: population B allele frequency %g of %s lies outside "
                    "0..1 (1.5 or more marks a copy-number-only marker); its BAF values are not "
                    "used.\n",
-                   path.c_str(), m.line, m.pfb, static_cast<int>(m.name.size()), m.name.data());
+                   path.c_str(), m.line, m.pfb, shown_word(m.name).c_str());
   }
   if (odd_frequencies > kShownOddFrequencies)
     std::fprintf(stderr, "MAP file %s: %d more population B allele frequencies outside 0..1.\n",

@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "Intensity.h"
+#include "OutputFile.h"
 #include "Trelvo_Settings.h"
 #include "Version.h"
 
@@ -29,6 +30,19 @@ int Trelvo_Main(int argc, char** argv) {
     return 1;
   }
   complete_trelvo_settings(s);
+  // Writing the calls must never destroy an input; the run stops before
+  // anything is read or written.
+  RunInput input;
+  if (output_names_input(s.out_path,
+                         {{"share list", s.share_path},
+                          {"intensity list file", s.filelist_path},
+                          {"parameter file", s.para_path},
+                          {"MAP file", s.map_path}},
+                         input)) {
+    std::fprintf(stderr, "\nCNV output file %s is the %s %s; it would be overwritten. Choose another -outfile.\n",
+                 s.out_path.c_str(), input.what.c_str(), input.path.c_str());
+    return 1;
+  }
   std::fputs(platform_line(s).c_str(), stderr);
 
   // The marker map and the family matrices are millions of small blocks,

@@ -1,5 +1,6 @@
 #include <malloc.h>
 
+#include "ProgramMain.h"
 #include "Trelvo_Main.h"
 
 int main(int argc, char** argv) {
@@ -9,5 +10,5 @@ int main(int argc, char** argv) {
   // without its pages being faulted in and cleared anew.
   mallopt(M_MMAP_THRESHOLD, 256 << 20);
   mallopt(M_TRIM_THRESHOLD, 512 << 20);
-  return Trelvo_Main(argc, argv);
+  return run_program("trelvo", Trelvo_Main, argc, argv);
 }

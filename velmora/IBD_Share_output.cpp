@@ -15,6 +15,7 @@
 
 #include "FileList.h"
 #include "IBD_Share.h"
+#include "OutputFile.h"
 
 namespace {
 
@@ -86,15 +87,15 @@ void append_label_pairs(std::string& out, const IBD_Share& share, const Matrix<i
 }
 
 // Writes text to path (appending or replacing); 0 when it was all written.
+// A replaced share list appears whole or not at all, and an appended block is
+// added whole or not at all (see OutputFile.h).
 int write_text(const std::string& path, const std::string& text, bool append) {
-  std::FILE* f = std::fopen(path.c_str(), append ? "ab" : "wb");
-  if (!f) {
+  OutputFile out;
+  if (!out.open(path, append ? OutputFile::Mode::append : OutputFile::Mode::replace)) {
     std::cerr << "\nShare list file " << path << " could not be opened for writing\n";
     return 1;
   }
-  bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  ok = (std::fclose(f) == 0) && ok;
-  if (!ok) {
+  if (!out.write(text) || !out.commit()) {
     std::cerr << "\nShare list file " << path << " could not be written completely\n";
     return 1;
   }

@@ -15,6 +15,7 @@
 
 #include "IBD_Share.h"
 #include "PlinkFiles.h"
+#include "ShownText.h"
 #include "TextFile.h"
 
 namespace {
@@ -127,8 +128,8 @@ int read_ped(IBD_Share& s, const std::string& fileName,
     // may stand on one line only.
     auto seen = lineOf.emplace(l.id, l.number);
     if (!seen.second) {
-      std::cerr << "\nPED file " << fileName << " line " << l.number << ": individual " << l.id
-                << " of family " << l.family << " is on line " << seen.first->second
+      std::cerr << "\nPED file " << fileName << " line " << l.number << ": individual " << shown_word(l.id)
+                << " of family " << shown_word(l.family) << " is on line " << seen.first->second
                 << " already; line skipped\n";
       ++s.InputErrors;
       continue;
@@ -141,7 +142,7 @@ int read_ped(IBD_Share& s, const std::string& fileName,
     std::string_view wideAllele;
     const size_t count = split_ped_alleles(l.alleles, markers, first, second, wide, wideAllele);
     if (count != needed) {
-      std::cerr << "\nPED file " << fileName << " line " << l.number << ": individual " << l.id
+      std::cerr << "\nPED file " << fileName << " line " << l.number << ": individual " << shown_word(l.id)
                 << " has " << count << " alleles, " << needed << " needed for " << markers
                 << " SNPs (two per SNP); line skipped\n";
       ++s.InputErrors;
@@ -149,8 +150,8 @@ int read_ped(IBD_Share& s, const std::string& fileName,
       continue;
     }
     if (wide < needed) {
-      std::cerr << "\nPED file " << fileName << " line " << l.number << ": individual " << l.id
-                << ", SNP " << s.SNPName[wide / 2] << ": allele '" << wideAllele
+      std::cerr << "\nPED file " << fileName << " line " << l.number << ": individual " << shown_word(l.id)
+                << ", SNP " << shown_word(s.SNPName[wide / 2]) << ": allele '" << shown_word(wideAllele)
                 << "' is not one character; line skipped\n";
       ++s.InputErrors;
       lineOf.erase(l.id);
@@ -170,8 +171,8 @@ int read_ped(IBD_Share& s, const std::string& fileName,
         if (valid_allele(hap[m])) continue;
         if (oddAlleles++ == 0) {
           oddLine = l.number;
-          oddSample.assign(l.id);
-          oddSNP = s.SNPName[m];
+          oddSample = shown_word(l.id);
+          oddSNP = shown_word(s.SNPName[m]);
           oddChar = hap[m];
         }
       }
@@ -187,7 +188,7 @@ int read_ped(IBD_Share& s, const std::string& fileName,
   if (oddAlleles > 0)
     std::cerr << "\nPED file " << fileName << ": " << oddAlleles
               << " alleles other than A, C, G, T, 1 and 2 (first at line " << oddLine
-              << ", individual " << oddSample << ", SNP " << oddSNP << ": '" << oddChar << "')\n";
+              << ", individual " << oddSample << ", SNP " << oddSNP << ": '" << escaped_text(std::string_view(&oddChar, 1)) << "')\n";
 
   s.IndNum = s.SampleNum = static_cast<int>(s.PedInfo[0].size());
   std::cerr << s.SampleNum << " samples" << "\t ";

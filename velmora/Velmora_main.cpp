@@ -2,8 +2,10 @@
 
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "IBD_Share.h"
+#include "OutputFile.h"
 #include "Version.h"
 
 namespace {
@@ -16,6 +18,22 @@ int finish(const IBD_Share& job, const std::string& outFile) {
   if (job.JobStatus != 0) return job.JobStatus;
   std::cerr << "\nVelmora_Matrix is saved in file:\t" << outFile << std::endl;
   return 0;
+}
+
+// True, after a message, when the output names one of the job's inputs:
+// writing it would destroy that input, so the job is not run.
+bool output_names_input(char* argv[], int count) {
+  static const char* const kKinds[] = {"MAP file", "PED file", "MATCH file"};
+  std::vector<RunInput> inputs;
+  for (int i = 1; i < count; ++i) {
+    const char* what = i <= 3 ? kKinds[i - 1] : (i == 4 && count >= 5 ? "family file" : "file list");
+    inputs.push_back({what, argv[i]});
+  }
+  RunInput input;
+  if (!output_names_input(argv[count], inputs, input)) return false;
+  std::cerr << "\nShare list file " << argv[count] << " is the " << input.what << " "
+            << input.path << "; it would be overwritten. Choose another output file.\n";
+  return true;
 }
 
 }  // namespace
@@ -34,6 +52,7 @@ int Velmora_main(int argc, char* argv[]) {
                  "<output file> \n\n";
     return 0;
   }
+  if (count <= 6 && output_names_input(argv, count)) return 1;
   if (count == 4) {
     IBD_Share job(argv[1], argv[2], argv[3], argv[4]);
     return finish(job, argv[4]);

@@ -1,6 +1,4 @@
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <charconv>
@@ -79,43 +77,51 @@ TEST(ReadWithoutDim, RealsAndWords) {
   EXPECT_EQ(w[1][3], "h");
 }
 
-TEST(ReadWithoutDim, BadInputEndsTheProgramWithAClearMessage) {
+TEST(ReadWithoutDim, BadInputFailsWithAClearMessageAndAnEmptyMatrix) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"header.txt", "chr first last\n1 2 3\n", "header.txt, line 1: \"chr\" is not an integer"},
+      {"body.txt", "1 2 3\n4 x 6\n", "body.txt, line 2: \"x\" is not an integer."},
+      {"blank.txt", "\n1 2\n", "blank.txt, line 1: the first line holds no value"},
+      // A long stray word is cut in the message.
+      {"blob.txt", "1 2\n3 " + std::string(5000, 'z') + "\n",
+       "blob.txt, line 2: \"" + std::string(40, 'z') + "...\" is not an integer."},
+      // Binary zeros and terminal controls are shown escaped, never raw.
+      {"nul.txt", std::string("1 2\n3 a\0b\x1b[2J\n", 14),
+       "nul.txt, line 2: \"a\\0b\\x1b[2J\" is not an integer."},
+  };
   TempDir dir;
-  write_file(dir.file("header.txt"), "chr first last\n1 2 3\n");
-  write_file(dir.file("body.txt"), "1 2 3\n4 x 6\n");
-  write_file(dir.file("blank.txt"), "\n1 2\n");
-  write_file(dir.file("blob.txt"), "1 2\n3 " + std::string(5000, 'z') + "\n");
-  Matrix<int> m;
-  EXPECT_EXIT(read_without_dim(m, dir.file("header.txt")), testing::ExitedWithCode(1),
-              "header.txt, line 1: \"chr\" is not an integer");
-  EXPECT_EXIT(read_without_dim(m, dir.file("body.txt")), testing::ExitedWithCode(1),
-              "body.txt, line 2: \"x\" is not an integer");
-  EXPECT_EXIT(read_without_dim(m, dir.file("blank.txt")), testing::ExitedWithCode(1),
-              "blank.txt, line 1: the first line holds no value");
-  // A long stray word is cut in the message.
-  EXPECT_EXIT(read_without_dim(m, dir.file("blob.txt")), testing::ExitedWithCode(1),
-              "blob.txt, line 2: \"z{40}\\.\\.\\.\" is not an integer");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    write_file(dir.file(c.name), c.text);
+    Matrix<int> m(2, 2, 7);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(read_without_dim(m, dir.file(c.name)), 1);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find(c.message), std::string::npos) << err;
+    EXPECT_EQ(m.num_rows(), 0);
+  }
 }
 
 TEST(ReadWithoutDim, UnopenableFileMessageGoesToStandardOutput) {
   TempDir dir;
-  std::string path = dir.file("nope.txt");
-  std::string captured = dir.file("stdout.txt");
-  std::fflush(stdout);
-  pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    int fd = ::open(captured.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(fd, 1);
-    Matrix<int> m;
-    read_without_dim(m, path);
-    _exit(0);  // not reached: the reader ends the program
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 1);
-  EXPECT_EQ(testutil::read_file(captured), "Can't open " + path + " for reading.\n");
+  const std::string path = dir.file("nope.txt");
+  Matrix<int> m;
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(read_without_dim(m, path), 1);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Can't open " + path + " for reading.\n");
+}
+
+TEST(ReadWithoutDim, GoodFilesReturnZero) {
+  TempDir dir;
+  write_file(dir.file("m.txt"), "1 2\n3 4\n");
+  Matrix<int> m;
+  EXPECT_EQ(read_without_dim(m, dir.file("m.txt")), 0);
+  EXPECT_EQ(rows_of(m), (std::vector<std::vector<int>>{{1, 2}, {3, 4}}));
 }
 
 TEST(SaveNoDim, WritesShortestRealsEachFollowedByABlank) {

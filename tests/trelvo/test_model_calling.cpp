@@ -200,19 +200,16 @@ TEST_F(CallingTest, MoreThanNineChildrenAreSkipped) {
   EXPECT_EQ(testutil::read_file(out), "");
 }
 
-class CallingDeathTest : public CallingTest {};
-
-TEST_F(CallingDeathTest, ShortParameterFilesEndTheRun) {
-  ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+TEST_F(CallingTest, ShortParameterFilesStopTheRun) {
   struct Case {
     const char* text;
     const char* message;
   };
   const Case cases[] = {
-      {"-2 -0.5 0 0.3 0.6\n0.5 0.2 0.15 0.2 0.25\n", "2 complete row\\(s\\) of 5 values"},
+      {"-2 -0.5 0 0.3 0.6\n0.5 0.2 0.15 0.2 0.25\n", "2 complete row(s) of 5 values"},
       {"-2 -0.5 0 0.3\n0.5 0.2 0.15 0.2\n0.03 0.05 0.04 0.06\n", "rows of 4 values"},
       {"-2 -0.5 0 0.3 0.6\n0.5 0.2 0.15 0.2 0.25\n0.03 0.05 0.04 0.06\n",
-       "2 complete row\\(s\\) of 5 values"},
+       "2 complete row(s) of 5 values"},
       // Values that would turn every cost into a value that is not a number.
       {"-2 -0.5 0 0.3 0.6\n0.5 0.2 0 0.2 0.25\n0.03 0.05 0.04 0.06 0\n",
        "row 2, value 3: LRR standard deviation 0 is not a positive finite number"},
@@ -226,26 +223,33 @@ TEST_F(CallingDeathTest, ShortParameterFilesEndTheRun) {
        "row 3, value 4: BAF spread -0.06 is not a positive finite number"},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
     testutil::write_file(params, c.text);
     Intensity in;
     map_chromosome(in, 1);
     family(1);
-    EXPECT_EXIT(call(in, share_rows({{1, 12, 1, 2, 3, 4, 1, 3}})), ::testing::ExitedWithCode(1),
-                std::string("Parameter file .*params.txt: ") + c.message);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(call(in, share_rows({{1, 12, 1, 2, 3, 4, 1, 3}})), kCallingStopped);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("Parameter file " + params + ": " + c.message), std::string::npos) << err;
   }
 }
 
-TEST_F(CallingDeathTest, MissingParameterFileAndUnwritableOutputEndTheRun) {
-  ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+TEST_F(CallingTest, MissingParameterFileAndUnwritableOutputStopTheRun) {
   Intensity in;
   map_chromosome(in, 1);
   family(1);
   params = dir.file("no_such_parameters.txt");
-  EXPECT_EXIT(call(in, share_rows({{1, 12, 1, 2, 3, 4, 1, 3}})), ::testing::ExitedWithCode(1), "");
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(call(in, share_rows({{1, 12, 1, 2, 3, 4, 1, 3}})), kCallingStopped);
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Can't open " + params + " for reading.\n");
   params = dir.file("params.txt");
   out = dir.file("no_such_folder/cnv.txt");
-  EXPECT_EXIT(call(in, share_rows({{1, 12, 1, 2, 3, 4, 1, 3}})), ::testing::ExitedWithCode(1),
-              "CNV output file .*no_such_folder/cnv.txt could not be opened for writing");
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(call(in, share_rows({{1, 12, 1, 2, 3, 4, 1, 3}})), kCallingStopped);
+  EXPECT_NE(::testing::internal::GetCapturedStderr().find(
+                "CNV output file " + out + " could not be opened for writing."),
+            std::string::npos);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "CnvRecords.h"
 
+#include <climits>
+
 #include "CallsFile.h"
 #include "TruthFiles.h"
 
@@ -17,7 +19,10 @@ bool read_calls(const std::string& path, CallSet& out, std::string& error) {
     base.chr = line.chr;
     base.first_pos = line.first_pos;
     base.last_pos = line.last_pos;
-    base.markers = line.last - line.first + 1;
+    // The reader lets first and last be any whole numbers (last >= first);
+    // their span is counted wide, so that it cannot overflow.
+    const long long span = static_cast<long long>(line.last) - line.first + 1;
+    base.markers = span > INT_MAX ? INT_MAX : static_cast<int>(span);
     base.score = line.score;
     for (int k = 0; k < line.members(); ++k) {
       if (line.cn[k] == 2) continue;

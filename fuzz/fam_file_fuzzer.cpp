@@ -1,0 +1,52 @@
+// formats' PLINK .fam reader and the choice of one family.
+//
+// Checks: every record has its six fields, comes by rising line and is
+// written back as the six fields it was read from; within a family no
+// individual is named twice; the family selected holds only records of
+// that family, in file order.
+#include <cstdint>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "FamFile.h"
+#include "FuzzInput.h"
+#include "TextFile.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  static fuzz::MemoryFile input("fam");
+  const std::string& path = input.set(std::string_view(reinterpret_cast<const char*>(data), size));
+  std::vector<FamRecord> all;
+  std::string error;
+  if (!read_fam_file(path, all, error)) {
+    FUZZ_CHECK(!error.empty());
+    return 0;
+  }
+  long last_line = 0;
+  std::set<std::pair<std::string, std::string>> seen;
+  std::vector<std::string_view> words;
+  for (const FamRecord& r : all) {
+    FUZZ_CHECK(r.line > last_line);
+    last_line = r.line;
+    FUZZ_CHECK(seen.insert({r.family, r.individual}).second);
+    const std::string line = fam_line(r);
+    split_words(line, words);
+    FUZZ_CHECK(words.size() == 6 && words[0] == r.family && words[1] == r.individual &&
+               words[2] == r.father && words[3] == r.mother && words[4] == r.sex &&
+               words[5] == r.phenotype);
+  }
+  if (all.empty()) return 0;
+  std::vector<FamRecord> one;
+  error.clear();
+  if (select_family(all, all.back().family, path, one, error)) {
+    long before = 0;
+    for (const FamRecord& r : one) {
+      FUZZ_CHECK(r.family == all.back().family && r.line > before);
+      before = r.line;
+    }
+  } else {
+    FUZZ_CHECK(!error.empty());
+  }
+  return 0;
+}
