@@ -20,10 +20,10 @@ constexpr int kFamilyMarkers = 12;
 inline Intensity& calling_map() {
   static Intensity* in = [] {
     Intensity* made = new Intensity;
-    made->MarkerName[1].resize(100000, std::string());
+    made->MarkerName[1].resize(100000);
     made->MarkerPos[1].resize(100000, 0);
     for (int t = 0; t < kFamilyMarkers; ++t) {
-      made->MarkerName[1][t] = "rs" + std::to_string(100 + t);
+      made->MarkerName[1].set(t, "rs" + std::to_string(100 + t));
       made->MarkerPos[1][t] = 1000 + 100 * t;
     }
     return made;

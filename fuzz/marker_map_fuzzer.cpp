@@ -43,7 +43,7 @@ void check_trelvo_map(const std::string& path, const MarkerMap& map) {
   FUZZ_CHECK(in.NameHeld.size() == total);
   for (int c = 1; c <= 22; ++c)
     for (int i = 0; i < in.ChrMarkerNum[c]; ++i) {
-      const std::string& name = in.MarkerName[c][i];
+      const std::string_view name = in.MarkerName[c][i];
       int index = -1;
       const int found = in.FindMarker(name.data(), name.size(), index);
       FUZZ_CHECK(found >= 1 && found <= 22);

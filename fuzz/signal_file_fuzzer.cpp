@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     for (int i = 0; i < in.ChrMarkerNum[c]; ++i) {
       const int g = in.ChrStart[c] + i;
       FUZZ_CHECK(!std::isnan(in.LRR[g]) && !std::isnan(in.BAF[g]));
-      const std::string& name = in.MarkerName[c][i];
+      const std::string_view name = in.MarkerName[c][i];
       if (in.LRR[g] != -1000.0 || in.BAF[g] != 0.0) FUZZ_CHECK(bytes.find(name) != std::string_view::npos);
       FUZZ_CHECK(in.CNProbe[g] == 0 || in.CNProbe[g] == 1);
       if (in.CNProbe[g]) FUZZ_CHECK(name[0] == 'c');
