@@ -6,18 +6,10 @@
 
 namespace {
 
-std::string_view trim_ends(std::string_view s) {
+std::string_view trimmed(std::string_view s) {
   while (!s.empty() && is_space(s.front())) s.remove_prefix(1);
   while (!s.empty() && is_space(s.back())) s.remove_suffix(1);
   return s;
-}
-
-// Most fields have nothing to trim: every blank is at most ' ', so a field
-// whose two ends are above it is returned at once.
-inline std::string_view trimmed(std::string_view s) {
-  if (!s.empty() && static_cast<unsigned char>(s.front()) > ' ' && static_cast<unsigned char>(s.back()) > ' ')
-    return s;
-  return trim_ends(s);
 }
 
 bool equal_ignoring_case(std::string_view a, std::string_view b) {
