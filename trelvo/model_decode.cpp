@@ -79,37 +79,15 @@ void ApplyPathWeights(const Vector<double>& path_weights, WeightedSpace& weighte
 
 void MarkerCosts(const WeightedSpace& w, const double* lrr_cost, const double* baf_cost,
                  double* marker_cost) {
-  // A state's cost is its parents' four terms, then each child's pair, then
-  // the two priors, added in that order. The parents' sum for each of the 25
-  // copy-number pairs and each child's pair for each copy number are the same
-  // roundings whichever state uses them, so they are made once per marker.
   const StateSpace& space = w.space;
   const int children = space.children;
-  if (children > kMaxChildren) {
-    for (int v = 0; v < space.states; ++v) {
-      const int* cn = space.copy_of(v);
-      double cost = lrr_cost[cn[0]] + lrr_cost[5 + cn[1]] + baf_cost[cn[0]] + baf_cost[5 + cn[1]];
-      for (int u = 0; u < children; ++u) {
-        const int at = 5 * (u + 2) + cn[u + 2];
-        cost += lrr_cost[at] + baf_cost[at];
-      }
-      cost += w.prior_hap[v];
-      cost += w.prior_denovo[v];
-      marker_cost[v] = cost;
+  for (int v = 0; v < space.states; ++v) {
+    const int* cn = space.copy_of(v);
+    double cost = lrr_cost[cn[0]] + lrr_cost[5 + cn[1]] + baf_cost[cn[0]] + baf_cost[5 + cn[1]];
+    for (int u = 0; u < children; ++u) {
+      const int at = 5 * (u + 2) + cn[u + 2];
+      cost += lrr_cost[at] + baf_cost[at];
     }
-    return;
-  }
-  double parents[25];
-  for (int f = 0; f < 5; ++f)
-    for (int m = 0; m < 5; ++m)
-      parents[5 * f + m] = lrr_cost[f] + lrr_cost[5 + m] + baf_cost[f] + baf_cost[5 + m];
-  double pairs[5 * (kMaxChildren + 2)];
-  for (int at = 10; at < 5 * (children + 2); ++at) pairs[at] = lrr_cost[at] + baf_cost[at];
-  const int width = children + 2;
-  const int* cn = space.copy.data();
-  for (int v = 0; v < space.states; ++v, cn += width) {
-    double cost = parents[5 * cn[0] + cn[1]];
-    for (int u = 2; u < width; ++u) cost += pairs[5 * u + cn[u]];
     cost += w.prior_hap[v];
     cost += w.prior_denovo[v];
     marker_cost[v] = cost;
