@@ -30,10 +30,13 @@ bool is_or_ends_with(std::string_view title, std::string_view word) {
 }
 
 // Splits line at tabs (tabs true) or at whitespace into fields, up to
-// max_fields of them.
+// max_fields of them. A tab line is scanned once: the search for its first
+// tab also starts the splitting, and no tab past the last field is sought.
 void split_fields(std::string_view line, bool tabs, std::vector<std::string_view>& fields, size_t max_fields) {
   fields.clear();
-  if (!tabs || line.find('\t') == std::string_view::npos) {
+  if (max_fields == 0) return;
+  size_t tab = tabs ? line.find('\t') : std::string_view::npos;
+  if (tab == std::string_view::npos) {
     size_t i = 0;
     while (fields.size() < max_fields) {
       while (i < line.size() && is_space(line[i])) ++i;
@@ -45,11 +48,11 @@ void split_fields(std::string_view line, bool tabs, std::vector<std::string_view
     return;
   }
   size_t start = 0;
-  while (fields.size() < max_fields) {
-    const size_t tab = line.find('\t', start);
+  for (;;) {
     fields.push_back(trimmed(line.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start)));
-    if (tab == std::string_view::npos) break;
+    if (tab == std::string_view::npos || fields.size() >= max_fields) break;
     start = tab + 1;
+    tab = line.find('\t', start);
   }
 }
 
