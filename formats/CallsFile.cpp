@@ -4,6 +4,7 @@
 
 #include "ShownText.h"
 #include "TextFile.h"
+#include "WordRecords.h"
 
 namespace {
 
@@ -20,9 +21,9 @@ struct Layout {
   size_t fields() const { return score() + 1; }
 };
 
-class LineReader {
+class FieldReader {
  public:
-  LineReader(const std::string& path, long line, const Words& words)
+  FieldReader(const std::string& path, long line, const Words& words)
       : path_(path), line_(line), words_(words) {}
 
   std::string where() const { return path_ + " line " + std::to_string(line_); }
@@ -56,7 +57,7 @@ class LineReader {
   const Words& words_;
 };
 
-bool read_line(const LineReader& in, const Words& w, int members, CallsLine& c,
+bool read_line(const FieldReader& in, const Words& w, int members, CallsLine& c,
                std::string& error) {
   const Layout at{members};
   if (!in.get(0, "chromosome", c.chr, error) || !in.get(1, "first marker", c.first, error) ||
@@ -104,17 +105,8 @@ int calls_line_members(size_t fields) {
 
 bool read_calls_file(const std::string& path, CallsFile& out, std::string& error, int members) {
   out = CallsFile();
-  TextFile file;
-  if (!file.open(path)) {
-    error = "CNV call file " + path + " could not be opened";
-    return false;
-  }
-  std::string_view text;
-  Words words;
-  while (file.next_line(text)) {
-    split_words(text, words);
-    if (words.empty() || words[0][0] == '#') continue;
-    const LineReader in(path, file.line(), words);
+  const auto take = [&](long line, const Words& words) {
+    const FieldReader in(path, line, words);
     const int m = calls_line_members(words.size());
     if (m == 0) {
       error = in.where() + ": " + std::to_string(words.size()) +
@@ -130,11 +122,13 @@ bool read_calls_file(const std::string& path, CallsFile& out, std::string& error
       return false;
     }
     CallsLine c;
-    c.line = file.line();
+    c.line = line;
     if (!read_line(in, words, m, c, error)) return false;
     out.members = m;
     out.lines.push_back(std::move(c));
-  }
+    return true;
+  };
+  if (!for_each_word_record(path, "CNV call file", error, take)) return false;
   if (out.members == 0) out.members = members;
   return true;
 }

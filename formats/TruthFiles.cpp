@@ -4,6 +4,7 @@
 
 #include "ShownText.h"
 #include "TextFile.h"
+#include "WordRecords.h"
 
 namespace {
 
@@ -29,23 +30,13 @@ struct Record {
   }
 };
 
-// Hands every line that is neither blank nor a '#' comment to take(record),
-// which returns false with error set to stop.
+// Hands every record to take(record), which returns false with error set
+// to stop.
 template <class Take>
 bool read_records(const std::string& path, std::string& error, Take take) {
-  TextFile file;
-  if (!file.open(path)) {
-    error = "truth file " + path + " could not be opened";
-    return false;
-  }
-  std::string_view text;
-  Words words;
-  while (file.next_line(text)) {
-    split_words(text, words);
-    if (words.empty() || words[0][0] == '#') continue;
-    if (!take(Record{path, file.line(), words})) return false;
-  }
-  return true;
+  return for_each_word_record(path, "truth file", error, [&](long line, const Words& words) {
+    return take(Record{path, line, words});
+  });
 }
 
 bool check_span(const Record& r, int member, int first, int last, int first_pos, int last_pos,
