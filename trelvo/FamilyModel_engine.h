@@ -140,6 +140,9 @@ struct WeightedSpace {
   std::vector<int> pred;
   // At least 1 and at least every class's |hap_cost| + |denovo_cost|.
   double step_cost_limit = 1;
+  // step_class[v * S + p]: the class of state v that holds predecessor p,
+  // or -1 when p may not precede v.
+  std::vector<int> step_class;
 };
 
 void ApplyPathWeights(const Vector<double>& path_weights, WeightedSpace& weighted);

@@ -9,6 +9,7 @@
 // pointer.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -71,6 +72,11 @@ void ApplyPathWeights(const Vector<double>& path_weights, WeightedSpace& weighte
     }
     weighted.class_start[s + 1] = static_cast<int>(weighted.classes.size());
   }
+  weighted.step_class.assign(static_cast<size_t>(space.states) * space.states, -1);
+  for (int s = 0; s < space.states; ++s)
+    for (int c = weighted.class_start[s]; c < weighted.class_start[s + 1]; ++c)
+      for (int e = weighted.classes[c].begin; e < weighted.classes[c].end; ++e)
+        weighted.step_class[static_cast<size_t>(s) * space.states + weighted.pred[e]] = c;
   weighted.step_cost_limit = 1;
   for (const WeightedSpace::StepClass& c : weighted.classes)
     weighted.step_cost_limit =
@@ -97,27 +103,43 @@ void MarkerCosts(const WeightedSpace& w, const double* lrr_cost, const double* b
 void ForwardStep(const WeightedSpace& w, const double* marker_cost, const double* prev,
                  double* cur, int* back) {
   // Every candidate is the lexicographic minimum of (score, state number)
-  // over the candidates below the cap, whatever order they are looked at in;
-  // the classes are taken cheapest first so that the best score falls early.
+  // over the candidates below the cap, whatever order they are looked at in.
   //
-  // Rounded addition never decreases when an operand grows, so with `low`
-  // the lowest previous score, low + cost + hap_cost + denovo_cost (added in
-  // the candidates' order) is no more than any candidate of the class. A
-  // class whose bound already lies above the best score cannot hold the
-  // result and is passed over; the result is the same bits as the full scan.
-  // A previous score that is not a number never lowers `low`, and a bound
-  // that is not a number never passes a class over.
+  // Rounded addition never decreases when an operand grows, so a class's
+  // candidates are no lower than its bound: the lowest previous score among
+  // its members plus the marker cost and the step costs, added in the
+  // candidates' order. The state with the lowest previous score, `top`, is
+  // looked at first; every other state scores at least `low`, the lowest of
+  // the rest, so low + cost + hap_cost + denovo_cost bounds every class but
+  // for `top`. A class whose bound lies above the best candidate so far
+  // cannot hold the result and is passed over; the result is the same bits
+  // as the full scan. A previous score that is not a number is `top` only
+  // when it comes first and never lowers `low`; its candidates are never
+  // taken, and a bound that is not a number never passes a class over.
   const int states = w.space.states;
-  double low = prev[0];
+  int top = 0;
   for (int p = 1; p < states; ++p)
-    if (prev[p] < low) low = prev[p];
+    if (prev[p] < prev[top]) top = p;
+  double low = std::numeric_limits<double>::infinity();
+  for (int p = 0; p < states; ++p)
+    if (p != top && prev[p] < low) low = prev[p];
   const WeightedSpace::StepClass* classes = w.classes.data();
   const int* pred = w.pred.data();
+  const int* step_class = w.step_class.data();
   for (int v = 0; v < states; ++v) {
     const double cost = marker_cost[v];
-    const double base = low + cost;
     double best = kScoreCap;
     int from = -1;
+    const int top_class = step_class[static_cast<size_t>(v) * states + top];
+    if (top_class >= 0) {
+      const WeightedSpace::StepClass& k = classes[top_class];
+      const double candidate = prev[top] + cost + k.hap_cost + k.denovo_cost;
+      if (candidate < best) {
+        best = candidate;
+        from = top;
+      }
+    }
+    const double base = low + cost;
     // Bounds of later classes lie no lower than this one's, up to rounding
     // errors far below this margin: once a bound exceeds the best score by
     // the margin, no later class can hold the result either.

@@ -2,6 +2,7 @@
 // and tie rules, the back-trace and path rows, and the marker confidence.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <vector>
 
@@ -136,7 +137,9 @@ TEST_F(ForwardStepTest, EqualCandidatesKeepTheLowerStateNumber) {
 }
 
 TEST_F(ForwardStepTest, AgreesWithAScanInOrder) {
-  // Scores drawn from a few values make ties common; the reference walks the
+  // Scores drawn from a few values make ties common; some rounds have one
+  // state far ahead of the rest (as along a chromosome) or scores that are
+  // not numbers, the first state's among them. The reference walks the
   // predecessor table row in order and keeps a candidate only when strictly
   // below the best so far.
   for (int all_states = 0; all_states < 2; ++all_states) {
@@ -158,8 +161,11 @@ TEST_F(ForwardStepTest, AgreesWithAScanInOrder) {
       std::vector<int> got_back(n);
       for (int v = 0; v < n; ++v) {
         prev[v] = round % 5 == 0 ? 1e7 - next() : next() * 0.5;
+        if (round % 5 == 1) prev[v] += 20;
         cost[v] = next() * 0.25;
       }
+      if (round % 5 == 1) prev[(round * 7) % n] -= 20;
+      if (round % 5 == 2) prev[round % 3 == 0 ? 0 : (round * 11) % n] = std::nan("");
       ForwardStep(space, cost.data(), prev.data(), got.data(), got_back.data());
       for (int v = 0; v < n; ++v) {
         double best = 1e7;
