@@ -1,3 +1,6 @@
 #include "Famexport_Main.h"
+#include "ProgramMain.h"
 
-int main(int argc, char** argv) { return famexport::Famexport_Main(argc, argv); }
+int main(int argc, char** argv) {
+  return run_program("famexport", famexport::Famexport_Main, argc, argv);
+}

@@ -2,10 +2,13 @@
 #include <string>
 #include <vector>
 
+#include "ProgramMain.h"
 #include "Version.h"
 #include "Famprep.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int famprep_main(int argc, char** argv) {
   if (print_version_if_asked("famprep", argc, argv)) return 0;
   std::vector<std::string> args(argv + 1, argv + argc);
   FamprepSettings settings;
@@ -22,3 +25,7 @@ int main(int argc, char** argv) {
   }
   return run_famprep(settings);
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return run_program("famprep", famprep_main, argc, argv); }

@@ -2,10 +2,13 @@
 #include <string>
 #include <vector>
 
+#include "ProgramMain.h"
 #include "Version.h"
 #include "ScoreSettings.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int cnvscore_main(int argc, char** argv) {
   if (print_version_if_asked("cnvscore", argc, argv)) return 0;
   std::vector<std::string> args(argv + 1, argv + argc);
   cnvscore::ScoreSettings settings;
@@ -22,3 +25,7 @@ int main(int argc, char** argv) {
   }
   return cnvscore::run_cnvscore(settings);
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return run_program("cnvscore", cnvscore_main, argc, argv); }

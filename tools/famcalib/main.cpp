@@ -2,11 +2,14 @@
 #include <string>
 #include <vector>
 
+#include "ProgramMain.h"
 #include "Version.h"
 #include "CalibSettings.h"
 #include "Famcalib.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int famcalib_main(int argc, char** argv) {
   if (print_version_if_asked("famcalib", argc, argv)) return 0;
   std::vector<std::string> args(argv + 1, argv + argc);
   famcalib::CalibSettings settings;
@@ -23,3 +26,7 @@ int main(int argc, char** argv) {
   }
   return famcalib::run_famcalib(settings);
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return run_program("famcalib", famcalib_main, argc, argv); }

@@ -2,11 +2,14 @@
 #include <string>
 #include <vector>
 
+#include "ProgramMain.h"
 #include "Version.h"
 #include "Famsim.h"
 #include "SimSettings.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int famsim_main(int argc, char** argv) {
   if (print_version_if_asked("famsim", argc, argv)) return 0;
   std::vector<std::string> args(argv + 1, argv + argc);
   famsim::SimSettings settings;
@@ -23,3 +26,7 @@ int main(int argc, char** argv) {
   }
   return famsim::run_famsim(settings);
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return run_program("famsim", famsim_main, argc, argv); }
