@@ -186,13 +186,6 @@ int save_no_dim(const Matrix<double>& m, const std::string& path) {
   return ok ? 0 : 1;
 }
 
-double quickMedian(Vector<double> v) {
-  int k = (v.size() - 1) / 2;
-  std::nth_element(v.begin(), v.begin() + k, v.end(),
-                   [](double a, double b) { return value_less(a, b); });
-  return v[k];
-}
-
 Vector<int> qrank(Vector<double>& v) {
   int n = v.size();
   Vector<int> idx(n, 0);

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "Matrix.h"
+#include "Median.h"
 #include "Vector.h"
 
 // Fills m with the matrix in the file at path and returns 0. A file that
@@ -48,10 +49,6 @@ Matrix<T> SubMatrix(const Matrix<T>& m, int r0, int r1, int c0, int c1) {
     for (int j = 0; j < cols; ++j) out[i][j] = m[r0 + i][c0 + j];
   return out;
 }
-
-// Element of 0-based rank floor((n-1)/2) in ascending order (the lower
-// middle for even n). v must not be empty; the caller's vector is untouched.
-double quickMedian(Vector<double> v);
 
 // r[i] is the 0-based ascending rank of v[i]; equal values receive distinct
 // ranks. v is left sorted ascending.

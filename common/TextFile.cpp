@@ -229,33 +229,13 @@ int word_to_int(std::string_view word) {
   return static_cast<int>(value);
 }
 
-// The commonest words, [-]digits[.digits] with at most 15 digits, are a
-// whole number over a power of ten, both exact doubles; one correctly
-// rounded division gives the correctly rounded value, as from_chars does.
-// False for every other word.
+// A word that is a short decimal as a whole; false for every other word.
 static bool short_decimal(std::string_view word, double& out) {
-  static const double kPow10[16] = {1,    1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                    1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-  const char* p = word.data();
-  const char* const end = p + word.size();
-  const bool negative = p != end && *p == '-';
-  if (negative) ++p;
-  // Fifteen digits and a point at most; longer words are never short.
-  if (end - p > 16) return false;
-  long long whole = 0;
-  const char* const digits_from = p;
-  for (; p != end && static_cast<unsigned>(*p - '0') < 10; ++p) whole = 10 * whole + (*p - '0');
-  int digits = static_cast<int>(p - digits_from);
-  int decimals = 0;
-  if (p != end && *p == '.') {
-    const char* const decimals_from = ++p;
-    for (; p != end && static_cast<unsigned>(*p - '0') < 10; ++p) whole = 10 * whole + (*p - '0');
-    decimals = static_cast<int>(p - decimals_from);
-    digits += decimals;
-  }
-  if (p != end || digits == 0 || digits > 15) return false;
-  const double value = static_cast<double>(whole) / kPow10[decimals];
-  out = negative ? -value : value;
+  const char* const last = word.data() + word.size();
+  double value = 0;
+  const char* const end = parse_short_decimal(word.data(), last, value);
+  if (end == nullptr || end != last) return false;
+  out = value;
   return true;
 }
 

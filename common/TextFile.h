@@ -87,6 +87,42 @@ void split_words(std::string_view line, std::vector<std::string_view>& words);
 int word_to_int(std::string_view word);
 double word_to_real(std::string_view word);
 
+// The plain decimal that the text from first to last begins with (an
+// optional '-', digits, and a point with more digits after it or not: 1 to
+// 15 digits in all; as many characters as fit that), converted to the
+// double strtod gives for it: value is set and its end returned. nullptr,
+// and value untouched, when the text begins with none.
+inline const char* parse_short_decimal(const char* p, const char* last, double& value) {
+  // A whole number over a power of ten, both exact doubles: one correctly
+  // rounded division gives the correctly rounded value, as from_chars does.
+  // Inline: signal files hold millions of such numbers.
+  static constexpr double kPow10[16] = {1,   1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  const bool negative = p != last && *p == '-';
+  if (negative) ++p;
+  // Fifteen digits and a point are 16 characters: a 17th that would still
+  // belong to the number makes it too long, so no more are looked at (and
+  // the whole number cannot overflow).
+  const char* const stop = last - p > 17 ? p + 17 : last;
+  long long whole = 0;
+  const char* const digits_from = p;
+  for (; p != stop && static_cast<unsigned>(*p - '0') < 10; ++p) whole = 10 * whole + (*p - '0');
+  int digits = static_cast<int>(p - digits_from);
+  int decimals = 0;
+  if (p != stop && *p == '.') {
+    const char* const decimals_from = ++p;
+    for (; p != stop && static_cast<unsigned>(*p - '0') < 10; ++p) whole = 10 * whole + (*p - '0');
+    decimals = static_cast<int>(p - decimals_from);
+    digits += decimals;
+  }
+  if (digits == 0 || digits > 15) return nullptr;
+  // The sign by a multiplication, exact, so that words of either sign in
+  // any mix take no branch.
+  static constexpr double kSigns[2] = {1.0, -1.0};
+  value = static_cast<double>(whole) / kPow10[decimals] * kSigns[negative];
+  return p;
+}
+
 // Strict conversions: true only when the whole word is one number.
 bool parse_int(std::string_view word, int& value);
 bool parse_real(std::string_view word, double& value);

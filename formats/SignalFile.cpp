@@ -1,7 +1,10 @@
 #include "SignalFile.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -29,31 +32,57 @@ bool is_or_ends_with(std::string_view title, std::string_view word) {
   return !std::isalnum(static_cast<unsigned char>(title[title.size() - word.size() - 1]));
 }
 
-// Splits line at tabs (tabs true) or at whitespace into fields, up to
-// max_fields of them. A tab line is scanned once: the search for its first
-// tab also starts the splitting, and no tab past the last field is sought.
-void split_fields(std::string_view line, bool tabs, std::vector<std::string_view>& fields, size_t max_fields) {
-  fields.clear();
-  if (max_fields == 0) return;
-  size_t tab = tabs ? line.find('\t') : std::string_view::npos;
-  if (tab == std::string_view::npos) {
-    size_t i = 0;
-    while (fields.size() < max_fields) {
-      while (i < line.size() && is_space(line[i])) ++i;
-      if (i >= line.size()) break;
-      const size_t start = i;
-      while (i < line.size() && !is_space(line[i])) ++i;
-      fields.push_back(line.substr(start, i - start));
+// The first tab from p on before end, or end. The bytes up to limit (at or
+// past end) may be read: eight of them are looked at in one step, without a
+// branch for each.
+const char* find_tab(const char* p, const char* end, const char* limit) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  const uint64_t ones = 0x0101010101010101ull;
+  while (p < end && limit - p >= 8) {
+    uint64_t word;
+    std::memcpy(&word, p, 8);
+    const uint64_t x = word ^ (ones * '\t');  // a tab gives a zero byte
+    // The lowest byte flagged is the first zero byte (a borrow can only
+    // flag bytes above it).
+    const uint64_t zero = (x - ones) & ~x & (ones << 7);
+    if (zero != 0) {
+      const char* tab = p + (__builtin_ctzll(zero) >> 3);
+      return tab < end ? tab : end;
     }
-    return;
+    p += 8;
   }
-  size_t start = 0;
+#else
+  (void)limit;
+#endif
+  while (p < end && *p != '\t') ++p;
+  return p < end ? p : end;
+}
+
+// Splits line at tabs into at most max_fields fields, each trimmed of
+// whitespace, written from fields on, and returns how many; 0 for a line
+// without a tab (or max_fields 0). No tab past the last field is sought.
+size_t split_at_tabs(std::string_view line, std::string_view* fields, size_t max_fields) {
+  const char* start = line.data();
+  const char* const end = start + line.size();
+  const char* tab = find_tab(start, end, end);
+  if (tab == end || max_fields == 0) return 0;
+  size_t count = 0;
   for (;;) {
-    fields.push_back(trimmed(line.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start)));
-    if (tab == std::string_view::npos || fields.size() >= max_fields) break;
+    fields[count++] = trimmed(std::string_view(start, static_cast<size_t>(tab - start)));
+    if (tab == end || count >= max_fields) return count;
     start = tab + 1;
-    tab = line.find('\t', start);
+    tab = find_tab(start, end, end);
   }
+}
+
+// Splits line into at most max_fields fields from fields on and returns how
+// many: at tabs when tabs is true and the line holds one, otherwise at
+// whitespace.
+size_t split_fields(std::string_view line, bool tabs, std::string_view* fields, size_t max_fields) {
+  const size_t count = tabs ? split_at_tabs(line, fields, max_fields) : 0;
+  if (count > 0) return count;
+  const int most = static_cast<int>(std::min<size_t>(max_fields, line.size()));
+  return static_cast<size_t>(split_words(line, fields, most));
 }
 
 // A finite number making up the whole field, or missing.
@@ -91,8 +120,9 @@ bool SignalFile::open(const std::string& path, const std::string& sample_id) {
   // Files saved by spreadsheet programs may begin with a byte order mark.
   if (title_line.substr(0, 3) == "\xEF\xBB\xBF") title_line.remove_prefix(3);
   tabs_ = title_line.find('\t') != std::string_view::npos;
-  std::vector<std::string_view> titles;
-  split_fields(title_line, tabs_, titles, static_cast<size_t>(-1));
+  // A line of n characters has at most n + 1 fields.
+  std::vector<std::string_view> titles(title_line.size() + 1);
+  titles.resize(split_fields(title_line, tabs_, titles.data(), titles.size()));
   // The first column of each kind counts; of several LRR or BAF columns (a
   // table of many samples), the one titled with the sample ID.
   std::vector<int> lrr_columns, baf_columns;
@@ -137,6 +167,10 @@ bool SignalFile::open(const std::string& path, const std::string& sample_id) {
     if (column < 0) missing_ += (missing_.empty() ? "" : ", ") + std::string(title);
   for (int c : {name_column_, lrr_column_, baf_column_, position_column_})
     if (c > last_column_) last_column_ = c;
+  fields_.resize(static_cast<size_t>(last_column_) + 1);
+  column_kinds_.assign(fields_.size(), SignalColumn::Other);
+  if (lrr_column_ >= 0) column_kinds_[static_cast<size_t>(lrr_column_)] = SignalColumn::LogRRatio;
+  if (baf_column_ >= 0) column_kinds_[static_cast<size_t>(baf_column_)] = SignalColumn::BAlleleFreq;
   return true;
 }
 
@@ -172,21 +206,73 @@ bool SignalFile::next_three_field(SignalRecord& record) {
   return false;
 }
 
+namespace {
+
+// A number field: from p on, up to the next tab or end. A plain decimal
+// filling it is converted where it is read; any other text is trimmed and
+// converted as a whole. Returns the field's end.
+const char* number_field(const char* p, const char* end, const char* limit, bool& ok, double& value) {
+  const char* const after = parse_short_decimal(p, end, value);
+  if (after && (after == end || *after == '\t')) {
+    ok = true;
+    return after;
+  }
+  const char* const tab = find_tab(p, end, limit);
+  ok = named_value(trimmed(std::string_view(p, static_cast<size_t>(tab - p))), value);
+  return tab;
+}
+
+}  // namespace
+
+bool SignalFile::tab_fields(std::string_view line, NamedFields& f, SignalRecord& record) const {
+  const char* p = line.data();
+  const char* const end = p + line.size();
+  // The line lies in the file's text, which may be read to its end.
+  const char* const limit = file_.text().data() + file_.text().size();
+  for (int column = 0;; ++column) {
+    const char* const start = p;
+    switch (column_kinds_[static_cast<size_t>(column)]) {
+      case SignalColumn::LogRRatio: p = number_field(start, end, limit, f.lrr_ok, record.lrr); break;
+      case SignalColumn::BAlleleFreq: p = number_field(start, end, limit, f.baf_ok, record.baf); break;
+      default: {
+        p = find_tab(start, end, limit);
+        const std::string_view field = trimmed(std::string_view(start, static_cast<size_t>(p - start)));
+        if (column == name_column_) f.name = field;
+        else if (column == position_column_) f.position = field;
+      }
+    }
+    if (column == last_column_) return true;
+    if (p == end) return false;
+    ++p;
+  }
+}
+
 bool SignalFile::next_named(SignalRecord& record) {
-  std::vector<std::string_view>& fields = fields_;
+  std::string_view* const fields = fields_.data();
   std::string_view line;
   while (file_.next_line(line)) {
-    split_fields(line, tabs_, fields, static_cast<size_t>(last_column_) + 1);
-    const int got = static_cast<int>(fields.size());
-    if (got <= name_column_ || got <= lrr_column_ || got <= baf_column_) continue;
-    record.name = fields[name_column_];
-    if (record.name.empty()) continue;
-    double lrr, baf;
-    record.missing = !named_value(fields[lrr_column_], lrr) || !named_value(fields[baf_column_], baf);
-    record.lrr = record.missing ? -1000.0 : lrr;
-    record.baf = record.missing ? 0.0 : baf;
-    record.has_position = position_column_ >= 0 && got > position_column_ &&
-                          parse_int(fields[position_column_], record.position);
+    // Most lines hold every column of the title line, split at tabs: their
+    // fields are taken in one scan, without being stored. The others are
+    // split as a whole.
+    NamedFields f;
+    f.has_position = position_column_ >= 0;
+    if (!tabs_ || !tab_fields(line, f, record)) {
+      const int got = static_cast<int>(split_fields(line, tabs_, fields, fields_.size()));
+      if (got <= name_column_ || got <= lrr_column_ || got <= baf_column_) continue;
+      f.name = fields[name_column_];
+      f.lrr_ok = named_value(fields[lrr_column_], record.lrr);
+      f.baf_ok = named_value(fields[baf_column_], record.baf);
+      f.has_position = f.has_position && got > position_column_;
+      if (f.has_position) f.position = fields[position_column_];
+    }
+    if (f.name.empty()) continue;
+    record.name = f.name;
+    record.missing = !f.lrr_ok || !f.baf_ok;
+    if (record.missing) {
+      record.lrr = -1000.0;
+      record.baf = 0.0;
+    }
+    record.has_position = f.has_position && parse_int(f.position, record.position);
     return true;
   }
   return false;

@@ -35,6 +35,10 @@
 
 enum class SignalLayout { ThreeField, Named };
 
+// Column kinds that the named layout finds by title (exposed for tests).
+enum class SignalColumn { Name, LogRRatio, BAlleleFreq, Position, Other };
+SignalColumn signal_column_of_title(std::string_view title);
+
 struct SignalRecord {
   std::string_view name;  // points into the file's text
   bool missing = false;   // then lrr is -1000 and baf 0
@@ -68,6 +72,18 @@ class SignalFile {
  private:
   bool next_three_field(SignalRecord& record);
   bool next_named(SignalRecord& record);
+  // The named columns' fields of one record line, trimmed; the numbers are
+  // converted into the record, ok false for a field that is not a finite
+  // number.
+  struct NamedFields {
+    std::string_view name, position;
+    bool has_position = false;
+    bool lrr_ok = false, baf_ok = false;
+  };
+  // Fills f and the record's numbers from a line split at tabs; false when
+  // the line has fewer fields than the title line's last named column needs
+  // (or no tab).
+  bool tab_fields(std::string_view line, NamedFields& f, SignalRecord& record) const;
 
   TextFile file_;
   SignalLayout layout_ = SignalLayout::ThreeField;
@@ -79,11 +95,9 @@ class SignalFile {
   int baf_column_ = -1;
   int position_column_ = -1;
   int last_column_ = -1;  // the highest of the columns above
-  std::vector<std::string_view> fields_;  // the current record's, reused
+  std::vector<std::string_view> fields_;  // the current record's, sized by open()
+  std::vector<SignalColumn> column_kinds_;  // of columns 0 .. last_column_
 };
 
-// Column kinds that the named layout finds by title (exposed for tests).
-enum class SignalColumn { Name, LogRRatio, BAlleleFreq, Position, Other };
-SignalColumn signal_column_of_title(std::string_view title);
 
 #endif

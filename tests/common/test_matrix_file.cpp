@@ -323,6 +323,35 @@ TEST(FormatG6, WritesWhatPrintfWrites) {
   }
 }
 
+// Six-digit numbers of every decade around printf's fixed range, the halfway
+// points between them (which round to even or away as the exact binary
+// value says) and their neighbours; the start and end of each decade whole,
+// the rest in steps. Nothing is written past 16 bytes.
+TEST(FormatG6, EveryDecadeAndHalfwayAsPrintf) {
+  auto expect_as_printf = [](double x) {
+    char expected[64], got[64];
+    std::memset(got, '#', sizeof got);
+    std::snprintf(expected, sizeof expected, "%g", x);
+    char* end = format_g6(got, x);
+    ASSERT_LE(end - got, 16);
+    ASSERT_EQ(got[16], '#') << "written past 16 bytes for " << expected;
+    *end = '\0';
+    ASSERT_STREQ(got, expected) << "bits of x: " << std::hexfloat << x;
+  };
+  for (int decade = -7; decade <= 7; ++decade) {
+    const double unit = std::pow(10.0, decade) / 1e5;
+    for (long m = 100000; m < 1000000; m += (m < 100500 || m > 999500) ? 1 : 97) {
+      for (double mantissa : {static_cast<double>(m), m + 0.5}) {
+        const double x = mantissa * unit;
+        for (double y : {x, std::nextafter(x, 0.0), std::nextafter(x, 1e300)}) {
+          expect_as_printf(y);
+          expect_as_printf(-y);
+        }
+      }
+    }
+  }
+}
+
 // Short decimals as signal files spell them convert to the very double
 // strtod gives, sign of zero included; words around the short form too.
 TEST(WordToReal, ShortDecimalsAsStrtodGivesThem) {

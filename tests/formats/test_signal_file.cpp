@@ -2,6 +2,7 @@
 // from the first line.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -130,6 +131,72 @@ TEST(SignalFileLayout, PositionsAreHandedOnWhenGiven) {
   ASSERT_TRUE(file.next(r));
   EXPECT_FALSE(r.has_position);
   EXPECT_FALSE(file.open(dir.file("absent.txt")));
+}
+
+// Record lines split at tabs are read field by field, their plain numbers
+// converted where they stand; every other spelling of a field must read as
+// the split of the whole line reads it: blanks around fields, numbers of
+// other forms or of too many digits, values that are no finite number, too
+// few or more fields, a line without tabs, an empty name.
+TEST(SignalFileLayout, EverySpellingOfARecordReadsAsItsFieldsSay) {
+  testutil::TempDir dir;
+  testutil::write_file(dir.file("s.txt"),
+                       "Chr\tName\tS.B Allele Freq\tPosition\tS.Log R Ratio\n"
+                       "1\trs1\t0.5775\t100\t-0.2280\n"
+                       "1\t rs2 \t 0.5 \t200 \t0.25 \n"
+                       "1\trs3\t1e-3\t300\t+0.5\n"
+                       "1\trs4\tNaN\t400\t0.1\n"
+                       "1\trs5\t0.5\t\t-\n"
+                       "1\trs6\t0.5\t600\n"
+                       "1 rs7 0.5 700 0.125\n"
+                       "1\t\t0.5\t800\t0.1\n"
+                       "1\trs9\t0.12345678901234567\t900\t-0\n"
+                       "1\trs10\t.5\t1000\t5.\r\n"
+                       "1\trs11\t0.5\t1100\t0.1\textra\n"
+                       "1\trs12\t1234567890123456\t1200\t0.1\n"
+                       "1\trs13\tinf\t1300\t0.1\n"
+                       "1\trs14\t0.5\t1400\t0.1.2\n"
+                       "1\trs15\t0.3\t1500\t0.2");
+  struct Expected {
+    const char* name;
+    bool missing;
+    double baf, lrr;
+    bool has_position;
+    int position;
+  };
+  const Expected expected[] = {
+      {"rs1", false, 0.5775, -0.2280, true, 100},
+      {"rs2", false, 0.5, 0.25, true, 200},
+      {"rs3", false, 0.001, 0.5, true, 300},
+      {"rs4", true, 0, -1000, true, 400},
+      {"rs5", true, 0, -1000, false, 0},
+      // rs6 has too few fields, and the line after rs7 no name.
+      {"rs7", false, 0.5, 0.125, true, 700},
+      {"rs9", false, 0.12345678901234567, -0.0, true, 900},
+      {"rs10", false, 0.5, 5, true, 1000},
+      {"rs11", false, 0.5, 0.1, true, 1100},
+      {"rs12", false, 1234567890123456, 0.1, true, 1200},
+      {"rs13", true, 0, -1000, true, 1300},
+      {"rs14", true, 0, -1000, true, 1400},
+      {"rs15", false, 0.3, 0.2, true, 1500},
+  };
+  SignalFile file;
+  ASSERT_TRUE(file.open(dir.file("s.txt")));
+  ASSERT_EQ(file.layout(), SignalLayout::Named);
+  SignalRecord r;
+  for (const Expected& e : expected) {
+    ASSERT_TRUE(file.next(r)) << e.name;
+    EXPECT_EQ(r.name, e.name);
+    EXPECT_EQ(r.missing, e.missing) << e.name;
+    EXPECT_EQ(r.baf, e.baf) << e.name;
+    EXPECT_EQ(r.lrr, e.lrr) << e.name;
+    EXPECT_EQ(std::signbit(r.lrr), std::signbit(e.lrr)) << e.name << ": the sign of a zero is kept";
+    EXPECT_EQ(r.has_position, e.has_position) << e.name;
+    if (e.has_position) {
+      EXPECT_EQ(r.position, e.position) << e.name;
+    }
+  }
+  EXPECT_FALSE(file.next(r));
 }
 
 }  // namespace
