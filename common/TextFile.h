@@ -89,7 +89,7 @@ double word_to_real(std::string_view word);
 
 // The plain decimal that the text from first to last begins with (an
 // optional '-', digits, and a point with more digits after it or not: 1 to
-// 15 digits in all; as many characters as fit that), converted to the
+// 15 digits in all; the longest start of that form), converted to the
 // double strtod gives for it: value is set and its end returned. nullptr,
 // and value untouched, when the text begins with none.
 inline const char* parse_short_decimal(const char* p, const char* last, double& value) {

@@ -99,5 +99,4 @@ class SignalFile {
   std::vector<SignalColumn> column_kinds_;  // of columns 0 .. last_column_
 };
 
-
 #endif
