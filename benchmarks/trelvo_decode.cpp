@@ -1,10 +1,14 @@
 // Decoding speed of the family CNV model on synthetic families: two parents
 // and n children over one chromosome of 30 000 markers, with an inherited
 // deletion and a de novo duplication, decoded as one share row and as share
-// rows of 2000 markers; then the per-marker cost for one to nine children.
+// rows of 2000 markers; then the per-marker cost for one to nine children
+// (the median of five decodes), with values of full precision and with
+// values of four decimals, as exported signal files give them.
 //
 // usage: bench_trelvo_decode [markers]
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -23,6 +27,14 @@ struct Family {
   Matrix<double> lrr, baf;
   Vector<double> pfb;
 };
+
+// LRR and BAF values as a signal file of four decimals holds them.
+void round_to_four_decimals(Family& f) {
+  for (Matrix<double>* values : {&f.lrr, &f.baf})
+    for (int t = 0; t < values->num_rows(); ++t)
+      for (int i = 0; i < values->num_cols(); ++i)
+        (*values)[t][i] = std::round((*values)[t][i] * 1e4) / 1e4;
+}
 
 Family make_family(int markers, int children, unsigned seed) {
   const int m = children + 2;
@@ -151,17 +163,25 @@ int main(int argc, char** argv) {
                 best_genotype);
   }
 
-  std::printf("\nPer-marker cost by number of children (rows of 2000, all-states 0)\n");
-  std::printf("%-9s %5s %7s %12s %16s\n", "children", "S", "preds", "ns/marker",
-              "22 x chromosome");
-  for (int children = 1; children <= 9; ++children) {
-    const int sample = markers < 10000 ? markers : 10000;
-    Family f = make_family(sample, children, 31u + children);
+  std::printf("\nPer-marker cost by number of children (rows of 2000, all-states 0; median of 5)\n");
+  std::printf("%-9s %5s %7s %12s %16s %14s\n", "children", "S", "preds", "ns/marker",
+              "22 x chromosome", "4 decimals");
+  const int sample = markers < 10000 ? markers : 10000;
+  auto median_seconds = [&](const Family& f, int children) {
+    std::vector<double> times;
     int segments = 0;
-    double s = decode_blocks(f, children, 2000, 0, 0, segments);
+    for (int run = 0; run < 5; ++run) times.push_back(decode_blocks(f, children, 2000, 0, 0, segments));
+    std::sort(times.begin(), times.end());
+    return times[2];
+  };
+  for (int children = 1; children <= 9; ++children) {
+    Family f = make_family(sample, children, 31u + children);
+    const double s = median_seconds(f, children);
+    round_to_four_decimals(f);
+    const double rounded = median_seconds(f, children);
     const SpaceSize size = space_size(children, 0);
-    std::printf("%-9d %5d %7.1f %12.0f %14.2f s\n", children, size.states, size.preds,
-                1e9 * s / sample, 22.0 * s / sample * markers);
+    std::printf("%-9d %5d %7.1f %12.0f %14.2f s %14.0f\n", children, size.states, size.preds,
+                1e9 * s / sample, 22.0 * s / sample * markers, 1e9 * rounded / sample);
   }
   return 0;
 }
