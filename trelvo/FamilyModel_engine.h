@@ -59,8 +59,13 @@ struct EmissionModel {
   // values come again and again within a sample. After use_memory() both of
   // the above keep their results for recent values (about 4 MB) and give
   // them again instead of computing them anew, the same bits either way. A
-  // model with its memory is for one thread at a time.
+  // memory that finds fewer than one value in four among its first
+  // kMemoryTrial lookups (values of full precision rarely come again) is no
+  // longer looked in. A model with its memory is for one thread at a time.
   void use_memory();
+  // Whether the LRR and BAF memories are still looked in.
+  bool keeps_lrr() const { return lrr_use.on; }
+  bool keeps_baf() const { return baf_use.on; }
   // Asks the processor to bring in the memory slots of the m members' values
   // of a marker still to come, so that its costs need not wait for them.
   void prefetch(const double* lrr, const double* baf, int m) const;
@@ -68,7 +73,19 @@ struct EmissionModel {
  private:
   static const int kBafMemoryBits = 14;
   static const int kLrrMemoryBits = 16;
+  static const long kMemoryTrial = 1L << 15;
   static std::size_t memory_slot(double x, int bits);
+  // Lookups and finds of one memory; `on` until its trial shows it of no use.
+  struct MemoryUse {
+    bool on = false;
+    long lookups = 0;
+    long found = 0;
+    void count(bool hit) {
+      found += hit;
+      if (++lookups == kMemoryTrial && found < lookups / 4) on = false;
+    }
+  };
+  mutable MemoryUse baf_use, lrr_use;
   struct BafDensities {
     double x;
     double d[7];

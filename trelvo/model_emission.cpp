@@ -154,6 +154,9 @@ void EmissionModel::use_memory() {
   for (BafDensities& slot : baf_memory) slot.x = none;
   lrr_memory.assign(std::size_t(1) << kLrrMemoryBits, LrrCosts());
   for (LrrCosts& slot : lrr_memory) slot.x = none;
+  baf_use = MemoryUse();
+  lrr_use = MemoryUse();
+  baf_use.on = lrr_use.on = true;
 }
 
 std::size_t EmissionModel::memory_slot(double x, int bits) {
@@ -163,20 +166,21 @@ std::size_t EmissionModel::memory_slot(double x, int bits) {
 }
 
 void EmissionModel::prefetch(const double* lrr, const double* baf, int m) const {
-  if (lrr_memory.empty() || baf_memory.empty()) return;
   for (int i = 0; i < m; ++i) {
-    __builtin_prefetch(&lrr_memory[memory_slot(lrr[i], kLrrMemoryBits)]);
-    __builtin_prefetch(&baf_memory[memory_slot(baf[i], kBafMemoryBits)]);
+    if (lrr_use.on) __builtin_prefetch(&lrr_memory[memory_slot(lrr[i], kLrrMemoryBits)]);
+    if (baf_use.on) __builtin_prefetch(&baf_memory[memory_slot(baf[i], kBafMemoryBits)]);
   }
 }
 
 void EmissionModel::lrr_costs(double x, double* cost) const {
-  if (lrr_memory.empty() || std::isnan(x)) {
+  if (!lrr_use.on || std::isnan(x)) {
     ::lrr_costs(*this, x, cost);
     return;
   }
   LrrCosts& slot = lrr_memory[memory_slot(x, kLrrMemoryBits)];
-  if (std::memcmp(&slot.x, &x, sizeof x) != 0) {
+  const bool found = std::memcmp(&slot.x, &x, sizeof x) == 0;
+  lrr_use.count(found);
+  if (!found) {
     ::lrr_costs(*this, x, slot.cost);
     slot.x = x;
   }
@@ -191,12 +195,14 @@ void EmissionModel::baf_densities(double x, double* d) const {
       out[i] = std::exp(-baf_genotype_cost(x, baf_sd[c][b], log_baf_sd[c][b], c, b));
     }
   };
-  if (baf_memory.empty() || std::isnan(x)) {
+  if (!baf_use.on || std::isnan(x)) {
     compute(d);
     return;
   }
   BafDensities& slot = baf_memory[memory_slot(x, kBafMemoryBits)];
-  if (std::memcmp(&slot.x, &x, sizeof x) != 0) {
+  const bool found = std::memcmp(&slot.x, &x, sizeof x) == 0;
+  baf_use.count(found);
+  if (!found) {
     compute(slot.d);
     slot.x = x;
   }

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <random>
 #include <vector>
 
 #include "FamilyModel.h"
@@ -247,6 +248,8 @@ TEST(ModelEmission, KeptDensitiesAndCostsAreTheSame) {
       ASSERT_EQ(std::memcmp(baf_a, baf_b, sizeof baf_a), 0) << x;
     }
   }
+  EXPECT_TRUE(kept.keeps_lrr());
+  EXPECT_TRUE(kept.keeps_baf());
   static const int kGenotype[7][2] = {{1, 0}, {1, 1}, {2, 1}, {3, 1}, {3, 2}, {4, 1}, {4, 3}};
   double d[7];
   kept.baf_densities(0.37, d);
@@ -260,3 +263,33 @@ TEST(ModelEmission, KeptDensitiesAndCostsAreTheSame) {
 }
 
 }  // namespace
+
+// Values of full precision rarely come again: after its trial a memory that
+// found too few of them is no longer looked in, and the costs stay the bits
+// taken anew, before, at and after the switch.
+TEST(ModelEmission, MemoriesOfNoUseAreLeft) {
+  EmissionModel fresh, kept;
+  const Vector<double> baf_sds = vec({0.03, 0.05, 0.04, 0.06, 0.05});
+  ASSERT_TRUE(fresh.init(kMeans, kSds, baf_sds, kPi, kPi0));
+  ASSERT_TRUE(kept.init(kMeans, kSds, baf_sds, kPi, kPi0));
+  kept.use_memory();
+  std::mt19937_64 rng(5);
+  std::normal_distribution<double> lrr_noise(0, 0.2);
+  std::uniform_real_distribution<double> uniform(0, 1);
+  for (int i = 0; i < 30000; ++i) {
+    // The first markers repeat four-decimal values, the later ones do not.
+    const bool rounded = i < 2000;
+    double lrr[2], baf[2];
+    for (int j = 0; j < 2; ++j) {
+      lrr[j] = rounded ? std::round(lrr_noise(rng) * 1e4) / 1e4 : lrr_noise(rng);
+      baf[j] = rounded ? std::round(uniform(rng) * 1e4) / 1e4 : uniform(rng);
+    }
+    double lrr_a[10], baf_a[10], lrr_b[10], baf_b[10];
+    fresh.costs(lrr, baf, 2, 0, 0.4, lrr_a, baf_a);
+    kept.costs(lrr, baf, 2, 0, 0.4, lrr_b, baf_b);
+    ASSERT_EQ(std::memcmp(lrr_a, lrr_b, sizeof lrr_a), 0) << i;
+    ASSERT_EQ(std::memcmp(baf_a, baf_b, sizeof baf_a), 0) << i;
+  }
+  EXPECT_FALSE(kept.keeps_lrr());
+  EXPECT_FALSE(kept.keeps_baf());
+}
