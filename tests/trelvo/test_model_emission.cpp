@@ -212,17 +212,26 @@ TEST(ModelEmission, ShortParameterVectorsGiveZeroCosts) {
     }
 }
 
+// Two models of the same parameters, the second keeping what it computed.
+struct FreshAndKept {
+  EmissionModel fresh, kept;
+  bool ready = false;
+  FreshAndKept() {
+    const Vector<double> baf_sds = vec({0.03, 0.05, 0.04, 0.06, 0.05});
+    ready = fresh.init(kMeans, kSds, baf_sds, kPi, kPi0) && kept.init(kMeans, kSds, baf_sds, kPi, kPi0);
+    kept.use_memory();
+  }
+};
 
 // The densities and costs kept for BAF and LRR values met before are the
 // ones taken anew, bit for bit, whichever values share a slot; and the
 // marker costs built on them too, in both BAF forms. The seven densities are
 // those of the genotypes the others share.
 TEST(ModelEmission, KeptDensitiesAndCostsAreTheSame) {
-  EmissionModel fresh, kept;
-  const Vector<double> baf_sds = vec({0.03, 0.05, 0.04, 0.06, 0.05});
-  ASSERT_TRUE(fresh.init(kMeans, kSds, baf_sds, kPi, kPi0));
-  ASSERT_TRUE(kept.init(kMeans, kSds, baf_sds, kPi, kPi0));
-  kept.use_memory();
+  FreshAndKept models;
+  ASSERT_TRUE(models.ready);
+  EmissionModel& fresh = models.fresh;
+  EmissionModel& kept = models.kept;
   unsigned seed = 99;
   auto next = [&seed]() {
     seed = seed * 1103515245u + 12345u;
@@ -262,17 +271,14 @@ TEST(ModelEmission, KeptDensitiesAndCostsAreTheSame) {
   EXPECT_EQ(kept.baf_sd[4][4], kept.baf_sd[1][1]);
 }
 
-}  // namespace
-
 // Values of full precision rarely come again: after its trial a memory that
 // found too few of them is no longer looked in, and the costs stay the bits
 // taken anew, before, at and after the switch.
 TEST(ModelEmission, MemoriesOfNoUseAreLeft) {
-  EmissionModel fresh, kept;
-  const Vector<double> baf_sds = vec({0.03, 0.05, 0.04, 0.06, 0.05});
-  ASSERT_TRUE(fresh.init(kMeans, kSds, baf_sds, kPi, kPi0));
-  ASSERT_TRUE(kept.init(kMeans, kSds, baf_sds, kPi, kPi0));
-  kept.use_memory();
+  FreshAndKept models;
+  ASSERT_TRUE(models.ready);
+  EmissionModel& fresh = models.fresh;
+  EmissionModel& kept = models.kept;
   std::mt19937_64 rng(5);
   std::normal_distribution<double> lrr_noise(0, 0.2);
   std::uniform_real_distribution<double> uniform(0, 1);
@@ -293,3 +299,5 @@ TEST(ModelEmission, MemoriesOfNoUseAreLeft) {
   EXPECT_FALSE(kept.keeps_lrr());
   EXPECT_FALSE(kept.keeps_baf());
 }
+
+}  // namespace
