@@ -1,6 +1,5 @@
 #include "IbdFile.h"
 
-
 #include "LineReader.h"
 #include "TextFile.h"
 
@@ -49,8 +48,7 @@ bool read_ibd_file(const std::string& path, const std::function<void(const IbdSe
     take(s);
   }
   if (in.failed()) {
-    error = "IBD segment file " + path + ": read error after line " + std::to_string(in.line()) +
-            " (truncated or corrupt compressed file?)";
+    error = "IBD segment file " + path + ": " + in.failure();
     return false;
   }
   return true;

@@ -50,7 +50,7 @@ bool read_match_file(const std::string& path, const std::function<void(const Mat
     take(r);
   }
   if (in.failed()) {
-    error = "MATCH file " + path + ": read error after line " + std::to_string(in.line());
+    error = "MATCH file " + path + ": " + in.failure();
     return false;
   }
   return true;

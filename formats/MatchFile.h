@@ -42,9 +42,11 @@ class MatchReader {
   // 9 are counted) in fields and those fields in r, in the order above (views
   // into the line, valid until the next call; fields the line lacks are left
   // empty, first_bp and last_bp 0). False at the end of the file or on a read
-  // error (see failed()).
+  // error or an overlong line (see failed()).
   bool next(MatchRecord& r, int& fields);
   bool failed() const { return in_.failed(); }
+  // What stopped the reading when failed() (see LineReader::failure()).
+  std::string failure() const { return in_.failure(); }
   // 1-based number of the last line read.
   long line() const { return in_.line(); }
   const std::string& path() const { return in_.path(); }

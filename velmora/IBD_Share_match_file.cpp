@@ -88,7 +88,7 @@ int IBD_Share::readMATCHFile(const std::string& fileName) {
                                            : kMatchPlain);
   }
   if (file.failed()) {
-    std::cerr << "\nMATCH file " << fileName << ": read error after line " << file.line() << "\n";
+    std::cerr << "\nMATCH file " << fileName << ": " << file.failure() << "\n";
     return 1;
   }
   if (shortLines > 0)

@@ -9,6 +9,7 @@
 
 #include "FamFile.h"
 #include "IbdFile.h"
+#include "LineReader.h"
 #include "MatchFile.h"
 #include "PlinkFiles.h"
 #include "test_util.h"
@@ -20,6 +21,68 @@ void write_bgzf(const std::string& path, const std::string& text) {
   ASSERT_NE(f, nullptr);
   ASSERT_EQ(bgzf_write(f, text.data(), text.size()), static_cast<ssize_t>(text.size()));
   ASSERT_EQ(bgzf_close(f), 0);
+}
+
+// Lines of every length up to a few times the reading chunk, with and
+// without '\r', read the same from a plain, a bgzip and a gzip file; the
+// last line counts without a line break.
+TEST(LineReader, TheSameLinesFromPlainAndCompressedFiles) {
+  testutil::TempDir dir;
+  std::vector<std::string> lines;
+  std::string text;
+  for (int i = 0; i < 80; ++i) {
+    std::string line = std::to_string(i) + std::string(static_cast<size_t>((i * 7919) % 200000), 'a' + i % 26);
+    if (i % 25 == 0) line.clear();
+    lines.push_back(line);
+    text += line + (i % 3 == 0 ? "\r\n" : "\n");
+  }
+  text += "last";
+  lines.push_back("last");
+  testutil::write_file(dir.file("plain.txt"), text);
+  write_bgzf(dir.file("blocked.txt.gz"), text);
+  testutil::write_file(dir.file("gzip.txt"), text);
+  ASSERT_EQ(testutil::run("/usr/bin/gzip", {"-n", "gzip.txt"}, dir.path()).status, 0);
+  for (const char* name : {"plain.txt", "blocked.txt.gz", "gzip.txt.gz"}) {
+    LineReader in;
+    ASSERT_TRUE(in.open(dir.file(name))) << name;
+    std::string_view line;
+    size_t k = 0;
+    while (in.next(line)) {
+      ASSERT_LT(k, lines.size()) << name;
+      ASSERT_EQ(line, lines[k]) << name << " line " << k + 1;
+      EXPECT_EQ(in.line(), static_cast<long>(k + 1));
+      ++k;
+    }
+    EXPECT_FALSE(in.failed()) << name;
+    EXPECT_EQ(k, lines.size()) << name;
+  }
+}
+
+// A line past the bound (here one that never ends) stops the reading as a
+// failure that names it, rather than taking memory without end; the IBD
+// and MATCH readers say so.
+TEST(LineReader, AnOverlongLineIsAFailure) {
+  testutil::TempDir dir;
+  const std::string endless(LineReader::kMaxLineBytes + 10, 'x');
+  testutil::write_file(dir.file("one.ibd"), "a 1 b 2 1 100 200 1.5\n" + endless);
+  LineReader in;
+  ASSERT_TRUE(in.open(dir.file("one.ibd")));
+  std::string_view line;
+  EXPECT_TRUE(in.next(line));
+  EXPECT_FALSE(in.next(line));
+  EXPECT_TRUE(in.failed());
+  EXPECT_EQ(in.failure(), "line 2 is longer than 16 MiB (a text file with line breaks was expected)");
+  std::string error;
+  EXPECT_FALSE(read_ibd_file(dir.file("one.ibd"), [](const IbdSegment&) {}, error));
+  EXPECT_EQ(error, "IBD segment file " + dir.file("one.ibd") + ": " + in.failure());
+  // A line of exactly the bound is still a line.
+  testutil::write_file(dir.file("full.txt"), std::string(LineReader::kMaxLineBytes, 'y') + "\nz\n");
+  ASSERT_TRUE(in.open(dir.file("full.txt")));
+  ASSERT_TRUE(in.next(line));
+  EXPECT_EQ(line.size(), LineReader::kMaxLineBytes);
+  ASSERT_TRUE(in.next(line));
+  EXPECT_EQ(line, "z");
+  EXPECT_FALSE(in.failed());
 }
 
 TEST(FamFile, ReadsSixFieldRecordsAndSkipsBlankAndCommentLines) {
