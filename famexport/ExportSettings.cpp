@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "OptionWords.h"
 #include "TextFile.h"
 
 namespace famexport {
@@ -41,19 +42,13 @@ std::string usage_text() {
 ParseResult parse_export_arguments(const std::vector<std::string>& args, ExportSettings& s,
                                    std::string& error) {
   for (size_t i = 0; i < args.size(); ++i) {
-    std::string name = args[i];
-    std::string value;
-    bool has_value = false;
-    const size_t eq = name.find('=');
-    if (name.rfind("--", 0) == 0 && eq != std::string::npos) {
-      value = name.substr(eq + 1);
-      name = name.substr(0, eq);
-      has_value = true;
-    }
+    OptionWord w = split_option_word(args[i]);
+    const std::string& name = w.name;
+    const std::string& value = w.value;
     if (name == "-h" || name == "--help") return ParseResult::Help;
     if (name == "--version") return ParseResult::Version;
     if (name == "--keep-pieces" || name == "--allnames") {
-      if (has_value) {
+      if (w.has_value) {
         error = "option " + name + " takes no value";
         return ParseResult::Error;
       }
@@ -72,13 +67,7 @@ ParseResult parse_export_arguments(const std::vector<std::string>& args, ExportS
       error = "unknown option '" + args[i] + "' (see famexport --help)";
       return ParseResult::Error;
     }
-    if (!has_value) {
-      if (i + 1 >= args.size()) {
-        error = "option " + name + " needs a value";
-        return ParseResult::Error;
-      }
-      value = args[++i];
-    }
+    if (!take_option_value(args, i, w, error)) return ParseResult::Error;
     if (name == "--min-score") {
       if (!parse_real(value, s.min_score) || !std::isfinite(s.min_score)) {
         error = "option --min-score needs a number, got '" + value + "'";

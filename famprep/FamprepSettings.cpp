@@ -1,8 +1,7 @@
 #include "FamprepSettings.h"
 
-#include <cmath>
-#include <cstdio>
 
+#include "OptionWords.h"
 #include "TextFile.h"
 
 std::string famprep_usage() {
@@ -95,24 +94,13 @@ FamprepParse parse_famprep_arguments(const std::vector<std::string>& args, Fampr
   s.chromosomes[0] = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
-    std::string name = arg;
-    std::string value;
-    bool inline_value = false;
-    const size_t eq = name.find('=');
-    if (name.rfind("--", 0) == 0 && eq != std::string::npos) {
-      value = name.substr(eq + 1);
-      name = name.substr(0, eq);
-      inline_value = true;
-    }
+    OptionWord w = split_option_word(arg);
+    const std::string& name = w.name;
+    const std::string& value = w.value;
     if (name == "-h" || name == "--help") return FamprepParse::Help;
-    if (!inline_value) {
-      if (i + 1 >= args.size()) {
-        error = name.rfind("--", 0) == 0
-                    ? "option " + name + " needs a value"
-                    : "unexpected argument '" + name + "' (see famprep --help)";
-        return FamprepParse::Error;
-      }
-      value = args[++i];
+    if (!take_option_value(args, i, w, error)) {
+      if (name.rfind("--", 0) != 0) error = "unexpected argument '" + name + "' (see famprep --help)";
+      return FamprepParse::Error;
     }
     std::string* text = nullptr;
     if (name == "--vcf")
@@ -144,28 +132,16 @@ FamprepParse parse_famprep_arguments(const std::vector<std::string>& args, Fampr
       continue;
     }
     if (name == "--max-unphased" || name == "--min-cm") {
-      double v = 0;
       const double hi = name == "--max-unphased" ? 1 : 1000;
-      if (!parse_real(value, v) || !std::isfinite(v) || v < 0 || v > hi) {
-        char range[32];
-        std::snprintf(range, sizeof range, "0 to %g", hi);
-        error = "option " + name + " needs a number from " + range + ", got '" + value + "'";
+      if (!option_number(w, 0, hi, name == "--max-unphased" ? s.max_unphased : s.finder.min_cm, error))
         return FamprepParse::Error;
-      }
-      (name == "--max-unphased" ? s.max_unphased : s.finder.min_cm) = v;
       continue;
     }
     bool known = false;
     for (const IntOption& o : kIntOptions) {
       if (name != o.name) continue;
       known = true;
-      int v = 0;
-      if (!parse_int(value, v) || v < o.lo || v > o.hi) {
-        error = "option " + name + " needs a whole number from " + std::to_string(o.lo) + " to " +
-                std::to_string(o.hi) + ", got '" + value + "'";
-        return FamprepParse::Error;
-      }
-      s.finder.*o.field = v;
+      if (!option_whole_number(w, o.lo, o.hi, s.finder.*o.field, error)) return FamprepParse::Error;
     }
     if (!known) {
       error = "unknown option '" + arg + "' (see famprep --help)";

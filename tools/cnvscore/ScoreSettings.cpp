@@ -4,6 +4,7 @@
 
 #include "CnvRecords.h"
 #include "Score.h"
+#include "OptionWords.h"
 #include "TextFile.h"
 
 namespace cnvscore {
@@ -32,27 +33,15 @@ std::string usage_text() {
 ParseResult parse_arguments(const std::vector<std::string>& args, ScoreSettings& s,
                             std::string& error) {
   for (size_t i = 0; i < args.size(); ++i) {
-    std::string name = args[i];
-    std::string value;
-    bool inline_value = false;
-    size_t eq = name.find('=');
-    if (name.rfind("--", 0) == 0 && eq != std::string::npos) {
-      value = name.substr(eq + 1);
-      name = name.substr(0, eq);
-      inline_value = true;
-    }
+    OptionWord w = split_option_word(args[i]);
+    const std::string& name = w.name;
+    const std::string& value = w.value;
     if (name == "-h" || name == "--help") return ParseResult::Help;
     if (name != "--calls" && name != "--truth" && name != "--min-markers") {
       error = "unknown option '" + args[i] + "' (see cnvscore --help)";
       return ParseResult::Error;
     }
-    if (!inline_value) {
-      if (i + 1 >= args.size()) {
-        error = "option " + name + " needs a value";
-        return ParseResult::Error;
-      }
-      value = args[++i];
-    }
+    if (!take_option_value(args, i, w, error)) return ParseResult::Error;
     if (name == "--min-markers") {
       if (!parse_int(value, s.min_markers) || s.min_markers < 1) {
         error = "option --min-markers needs a whole number of at least 1, got '" + value + "'";

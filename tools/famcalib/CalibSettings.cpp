@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "OptionWords.h"
 #include "TextFile.h"
 
 namespace famcalib {
@@ -150,39 +151,17 @@ const PathOption kPathOptions[] = {
 ParseResult parse_arguments(const std::vector<std::string>& args, CalibSettings& s,
                             std::string& error) {
   for (size_t i = 0; i < args.size(); ++i) {
-    std::string name = args[i];
-    std::string value;
-    bool has_inline_value = false;
-    if (name.rfind("--", 0) == 0) {
-      const size_t eq = name.find('=');
-      if (eq != std::string::npos) {
-        value = name.substr(eq + 1);
-        name = name.substr(0, eq);
-        has_inline_value = true;
-      }
-    }
+    OptionWord w = split_option_word(args[i]);
+    const std::string& name = w.name;
+    const std::string& value = w.value;
     if (name == "-h" || name == "--help") return ParseResult::Help;
-    auto take_value = [&]() -> bool {
-      if (has_inline_value) return true;
-      if (i + 1 >= args.size()) {
-        error = "option " + name + " needs a value";
-        return false;
-      }
-      value = args[++i];
-      return true;
-    };
+    auto take_value = [&]() { return take_option_value(args, i, w, error); };
     bool known = false;
     for (const IntOption& opt : kIntOptions) {
       if (name != opt.name) continue;
       known = true;
-      if (!take_value()) return ParseResult::Error;
-      int v = 0;
-      if (!parse_int(value, v) || v < opt.lo || v > opt.hi) {
-        error = "option " + name + " needs a whole number from " + std::to_string(opt.lo) + " to " +
-                std::to_string(opt.hi) + ", got '" + value + "'";
+      if (!take_value() || !option_whole_number(w, opt.lo, opt.hi, s.*opt.field, error))
         return ParseResult::Error;
-      }
-      s.*opt.field = v;
     }
     for (const PathOption& opt : kPathOptions) {
       if (name != opt.name) continue;

@@ -1,9 +1,8 @@
 #include "SimSettings.h"
 
 #include <charconv>
-#include <cmath>
-#include <cstdio>
 
+#include "OptionWords.h"
 #include "TextFile.h"
 
 namespace famsim {
@@ -130,20 +129,12 @@ bool valid_family_id(const std::string& id) {
 ParseResult parse_arguments(const std::vector<std::string>& args, SimSettings& s,
                             std::string& error) {
   for (size_t i = 0; i < args.size(); ++i) {
-    std::string name = args[i];
-    std::string value;
-    bool has_inline_value = false;
-    if (name.rfind("--", 0) == 0) {
-      size_t eq = name.find('=');
-      if (eq != std::string::npos) {
-        value = name.substr(eq + 1);
-        name = name.substr(0, eq);
-        has_inline_value = true;
-      }
-    }
+    OptionWord w = split_option_word(args[i]);
+    const std::string& name = w.name;
+    const std::string& value = w.value;
     if (name == "-h" || name == "--help") return ParseResult::Help;
     if (name == "--pfb-title" || name == "--vendor-layout") {
-      if (has_inline_value) {
+      if (w.has_value) {
         error = "option " + name + " takes no value";
         return ParseResult::Error;
       }
@@ -151,47 +142,26 @@ ParseResult parse_arguments(const std::vector<std::string>& args, SimSettings& s
       continue;
     }
     if (name == "--vcf" || name == "--vcf-chr-prefix") {
-      if (has_inline_value) {
+      if (w.has_value) {
         error = "option " + name + " takes no value";
         return ParseResult::Error;
       }
       (name == "--vcf" ? s.vcf : s.vcf_chr_prefix) = true;
       continue;
     }
-    auto take_value = [&]() -> bool {
-      if (has_inline_value) return true;
-      if (i + 1 >= args.size()) {
-        error = "option " + name + " needs a value";
-        return false;
-      }
-      value = args[++i];
-      return true;
-    };
+    auto take_value = [&]() { return take_option_value(args, i, w, error); };
     bool known = false;
     for (const auto& opt : kIntOptions) {
       if (name != opt.name) continue;
       known = true;
-      if (!take_value()) return ParseResult::Error;
-      int v = 0;
-      if (!parse_int(value, v) || v < opt.lo || v > opt.hi) {
-        error = "option " + name + " needs a whole number from " + std::to_string(opt.lo) +
-                " to " + std::to_string(opt.hi) + ", got '" + value + "'";
+      if (!take_value() || !option_whole_number(w, opt.lo, opt.hi, s.*opt.field, error))
         return ParseResult::Error;
-      }
-      s.*opt.field = v;
     }
     for (const auto& opt : kRealOptions) {
       if (name != opt.name) continue;
       known = true;
-      if (!take_value()) return ParseResult::Error;
-      double v = 0;
-      if (!parse_real(value, v) || !std::isfinite(v) || v < opt.lo || v > opt.hi) {
-        char range[64];
-        std::snprintf(range, sizeof range, "%g to %g", opt.lo, opt.hi);
-        error = "option " + name + " needs a number from " + range + ", got '" + value + "'";
+      if (!take_value() || !option_number(w, opt.lo, opt.hi, s.*opt.field, error))
         return ParseResult::Error;
-      }
-      s.*opt.field = v;
     }
     if (known) continue;
     if (name == "--seed") {
