@@ -39,15 +39,14 @@ bool read_records(const std::string& path, std::string& error, Take take) {
   });
 }
 
-bool check_span(const Record& r, int member, int first, int last, int first_pos, int last_pos,
-                std::string& error) {
-  if (member < 1 || member > 1000) {
-    error = r.where() + ": member " + std::to_string(member) + " is not a file-list position";
+bool check_span(const Record& r, const TruthSpan& t, std::string& error) {
+  if (t.member < 1 || t.member > 1000) {
+    error = r.where() + ": member " + std::to_string(t.member) + " is not a file-list position";
     return false;
   }
-  if (last < first || last_pos < first_pos) {
-    error = r.where() + ": last " + (last < first ? "marker" : "position") +
-            " lies before first " + (last < first ? "marker" : "position");
+  if (t.last < t.first || t.last_pos < t.first_pos) {
+    const char* what = t.last < t.first ? "marker" : "position";
+    error = r.where() + ": last " + what + " lies before first " + what;
     return false;
   }
   return true;
@@ -70,7 +69,7 @@ bool read_truth_cnv_file(const std::string& path, std::vector<TruthCnvLine>& out
     if (!r.ints({{0, &t.member}, {2, &t.chr}, {3, &t.first}, {4, &t.last}, {5, &t.markers},
                  {6, &t.first_pos}, {7, &t.last_pos}, {10, &t.cn}, {12, &t.founder_hap}},
                 error) ||
-        !check_span(r, t.member, t.first, t.last, t.first_pos, t.last_pos, error))
+        !check_span(r, t, error))
       return false;
     if (t.cn < 0 || t.cn > 4 || t.cn == 2) {
       error = r.where() + ": copy number " + std::to_string(t.cn) +
@@ -109,7 +108,7 @@ bool read_truth_haplotypes_file(const std::string& path, std::vector<TruthStretc
     if (!r.ints({{0, &s.member}, {2, &s.chr}, {3, &s.first}, {4, &s.last}, {5, &s.first_pos},
                  {6, &s.last_pos}, {9, &s.paternal}, {10, &s.maternal}},
                 error) ||
-        !check_span(r, s.member, s.first, s.last, s.first_pos, s.last_pos, error))
+        !check_span(r, s, error))
       return false;
     if ((s.paternal != 1 && s.paternal != 2) || (s.maternal != 3 && s.maternal != 4)) {
       error = r.where() + ": founder haplotypes " + std::to_string(s.paternal) + " and " +

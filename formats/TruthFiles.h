@@ -15,30 +15,26 @@
 #include <string>
 #include <vector>
 
-struct TruthCnvLine {
+// The fields both files give for a member's stretch of markers.
+struct TruthSpan {
   long line = 0;
   int member = 0;
   std::string id;
   int chr = 0;
   int first = 0;
   int last = 0;
-  int markers = 0;
   int first_pos = 0;
   int last_pos = 0;
+};
+
+struct TruthCnvLine : TruthSpan {
+  int markers = 0;
   int cn = 2;             // 0, 1, 3 or 4
   bool denovo = false;    // origin "denovo" (else "inherited")
   int founder_hap = 0;    // 1..4 for inherited CNVs, 0 for de novo ones
 };
 
-struct TruthStretchLine {
-  long line = 0;
-  int member = 0;
-  std::string id;
-  int chr = 0;
-  int first = 0;
-  int last = 0;
-  int first_pos = 0;
-  int last_pos = 0;
+struct TruthStretchLine : TruthSpan {
   int paternal = 0;  // 1 or 2
   int maternal = 0;  // 3 or 4
 };
