@@ -87,6 +87,14 @@ die_after_log() {
   fi
   die "$2"
 }
+# run_logged LOG FAILURE COMMAND...: runs COMMAND with its output in LOG; when
+# it fails, shows the log's end and stops with "FAILURE with exit status N".
+run_logged() {
+  local log=$1 failure=$2 status=0
+  shift 2
+  "$@" >"$log" 2>&1 || status=$?
+  [[ $status -eq 0 ]] || die_after_log "$log" "$failure with exit status $status"
+}
 
 bin_dir=$script_dir
 velmora="" orvane="" trelvo=""
@@ -326,11 +334,8 @@ for c in $chromosomes; do
   log="logs/velmora_chr$c.log"
   rm -f "$part"
   say "velmora: chromosome $c -> $part (log $log)"
-  status=0
-  "$velmora" "chr$c.map" "chr$c.ped" "chr$c.match" "$family" "$filelist" "$part" >"$log" 2>&1 || status=$?
-  if [[ $status -ne 0 ]]; then
-    die_after_log "$log" "velmora failed on chromosome $c with exit status $status"
-  fi
+  run_logged "$log" "velmora failed on chromosome $c" \
+    "$velmora" "chr$c.map" "chr$c.ped" "chr$c.match" "$family" "$filelist" "$part"
   if [[ ! -s $part ]]; then
     die_after_log "$log" "velmora wrote no share list for chromosome $c ($part is missing or empty)"
   fi
@@ -356,11 +361,7 @@ log="logs/trelvo.log"
 # shellcheck disable=SC2086 # the extra options are meant to split into words
 set -- -share "$share" -filelist "$filelist" -parafile "$parafile" -outfile "$outfile" $trelvo_args
 say "trelvo $* (log $log)"
-status=0
-"$trelvo" "$@" >"$log" 2>&1 || status=$?
-if [[ $status -ne 0 ]]; then
-  die_after_log "$log" "trelvo failed with exit status $status"
-fi
+run_logged "$log" "trelvo failed" "$trelvo" "$@"
 if [[ ! -s $share.SHTemp ]]; then
   die_after_log "$log" "orvane left no share index file $share.SHTemp"
 fi
@@ -401,9 +402,7 @@ if [[ $do_export -eq 1 || $do_plots -eq 1 ]]; then
       --bed "$stem.bed" --rawcnv "$stem.rawcnv" "${more[@]}"
     for w in "${trelvo_words[@]}"; do [[ $w == -allnames ]] && set -- "$@" --allnames; done
     say "famexport $* (log $log)"
-    status=0
-    "$famexport" "$@" >"$log" 2>&1 || status=$?
-    [[ $status -eq 0 ]] || die_after_log "$log" "famexport failed with exit status $status"
+    run_logged "$log" "famexport failed" "$famexport" "$@"
     say "exports: $PWD/$stem.vcf.gz, $stem.bed, $stem.rawcnv"
   fi
   if [[ $do_plots -eq 1 ]]; then
@@ -412,9 +411,7 @@ if [[ $do_export -eq 1 || $do_plots -eq 1 ]]; then
       --family "$family" --out "$plots_dir"
     for w in "${trelvo_words[@]}"; do [[ $w == -allnames ]] && set -- "$@" --allnames; done
     say "famplot $* (log $log)"
-    status=0
-    "$famplot" "$@" >"$log" 2>&1 || status=$?
-    [[ $status -eq 0 ]] || die_after_log "$log" "famplot failed with exit status $status"
+    run_logged "$log" "famplot failed" "$famplot" "$@"
     say "pictures: $PWD/$plots_dir"
   fi
 fi
