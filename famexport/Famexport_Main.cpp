@@ -81,7 +81,7 @@ int run_famexport(const ExportSettings& s) {
       !apply_members_file(members_path, members, error))
     return fail(error);
 
-  const std::vector<FamilyCnv> cnvs = family_cnvs(calls.lines, s.keep_pieces);
+  const std::vector<events::FamilyCnv> cnvs = events::family_cnvs(calls.lines, s.keep_pieces);
   std::vector<int> contigs;
   for (int c = 1; c <= 22; ++c)
     if (!map.chr[c].names.empty()) contigs.push_back(c);

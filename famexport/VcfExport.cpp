@@ -75,17 +75,17 @@ std::unique_ptr<bcf_hdr_t, HeaderFree> make_header(const ExportSettings& s,
   return hdr;
 }
 
-std::string origin_field(const std::vector<Origin>& origins) {
+std::string origin_field(const std::vector<events::Origin>& origins) {
   std::string out;
-  for (Origin o : origins) {
+  for (events::Origin o : origins) {
     if (!out.empty()) out += '+';
-    out += origin_name(o);
+    out += events::origin_name(o);
   }
   return out;
 }
 
 // Fills rec from cnv; false when htslib refuses a field.
-bool fill_record(const ExportSettings& s, bcf_hdr_t* hdr, const FamilyCnv& cnv,
+bool fill_record(const ExportSettings& s, bcf_hdr_t* hdr, const events::FamilyCnv& cnv,
                  const std::vector<Member>& members, bcf1_t* rec) {
   const std::string chrom = s.chr_prefix + std::to_string(cnv.chr);
   rec->rid = bcf_hdr_name2id(hdr, chrom.c_str());
@@ -110,12 +110,12 @@ bool fill_record(const ExportSettings& s, bcf_hdr_t* hdr, const FamilyCnv& cnv,
   ok |= bcf_update_info_int32(hdr, rec, "SCORE", &score, 1);
   if (!cnv.origin.empty()) {
     std::string origin;
-    for (const std::vector<Origin>& o : cnv.origin) origin += (origin.empty() ? "" : ",") + origin_field(o);
+    for (const std::vector<events::Origin>& o : cnv.origin) origin += (origin.empty() ? "" : ",") + origin_field(o);
     ok |= bcf_update_info_string(hdr, rec, "ORIGIN", origin.c_str());
   }
   if (cnv.pieces.size() > 1) {
     std::string pieces;
-    for (const Piece& p : cnv.pieces)
+    for (const events::Piece& p : cnv.pieces)
       pieces += (pieces.empty() ? "" : ",") + std::to_string(p.first_pos) + "-" +
                 std::to_string(p.last_pos);
     ok |= bcf_update_info_string(hdr, rec, "PIECES", pieces.c_str());
@@ -148,7 +148,7 @@ bool fill_record(const ExportSettings& s, bcf_hdr_t* hdr, const FamilyCnv& cnv,
 
 }  // namespace
 
-const char* sv_type(const FamilyCnv& cnv) {
+const char* sv_type(const events::FamilyCnv& cnv) {
   bool loss = false, gain = false;
   for (int c : cnv.cn) {
     loss = loss || c < 2;
@@ -164,7 +164,7 @@ void cn_genotype(int cn, int& allele1, int& allele2) {
   allele2 = cn == 2 ? 0 : 1;
 }
 
-bool write_vcf(const ExportSettings& s, const std::vector<FamilyCnv>& cnvs,
+bool write_vcf(const ExportSettings& s, const std::vector<events::FamilyCnv>& cnvs,
                const std::vector<Member>& members, const std::vector<int>& contigs,
                StagedFile& out, StagedFile& index, std::string& error) {
   const bool bgzip = ends_with(s.vcf_path, ".gz");
@@ -180,7 +180,7 @@ bool write_vcf(const ExportSettings& s, const std::vector<FamilyCnv>& cnvs,
     if (!fp) return fail("cannot be written");
     if (bcf_hdr_write(fp.get(), hdr.get()) != 0) return fail("the header could not be written");
     std::unique_ptr<bcf1_t, RecordFree> rec(bcf_init());
-    for (const FamilyCnv& cnv : cnvs) {
+    for (const events::FamilyCnv& cnv : cnvs) {
       bcf_clear(rec.get());
       rec->n_sample = static_cast<uint32_t>(members.size());
       if (!fill_record(s, hdr.get(), cnv, members, rec.get()))
