@@ -9,6 +9,12 @@
 #   2. the per-chromosome share lists joined into one share list;
 #   3. trelvo -share SHARE -filelist FILELIST -parafile PARAFILE -outfile OUT,
 #      which runs the orvane beside it itself;
+#   3b. a second sharing pass (unless --one-pass): the family's own losses of
+#      step 3 mislead the sharing (a lost copy shows as the other allele
+#      twice), so their stretches are written to sharing_exclude.bed, famprep
+#      (with --vcf) and velmora run again on the chromosomes that have any,
+#      leaving those genotypes out, and trelvo calls again; the first pass's
+#      calls stay in OUT without .txt plus .pass1.txt;
 #   4. famexport: the calls as VCF, BED and rawcnv beside them, and with
 #      --plots famplot's pictures of every call.
 #
@@ -45,6 +51,10 @@ options:
   --share FILE        joined share list to write (default: share.txt)
   --outfile FILE      CNV calls to write (default: cnv_calls.txt)
   --trelvo-args ARGS  further trelvo options, e.g. "-lam 8 -PI 0.001"
+  --one-pass          infer the sharing once, without the second pass around
+                      the family's own CNVs
+  --exclude-flank N   markers added on each side of a first-pass CNV whose
+                      genotypes the second pass leaves out (default 10)
   --famexport PATH    famexport program (default: DIR/famexport; when it is not
                       there and not named, no exports are written)
   --export-args ARGS  further famexport options, e.g. "--min-score 5000000"
@@ -111,6 +121,7 @@ famplot="" do_plots=0 plots_dir=plots
 vcf="" fam="" fam_id="" ibd="" match="" famprep=""
 calibrate=0
 calibrate_args=""
+two_pass=1 exclude_flank=10
 famcalib=""
 
 need_value() { [[ $# -ge 2 ]] || die "option $1 needs a value (see --help)"; }
@@ -128,6 +139,8 @@ while [[ $# -gt 0 ]]; do
     --share) need_value "$@"; share=$2; shift 2 ;;
     --outfile) need_value "$@"; outfile=$2; shift 2 ;;
     --trelvo-args) need_value "$@"; trelvo_args=$2; shift 2 ;;
+    --one-pass) two_pass=0; shift ;;
+    --exclude-flank) need_value "$@"; exclude_flank=$2; shift 2 ;;
     --famexport) need_value "$@"; famexport=$2; famexport_named=1; shift 2 ;;
     --export-args) need_value "$@"; export_args=$2; shift 2 ;;
     --no-export) do_export=0; shift ;;
@@ -148,6 +161,8 @@ while [[ $# -gt 0 ]]; do
     *) die "unknown option '$1' (see --help)" ;;
   esac
 done
+
+[[ $exclude_flank =~ ^[0-9]+$ && ${#exclude_flank} -le 6 ]] || die "--exclude-flank needs a whole number of markers, got '$exclude_flank'"
 
 # Programs as absolute paths: the pipeline changes into the working directory.
 absolute() {
@@ -195,6 +210,27 @@ fi
 cd "$workdir"
 say "working directory $PWD"
 
+# run_famprep PASS CHROMOSOMES [FAMPREP OPTIONS...]: famprep into the working
+# directory (log logs/famprep$PASS.log); sets written to the chromosomes it
+# wrote.
+run_famprep() {
+  local pass=$1 chroms=$2 log="logs/famprep$1.log" status=0
+  shift 2
+  local args=(--vcf "$vcf" --fam "$fam" --out .)
+  [[ -z $fam_id ]] || args+=(--family "$fam_id")
+  [[ -z $ibd ]] || args+=(--ibd "$ibd")
+  [[ -z $match ]] || args+=(--match "$match")
+  [[ -z $chroms ]] || args+=(--chromosomes "${chroms// /,}")
+  args+=("$@")
+  mkdir -p logs
+  say "famprep${pass:+ (${pass#_})}: $vcf -> $PWD (log $log)"
+  written=$("$famprep" "${args[@]}" 2>"$log") || status=$?
+  if [[ $status -ne 0 ]]; then
+    die_after_log "$log" "famprep failed with exit status $status"
+  fi
+  [[ -n ${written// /} ]] || die_after_log "$log" "famprep reported no chromosome written"
+}
+
 # Step 0 (with --vcf): famprep writes velmora's per-chromosome inputs and
 # family.txt into the working directory; it prints the chromosomes written.
 if [[ -n $vcf ]]; then
@@ -204,20 +240,7 @@ if [[ -n $vcf ]]; then
   [[ -n $famprep ]] || famprep="$bin_dir/famprep"
   [[ $famprep == /* ]] || famprep="$OLDPWD/$famprep"
   [[ -f $famprep && -x $famprep ]] || die "program $famprep not found or not executable (use --bin DIR or --famprep)"
-  famprep_args=(--vcf "$vcf" --fam "$fam" --out .)
-  [[ -z $fam_id ]] || famprep_args+=(--family "$fam_id")
-  [[ -z $ibd ]] || famprep_args+=(--ibd "$ibd")
-  [[ -z $match ]] || famprep_args+=(--match "$match")
-  [[ -z $chromosomes ]] || famprep_args+=(--chromosomes "${chromosomes// /,}")
-  mkdir -p logs
-  log="logs/famprep.log"
-  say "famprep: $vcf -> $PWD (log $log)"
-  status=0
-  written=$("$famprep" "${famprep_args[@]}" 2>"$log") || status=$?
-  if [[ $status -ne 0 ]]; then
-    die_after_log "$log" "famprep failed with exit status $status"
-  fi
-  [[ -n ${written// /} ]] || die_after_log "$log" "famprep reported no chromosome written"
+  run_famprep "" "$chromosomes"
   # Only what this run wrote: older chrC files in the folder are not used.
   chromosomes=$written
   say "famprep: done, chromosomes $chromosomes"
@@ -327,54 +350,108 @@ if [[ $calibrate -eq 1 ]]; then
 fi
 # --- end of calibration ------------------------------------------------------
 
-# Step 1: velmora per chromosome.
-share_parts=()
-for c in $chromosomes; do
-  part="share_chr$c.txt"
-  log="logs/velmora_chr$c.log"
-  rm -f "$part"
-  say "velmora: chromosome $c -> $part (log $log)"
-  run_logged "$log" "velmora failed on chromosome $c" \
-    "$velmora" "chr$c.map" "chr$c.ped" "chr$c.match" "$family" "$filelist" "$part"
-  if [[ ! -s $part ]]; then
-    die_after_log "$log" "velmora wrote no share list for chromosome $c ($part is missing or empty)"
-  fi
-  # One label pair per file-list member on every line, or trelvo would read
-  # the members out of step.
-  bad=$(awk -v want="$expected_fields" 'NF != want { print NR ": " NF " fields"; exit }' "$part")
-  if [[ -n $bad ]]; then
-    die_after_log "$log" "$part line $bad, expected $expected_fields (chromosome, two SNPs, a label pair for each of $members members); some member's haplotypes were not inferred"
-  fi
-  say "velmora: chromosome $c done, $(wc -l < "$part") share segments"
-  share_parts+=("$part")
-done
+# run_velmora PASS CHROMOSOMES [VELMORA OPTIONS...]: velmora (six-argument
+# form) for each chromosome into share_chrC.txt (log logs/velmora_chrC$PASS.log).
+run_velmora() {
+  local pass=$1 chroms=$2 c part log bad
+  shift 2
+  for c in $chroms; do
+    part="share_chr$c.txt"
+    log="logs/velmora_chr$c$pass.log"
+    rm -f "$part"
+    say "velmora${pass:+ (${pass#_})}: chromosome $c -> $part (log $log)"
+    run_logged "$log" "velmora failed on chromosome $c" \
+      "$velmora" "$@" "chr$c.map" "chr$c.ped" "chr$c.match" "$family" "$filelist" "$part"
+    if [[ ! -s $part ]]; then
+      die_after_log "$log" "velmora wrote no share list for chromosome $c ($part is missing or empty)"
+    fi
+    # One label pair per file-list member on every line, or trelvo would read
+    # the members out of step.
+    bad=$(awk -v want="$expected_fields" 'NF != want { print NR ": " NF " fields"; exit }' "$part")
+    if [[ -n $bad ]]; then
+      die_after_log "$log" "$part line $bad, expected $expected_fields (chromosome, two SNPs, a label pair for each of $members members); some member's haplotypes were not inferred"
+    fi
+    say "velmora: chromosome $c done, $(wc -l < "$part") share segments"
+  done
+}
 
-# Step 2: one share list for the whole genome.
-cat "${share_parts[@]}" > "$share"
-[[ -s $share ]] || die "joined share list $share is empty"
-share_rows=$(wc -l < "$share")
-say "joined ${#share_parts[@]} share lists into $share ($share_rows segments)"
+# join_share_lists: step 2, one share list for the whole genome.
+join_share_lists() {
+  local parts=() c
+  for c in $chromosomes; do parts+=("share_chr$c.txt"); done
+  cat "${parts[@]}" > "$share"
+  [[ -s $share ]] || die "joined share list $share is empty"
+  share_rows=$(wc -l < "$share")
+  say "joined ${#parts[@]} share lists into $share ($share_rows segments)"
+}
 
-# Step 3: trelvo, which starts the orvane beside it to index the share list.
-rm -f "$share.SHTemp" "$outfile"
-log="logs/trelvo.log"
-# shellcheck disable=SC2086 # the extra options are meant to split into words
-set -- -share "$share" -filelist "$filelist" -parafile "$parafile" -outfile "$outfile" $trelvo_args
-say "trelvo $* (log $log)"
-run_logged "$log" "trelvo failed" "$trelvo" "$@"
-if [[ ! -s $share.SHTemp ]]; then
-  die_after_log "$log" "orvane left no share index file $share.SHTemp"
-fi
-index_rows=$(wc -l < "$share.SHTemp")
-[[ $index_rows -eq $share_rows ]] || die "share index file $share.SHTemp has $index_rows rows for $share_rows share segments"
-if grep -q "intensity data missing" "$log"; then
-  say "warning: trelvo found a member's intensity file missing (see $log)"
-fi
-if grep -q "Data quality is bad" "$log"; then
-  say "warning: trelvo set aside a sample of bad quality (see $log)"
-fi
-if [[ ! -e $outfile ]]; then
-  die_after_log "$log" "trelvo wrote no CNV output file $outfile"
+# run_trelvo PASS: step 3, trelvo with the joined share list (log
+# logs/trelvo$PASS.log); trelvo starts the orvane beside it to index it.
+run_trelvo() {
+  local pass=$1 log="logs/trelvo$1.log" index_rows
+  rm -f "$share.SHTemp" "$outfile"
+  # shellcheck disable=SC2086 # the extra options are meant to split into words
+  set -- -share "$share" -filelist "$filelist" -parafile "$parafile" -outfile "$outfile" $trelvo_args
+  say "trelvo${pass:+ (${pass#_})} $* (log $log)"
+  run_logged "$log" "trelvo failed" "$trelvo" "$@"
+  if [[ ! -s $share.SHTemp ]]; then
+    die_after_log "$log" "orvane left no share index file $share.SHTemp"
+  fi
+  index_rows=$(wc -l < "$share.SHTemp")
+  [[ $index_rows -eq $share_rows ]] || die "share index file $share.SHTemp has $index_rows rows for $share_rows share segments"
+  if grep -q "intensity data missing" "$log"; then
+    say "warning: trelvo found a member's intensity file missing (see $log)"
+  fi
+  if grep -q "Data quality is bad" "$log"; then
+    say "warning: trelvo set aside a sample of bad quality (see $log)"
+  fi
+  if [[ ! -e $outfile ]]; then
+    die_after_log "$log" "trelvo wrote no CNV output file $outfile"
+  fi
+  say "trelvo${pass:+ (${pass#_})}: $(wc -l < "$outfile") CNV segments in $outfile"
+}
+
+# Steps 1 to 3.
+run_velmora "" "$chromosomes"
+join_share_lists
+run_trelvo ""
+
+# Step 3b: the second sharing pass around the family's own CNVs. The
+# first pass's calls in which some member loses a copy (copy number 1 or 0)
+# become stretches whose genotypes famprep's finder and velmora leave out: a
+# lost copy shows as the other allele twice, none as a missing genotype, and
+# both mislead the genotype tests. Gains stay in: an array calls a
+# duplicated genotype as the two haplotypes show it, and leaving them out
+# only lost information (measured). Only the chromosomes with such a stretch
+# are inferred again; the others' share lists stay as they are.
+pass1_calls="${outfile%.txt}.pass1.txt"
+exclude_bed=sharing_exclude.bed
+rm -f "$pass1_calls" "$exclude_bed"
+if [[ $two_pass -eq 1 ]]; then
+  cp "$outfile" "$pass1_calls"
+  # Tab-separated calls lines of 17 + 2n fields: the copy numbers of the 2 + n
+  # members stand before the score.
+  awk -F'\t' -v OFS='\t' '$1 !~ /^#/ && NF >= 19 {
+      n = (NF - 17) / 2; loss = 0
+      for (k = 15 + n; k <= 16 + 2 * n; k++) if ($k + 0 < 2) loss = 1
+      if (loss) print $1, $5 - 1, $6
+    }' "$outfile" > "$exclude_bed"
+  redo=""
+  for c in $chromosomes; do
+    awk -v c="$c" '$1 == c { found = 1; exit } END { exit !found }' "$exclude_bed" && redo+="$c "
+  done
+  redo=${redo% }
+  if [[ -n $redo ]]; then
+    say "second pass: $(wc -l < "$exclude_bed") first-pass losses left out of the sharing on chromosomes $redo"
+    if [[ -n $vcf ]]; then
+      run_famprep _pass2 "$redo" --exclude "$exclude_bed" --exclude-flank "$exclude_flank"
+    fi
+    run_velmora _pass2 "$redo" -exclude "$exclude_bed" -flank "$exclude_flank"
+    join_share_lists
+    run_trelvo _pass2
+  else
+    say "second pass: no loss in the first pass, the sharing stays"
+  fi
 fi
 calls=$(wc -l < "$outfile")
 say "done: $calls CNV segments in $PWD/$outfile"
