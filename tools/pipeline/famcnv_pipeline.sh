@@ -411,6 +411,20 @@ run_trelvo() {
   say "trelvo${pass:+ (${pass#_})}: $(wc -l < "$outfile") CNV segments in $outfile"
 }
 
+# The marker map trelvo uses: named with -pfb, or one of three platforms.
+map=./configfile/Illumina.550k.pfb map_named=0
+read -r -a trelvo_words <<< "$trelvo_args"
+for ((i = 0; i + 1 < ${#trelvo_words[@]}; i++)); do
+  if [[ ${trelvo_words[i]} == -pfb ]]; then
+    map=${trelvo_words[i + 1]} map_named=1
+  elif [[ ${trelvo_words[i]} == -platform && $map_named -eq 0 ]]; then
+    case ${trelvo_words[i + 1]} in
+      1) map=./configfile/Illumina.610k.pfb ;;
+      2) map=./configfile/Illumina.660k.pfb ;;
+    esac
+  fi
+done
+
 # Steps 1 to 3.
 run_velmora "" "$chromosomes"
 join_share_lists
@@ -446,9 +460,42 @@ if [[ $two_pass -eq 1 ]]; then
     if [[ -n $vcf ]]; then
       run_famprep _pass2 "$redo" --exclude "$exclude_bed" --exclude-flank "$exclude_flank"
     fi
+    for c in $redo; do mv "share_chr$c.txt" "share_chr$c.pass1.tmp"; done
     run_velmora _pass2 "$redo" -exclude "$exclude_bed" -flank "$exclude_flank"
+    # trelvo calls each chromosome on its own (the samples' normalisation and
+    # quality are genome-wide and do not depend on the share list), so only
+    # the chromosomes whose sharing changed are called again.
+    changed=""
+    for c in $redo; do
+      cmp -s "share_chr$c.txt" "share_chr$c.pass1.tmp" || changed+="$c "
+      rm -f "share_chr$c.pass1.tmp"
+    done
+    changed=${changed% }
     join_share_lists
-    run_trelvo _pass2
+    if [[ -n $changed ]]; then
+      say "second pass: the sharing changed on chromosomes $changed; calling them again"
+      full_share=$share full_outfile=$outfile full_rows=$share_rows
+      share=share_pass2.txt outfile=cnv_calls_pass2.tmp
+      for c in $changed; do cat "share_chr$c.txt"; done > "$share"
+      share_rows=$(wc -l < "$share")
+      run_trelvo _pass2
+      for c in $chromosomes; do
+        if [[ " $changed " == *" $c "* ]]; then
+          awk -F'\t' -v c="$c" '$1 == c' "$outfile"
+        else
+          awk -F'\t' -v c="$c" '$1 == c' "$pass1_calls"
+        fi
+      done > "$full_outfile.tmp"
+      rm -f "$outfile" "$outfile.members.tsv" "$share" "$share.SHTemp"
+      share=$full_share outfile=$full_outfile share_rows=$full_rows
+      mv "$full_outfile.tmp" "$outfile"
+      # The share index file of the final share list, as trelvo makes it.
+      orvane_args=(-map "$map" -sha "$share" -out "$share.SHTemp")
+      for w in "${trelvo_words[@]}"; do [[ $w == -allnames ]] && orvane_args+=(-allnames); done
+      run_logged logs/orvane_pass2.log "orvane failed" "$orvane" "${orvane_args[@]}"
+    else
+      say "second pass: the sharing stays the same; so do the calls"
+    fi
   else
     say "second pass: no loss in the first pass, the sharing stays"
   fi
@@ -458,19 +505,6 @@ say "done: $calls CNV segments in $PWD/$outfile"
 
 # ---- Step 4: exports beside the calls, and the pictures (famexport, famplot).
 if [[ $do_export -eq 1 || $do_plots -eq 1 ]]; then
-  # The marker map trelvo used: named with -pfb, or one of three platforms.
-  map=./configfile/Illumina.550k.pfb map_named=0
-  read -r -a trelvo_words <<< "$trelvo_args"
-  for ((i = 0; i + 1 < ${#trelvo_words[@]}; i++)); do
-    if [[ ${trelvo_words[i]} == -pfb ]]; then
-      map=${trelvo_words[i + 1]} map_named=1
-    elif [[ ${trelvo_words[i]} == -platform && $map_named -eq 0 ]]; then
-      case ${trelvo_words[i + 1]} in
-        1) map=./configfile/Illumina.610k.pfb ;;
-        2) map=./configfile/Illumina.660k.pfb ;;
-      esac
-    fi
-  done
   stem=${outfile%.txt}
   if [[ $do_export -eq 1 ]]; then
     log="logs/famexport.log"
