@@ -9,6 +9,7 @@ import sys
 sys.path.insert(0, os.path.join(workflow.basedir, "scripts"))
 import sheets  # noqa: E402
 import cohort_summary  # noqa: E402
+import run_family  # noqa: E402
 
 CONFIG_KEYS = ("samples", "families", "fam", "pfb", "parameters", "chromosomes",
                "trelvo_options", "threads", "bin", "outdir", "mem_mb")
@@ -95,10 +96,14 @@ def read_settings():
     for key in ("pfb", "parameters", "samples", "families"):
         if s[key] and not os.path.isfile(s[key]):
             problems.append(f"{key}: {s[key]} does not exist")
-    for prog in ("velmora", "orvane", "trelvo"):
+    # The family's chain is the pipeline script's; the cohort's tables are
+    # made from famexport's VCFs.
+    for prog in ("velmora", "orvane", "trelvo", "famexport"):
         path = os.path.join(s["bin"], prog)
         if not os.access(path, os.X_OK):
             problems.append(f"{path} is missing; build the programs (cmake --build build) or set 'bin'")
+    if not os.path.isfile(run_family.pipeline_script(s["bin"])):
+        problems.append(f"no pipeline script {run_family.pipeline_script(s['bin'])}")
     if problems:
         stop(problems)
     return s
@@ -119,11 +124,6 @@ if _reserved:
     stop([f"family ID {f} is the name of a cohort file in {OUTDIR}" for f in _reserved])
 if any(f.form == "vcf" for f in FAMILIES.values()) and not os.access(os.path.join(SETTINGS["bin"], "famprep"), os.X_OK):
     stop([f"{os.path.join(SETTINGS['bin'], 'famprep')} is missing; the families with a VCF need it"])
-# Without famexport (a build without htslib) the calls are made, but no VCF or BED.
-EXPORT = os.access(os.path.join(SETTINGS["bin"], "famexport"), os.X_OK)
-if not EXPORT:
-    print(f"cohort: warning: {os.path.join(SETTINGS['bin'], 'famexport')} is missing: no calls.vcf.gz, "
-          "calls.bed or cohort.vcf.gz is written", file=sys.stderr)
 
 wildcard_constraints:
     family=sheets.FAMILY_ID.pattern[1:-1],
@@ -168,7 +168,7 @@ def family_job(family):
         "filelist": filelist, "members": len(fam.members),
         "chromosomes": SETTINGS["chromosomes"], "pfb": SETTINGS["pfb"],
         "parameters": SETTINGS["parameters"], "trelvo_options": SETTINGS["trelvo_options"],
-        "bin": SETTINGS["bin"], "export": EXPORT,
+        "bin": SETTINGS["bin"],
     }
 
 
@@ -199,10 +199,8 @@ def status_files():
 
 
 def cohort_targets():
-    targets = [os.path.join(OUTDIR, "summary.tsv"), os.path.join(OUTDIR, "cohort.calls.tsv")]
-    if EXPORT:
-        targets.append(os.path.join(OUTDIR, "cohort.vcf.gz"))
-    return targets
+    return [os.path.join(OUTDIR, "summary.tsv"), os.path.join(OUTDIR, "cohort.calls.tsv"),
+            os.path.join(OUTDIR, "cohort.vcf.gz")]
 
 
 def finish_run(run_failed):
