@@ -107,7 +107,8 @@ die() {
   if [[ -n $failure_file ]]; then
     local log=$current_log
     [[ -z $log || $log == /* ]] || log="$PWD/$log"
-    printf '%s\t%s\t%s\n' "$current_step" "$log" "$(echo "$*" | tr '\t\n' '  ')" > "$failure_file" || true
+    local message="$*"
+    printf '%s\t%s\t%s\n' "$current_step" "$log" "${message//[$'\t\n']/ }" > "$failure_file" || true
   fi
   exit 1
 }
