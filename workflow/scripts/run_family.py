@@ -29,7 +29,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import familyfiles  # noqa: E402
 
 RESULTS = ("calls.txt", "calls.txt.members.tsv", "calls.vcf.gz", "calls.vcf.gz.tbi", "calls.vcf.gz.csi",
-           "calls.bed", "calls.rawcnv")
+           "calls.bed", "calls.rawcnv", "calls.txt.checks.tsv")
 # trelvo looks for the marker map of its platform here unless it is given -pfb.
 PLATFORM_MAPS = ("Illumina.550k.pfb", "Illumina.610k.pfb", "Illumina.660k.pfb")
 PIPELINE = "famcnv_pipeline.sh"
