@@ -26,6 +26,12 @@ std::string usage_text() {
       "  --denovo N         de novo CNVs per child over the genome (default 2)\n"
       "  --min-cnv N        shortest CNV in markers (default 5)\n"
       "  --max-cnv N        longest CNV in markers (default 400)\n"
+      "  --common-cnv C:FIRST-LAST:CN[:HAP]\n"
+      "                     also place a CNV at markers FIRST..LAST (1-based) of chromosome C\n"
+      "                     on founder haplotype HAP (1-2 father, 3-4 mother; default 1),\n"
+      "                     CN 1 (lost) or 3 (doubled); repeatable. The drawn inherited CNVs\n"
+      "                     keep clear of it, so families simulated with other seeds can\n"
+      "                     share one CNV (a cohort's common CNVs)\n"
       "  --noise F          factor on every LRR and BAF spread, 0.1 to 5 (default 1)\n"
       "  --baf-noise F      factor on the BAF spreads alone, 0.1 to 5 (default: --noise)\n"
       "  --missing F        share of each sample's markers written as NaN, 0 to 0.5\n"
@@ -117,6 +123,30 @@ const RealOption kRealOptions[] = {
     {"--switch-error-mb", &SimSettings::switch_error_mb, 0, 1000},
 };
 
+// A whole number in 1..hi taking all of text.
+bool whole_in(const std::string& text, int hi, int& out) {
+  auto res = std::from_chars(text.data(), text.data() + text.size(), out);
+  return !text.empty() && res.ec == std::errc() && res.ptr == text.data() + text.size() && out >= 1 &&
+         out <= hi;
+}
+
+// CHR:FIRST-LAST:CN[:HAP]
+bool parse_placed_cnv(const std::string& value, PlacedCnv& c) {
+  std::vector<std::string> parts;
+  size_t at = 0;
+  for (size_t colon; (colon = value.find(':', at)) != std::string::npos; at = colon + 1)
+    parts.push_back(value.substr(at, colon - at));
+  parts.push_back(value.substr(at));
+  if (parts.size() != 3 && parts.size() != 4) return false;
+  const size_t dash = parts[1].find('-');
+  if (dash == std::string::npos) return false;
+  if (!whole_in(parts[0], 22, c.chr) || !whole_in(parts[1].substr(0, dash), 100000, c.first) ||
+      !whole_in(parts[1].substr(dash + 1), 100000, c.last) || c.last < c.first ||
+      !whole_in(parts[2], 3, c.cn) || (c.cn != 1 && c.cn != 3))
+    return false;
+  return parts.size() == 3 || whole_in(parts[3], 4, c.haplotype);
+}
+
 bool valid_family_id(const std::string& id) {
   if (id.empty() || id == "0") return false;
   for (char c : id)
@@ -174,6 +204,15 @@ ParseResult parse_arguments(const std::vector<std::string>& args, SimSettings& s
         return ParseResult::Error;
       }
       s.seed = v;
+    } else if (name == "--common-cnv") {
+      if (!take_value()) return ParseResult::Error;
+      PlacedCnv c;
+      if (!parse_placed_cnv(value, c)) {
+        error = "option --common-cnv needs CHR:FIRST-LAST:CN[:HAP] (CN 1 or 3, HAP 1 to 4), got '" +
+                value + "'";
+        return ParseResult::Error;
+      }
+      s.placed.push_back(c);
     } else if (name == "--out") {
       if (!take_value()) return ParseResult::Error;
       if (value.empty()) {
@@ -191,6 +230,14 @@ ParseResult parse_arguments(const std::vector<std::string>& args, SimSettings& s
       s.family_id = value;
     } else {
       error = "unknown option '" + args[i] + "' (see famsim --help)";
+      return ParseResult::Error;
+    }
+  }
+  for (const PlacedCnv& c : s.placed) {
+    if (c.chr > s.chromosomes || c.last > s.markers) {
+      error = "option --common-cnv: markers " + std::to_string(c.first) + "-" + std::to_string(c.last) +
+              " of chromosome " + std::to_string(c.chr) + " are not among the " +
+              std::to_string(s.chromosomes) + " chromosomes of " + std::to_string(s.markers) + " markers";
       return ParseResult::Error;
     }
   }

@@ -8,6 +8,16 @@
 
 namespace famsim {
 
+// A CNV placed at given markers on a founder haplotype (--common-cnv), so that
+// families simulated apart can carry the same CNV.
+struct PlacedCnv {
+  int chr = 1;        // chromosome number
+  int first = 1;      // 1-based marker indices within the chromosome
+  int last = 1;
+  int cn = 1;         // copy number of its carriers: 1 (haplotype lost) or 3 (doubled)
+  int haplotype = 1;  // founder haplotype 1..4 (1-2 the father's, 3-4 the mother's)
+};
+
 struct SimSettings {
   uint64_t seed = 1;
   int children = 2;            // 1 to 9
@@ -35,6 +45,7 @@ struct SimSettings {
   bool vcf_chr_prefix = false;  // contigs "chr1".. instead of "1"..
   double switch_error_mb = 0;   // mean distance of phase switch errors in the VCF (0: none)
   bool vendor_layout = false;  // write the marker map and intensity files as real exports do
+  std::vector<PlacedCnv> placed;  // --common-cnv, placed before the drawn inherited CNVs
 
   // The factor on the BAF spreads: baf_noise when given, else noise.
   double baf_factor() const { return baf_noise >= 0 ? baf_noise : noise; }

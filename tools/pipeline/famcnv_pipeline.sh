@@ -13,8 +13,9 @@
 #      step 3 mislead the sharing (a lost copy shows as the other allele
 #      twice), so their stretches are written to sharing_exclude.bed, famprep
 #      (with --vcf) and velmora run again on the chromosomes that have any,
-#      leaving those genotypes out, and trelvo calls again; the first pass's
-#      calls stay in OUT without .txt plus .pass1.txt;
+#      leaving those genotypes out, and trelvo calls again the chromosomes
+#      whose share list changed; the first pass's calls stay in OUT without
+#      .txt plus .pass1.txt;
 #   4. famexport: the calls as VCF, BED and rawcnv beside them, and with
 #      --plots famplot's pictures of every call.
 #
@@ -22,14 +23,18 @@
 # under logs/. The pipeline stops with a message and a non-zero exit status
 # when a program ends with a non-zero status or leaves no usable output; the
 # programs' messages are for the user to read, not for the pipeline to judge.
+#
+# Each step is one function (step_famprep, step_calibrate, step_velmora,
+# step_join_shares, step_trelvo, step_second_pass, step_export, step_plots); main() at the end
+# runs them in order. begin_step names the step and log that a failure is
+# reported against (in --failure-file, for the cohort workflow).
 set -euo pipefail
-
 prog=famcnv_pipeline
 script_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 usage() {
   cat <<USAGE
-usage: famcnv_pipeline.sh [options]
+usage: famcnv_pipeline.sh [options] [-- TRELVO-WORDS...]
 Runs velmora for every chromosome, joins the share lists and runs trelvo, in one
 working directory laid out as famsim writes it.
 
@@ -50,11 +55,21 @@ options:
                       share/famcnv/illumina_parameters.txt beside bin/)
   --share FILE        joined share list to write (default: share.txt)
   --outfile FILE      CNV calls to write (default: cnv_calls.txt)
-  --trelvo-args ARGS  further trelvo options, e.g. "-lam 8 -PI 0.001"
+  --trelvo-args ARGS  further trelvo options, e.g. "-lam 8 -PI 0.001" (split
+                      into words at blanks)
   --one-pass          infer the sharing once, without the second pass around
-                      the family's own CNVs
-  --exclude-flank N   markers added on each side of a first-pass CNV whose
+                      the family's own losses
+  --exclude-flank N   markers added on each side of a first-pass loss whose
                       genotypes the second pass leaves out (default 10)
+  -- WORDS...         further trelvo options after the last pipeline option,
+                      each word passed on as given (a path holding blanks)
+  --jobs N            velmora runs on N chromosomes at a time (default 1)
+  --logs DIR          folder of the programs' logs (default: logs)
+  --allow-absent      a file-list member whose intensity file does not exist
+                      is left to trelvo (its copy numbers imputed from the
+                      haplotypes) instead of stopping the pipeline
+  --failure-file FILE when the pipeline stops with an error, FILE gets one
+                      tab-separated line: the step, its log and the message
   --famexport PATH    famexport program (default: DIR/famexport; when it is not
                       there and not named, no exports are written)
   --export-args ARGS  further famexport options, e.g. "--min-score 5000000"
@@ -81,14 +96,33 @@ family.txt into the working directory; --family must then stay family.txt):
 
 Files read per chromosome C: chrC.map, chrC.ped, chrC.match; trelvo also reads
 ./configfile/Illumina.550k.pfb (the default platform) and the intensity files
-named in the file list. Paths are taken relative to the working directory.
+named in the file list. Paths are taken relative to the working directory
+(--failure-file's to the folder the pipeline starts in).
 The exports are written beside the calls: OUT without .txt, plus .vcf.gz (and
 .vcf.gz.tbi), .bed and .rawcnv.
 USAGE
 }
 
 say() { echo "$prog: $*" >&2; }
-die() { echo "$prog: error: $*" >&2; exit 1; }
+# The step running and its log, for --failure-file; set by begin_step.
+current_step=pipeline current_log="" failure_file=""
+begin_step() { current_step=$1 current_log=${2:-}; }
+# Programs started in the background (velmora with --jobs): stopped, by
+# their process IDs, when the pipeline stops early.
+background=()
+die() {
+  echo "$prog: error: $*" >&2
+  local pid
+  for pid in ${background[@]+"${background[@]}"}; do kill "$pid" 2>/dev/null || true; done
+  for pid in ${background[@]+"${background[@]}"}; do wait "$pid" 2>/dev/null || true; done
+  if [[ -n $failure_file ]]; then
+    local log=$current_log
+    [[ -z $log || $log == /* ]] || log="$PWD/$log"
+    local message="$*"
+    printf '%s\t%s\t%s\n' "$current_step" "$log" "${message//[$'\t\n']/ }" > "$failure_file" || true
+  fi
+  exit 1
+}
 # die_after_log LOG MESSAGE: shows the end of a program's log, then stops.
 die_after_log() {
   if [[ -s "$1" ]]; then
@@ -116,12 +150,16 @@ parafile=""
 share=share.txt
 outfile=cnv_calls.txt
 trelvo_args=""
+trelvo_extra=()
+jobs=1 logs_dir=logs allow_absent=0
+two_pass=1 exclude_flank=10
+# The second pass's log names and further words for famprep and velmora.
+pass_suffix="" famprep_options=() velmora_options=()
 famexport="" famexport_named=0 export_args="" do_export=1
 famplot="" do_plots=0 plots_dir=plots
 vcf="" fam="" fam_id="" ibd="" match="" famprep=""
 calibrate=0
 calibrate_args=""
-two_pass=1 exclude_flank=10
 famcalib=""
 
 need_value() { [[ $# -ge 2 ]] || die "option $1 needs a value (see --help)"; }
@@ -139,8 +177,12 @@ while [[ $# -gt 0 ]]; do
     --share) need_value "$@"; share=$2; shift 2 ;;
     --outfile) need_value "$@"; outfile=$2; shift 2 ;;
     --trelvo-args) need_value "$@"; trelvo_args=$2; shift 2 ;;
+    --jobs) need_value "$@"; jobs=$2; shift 2 ;;
     --one-pass) two_pass=0; shift ;;
     --exclude-flank) need_value "$@"; exclude_flank=$2; shift 2 ;;
+    --logs) need_value "$@"; logs_dir=$2; shift 2 ;;
+    --allow-absent) allow_absent=1; shift ;;
+    --failure-file) need_value "$@"; failure_file=$2; shift 2 ;;
     --famexport) need_value "$@"; famexport=$2; famexport_named=1; shift 2 ;;
     --export-args) need_value "$@"; export_args=$2; shift 2 ;;
     --no-export) do_export=0; shift ;;
@@ -158,11 +200,20 @@ while [[ $# -gt 0 ]]; do
     --calibrate-args) need_value "$@"; calibrate_args=$2; shift 2 ;;
     --famcalib) need_value "$@"; famcalib=$2; shift 2 ;;
     -h|--help) usage; exit 0 ;;
+    --) shift; trelvo_extra=("$@"); break ;;
     *) die "unknown option '$1' (see --help)" ;;
   esac
 done
-
+[[ $jobs =~ ^[1-9][0-9]*$ ]] || die "--jobs needs a whole number of at least 1, got '$jobs'"
+[[ -n $logs_dir ]] || die "--logs needs a folder"
 [[ $exclude_flank =~ ^[0-9]+$ && ${#exclude_flank} -le 6 ]] || die "--exclude-flank needs a whole number of markers, got '$exclude_flank'"
+[[ -z $failure_file || $failure_file == /* ]] || failure_file="$PWD/$failure_file"
+[[ -z $failure_file ]] || rm -f "$failure_file"
+# trelvo's further options as words: --trelvo-args split at blanks (never
+# expanded as file patterns), then the words after --.
+read -r -a trelvo_words <<< "$trelvo_args"
+trelvo_words+=(${trelvo_extra[@]+"${trelvo_extra[@]}"})
+trelvo_args=${trelvo_words[*]+"${trelvo_words[*]}"}
 
 # Programs as absolute paths: the pipeline changes into the working directory.
 absolute() {
@@ -170,152 +221,170 @@ absolute() {
   [[ $p == /* ]] || p="$PWD/$p"
   echo "$p"
 }
-[[ -n $velmora ]] || velmora="$bin_dir/velmora"
-[[ -n $trelvo ]] || trelvo="$bin_dir/trelvo"
-velmora=$(absolute "$velmora")
-trelvo=$(absolute "$trelvo")
-for p in "$velmora" "$trelvo"; do
-  [[ -f $p && -x $p ]] || die "program $p not found or not executable (use --bin DIR or --velmora/--orvane/--trelvo)"
-done
-# trelvo starts the orvane of its own folder (a link to trelvo counts from
-# the folder of the program it points to).
-trelvo_orvane="$(dirname "$(readlink -f "$trelvo")")/orvane"
-[[ -n $orvane ]] || orvane=$trelvo_orvane
-orvane=$(absolute "$orvane")
-[[ -f $orvane && -x $orvane ]] || die "program $orvane not found or not executable (use --bin DIR or --velmora/--orvane/--trelvo)"
-[[ $orvane -ef $trelvo_orvane ]] || die "trelvo runs $trelvo_orvane, not $orvane; put orvane beside trelvo or leave out --orvane"
-# Exports and pictures: famexport is used when it is beside the programs or
-# named, and must be there for --plots unless --no-export; --plots needs famplot.
-[[ -n $famexport ]] || famexport="$bin_dir/famexport"
-[[ -n $famplot ]] || famplot="$bin_dir/famplot"
-famexport=$(absolute "$famexport")
-famplot=$(absolute "$famplot")
-if [[ $do_export -eq 1 && ! -x $famexport ]]; then
-  if [[ $famexport_named -eq 1 || $do_plots -eq 1 ]]; then
-    die "program $famexport not found or not executable (use --famexport PATH or --no-export)"
-  fi
-  say "note: no famexport in $bin_dir; the calls are not exported to VCF, BED and rawcnv"
-  do_export=0
-fi
-if [[ $do_plots -eq 1 ]]; then
-  [[ -f $famplot && -x $famplot ]] || die "famplot $famplot not found or not executable (use --famplot PATH)"
-fi
-if [[ $calibrate -eq 1 ]]; then
-  [[ -n $famcalib ]] || famcalib="$bin_dir/famcalib"
-  famcalib=$(absolute "$famcalib")
-  [[ -f $famcalib && -x $famcalib ]] || die "program $famcalib not found or not executable (use --famcalib PATH)"
-fi
 
-[[ -d $workdir ]] || die "working directory $workdir does not exist"
-cd "$workdir"
-say "working directory $PWD"
-
-# run_famprep PASS CHROMOSOMES [FAMPREP OPTIONS...]: famprep into the working
-# directory (log logs/famprep$PASS.log); sets written to the chromosomes it
-# wrote.
-run_famprep() {
-  local pass=$1 chroms=$2 log="logs/famprep$1.log" status=0
-  shift 2
-  local args=(--vcf "$vcf" --fam "$fam" --out .)
-  [[ -z $fam_id ]] || args+=(--family "$fam_id")
-  [[ -z $ibd ]] || args+=(--ibd "$ibd")
-  [[ -z $match ]] || args+=(--match "$match")
-  [[ -z $chroms ]] || args+=(--chromosomes "${chroms// /,}")
-  args+=("$@")
-  mkdir -p logs
-  say "famprep${pass:+ (${pass#_})}: $vcf -> $PWD (log $log)"
-  written=$("$famprep" "${args[@]}" 2>"$log") || status=$?
-  if [[ $status -ne 0 ]]; then
-    die_after_log "$log" "famprep failed with exit status $status"
+# The programs: velmora, trelvo and the orvane beside it; famexport and
+# famplot when exports or pictures are wanted; famcalib for --calibrate.
+find_programs() {
+  [[ -n $velmora ]] || velmora="$bin_dir/velmora"
+  [[ -n $trelvo ]] || trelvo="$bin_dir/trelvo"
+  velmora=$(absolute "$velmora")
+  trelvo=$(absolute "$trelvo")
+  local p
+  for p in "$velmora" "$trelvo"; do
+    [[ -f $p && -x $p ]] || die "program $p not found or not executable (use --bin DIR or --velmora/--orvane/--trelvo)"
+  done
+  # trelvo starts the orvane of its own folder (a link to trelvo counts from
+  # the folder of the program it points to).
+  local trelvo_orvane
+  trelvo_orvane="$(dirname "$(readlink -f "$trelvo")")/orvane"
+  [[ -n $orvane ]] || orvane=$trelvo_orvane
+  orvane=$(absolute "$orvane")
+  [[ -f $orvane && -x $orvane ]] || die "program $orvane not found or not executable (use --bin DIR or --velmora/--orvane/--trelvo)"
+  [[ $orvane -ef $trelvo_orvane ]] || die "trelvo runs $trelvo_orvane, not $orvane; put orvane beside trelvo or leave out --orvane"
+  # Exports and pictures: famexport is used when it is beside the programs or
+  # named, and must be there for --plots unless --no-export; --plots needs famplot.
+  [[ -n $famexport ]] || famexport="$bin_dir/famexport"
+  [[ -n $famplot ]] || famplot="$bin_dir/famplot"
+  famexport=$(absolute "$famexport")
+  famplot=$(absolute "$famplot")
+  if [[ $do_export -eq 1 && ! -x $famexport ]]; then
+    if [[ $famexport_named -eq 1 || $do_plots -eq 1 ]]; then
+      die "program $famexport not found or not executable (use --famexport PATH or --no-export)"
+    fi
+    say "note: no famexport in $bin_dir; the calls are not exported to VCF, BED and rawcnv"
+    do_export=0
   fi
-  [[ -n ${written// /} ]] || die_after_log "$log" "famprep reported no chromosome written"
+  if [[ $do_plots -eq 1 ]]; then
+    [[ -f $famplot && -x $famplot ]] || die "famplot $famplot not found or not executable (use --famplot PATH)"
+  fi
+  if [[ $calibrate -eq 1 ]]; then
+    [[ -n $famcalib ]] || famcalib="$bin_dir/famcalib"
+    famcalib=$(absolute "$famcalib")
+    [[ -f $famcalib && -x $famcalib ]] || die "program $famcalib not found or not executable (use --famcalib PATH)"
+  fi
 }
 
 # Step 0 (with --vcf): famprep writes velmora's per-chromosome inputs and
 # family.txt into the working directory; it prints the chromosomes written.
-if [[ -n $vcf ]]; then
+step_famprep() {
+  if [[ -z $vcf ]]; then
+    if [[ -n $fam || -n $fam_id || -n $ibd || -n $match ]]; then
+      die "--fam, --fam-id, --ibd and --match go with --vcf"
+    fi
+    return 0
+  fi
   [[ -n $fam ]] || die "--vcf needs --fam (the family's .fam file)"
   [[ -z $ibd || -z $match ]] || die "--ibd and --match exclude each other"
   [[ $family == family.txt ]] || die "with --vcf the family file is famprep's family.txt; drop --family"
   [[ -n $famprep ]] || famprep="$bin_dir/famprep"
   [[ $famprep == /* ]] || famprep="$OLDPWD/$famprep"
   [[ -f $famprep && -x $famprep ]] || die "program $famprep not found or not executable (use --bin DIR or --famprep)"
-  run_famprep "" "$chromosomes"
+  run_famprep "$chromosomes"
   # Only what this run wrote: older chrC files in the folder are not used.
   chromosomes=$written
   say "famprep: done, chromosomes $chromosomes"
-elif [[ -n $fam || -n $fam_id || -n $ibd || -n $match ]]; then
-  die "--fam, --fam-id, --ibd and --match go with --vcf"
-fi
-
-if [[ -z $parafile ]]; then
-  parafile=parameters.txt
-  if [[ ! -e $parafile ]]; then
-    parafile="$(dirname "$(readlink -f "$trelvo")")/../share/famcnv/illumina_parameters.txt"
-    [[ -s $parafile ]] || die "no parameter file: give --parafile FILE (neither parameters.txt in $PWD nor the shipped $parafile exists)"
-    parafile=$(readlink -f "$parafile")
-    say "parameters: the shipped Illumina parameters $parafile"
+}
+# run_famprep CHROMOSOMES: famprep into the working directory, with the
+# pass's further options and log name; sets written to the chromosomes written.
+run_famprep() {
+  local famprep_args=(--vcf "$vcf" --fam "$fam" --out .)
+  [[ -z $fam_id ]] || famprep_args+=(--family "$fam_id")
+  [[ -z $ibd ]] || famprep_args+=(--ibd "$ibd")
+  [[ -z $match ]] || famprep_args+=(--match "$match")
+  [[ -z $1 ]] || famprep_args+=(--chromosomes "${1// /,}")
+  famprep_args+=(${famprep_options[@]+"${famprep_options[@]}"})
+  mkdir -p "$logs_dir"
+  local log="$logs_dir/famprep$pass_suffix.log" status=0
+  begin_step famprep "$log"
+  say "famprep${pass_suffix:+ (${pass_suffix#_})}: $vcf -> $PWD (log $log)"
+  written=$("$famprep" "${famprep_args[@]}" 2>"$log") || status=$?
+  if [[ $status -ne 0 ]]; then
+    die_after_log "$log" "famprep failed with exit status $status"
   fi
-fi
-for f in "$filelist" "$family" "$parafile"; do
-  [[ -s $f ]] || die "input $f is missing or empty in $PWD"
-done
-if [[ $trelvo_args != *-platform* && $trelvo_args != *-pfb* && ! -s configfile/Illumina.550k.pfb ]]; then
-  die "marker map configfile/Illumina.550k.pfb is missing in $PWD (trelvo's default platform)"
-fi
+  [[ -n ${written// /} ]] || die_after_log "$log" "famprep reported no chromosome written"
+}
 
-# The file list must name readable intensity files; velmora and trelvo would
-# otherwise go on with a member missing. Its lines are read as velmora and
-# trelvo read them: two words, the intensity file and the sample ID (a CR,
-# VT or FF counts as a blank); blank lines are no records, and the last line
-# counts also without a line break after it.
-members=0
-line_no=0
-while IFS= read -r line || [[ -n $line ]]; do
-  line_no=$((line_no + 1))
-  read -r -a words <<< "${line//[$'\r\v\f']/ }"
-  [[ ${#words[@]} -eq 0 ]] && continue
-  if [[ ${#words[@]} -ne 2 ]]; then
-    [[ ${#words[@]} -eq 1 ]] && count="one word" || count="more than two words"
-    die "file list $filelist, line $line_no: $count; each line holds exactly two: the path of the member's intensity file and its sample ID"
+# The parameter file, the file list and the per-chromosome inputs, checked
+# before any program runs.
+check_inputs() {
+  begin_step inputs
+  if [[ -z $parafile ]]; then
+    parafile=parameters.txt
+    if [[ ! -e $parafile ]]; then
+      parafile="$(dirname "$(readlink -f "$trelvo")")/../share/famcnv/illumina_parameters.txt"
+      [[ -s $parafile ]] || die "no parameter file: give --parafile FILE (neither parameters.txt in $PWD nor the shipped $parafile exists)"
+      parafile=$(readlink -f "$parafile")
+      say "parameters: the shipped Illumina parameters $parafile"
+    fi
   fi
-  path=${words[0]} id=${words[1]}
-  [[ -r $path ]] || die "$filelist: intensity file $path of $id cannot be read"
-  members=$((members + 1))
-done < "$filelist"
-[[ $members -ge 3 ]] || die "$filelist names $members members; a family needs father, mother and at least one child"
-say "$members family members in $filelist"
-
-if [[ -z $chromosomes ]]; then
-  found=()
-  for f in chr*.map; do
-    [[ $f =~ ^chr([0-9]+)\.map$ ]] && found+=("${BASH_REMATCH[1]}")
+  local f
+  for f in "$filelist" "$family" "$parafile"; do
+    [[ -s $f ]] || die "input $f is missing or empty in $PWD"
   done
-  if [[ ${#found[@]} -gt 0 ]]; then
-    chromosomes=$(printf '%s\n' "${found[@]}" | sort -n | tr '\n' ' ')
+  if [[ $trelvo_args != *-platform* && $trelvo_args != *-pfb* && ! -s configfile/Illumina.550k.pfb ]]; then
+    die "marker map configfile/Illumina.550k.pfb is missing in $PWD (trelvo's default platform)"
   fi
-  [[ -n ${chromosomes// /} ]] || die "no chrC.map files in $PWD (use --chromosomes)"
-fi
-for c in $chromosomes; do
-  [[ $c =~ ^[0-9]+$ && $c -ge 1 && $c -le 22 ]] || die "chromosome '$c' is not one of 1..22"
-  for ext in map ped match; do
-    [[ -s chr$c.$ext ]] || die "input chr$c.$ext is missing or empty in $PWD"
-  done
-done
 
-mkdir -p logs
-expected_fields=$((3 + 2 * members))
+  # The file list must name readable intensity files; velmora and trelvo would
+  # otherwise go on with a member missing (with --allow-absent a file that
+  # does not exist is left to trelvo). Its lines are read as velmora and
+  # trelvo read them: two words, the intensity file and the sample ID (a CR,
+  # VT or FF counts as a blank); blank lines are no records, and the last line
+  # counts also without a line break after it.
+  members=0
+  local line_no=0 line words count path id
+  while IFS= read -r line || [[ -n $line ]]; do
+    line_no=$((line_no + 1))
+    read -r -a words <<< "${line//[$'\r\v\f']/ }"
+    [[ ${#words[@]} -eq 0 ]] && continue
+    if [[ ${#words[@]} -ne 2 ]]; then
+      [[ ${#words[@]} -eq 1 ]] && count="one word" || count="more than two words"
+      die "file list $filelist, line $line_no: $count; each line holds exactly two: the path of the member's intensity file and its sample ID"
+    fi
+    path=${words[0]} id=${words[1]}
+    if [[ $allow_absent -eq 1 && ! -e $path && ! -L $path ]]; then
+      say "note: $filelist: no intensity file $path for $id; trelvo imputes its copy numbers"
+    else
+      [[ -r $path ]] || die "$filelist: intensity file $path of $id cannot be read"
+    fi
+    members=$((members + 1))
+  done < "$filelist"
+  [[ $members -ge 3 ]] || die "$filelist names $members members; a family needs father, mother and at least one child"
+  say "$members family members in $filelist"
+
+  if [[ -z $chromosomes ]]; then
+    local found=()
+    for f in chr*.map; do
+      [[ $f =~ ^chr([0-9]+)\.map$ ]] && found+=("${BASH_REMATCH[1]}")
+    done
+    if [[ ${#found[@]} -gt 0 ]]; then
+      chromosomes=$(printf '%s\n' "${found[@]}" | sort -n | tr '\n' ' ')
+    fi
+    [[ -n ${chromosomes// /} ]] || die "no chrC.map files in $PWD (use --chromosomes)"
+  fi
+  local c ext
+  for c in $chromosomes; do
+    [[ $c =~ ^[0-9]+$ && $c -ge 1 && $c -le 22 ]] || die "chromosome '$c' is not one of 1..22"
+    for ext in map ped match; do
+      [[ -s chr$c.$ext ]] || die "input chr$c.$ext is missing or empty in $PWD"
+    done
+  done
+
+  mkdir -p "$logs_dir"
+  expected_fields=$((3 + 2 * members))
+}
 
 # --- Calibration (--calibrate): famcalib chooses the change penalty ---------
 # famcalib measures this family, simulates families like it in calibration/
 # and prints, as its last line, "recommended -lam X"; trelvo then runs with
 # that penalty. Its tables go to logs/famcalib.txt, its progress to
 # logs/famcalib.log.
-if [[ $calibrate -eq 1 ]]; then
-  read -r -a trelvo_words <<< "$trelvo_args"
-  calibration_map=configfile/Illumina.550k.pfb
+step_calibrate() {
+  [[ $calibrate -eq 1 ]] || return 0
+  begin_step famcalib "$logs_dir/famcalib.log"
+  local calibration_map=configfile/Illumina.550k.pfb
   # trelvo's model options go to the simulated families' trelvo runs too.
-  model_options=""
+  local model_options="" i
   for ((i = 0; i < ${#trelvo_words[@]}; i++)); do
     case "${trelvo_words[i]}" in
       -lam*) die "--calibrate chooses -lam itself; leave -lam out of --trelvo-args" ;;
@@ -330,73 +399,94 @@ if [[ $calibrate -eq 1 ]]; then
     esac
   done
   [[ -s $calibration_map ]] || die "marker map $calibration_map for the calibration is missing in $PWD"
+  local famcalib_words
   read -r -a famcalib_words <<< "$calibrate_args"
   [[ -z $model_options ]] || famcalib_words=(--trelvo-args "${model_options# }" ${famcalib_words[@]+"${famcalib_words[@]}"})
-  say "famcalib: calibrating the change penalty in calibration/ (log logs/famcalib.log)"
-  status=0
+  say "famcalib: calibrating the change penalty in calibration/ (log $logs_dir/famcalib.log)"
+  local status=0
   "$famcalib" --workdir calibration --filelist "$filelist" --pfb "$calibration_map" \
     --parafile "$parafile" ${famcalib_words[@]+"${famcalib_words[@]}"} \
-    >logs/famcalib.txt 2>logs/famcalib.log || status=$?
+    >"$logs_dir/famcalib.txt" 2>"$logs_dir/famcalib.log" || status=$?
   if [[ $status -ne 0 ]]; then
-    die_after_log logs/famcalib.log "famcalib failed with exit status $status"
+    die_after_log "$logs_dir/famcalib.log" "famcalib failed with exit status $status"
   fi
-  recommended=$(tail -n 1 logs/famcalib.txt)
+  local recommended
+  recommended=$(tail -n 1 "$logs_dir/famcalib.txt")
   if [[ ! $recommended =~ ^recommended\ -lam\ ([0-9]+(\.[0-9]+)?)$ ]]; then
-    die_after_log logs/famcalib.log "famcalib gave no recommendation (last line of logs/famcalib.txt: '$recommended')"
+    die_after_log "$logs_dir/famcalib.log" "famcalib gave no recommendation (last line of $logs_dir/famcalib.txt: '$recommended')"
   fi
-  lam=${BASH_REMATCH[1]}
+  local lam=${BASH_REMATCH[1]}
+  trelvo_words+=(-lam "$lam")
   trelvo_args="$trelvo_args -lam $lam"
-  say "famcalib: recommended -lam $lam (tables in logs/famcalib.txt, plot calibration/calibration.png)"
-fi
+  say "famcalib: recommended -lam $lam (tables in $logs_dir/famcalib.txt, plot calibration/calibration.png)"
+}
 # --- end of calibration ------------------------------------------------------
 
-# run_velmora PASS CHROMOSOMES [VELMORA OPTIONS...]: velmora (six-argument
-# form) for each chromosome into share_chrC.txt (log logs/velmora_chrC$PASS.log).
-run_velmora() {
-  local pass=$1 chroms=$2 c part log bad
-  shift 2
-  for c in $chroms; do
-    part="share_chr$c.txt"
-    log="logs/velmora_chr$c$pass.log"
-    rm -f "$part"
-    say "velmora${pass:+ (${pass#_})}: chromosome $c -> $part (log $log)"
-    run_logged "$log" "velmora failed on chromosome $c" \
-      "$velmora" "$@" "chr$c.map" "chr$c.ped" "chr$c.match" "$family" "$filelist" "$part"
-    if [[ ! -s $part ]]; then
-      die_after_log "$log" "velmora wrote no share list for chromosome $c ($part is missing or empty)"
+# Step 1: velmora per chromosome, --jobs of them at a time. Each chromosome
+# is checked in order when its run has ended, so messages and the failure
+# reported are those of a run one at a time.
+velmora_start() { # C
+  local c=$1 part="share_chr$1.txt" log="$logs_dir/velmora_chr$1$pass_suffix.log"
+  rm -f "$part"
+  say "velmora${pass_suffix:+ (${pass_suffix#_})}: chromosome $c -> $part (log $log)"
+  "$velmora" ${velmora_options[@]+"${velmora_options[@]}"} "chr$c.map" "chr$c.ped" "chr$c.match" "$family" "$filelist" "$part" >"$log" 2>&1 &
+  background+=("$!")
+}
+velmora_finish() { # C: waits for the oldest run, which is chromosome C's
+  local c=$1 part="share_chr$1.txt" log="$logs_dir/velmora_chr$1$pass_suffix.log" status=0 bad
+  local pid=${background[0]}
+  begin_step "velmora_chr$c" "$log"
+  wait "$pid" || status=$?
+  background=(${background[@]:1})
+  [[ $status -eq 0 ]] || die_after_log "$log" "velmora failed on chromosome $c with exit status $status"
+  if [[ ! -s $part ]]; then
+    die_after_log "$log" "velmora wrote no share list for chromosome $c ($part is missing or empty)"
+  fi
+  # One label pair per file-list member on every line, or trelvo would read
+  # the members out of step.
+  bad=$(awk -v want="$expected_fields" 'NF != want { print NR ": " NF " fields"; exit }' "$part")
+  if [[ -n $bad ]]; then
+    die_after_log "$log" "$part line $bad, expected $expected_fields (chromosome, two SNPs, a label pair for each of $members members); some member's haplotypes were not inferred"
+  fi
+  say "velmora: chromosome $c done, $(wc -l < "$part") share segments"
+  share_parts+=("$part")
+}
+step_velmora() { # [CHROMOSOMES], all of them by default
+  share_parts=()
+  local c waiting=()
+  for c in ${1-$chromosomes}; do
+    velmora_start "$c"
+    waiting+=("$c")
+    if [[ ${#waiting[@]} -ge $jobs ]]; then
+      velmora_finish "${waiting[0]}"
+      waiting=(${waiting[@]:1})
     fi
-    # One label pair per file-list member on every line, or trelvo would read
-    # the members out of step.
-    bad=$(awk -v want="$expected_fields" 'NF != want { print NR ": " NF " fields"; exit }' "$part")
-    if [[ -n $bad ]]; then
-      die_after_log "$log" "$part line $bad, expected $expected_fields (chromosome, two SNPs, a label pair for each of $members members); some member's haplotypes were not inferred"
-    fi
-    say "velmora: chromosome $c done, $(wc -l < "$part") share segments"
   done
+  for c in ${waiting[@]+"${waiting[@]}"}; do velmora_finish "$c"; done
 }
 
-# join_share_lists: step 2, one share list for the whole genome.
-join_share_lists() {
-  local parts=() c
-  for c in $chromosomes; do parts+=("share_chr$c.txt"); done
-  cat "${parts[@]}" > "$share"
+# Step 2: one share list for the whole genome.
+step_join_shares() {
+  begin_step share
+  cat "${share_parts[@]}" > "$share"
   [[ -s $share ]] || die "joined share list $share is empty"
   share_rows=$(wc -l < "$share")
-  say "joined ${#parts[@]} share lists into $share ($share_rows segments)"
+  say "joined ${#share_parts[@]} share lists into $share ($share_rows segments)"
 }
 
-# run_trelvo PASS: step 3, trelvo with the joined share list (log
-# logs/trelvo$PASS.log); trelvo starts the orvane beside it to index it.
-run_trelvo() {
-  local pass=$1 log="logs/trelvo$1.log" index_rows
+# Step 3: trelvo, which starts the orvane beside it to index the share list.
+step_trelvo() {
   rm -f "$share.SHTemp" "$outfile"
-  # shellcheck disable=SC2086 # the extra options are meant to split into words
-  set -- -share "$share" -filelist "$filelist" -parafile "$parafile" -outfile "$outfile" $trelvo_args
-  say "trelvo${pass:+ (${pass#_})} $* (log $log)"
-  run_logged "$log" "trelvo failed" "$trelvo" "$@"
+  local log="$logs_dir/trelvo$pass_suffix.log"
+  begin_step trelvo "$log"
+  local args=(-share "$share" -filelist "$filelist" -parafile "$parafile" -outfile "$outfile"
+              ${trelvo_words[@]+"${trelvo_words[@]}"})
+  say "trelvo${pass_suffix:+ (${pass_suffix#_})} ${args[*]} (log $log)"
+  run_logged "$log" "trelvo failed" "$trelvo" "${args[@]}"
   if [[ ! -s $share.SHTemp ]]; then
     die_after_log "$log" "orvane left no share index file $share.SHTemp"
   fi
+  local index_rows
   index_rows=$(wc -l < "$share.SHTemp")
   [[ $index_rows -eq $share_rows ]] || die "share index file $share.SHTemp has $index_rows rows for $share_rows share segments"
   if grep -q "intensity data missing" "$log"; then
@@ -408,40 +498,24 @@ run_trelvo() {
   if [[ ! -e $outfile ]]; then
     die_after_log "$log" "trelvo wrote no CNV output file $outfile"
   fi
-  say "trelvo${pass:+ (${pass#_})}: $(wc -l < "$outfile") CNV segments in $outfile"
+  say "trelvo${pass_suffix:+ (${pass_suffix#_})}: $(wc -l < "$outfile") CNV segments in $outfile"
 }
 
-# The marker map trelvo uses: named with -pfb, or one of three platforms.
-map=./configfile/Illumina.550k.pfb map_named=0
-read -r -a trelvo_words <<< "$trelvo_args"
-for ((i = 0; i + 1 < ${#trelvo_words[@]}; i++)); do
-  if [[ ${trelvo_words[i]} == -pfb ]]; then
-    map=${trelvo_words[i + 1]} map_named=1
-  elif [[ ${trelvo_words[i]} == -platform && $map_named -eq 0 ]]; then
-    case ${trelvo_words[i + 1]} in
-      1) map=./configfile/Illumina.610k.pfb ;;
-      2) map=./configfile/Illumina.660k.pfb ;;
-    esac
-  fi
-done
-
-# Steps 1 to 3.
-run_velmora "" "$chromosomes"
-join_share_lists
-run_trelvo ""
-
-# Step 3b: the second sharing pass around the family's own CNVs. The
+# Step 3b: the second sharing pass around the family's own losses. The
 # first pass's calls in which some member loses a copy (copy number 1 or 0)
 # become stretches whose genotypes famprep's finder and velmora leave out: a
 # lost copy shows as the other allele twice, none as a missing genotype, and
 # both mislead the genotype tests. Gains stay in: an array calls a
 # duplicated genotype as the two haplotypes show it, and leaving them out
 # only lost information (measured). Only the chromosomes with such a stretch
-# are inferred again; the others' share lists stay as they are.
-pass1_calls="${outfile%.txt}.pass1.txt"
-exclude_bed=sharing_exclude.bed
-rm -f "$pass1_calls" "$exclude_bed"
-if [[ $two_pass -eq 1 ]]; then
+# are inferred again, and only those whose share list changed are called
+# again: trelvo calls each chromosome on its own (the samples' normalisation
+# and quality are genome-wide and do not depend on the share list).
+step_second_pass() {
+  local pass1_calls="${outfile%.txt}.pass1.txt" exclude_bed=sharing_exclude.bed
+  rm -f "$pass1_calls" "$exclude_bed"
+  [[ $two_pass -eq 1 ]] || return 0
+  begin_step second_pass
   cp "$outfile" "$pass1_calls"
   # Tab-separated calls lines of 17 + 2n fields: the copy numbers of the 2 + n
   # members stand before the score.
@@ -450,82 +524,124 @@ if [[ $two_pass -eq 1 ]]; then
       for (k = 15 + n; k <= 16 + 2 * n; k++) if ($k + 0 < 2) loss = 1
       if (loss) print $1, $5 - 1, $6
     }' "$outfile" > "$exclude_bed"
-  redo=""
+  local c redo="" changed=""
   for c in $chromosomes; do
     awk -v c="$c" '$1 == c { found = 1; exit } END { exit !found }' "$exclude_bed" && redo+="$c "
   done
   redo=${redo% }
-  if [[ -n $redo ]]; then
-    say "second pass: $(wc -l < "$exclude_bed") first-pass losses left out of the sharing on chromosomes $redo"
-    if [[ -n $vcf ]]; then
-      run_famprep _pass2 "$redo" --exclude "$exclude_bed" --exclude-flank "$exclude_flank"
-    fi
-    for c in $redo; do mv "share_chr$c.txt" "share_chr$c.pass1.tmp"; done
-    run_velmora _pass2 "$redo" -exclude "$exclude_bed" -flank "$exclude_flank"
-    # trelvo calls each chromosome on its own (the samples' normalisation and
-    # quality are genome-wide and do not depend on the share list), so only
-    # the chromosomes whose sharing changed are called again.
-    changed=""
-    for c in $redo; do
-      cmp -s "share_chr$c.txt" "share_chr$c.pass1.tmp" || changed+="$c "
-      rm -f "share_chr$c.pass1.tmp"
-    done
-    changed=${changed% }
-    join_share_lists
-    if [[ -n $changed ]]; then
-      say "second pass: the sharing changed on chromosomes $changed; calling them again"
-      full_share=$share full_outfile=$outfile full_rows=$share_rows
-      share=share_pass2.txt outfile=cnv_calls_pass2.tmp
-      for c in $changed; do cat "share_chr$c.txt"; done > "$share"
-      share_rows=$(wc -l < "$share")
-      run_trelvo _pass2
-      for c in $chromosomes; do
-        if [[ " $changed " == *" $c "* ]]; then
-          awk -F'\t' -v c="$c" '$1 == c' "$outfile"
-        else
-          awk -F'\t' -v c="$c" '$1 == c' "$pass1_calls"
-        fi
-      done > "$full_outfile.tmp"
-      rm -f "$outfile" "$outfile.members.tsv" "$share" "$share.SHTemp"
-      share=$full_share outfile=$full_outfile share_rows=$full_rows
-      mv "$full_outfile.tmp" "$outfile"
-      # The share index file of the final share list, as trelvo makes it.
-      orvane_args=(-map "$map" -sha "$share" -out "$share.SHTemp")
-      for w in "${trelvo_words[@]}"; do [[ $w == -allnames ]] && orvane_args+=(-allnames); done
-      run_logged logs/orvane_pass2.log "orvane failed" "$orvane" "${orvane_args[@]}"
-    else
-      say "second pass: the sharing stays the same; so do the calls"
-    fi
-  else
+  if [[ -z $redo ]]; then
     say "second pass: no loss in the first pass, the sharing stays"
+    return 0
   fi
-fi
-calls=$(wc -l < "$outfile")
-say "done: $calls CNV segments in $PWD/$outfile"
+  say "second pass: $(wc -l < "$exclude_bed") first-pass losses left out of the sharing on chromosomes $redo"
+  pass_suffix=_pass2
+  if [[ -n $vcf ]]; then
+    famprep_options=(--exclude "$exclude_bed" --exclude-flank "$exclude_flank")
+    run_famprep "$redo"
+  fi
+  for c in $redo; do mv "share_chr$c.txt" "share_chr$c.pass1.tmp"; done
+  velmora_options=(-exclude "$exclude_bed" -flank "$exclude_flank")
+  step_velmora "$redo"
+  for c in $redo; do
+    cmp -s "share_chr$c.txt" "share_chr$c.pass1.tmp" || changed+="$c "
+    rm -f "share_chr$c.pass1.tmp"
+  done
+  changed=${changed% }
+  share_parts=()
+  for c in $chromosomes; do share_parts+=("share_chr$c.txt"); done
+  step_join_shares
+  if [[ -z $changed ]]; then
+    say "second pass: the sharing stays the same; so do the calls"
+    return 0
+  fi
+  say "second pass: the sharing changed on chromosomes $changed; calling them again"
+  local full_share=$share full_outfile=$outfile full_rows=$share_rows
+  share=share_pass2.txt outfile=cnv_calls_pass2.tmp
+  for c in $changed; do cat "share_chr$c.txt"; done > "$share"
+  share_rows=$(wc -l < "$share")
+  step_trelvo
+  for c in $chromosomes; do
+    if [[ " $changed " == *" $c "* ]]; then
+      awk -F'\t' -v c="$c" '$1 == c' "$outfile"
+    else
+      awk -F'\t' -v c="$c" '$1 == c' "$pass1_calls"
+    fi
+  done > "$full_outfile.tmp"
+  rm -f "$outfile" "$outfile.members.tsv" "$share" "$share.SHTemp"
+  share=$full_share outfile=$full_outfile share_rows=$full_rows
+  mv "$full_outfile.tmp" "$outfile"
+  # The share index file of the final share list, as trelvo makes it.
+  map_of_trelvo
+  local orvane_args=(-map "$map" -sha "$share" -out "$share.SHTemp")
+  [[ ${#allnames[@]} -eq 0 ]] || orvane_args+=(-allnames)
+  run_logged "$logs_dir/orvane_pass2.log" "orvane failed" "$orvane" "${orvane_args[@]}"
+  pass_suffix=""
+}
+
+# The marker map trelvo used: named with -pfb, or one of three platforms;
+# and famexport's and famplot's --allnames when trelvo has -allnames.
+map_of_trelvo() {
+  map=./configfile/Illumina.550k.pfb
+  local map_named=0 i w
+  for ((i = 0; i + 1 < ${#trelvo_words[@]}; i++)); do
+    if [[ ${trelvo_words[i]} == -pfb ]]; then
+      map=${trelvo_words[i + 1]} map_named=1
+    elif [[ ${trelvo_words[i]} == -platform && $map_named -eq 0 ]]; then
+      case ${trelvo_words[i + 1]} in
+        1) map=./configfile/Illumina.610k.pfb ;;
+        2) map=./configfile/Illumina.660k.pfb ;;
+      esac
+    fi
+  done
+  allnames=()
+  for w in ${trelvo_words[@]+"${trelvo_words[@]}"}; do [[ $w == -allnames ]] && allnames+=(--allnames); done
+  return 0
+}
 
 # ---- Step 4: exports beside the calls, and the pictures (famexport, famplot).
-if [[ $do_export -eq 1 || $do_plots -eq 1 ]]; then
-  stem=${outfile%.txt}
-  if [[ $do_export -eq 1 ]]; then
-    log="logs/famexport.log"
-    read -r -a more <<< "$export_args"
-    set -- --calls "$outfile" --filelist "$filelist" --pfb "$map" --vcf "$stem.vcf.gz" \
-      --bed "$stem.bed" --rawcnv "$stem.rawcnv" "${more[@]}"
-    for w in "${trelvo_words[@]}"; do [[ $w == -allnames ]] && set -- "$@" --allnames; done
-    say "famexport $* (log $log)"
-    run_logged "$log" "famexport failed" "$famexport" "$@"
-    say "exports: $PWD/$stem.vcf.gz, $stem.bed, $stem.rawcnv"
-  fi
-  if [[ $do_plots -eq 1 ]]; then
-    log="logs/famplot.log"
-    set -- --workdir . --calls "$outfile" --filelist "$filelist" --pfb "$map" --share "$share" \
-      --family "$family" --out "$plots_dir"
-    for w in "${trelvo_words[@]}"; do [[ $w == -allnames ]] && set -- "$@" --allnames; done
-    say "famplot $* (log $log)"
-    run_logged "$log" "famplot failed" "$famplot" "$@"
-    say "pictures: $PWD/$plots_dir"
-  fi
-fi
+step_export() {
+  [[ $do_export -eq 1 ]] || return 0
+  map_of_trelvo
+  local stem=${outfile%.txt} log="$logs_dir/famexport.log" more
+  begin_step famexport "$log"
+  read -r -a more <<< "$export_args"
+  local args=(--calls "$outfile" --filelist "$filelist" --pfb "$map" --vcf "$stem.vcf.gz"
+              --bed "$stem.bed" --rawcnv "$stem.rawcnv" ${more[@]+"${more[@]}"}
+              ${allnames[@]+"${allnames[@]}"})
+  say "famexport ${args[*]} (log $log)"
+  run_logged "$log" "famexport failed" "$famexport" "${args[@]}"
+  say "exports: $PWD/$stem.vcf.gz, $stem.bed, $stem.rawcnv"
+}
+step_plots() {
+  [[ $do_plots -eq 1 ]] || return 0
+  map_of_trelvo
+  local log="$logs_dir/famplot.log"
+  begin_step famplot "$log"
+  local args=(--workdir . --calls "$outfile" --filelist "$filelist" --pfb "$map" --share "$share"
+              --family "$family" --out "$plots_dir" ${allnames[@]+"${allnames[@]}"})
+  say "famplot ${args[*]} (log $log)"
+  run_logged "$log" "famplot failed" "$famplot" "${args[@]}"
+  say "pictures: $PWD/$plots_dir"
+}
 # ---- end of step 4.
 
-echo "$PWD/$outfile"
+main() {
+  find_programs
+  [[ -d $workdir ]] || die "working directory $workdir does not exist"
+  cd "$workdir"
+  say "working directory $PWD"
+  step_famprep
+  check_inputs
+  step_calibrate
+  step_velmora
+  step_join_shares
+  step_trelvo
+  step_second_pass
+  say "done: $(wc -l < "$outfile") CNV segments in $PWD/$outfile"
+  step_export
+  step_plots
+  begin_step done
+  echo "$PWD/$outfile"
+}
+
+main
