@@ -49,6 +49,9 @@ struct FamilyCnv {
   std::vector<std::vector<Origin>> origin;
   int score = 0;        // highest confidence among the pieces
   std::vector<Piece> pieces;
+  // Set by the exports when a member's own signal contradicts one of the
+  // pieces (trelvo's checks file).
+  bool signal_contradicts = false;
 
   int markers() const { return last - first + 1; }
   int length() const { return last_pos - first_pos + 1; }

@@ -35,7 +35,8 @@ std::string format_score(double x) {
 
 std::unique_ptr<bcf_hdr_t, HeaderFree> make_header(const ExportSettings& s,
                                                    const std::vector<Member>& members,
-                                                   const std::vector<int>& contigs) {
+                                                   const std::vector<int>& contigs,
+                                                   bool any_contradicted) {
   std::unique_ptr<bcf_hdr_t, HeaderFree> hdr(bcf_hdr_init("w"));  // ##fileformat=VCFv4.2
   if (!hdr) return hdr;
   std::vector<std::string> lines = {
@@ -64,6 +65,11 @@ std::unique_ptr<bcf_hdr_t, HeaderFree> make_header(const ExportSettings& s,
   if (s.has_min_score)
     lines.push_back("##FILTER=<ID=LowScore,Description=\"Confidence score below " +
                     format_score(s.min_score) + "\">");
+  // Only where a record carries it, so that other exports stay as they were.
+  if (any_contradicted)
+    lines.push_back("##FILTER=<ID=SignalContradicts,Description=\"A member's own LRR and BAF "
+                    "over the call go the other way than its copy number (see the calls' "
+                    ".checks.tsv)\">");
   for (int c : contigs) lines.push_back("##contig=<ID=" + s.chr_prefix + std::to_string(c) + ">");
   for (const std::string& line : lines) {
     if (bcf_hdr_append(hdr.get(), line.c_str()) != 0) return nullptr;
@@ -120,9 +126,13 @@ bool fill_record(const ExportSettings& s, bcf_hdr_t* hdr, const events::FamilyCn
                 std::to_string(p.last_pos);
     ok |= bcf_update_info_string(hdr, rec, "PIECES", pieces.c_str());
   }
-  if (s.has_min_score && cnv.score < s.min_score) {
-    int id = bcf_hdr_id2int(hdr, BCF_DT_ID, "LowScore");
-    ok |= bcf_update_filter(hdr, rec, &id, 1);
+  std::vector<int> filters;
+  if (s.has_min_score && cnv.score < s.min_score)
+    filters.push_back(bcf_hdr_id2int(hdr, BCF_DT_ID, "LowScore"));
+  if (cnv.signal_contradicts)
+    filters.push_back(bcf_hdr_id2int(hdr, BCF_DT_ID, "SignalContradicts"));
+  if (!filters.empty()) {
+    ok |= bcf_update_filter(hdr, rec, filters.data(), static_cast<int>(filters.size()));
   } else {
     int id = bcf_hdr_id2int(hdr, BCF_DT_ID, "PASS");
     ok |= bcf_update_filter(hdr, rec, &id, 1);
@@ -173,7 +183,9 @@ bool write_vcf(const ExportSettings& s, const std::vector<events::FamilyCnv>& cn
     error = "VCF " + s.vcf_path + ": " + what;
     return false;
   };
-  auto hdr = make_header(s, members, contigs);
+  bool any_contradicted = false;
+  for (const events::FamilyCnv& cnv : cnvs) any_contradicted |= cnv.signal_contradicts;
+  auto hdr = make_header(s, members, contigs, any_contradicted);
   if (!hdr) return fail("htslib refused the header");
   {
     std::unique_ptr<htsFile, HtsCloser> fp(hts_open(out.write_path().c_str(), bgzip ? "wz" : "w"));

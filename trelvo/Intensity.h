@@ -128,6 +128,9 @@ class Intensity {
   // Writes <outfile>.members.tsv: per file-list record, its sample, whether
   // it was used (or why not) and its SNP-probe spread.
   int WriteMembers(const TrelvoSettings& settings);
+  // Writes <outfile>.checks.tsv from the final calls (Intensity_checks.cpp):
+  // the calls that a used member's own signal contradicts.
+  int WriteChecks(const TrelvoSettings& settings);
   // Writes the raw family matrices of one chromosome; 1 (and its message in
   // log) when one of the two files could not be written.
   int WriteRawMatrices(const TrelvoSettings& settings, int chromosome, std::FILE* log) const;

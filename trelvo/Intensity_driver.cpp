@@ -626,7 +626,8 @@ int Intensity::CallFamily(const TrelvoSettings& s) {
   const int called = CallChromosomes(s);
   if (called == kCallingStopped) return 1;
   if (FinishOutput(s.out_path) != 0) return 1;
-  return called != 0 || members != 0 ? 1 : 0;
+  const int checks = WriteChecks(s);
+  return called != 0 || members != 0 || checks != 0 ? 1 : 0;
 }
 
 int Intensity::Nuclear_Family_LASSO_Calling(int chromosome, int StartSubject, int EndSubject,
