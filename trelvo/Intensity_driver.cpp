@@ -294,6 +294,14 @@ void load_member(const Intensity& in, MemberLoad& m, const Vector<int>* earlier,
       m.loaded = false;
       m.status = "bad_quality";
       m.set_aside_by = spread_gate ? "snp_lrr_spread" : "snp_lrr_dlrs";
+    } else if (!spread_gate && !(m.spread < kBadQuality)) {
+      // Kept although its spread over all SNP probes is past the gate: its
+      // CNVs raise that spread, and scaling by it would shrink them with the
+      // noise. Its SNP probes are scaled by the noise figure instead. (A
+      // member whose spread is below the gate keeps the scale it always had.)
+      const double rescale = m.spread / m.quality.snp_lrr_dlrs;
+      for (int l = 0; l < m.lrr.size(); ++l)
+        if (m.cn_probe[l] == 0) m.lrr[l] *= rescale;
     }
   }
   std::fprintf(log, "\t...Done. Time: %gs.\n", seconds_since(sample_start));
