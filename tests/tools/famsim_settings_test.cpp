@@ -69,6 +69,8 @@ TEST(FamsimSettings, RejectedCommandLines) {
       {{"--frobnicate"}, "unknown option '--frobnicate'"},
       {{"--pfb-title=1"}, "--pfb-title takes no value"},
       {{"--vendor-layout=yes"}, "--vendor-layout takes no value"},
+      {{"--noisy-member", "5"}, "--noisy-member (5) names no member of a family of 4"},
+      {{"--noisy-sd", "-0.1"}, "--noisy-sd needs a number from 0 to 5"},
   };
   for (const Case& c : cases) {
     SimSettings s;
