@@ -354,6 +354,12 @@ TEST_F(FamilyRun, MembersFileSaysWhichMembersWereUsed) {
       "C1\tbad_quality\t[0-9.]+\t[0-9.]+\tsnp_lrr_dlrs" + figures + "\t0\t[a-z_,]+\n"
       "C2\toutside_range\t\\.\t\\.\t\\." + none + "\t0\t\\.\n");
   EXPECT_TRUE(std::regex_match(members, expected)) << members;
+  // The father's figures by hand. Measured LRR 0.05 0.1 -0.05 0.02 0.03
+  // -0.02 0.01 0: mean 0.0175, squared deviations summing to 0.01435, over 7:
+  // SD 0.0452769. SNP-probe differences within chromosomes 0.1 0.07 | 0.05
+  // 0.03: median 0.06, times 1.4826 / sqrt(2): 0.0629014. Heterozygous BAF
+  // 0.5 four times; no BAF between the clusters; no call.
+  expect_in_order(members, {"\nF\tused\t0.0227303\t0.0629014\t.\t0.0175\t0.0452769\t0.5\t0\t0\t.\t.\t0\tpass\n"});
 
   put("c1.txt", "Name\tLog R Ratio\nrs1\t0.1\n");
   put("c2.txt", "Name\tLRR\tBAF\nkgp1\t0.1\t0.5\n");

@@ -201,4 +201,30 @@ TEST(SampleQuality, ASamplesOwnCnvsBarelyRaiseItsNoiseFigure) {
   EXPECT_GE(dlrs[2], 0.35);
 }
 
+// A calls line of a family of four with the given place and copy numbers.
+std::string calls_line(int chromosome, int first, int last, const std::vector<int>& cn) {
+  std::string line = std::to_string(chromosome) + "\t" + std::to_string(first) + "\t" + std::to_string(last) +
+                     "\t" + std::to_string(last - first + 1) + "\t100\t200\t101\trs1\trs2\t 1 2 3 4 1 3 1 4" +
+                     "\t1\t1\t1\t1\t2\t2";
+  for (int c : cn) line += "\t" + std::to_string(c);
+  return line + "\t500\n";
+}
+
+TEST(MemberCalls, TouchingPiecesOfOneCopyNumberAreOneCall) {
+  Intensity in;
+  in.ShareMembers = 4;
+  // The father's deletion runs over two share stretches (one call), then
+  // comes back after a gap, on chromosome 2 as a gain and then a loss right
+  // after it; the first child shares the first piece only, the second child
+  // has a call of its own in the second piece.
+  in.CountMemberCalls(calls_line(1, 10, 20, {1, 2, 1, 2}) + calls_line(1, 21, 30, {1, 2, 1, 1}));
+  in.CountMemberCalls(calls_line(1, 40, 50, {1, 2, 2, 2}));
+  in.CountMemberCalls(calls_line(2, 51, 60, {3, 2, 2, 2}) + calls_line(2, 61, 70, {1, 2, 2, 2}));
+  ASSERT_EQ(in.MemberCalls.size(), 4u);
+  EXPECT_EQ(in.MemberCalls[0], 4);
+  EXPECT_EQ(in.MemberCalls[1], 0);
+  EXPECT_EQ(in.MemberCalls[2], 1);
+  EXPECT_EQ(in.MemberCalls[3], 1);
+}
+
 }  // namespace
