@@ -21,10 +21,11 @@ using tooltest::words;
 
 struct TableRow {
   std::string lam;
-  std::vector<std::string>
-      fields;  // recall precision F1 dn_recall dn_precision truth found calls false
+  // Family events: recall precision F1 dn_recall dn_precision false_dn, then
+  // the counts events found calls false.
+  std::vector<std::string> fields;
   double f1() const { return std::stod(fields[2]); }
-  int count(size_t k) const { return std::stoi(fields[5 + k]); }  // 0 truth .. 3 false
+  int count(size_t k) const { return std::stoi(fields[6 + k]); }  // 0 events .. 3 false
 };
 
 struct CalibrationRun {
@@ -75,7 +76,7 @@ CalibrationRun calibrate(const TempDir& dir, const std::string& famsim_options,
   const std::vector<std::string> lines = lines_of(run.out);
   for (size_t i = 1; i < lines.size() && !lines[i].empty(); ++i) {
     std::vector<std::string> w = words(lines[i]);
-    if (w.size() != 10) break;
+    if (w.size() != 11) break;
     run.rows.push_back({w[0], std::vector<std::string>(w.begin() + 1, w.end())});
   }
   if (!lines.empty() && lines.back().rfind("recommended -lam ", 0) == 0)
@@ -133,30 +134,44 @@ TEST_F(FamcalibRuns, CleanLargeCnvsKeepAPenaltyAboveTheFalseCalls) {
   EXPECT_GT(std::stod(clean().recommended), adds_false) << clean().out;
 }
 
-// Each row equals the sum of cnvscore's own reports on the same calls.
+// cnvscore's figures for one family's calls at one penalty: the member calls
+// of its "all" row and the line of --events-tsv (events found calls correct
+// denovo denovo_found denovo_calls denovo_correct false_denovo pieces).
+struct FamilyScore {
+  int member_calls = 0;
+  std::vector<int> events;
+};
+FamilyScore score_family(const std::string& workdir, int k, const std::string& lam) {
+  FamilyScore s;
+  const std::string fam = workdir + "/fam" + std::to_string(k);
+  const std::string report = workdir + "/score.txt", tsv = workdir + "/events.tsv";
+  EXPECT_EQ(tooltest::shell_status(std::string(CNVSCORE_BIN) + " --calls " + fam +
+                                   "/cnv_calls_lam" + lam + ".txt --truth " + fam +
+                                   "/truth_cnv.txt --events-tsv " + tsv + " >" + report),
+            0);
+  for (const std::string& line : lines_of(read_file(report))) {
+    const std::vector<std::string> w = words(line);
+    if (w.size() >= 8 && w[0] == "all") s.member_calls = std::stoi(w[4]);
+  }
+  const std::vector<std::string> lines = lines_of(read_file(tsv));
+  EXPECT_EQ(lines.size(), 2u);
+  if (lines.size() == 2)
+    for (const std::string& v : words(lines[1])) s.events.push_back(std::stoi(v));
+  EXPECT_EQ(s.events.size(), 10u);
+  s.events.resize(10);
+  return s;
+}
+
+// Each row equals the sum of cnvscore's own event figures on the same calls.
 TEST_F(FamcalibRuns, TableEqualsScoringTheCallsDirectly) {
   expect_complete(noisy());
   for (const TableRow& row : noisy().rows) {
     int all[4] = {0, 0, 0, 0}, denovo[4] = {0, 0, 0, 0};  // truth found calls correct
+    int false_denovo = 0;
     for (int k = 1; k <= 2; ++k) {
-      const std::string fam = noisy().workdir + "/fam" + std::to_string(k);
-      const std::string report = noisy().workdir + "/score.txt";
-      ASSERT_EQ(
-          tooltest::shell_status(std::string(CNVSCORE_BIN) + " --calls " + fam + "/cnv_calls_lam" +
-                                 row.lam + ".txt --truth " + fam + "/truth_cnv.txt >" + report),
-          0);
-      for (const std::string& line : lines_of(read_file(report))) {
-        const std::vector<std::string> w = words(line);
-        int* sum = nullptr;
-        size_t at = 0;
-        if (w.size() >= 8 && w[0] == "all") sum = all, at = 1;
-        if (w.size() >= 9 && w[0] == "de" && w[1] == "novo") sum = denovo, at = 2;
-        if (!sum) continue;
-        sum[0] += std::stoi(w[at]);
-        sum[1] += std::stoi(w[at + 1]);
-        sum[2] += std::stoi(w[at + 3]);
-        sum[3] += std::stoi(w[at + 4]);
-      }
+      const FamilyScore f = score_family(noisy().workdir, k, row.lam);
+      for (int i = 0; i < 4; ++i) all[i] += f.events[i], denovo[i] += f.events[4 + i];
+      false_denovo += f.events[8];
     }
     auto ratio = [](int part, int whole) {
       if (whole == 0) return std::string("-");
@@ -172,6 +187,9 @@ TEST_F(FamcalibRuns, TableEqualsScoringTheCallsDirectly) {
     EXPECT_EQ(row.fields[1], ratio(all[3], all[2])) << row.lam;
     EXPECT_EQ(row.fields[3], ratio(denovo[1], denovo[0])) << row.lam;
     EXPECT_EQ(row.fields[4], ratio(denovo[3], denovo[2])) << row.lam;
+    char per_family[32];
+    std::snprintf(per_family, sizeof per_family, "%.2f", false_denovo / 2.0);
+    EXPECT_EQ(row.fields[5], per_family) << row.lam;
   }
 }
 
@@ -179,16 +197,19 @@ TEST_F(FamcalibRuns, WritesTheTablesAndThePlot) {
   expect_complete(noisy());
   const std::vector<std::string> tsv = lines_of(read_file(noisy().workdir + "/calibration.tsv"));
   ASSERT_EQ(tsv.size(), 12u);
-  EXPECT_EQ(
-      tsv[0],
-      "#lam\trecall\tprecision\tf1\tdenovo_recall\tdenovo_precision\ttruth\tfound\tcalls\tfalse");
+  EXPECT_EQ(tsv[0],
+            "#lam\trecall\tprecision\tf1\tdenovo_recall\tdenovo_precision\t"
+            "false_denovo_per_family\tevents\tfound\tcalls\tfalse");
   // The score levels count the member calls at the recommended penalty.
   const std::vector<std::string> levels =
       lines_of(read_file(noisy().workdir + "/score_levels.tsv"));
   ASSERT_EQ(levels.size(), 5u);
   int calls = 0;
   for (size_t i = 1; i < levels.size(); ++i) calls += std::stoi(words(levels[i])[2]);
-  EXPECT_EQ(calls, noisy().row(noisy().recommended).count(2));
+  int member_calls = 0;
+  for (int k = 1; k <= 2; ++k)
+    member_calls += score_family(noisy().workdir, k, noisy().recommended).member_calls;
+  EXPECT_EQ(calls, member_calls);
   EXPECT_NE(noisy().out.find("confidence score levels at -lam " + noisy().recommended),
             std::string::npos);
   const std::string png = read_file(noisy().workdir + "/calibration.png");
@@ -233,7 +254,7 @@ TEST(Famcalib, FailingOrMissingProgramsStopWithoutTables) {
   // A folder of programs whose trelvo fails.
   const std::string bin = dir.file("bin");
   std::filesystem::create_directories(bin);
-  for (const char* program : {"famsim", "velmora", "orvane"})
+  for (const char* program : {"famsim", "famprep", "velmora", "orvane", "famcnv_pipeline.sh"})
     std::filesystem::create_symlink(std::string(TEST_BIN_DIR) + "/" + program, bin + "/" + program);
   tooltest::write_file(bin + "/trelvo", "#!/bin/sh\necho broken >&2\nexit 2\n");
   std::filesystem::permissions(bin + "/trelvo", std::filesystem::perms::owner_all);
@@ -242,8 +263,8 @@ TEST(Famcalib, FailingOrMissingProgramsStopWithoutTables) {
     std::string message;
   };
   const Case cases[] = {
-      {bin, "famcalib: error: trelvo -lam 4 on fam1 ended with exit status 2 (log " +
-                dir.file("calib") + "/fam1/logs/trelvo_lam4.log)"},
+      {bin, "famcalib: error: sharing (famprep, velmora, two passes) of fam1 ended with exit "
+            "status 1 (log " + dir.file("calib") + "/fam1/logs/pipeline.log)"},
       {dir.file("nowhere"), "famcalib: error: program " + dir.file("nowhere") +
                                 "/famsim not found or not executable (use --bin DIR)"},
   };
@@ -259,7 +280,7 @@ TEST(Famcalib, FailingOrMissingProgramsStopWithoutTables) {
     EXPECT_EQ(read_file(dir.file("out.txt")), "");
     EXPECT_FALSE(std::filesystem::exists(dir.file("calib/calibration.tsv")));
   }
-  EXPECT_EQ(read_file(dir.file("calib/fam1/logs/trelvo_lam4.log")), "broken\n");
+  EXPECT_EQ(read_file(dir.file("calib/fam1/logs/trelvo.log")), "broken\n");
 }
 
 }  // namespace

@@ -113,20 +113,25 @@ TEST(FamcalibSettings, RejectedCommandLines) {
 famcalib::LamRow row(double lam, int truth, int found, int calls, int correct) {
   famcalib::LamRow r;
   r.lam = lam;
-  r.all.truth = truth;
-  r.all.found = found;
-  r.all.calls = calls;
-  r.all.correct = correct;
+  r.events.truth = truth;
+  r.events.found = found;
+  r.events.calls = calls;
+  r.events.correct = correct;
+  r.families = 2;
+  r.false_denovo = 1;
   return r;
 }
 
 // F1 by hand: recall 8/10, precision 8/16 give 2 x 0.4 / 1.3 = 0.6154; a
 // recall of 4/10 with precision 1 gives 0.8 / 1.4 = 0.5714.
 TEST(FamcalibSummary, F1AndTheRecommendation) {
-  EXPECT_NEAR(famcalib::f1_score(row(2, 10, 8, 16, 8).all), 0.8 / 1.3, 1e-12);
-  EXPECT_NEAR(famcalib::f1_score(row(9, 10, 4, 4, 4).all), 0.8 / 1.4, 1e-12);
-  EXPECT_EQ(famcalib::f1_score(row(9, 10, 0, 0, 0).all), 0);
-  EXPECT_EQ(famcalib::f1_score(row(9, 0, 0, 3, 0).all), 0);
+  EXPECT_NEAR(row(2, 10, 8, 16, 8).events.f1(), 0.8 / 1.3, 1e-12);
+  EXPECT_NEAR(row(9, 10, 4, 4, 4).events.f1(), 0.8 / 1.4, 1e-12);
+  EXPECT_EQ(row(9, 10, 0, 0, 0).events.f1(), 0);
+  EXPECT_EQ(row(9, 0, 0, 3, 0).events.f1(), 0);
+  cnvscore::Tally member;  // the member-level figure keeps its own F1
+  member.truth = 10, member.found = 8, member.calls = 16, member.correct = 8;
+  EXPECT_NEAR(famcalib::f1_score(member), 0.8 / 1.3, 1e-12);
 
   // Rows 4 and 6 tie on F1 (recall 9/10 and precision 9/10, or 18/20 and
   // 18/20); the larger penalty wins, the later worse row does not.
@@ -137,8 +142,9 @@ TEST(FamcalibSummary, F1AndTheRecommendation) {
   EXPECT_EQ(famcalib::recommended_row(best_first), 0u);
 
   const std::string table = famcalib::format_lam_table(rows);
-  EXPECT_NE(table.find("     2   1.0000    0.5000   0.6667         -            -      10      10  "
-                       "    20      10"),
+  // Event figures, then the false de novo calls per family (1 over 2).
+  EXPECT_NE(table.find("     2   1.0000    0.5000   0.6667         -            -     0.50      10"
+                       "      10      20      10"),
             std::string::npos)
       << table;
 }

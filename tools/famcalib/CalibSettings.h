@@ -23,7 +23,7 @@ struct CalibSettings {
   uint64_t seed = 1;          // famsim seed of the first family; the others follow
   int inherited_per_chr = 2;  // famsim --inherited
   int denovo_per_child = 2;   // famsim --denovo
-  std::string bin_dir;        // folder of famsim, velmora, trelvo, orvane and the plot
+  std::string bin_dir;        // folder of the programs, the pipeline script and the plot
                               // script; empty: the folder of the running program
   std::string python = "/usr/bin/python3";  // interpreter with matplotlib
   // trelvo's model options given to every trelvo run, as separate words:

@@ -1,10 +1,13 @@
 #include "Famcalib.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 
 #include "CnvRecords.h"
+#include "EventScore.h"
+#include "Events.h"
 #include "FamilyRuns.h"
 #include "Jobs.h"
 #include "MeasureData.h"
@@ -49,6 +52,13 @@ void add_tally(cnvscore::Tally& sum, const cnvscore::Tally& t) {
   sum.cn_agree += t.cn_agree;
 }
 
+void add_events(cnvscore::EventTally& sum, const cnvscore::EventTally& t) {
+  sum.truth += t.truth;
+  sum.found += t.found;
+  sum.calls += t.calls;
+  sum.correct += t.correct;
+}
+
 // Scores every family's calls at every change penalty with cnvscore's rules.
 bool score_families(const CalibSettings& s, const std::string& workdir, std::vector<LamRow>& rows,
                     std::string& error) {
@@ -66,6 +76,14 @@ bool score_families(const CalibSettings& s, const std::string& workdir, std::vec
       cnvscore::CallSet calls;
       if (!cnvscore::read_calls(folder + "/" + calls_file(row.lam), calls, error)) return false;
       const cnvscore::ScoreResult r = cnvscore::score(calls, truth, 1);
+      const int members = std::max(calls.members, static_cast<int>(truth.ids.size()));
+      const cnvscore::EventScore e =
+          cnvscore::score_events(cnvscore::truth_events(truth.raw, members),
+                                 cnvscore::call_events(calls.raw, members), members, 1);
+      add_events(row.events, e.exact);
+      add_events(row.denovo_events, e.denovo_all);
+      row.false_denovo += e.false_denovo;
+      ++row.families;
       add_tally(row.all, r.all);
       add_tally(row.denovo, r.denovo);
       const std::vector<char> correct = cnvscore::correct_calls(calls, truth);

@@ -104,35 +104,34 @@ bool simulate_families(const CalibSettings& s, const DataFigures& data, const Ru
                    error);
 }
 
-bool infer_sharing(const CalibSettings& s, const DataFigures& data, const RunPlace& place,
+bool infer_sharing(const CalibSettings& s, const DataFigures&, const RunPlace& place,
                    std::string& error) {
-  const int chromosomes = std::max(1, data.chromosomes);
   std::vector<Labelled> batch;
   for (int k = 0; k < s.families; ++k)
-    for (int c = 1; c <= chromosomes; ++c)
-      batch.push_back({velmora_job(place.bin, family_folder(place.workdir, k), c),
-                       "velmora chromosome " + std::to_string(c) + " of " + fam(k)});
+    batch.push_back({sharing_job(place.bin, family_folder(place.workdir, k), place.parafile,
+                                 s.trelvo_options),
+                     "sharing (famprep, velmora, two passes) of " + fam(k)});
   if (!run_batch(batch, s.threads, false,
-                 "velmora: " + std::to_string(batch.size()) + " chromosomes", error))
+                 "sharing: " + std::to_string(batch.size()) + " families", error))
     return false;
 
   for (int k = 0; k < s.families; ++k) {
     const std::string folder = family_folder(place.workdir, k);
-    std::string share, part, filelist;
-    for (int c = 1; c <= chromosomes; ++c) {
-      const std::string path = folder + "/" + share_part(c);
-      if (!nonempty_file(path) || !read_whole_file(path, part)) {
-        error = "velmora left no share list " + path + " (log " + folder + "/logs/velmora_chr" +
-                std::to_string(c) + ".log)";
-        return false;
-      }
-      share += part;
+    std::string share, filelist;
+    const std::string path = folder + "/share.txt";
+    if (!nonempty_file(path) || !read_whole_file(path, share)) {
+      error = "the pipeline left no share list " + path + " (log " + folder + "/logs/pipeline.log)";
+      return false;
     }
+    // The pipeline's own calls and raw matrices are not needed any more.
+    std::error_code ec;
+    for (int c = 1; c <= 22; ++c)
+      for (const char* kind : {"Family_LRR.Raw.", "Family_BAF.Raw."})
+        fs::remove(folder + "/" + kind + "filelist.txt.Chr." + std::to_string(c) + ".txt", ec);
     if (!read_whole_file(folder + "/filelist.txt", filelist)) {
       error = "famsim left no file list " + folder + "/filelist.txt";
       return false;
     }
-    if (!write_file_atomically(folder + "/share.txt", share, error)) return false;
     for (double lam : s.lams)
       if (!write_file_atomically(folder + "/" + trelvo_share(lam), share, error) ||
           !write_file_atomically(folder + "/" + trelvo_filelist(lam), filelist, error))

@@ -1,6 +1,6 @@
 // The simulated families and the pipeline on them, run as separate
-// processes, several at a time: famsim per family, velmora per family and
-// chromosome, then trelvo per family and change penalty.
+// processes, several at a time: famsim per family, the pipeline's sharing
+// per family, then trelvo per family and change penalty.
 #ifndef FAMCALIB_FAMILYRUNS_H
 #define FAMCALIB_FAMILYRUNS_H
 
@@ -21,8 +21,8 @@ struct RunPlace {
 // its log when a program fails or leaves no usable output.
 bool simulate_families(const CalibSettings& settings, const DataFigures& data,
                        const RunPlace& place, std::string& error);
-// velmora for every chromosome, then the joined share list and the copies of
-// it and of the file list that each trelvo run gets.
+// The pipeline from the family's phased VCF (two sharing passes), then the
+// copies of its share list and of the file list that each trelvo run gets.
 bool infer_sharing(const CalibSettings& settings, const DataFigures& data, const RunPlace& place,
                    std::string& error);
 // trelvo for every change penalty; its raw family matrices are removed

@@ -41,21 +41,29 @@ std::vector<std::string> famsim_args(const CalibSettings& s, const DataFigures& 
           "--max-cnv",     std::to_string(s.max_cnv_markers),
           "--inherited",   std::to_string(s.inherited_per_chr),
           "--denovo",      std::to_string(s.denovo_per_child),
+          "--vcf",
           "--out",         folder};
 }
 
-std::string share_part(int chromosome) { return "share_chr" + std::to_string(chromosome) + ".txt"; }
 std::string calls_file(double lam) { return "cnv_calls_lam" + lam_text(lam) + ".txt"; }
 std::string trelvo_share(double lam) { return "share_lam" + lam_text(lam) + ".txt"; }
 std::string trelvo_filelist(double lam) { return "filelist_lam" + lam_text(lam) + ".txt"; }
 
-Job velmora_job(const std::string& bin, const std::string& folder, int chromosome) {
-  const std::string c = "chr" + std::to_string(chromosome);
-  return {
-      bin + "/velmora",
-      {c + ".map", c + ".ped", c + ".match", "family.txt", "filelist.txt", share_part(chromosome)},
-      folder,
-      "logs/velmora_" + c + ".log"};
+Job sharing_job(const std::string& bin, const std::string& folder, const std::string& parafile,
+                const std::vector<std::string>& options) {
+  std::string words;
+  for (const std::string& o : options) words += (words.empty() ? "" : " ") + o;
+  Job job{bin + "/famcnv_pipeline.sh",
+          {"--bin", bin, "--workdir", folder, "--vcf", "family.vcf.gz", "--fam", "family.txt",
+           "--parafile", parafile, "--no-export", "--share", "share.txt", "--outfile",
+           kSharingCalls},
+          folder,
+          "logs/pipeline.log"};
+  if (!words.empty()) {
+    job.args.push_back("--trelvo-args");
+    job.args.push_back(words);
+  }
+  return job;
 }
 
 Job trelvo_job(const std::string& bin, const std::string& folder, double lam,

@@ -24,11 +24,15 @@ std::string family_folder(const std::string& workdir, int k);
 std::vector<std::string> famsim_args(const CalibSettings& settings, const DataFigures& data, int k,
                                      const std::string& folder);
 
-// The pipeline's programs on family folder (as cwd): velmora per chromosome
-// and trelvo per change penalty. trelvo's files carry the penalty in their
-// names, so that the runs of one family can go side by side.
-Job velmora_job(const std::string& bin, const std::string& folder, int chromosome);
-std::string share_part(int chromosome);   // "share_chrC.txt"
+// The user's route on family folder (as cwd): the pipeline from the phased
+// VCF (famprep's segment finder, velmora, trelvo at its default penalty and
+// the second sharing pass around the losses it calls) for the family's
+// share list, then trelvo per change penalty with that list. trelvo's files
+// carry the penalty in their names, so that the runs of one family can go
+// side by side.
+constexpr const char* kSharingCalls = "cnv_calls_sharing.txt";
+Job sharing_job(const std::string& bin, const std::string& folder, const std::string& parafile,
+                const std::vector<std::string>& options);
 std::string calls_file(double lam);       // "cnv_calls_lamX.txt"
 std::string trelvo_share(double lam);     // "share_lamX.txt"
 std::string trelvo_filelist(double lam);  // "filelist_lamX.txt"

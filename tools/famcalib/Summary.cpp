@@ -8,6 +8,8 @@
 
 namespace famcalib {
 
+using cnvscore::EventTally;
+
 const SizeClass kSizeClasses[4] = {{1, 9}, {10, 29}, {30, 99}, {100, 0}};
 
 double fraction(int part, int whole) { return whole > 0 ? static_cast<double>(part) / whole : NAN; }
@@ -23,7 +25,7 @@ size_t recommended_row(const std::vector<LamRow>& rows) {
   size_t best = 0;
   for (size_t k = 1; k < rows.size(); ++k) {
     // F1 values that differ only in the last bits are a tie.
-    const double f = f1_score(rows[k].all), b = f1_score(rows[best].all);
+    const double f = rows[k].events.f1(), b = rows[best].events.f1();
     if (f > b + 1e-12 || (f >= b - 1e-12 && rows[k].lam > rows[best].lam)) best = k;
   }
   return best;
@@ -71,6 +73,13 @@ std::string fixed4(double v) {
   return buf;
 }
 
+std::string fixed2(double v) {
+  if (std::isnan(v)) return "-";
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.2f", v);
+  return buf;
+}
+
 std::string general(double v) {
   if (std::isnan(v)) return "nan";
   char buf[32];
@@ -95,17 +104,19 @@ std::string size_text(const SizeClass& s) {
 std::string format_lam_table(const std::vector<LamRow>& rows) {
   std::string out;
   char line[256];
-  std::snprintf(line, sizeof line, "%6s %8s %9s %8s %9s %12s %7s %7s %7s %7s\n", "lam", "recall",
-                "precision", "F1", "dn_recall", "dn_precision", "truth", "found", "calls", "false");
+  std::snprintf(line, sizeof line, "%6s %8s %9s %8s %9s %12s %8s %7s %7s %7s %7s\n", "lam",
+                "recall", "precision", "F1", "dn_recall", "dn_precision", "false_dn", "events",
+                "found", "calls", "false");
   out += line;
   for (const LamRow& r : rows) {
-    std::snprintf(line, sizeof line, "%6s %8s %9s %8s %9s %12s %7d %7d %7d %7d\n",
-                  lam_text(r.lam).c_str(), fixed4(fraction(r.all.found, r.all.truth)).c_str(),
-                  fixed4(fraction(r.all.correct, r.all.calls)).c_str(),
-                  fixed4(f1_score(r.all)).c_str(),
-                  fixed4(fraction(r.denovo.found, r.denovo.truth)).c_str(),
-                  fixed4(fraction(r.denovo.correct, r.denovo.calls)).c_str(), r.all.truth,
-                  r.all.found, r.all.calls, r.all.calls - r.all.correct);
+    const EventTally& e = r.events;
+    std::snprintf(line, sizeof line, "%6s %8s %9s %8s %9s %12s %8s %7d %7d %7d %7d\n",
+                  lam_text(r.lam).c_str(), fixed4(fraction(e.found, e.truth)).c_str(),
+                  fixed4(fraction(e.correct, e.calls)).c_str(), fixed4(e.f1()).c_str(),
+                  fixed4(fraction(r.denovo_events.found, r.denovo_events.truth)).c_str(),
+                  fixed4(fraction(r.denovo_events.correct, r.denovo_events.calls)).c_str(),
+                  fixed2(fraction(r.false_denovo, r.families)).c_str(), e.truth, e.found, e.calls,
+                  e.calls - e.correct);
     out += line;
   }
   return out;
@@ -113,14 +124,17 @@ std::string format_lam_table(const std::vector<LamRow>& rows) {
 
 std::string lam_table_tsv(const std::vector<LamRow>& rows) {
   std::string out =
-      "#lam\trecall\tprecision\tf1\tdenovo_recall\tdenovo_precision\ttruth\tfound\tcalls\tfalse\n";
+      "#lam\trecall\tprecision\tf1\tdenovo_recall\tdenovo_precision\tfalse_denovo_per_family\t"
+      "events\tfound\tcalls\tfalse\n";
   for (const LamRow& r : rows) {
-    out += lam_text(r.lam) + "\t" + general(fraction(r.all.found, r.all.truth)) + "\t" +
-           general(fraction(r.all.correct, r.all.calls)) + "\t" + general(f1_score(r.all)) + "\t" +
-           general(fraction(r.denovo.found, r.denovo.truth)) + "\t" +
-           general(fraction(r.denovo.correct, r.denovo.calls)) + "\t" +
-           std::to_string(r.all.truth) + "\t" + std::to_string(r.all.found) + "\t" +
-           std::to_string(r.all.calls) + "\t" + std::to_string(r.all.calls - r.all.correct) + "\n";
+    const EventTally& e = r.events;
+    out += lam_text(r.lam) + "\t" + general(fraction(e.found, e.truth)) + "\t" +
+           general(fraction(e.correct, e.calls)) + "\t" + general(e.f1()) + "\t" +
+           general(fraction(r.denovo_events.found, r.denovo_events.truth)) + "\t" +
+           general(fraction(r.denovo_events.correct, r.denovo_events.calls)) + "\t" +
+           general(fraction(r.false_denovo, r.families)) + "\t" + std::to_string(e.truth) + "\t" +
+           std::to_string(e.found) + "\t" + std::to_string(e.calls) + "\t" +
+           std::to_string(e.calls - e.correct) + "\n";
   }
   return out;
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "EventScore.h"
 #include "Score.h"
 
 namespace famcalib {
@@ -19,9 +20,15 @@ struct ScoredCall {
   bool correct = false;
 };
 
-// Accuracy at one change penalty, summed over the families.
+// Accuracy at one change penalty, summed over the families: family events
+// (cnvscore's exact events, de novo per child, false de novo calls), which
+// rank the penalties, and the member calls, which give the score levels.
 struct LamRow {
   double lam = 0;
+  cnvscore::EventTally events;
+  cnvscore::EventTally denovo_events;
+  int false_denovo = 0;
+  int families = 0;
   cnvscore::Tally all;
   cnvscore::Tally denovo;
   std::vector<ScoredCall> calls;
@@ -32,8 +39,8 @@ double fraction(int part, int whole);
 // 2PR / (P + R) of recall and precision; 0 when either is 0 or undefined.
 double f1_score(const cnvscore::Tally& t);
 
-// Index of the row with the best F1; ties go to the larger penalty. The rows
-// must not be empty.
+// Index of the row with the best exact-event F1; ties go to the larger
+// penalty. The rows must not be empty.
 size_t recommended_row(const std::vector<LamRow>& rows);
 
 // The CNV size classes of the score levels, in markers: 1-9, 10-29, 30-99, 100+.

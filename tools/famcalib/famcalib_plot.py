@@ -1,11 +1,12 @@
 #!/usr/bin/python3
-"""Plot of famcalib's table: recall, precision and F1 per change penalty.
+"""Plot of famcalib's table: event recall, precision and F1 per change penalty.
 
 usage: famcalib_plot.py TABLE.tsv OUT.png [--recommended LAM] [--title TEXT]
 
-TABLE.tsv is famcalib's calibration.tsv (a '#' title line, then lam, recall,
-precision, f1, denovo_recall, denovo_precision and counts per line; 'nan'
-where a figure is undefined).
+TABLE.tsv is famcalib's calibration.tsv (a '#' title line, then lam and the
+family-event figures recall, precision, f1, denovo_recall, denovo_precision,
+false_denovo_per_family and counts per line; 'nan' where a figure is
+undefined).
 """
 import argparse
 import math
