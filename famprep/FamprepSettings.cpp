@@ -2,6 +2,7 @@
 
 
 #include "OptionWords.h"
+#include "ShownText.h"
 #include "TextFile.h"
 
 std::string famprep_usage() {
@@ -24,6 +25,10 @@ std::string famprep_usage() {
          "  --chromosomes LIST  chromosomes to convert, e.g. 1,2,3 or 1-22 (default 1-22)\n"
          "  --max-unphased F    stop when a member has a larger share of unphased\n"
          "                      heterozygous genotypes (default 0.005); below it, warn\n"
+         "  --min-called F      stop when a member has a smaller share of usable genotypes\n"
+         "                      at the kept SNPs (default 0.5; 0: never): missing (./.),\n"
+         "                      haploid, no GT field and alleles the SNP lacks (0|2) are\n"
+         "                      not usable; they are written as missing (0 0) and counted\n"
          "built-in finder (lengths in cM at 1 cM per Mb):\n"
          "  --min-markers N     shortest shared stretch of a pair, in SNPs (default 100)\n"
          "  --min-cm X          shortest shared stretch of a pair, in cM (default 1)\n"
@@ -65,6 +70,7 @@ bool parse_chromosome_list(const std::string& text, std::array<bool, 23>& out) {
   out.fill(false);
   std::string item;
   bool any = false;
+  bool comma = false;  // a comma since the last entry
   auto take = [&]() -> bool {
     if (item.empty()) return true;
     const size_t dash = item.find('-');
@@ -75,17 +81,25 @@ bool parse_chromosome_list(const std::string& text, std::array<bool, 23>& out) {
     if (!ok || lo < 1 || hi > 22 || lo > hi) return false;
     for (int c = lo; c <= hi; ++c) out[c] = true;
     any = true;
+    comma = false;
     item.clear();
     return true;
   };
   for (char c : text) {
     if (c == ',' || is_space(c)) {
+      const bool empty = item.empty();
       if (!take()) return false;
+      // Blanks may gather around an entry; a comma with no entry before
+      // it ("1,,2", ",1") is a slip.
+      if (c == ',') {
+        if (empty && (comma || !any)) return false;
+        comma = true;
+      }
     } else {
       item += c;
     }
   }
-  return take() && any;
+  return take() && any && !comma;
 }
 
 FamprepParse parse_famprep_arguments(const std::vector<std::string>& args, FamprepSettings& s,
@@ -99,7 +113,7 @@ FamprepParse parse_famprep_arguments(const std::vector<std::string>& args, Fampr
     const std::string& value = w.value;
     if (name == "-h" || name == "--help") return FamprepParse::Help;
     if (!take_option_value(args, i, w, error)) {
-      if (name.rfind("--", 0) != 0) error = "unexpected argument '" + name + "' (see famprep --help)";
+      if (name.rfind("--", 0) != 0) error = "unexpected argument '" + shown_word(name) + "' (see famprep --help)";
       return FamprepParse::Error;
     }
     std::string* text = nullptr;
@@ -125,16 +139,18 @@ FamprepParse parse_famprep_arguments(const std::vector<std::string>& args, Fampr
     }
     if (name == "--chromosomes") {
       if (!parse_chromosome_list(value, s.chromosomes)) {
-        error = "option --chromosomes needs chromosomes 1 to 22, e.g. 1,2,3 or 1-22, got '" +
-                value + "'";
+        error = "option --chromosomes needs chromosomes 1 to 22, e.g. 1,2,3 or "
+                "1-22, got '" + shown_word(value) + "'";
         return FamprepParse::Error;
       }
       continue;
     }
-    if (name == "--max-unphased" || name == "--min-cm") {
-      const double hi = name == "--max-unphased" ? 1 : 1000;
-      if (!option_number(w, 0, hi, name == "--max-unphased" ? s.max_unphased : s.finder.min_cm, error))
-        return FamprepParse::Error;
+    if (name == "--max-unphased" || name == "--min-called" || name == "--min-cm") {
+      const double hi = name == "--min-cm" ? 1000 : 1;
+      double& field = name == "--max-unphased" ? s.max_unphased
+                      : name == "--min-called" ? s.min_called
+                                               : s.finder.min_cm;
+      if (!option_number(w, 0, hi, field, error)) return FamprepParse::Error;
       continue;
     }
     bool known = false;
@@ -144,7 +160,7 @@ FamprepParse parse_famprep_arguments(const std::vector<std::string>& args, Fampr
       if (!option_whole_number(w, o.lo, o.hi, s.finder.*o.field, error)) return FamprepParse::Error;
     }
     if (!known) {
-      error = "unknown option '" + arg + "' (see famprep --help)";
+      error = "unknown option '" + shown_word(arg) + "' (see famprep --help)";
       return FamprepParse::Error;
     }
   }
