@@ -47,8 +47,8 @@ SiteKind site_kind(const bcf1_t* rec) {
   return SiteKind::Indel;
 }
 
-// Why htslib could not read the header of a text VCF, as far as the
-// #CHROM line tells (htslib's own word is on stderr above); empty when it
+// Why htslib could not read the header of a text VCF, as far as reading
+// it again tells (htslib's own word is on stderr above); empty when it
 // does not. Only a regular file is read again: a stream is gone.
 std::string header_fault(const std::string& path) {
   struct stat st;
@@ -78,7 +78,8 @@ std::string header_fault(const std::string& path) {
     }
     return std::string();
   }
-  return in.failed() ? std::string() : "the header has no #CHROM line";
+  if (in.failed()) return "the header could not be read: " + in.failure();
+  return "the header has no #CHROM line";
 }
 
 // htslib's record faults that it mends as bcftools does: a contig, INFO,
@@ -99,9 +100,12 @@ int read_record(htsFile* file, bcf_hdr_t* hdr, bcf1_t* rec, kstring_t& line, lon
   }
   const int got = hts_getline(file, KS_SEP_LINE, &line);
   if (got < 0) return got < -1 ? -2 : -1;
+  // A read error can hand out the line it cut before it is reported.
+  const bool read_error = file->is_bgzf && file->fp.bgzf->errcode != 0;
   fields = 1 + std::count(line.s, line.s + line.l, '\t');
-  if (fields != columns) return -4;
-  return vcf_parse(&line, hdr, rec) == 0 ? 0 : -3;
+  if (fields != columns) return read_error ? -2 : -4;
+  if (vcf_parse(&line, hdr, rec) != 0) return read_error ? -2 : -3;
+  return 0;
 }
 
 }  // namespace
