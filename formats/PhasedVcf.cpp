@@ -183,7 +183,7 @@ bool read_phased_vcf(const std::string& path, const std::vector<std::string>& sa
   };
   auto where = [&](const bcf1_t* r) {
     return "VCF file " + path + " record " + std::to_string(counts.records) + " (" +
-           bcf_seqname_safe(hdr.get(), r) + ":" + std::to_string(r->pos + 1) + "): ";
+           shown_word(bcf_seqname_safe(hdr.get(), r)) + ":" + std::to_string(r->pos + 1) + "): ";
   };
 
   int status;

@@ -363,6 +363,17 @@ TEST(FamprepInputs, OverlongLinesAndNamesAreBounded) {
                   "long name");
     EXPECT_LT(r.err.size(), 4000u);
   }
+  // So is a long word of a segment file.
+  {
+    Family f;
+    testutil::write_file(f.dir.file("seg.ibd"),
+                         "dad\t" + std::string(1 << 20, 'h') + "\tkid\t1\tchr1\t100\t300\t1.0\n");
+    const testutil::RunResult r = f.famprep({"--ibd", "seg.ibd"});
+    f.expect_stop(r, "seg.ibd line 1: haplotype '" + std::string(40, 'h') +
+                         "...' of sample dad is neither 1 nor 2",
+                  "long IBD word");
+    EXPECT_LT(r.err.size(), 4000u);
+  }
 }
 
 TEST(FamprepInputs, SegmentFilesCutShortStop) {
