@@ -11,6 +11,7 @@
 #include "CallsFileMembers.h"
 #include "FileList.h"
 #include "MarkerMap.h"
+#include "ShownText.h"
 #include "TextFile.h"
 
 namespace famexport {
@@ -24,7 +25,7 @@ bool read_file_list_samples(const std::string& path, std::vector<Member>& member
   for (const FileListRecord& r : list.records) {
     auto it = seen.emplace(r.sample_id, r.line);
     if (!it.second) {
-      error = path + " line " + std::to_string(r.line) + ": sample " + r.sample_id +
+      error = path + " line " + std::to_string(r.line) + ": sample " + shown_word(r.sample_id) +
               " is named again (first on line " + std::to_string(it.first->second) +
               "); every member needs its own sample ID";
       return false;
@@ -77,9 +78,9 @@ bool check_calls_against_map(const std::string& calls_path, const CallsFile& cal
       }
       if (c.names[index - 1] != name || c.positions[index - 1] != pos) {
         error = where + ": marker " + std::to_string(index) + " of chromosome " +
-                std::to_string(l.chr) + " is " + c.names[index - 1] + " at " +
+                std::to_string(l.chr) + " is " + shown_word(c.names[index - 1]) + " at " +
                 std::to_string(c.positions[index - 1]) + " in " + map_path +
-                ", but the line names " + name + " at " + std::to_string(pos) +
+                ", but the line names " + shown_word(name) + " at " + std::to_string(pos) +
                 "; were the calls made with another marker map?";
         return false;
       }
@@ -114,7 +115,7 @@ bool apply_members_file(const std::string& members_path, std::vector<Member>& me
       if (candidate.sample == row.sample) m = &candidate;
     if (!m) {
       std::fprintf(stderr, "famexport: %s line %ld: sample %s is not in the file list; row ignored\n",
-                   members_path.c_str(), row.line, row.sample.c_str());
+                   members_path.c_str(), row.line, shown_word(row.sample).c_str());
       continue;
     }
     if (row.used) continue;
@@ -123,7 +124,8 @@ bool apply_members_file(const std::string& members_path, std::vector<Member>& me
     std::fprintf(stderr,
                  "famexport: %s was not used by trelvo (%s, %s line %ld); its copy numbers are "
                  "written as missing\n",
-                 m->sample.c_str(), row.why_not.c_str(), members_path.c_str(), row.line);
+                 shown_word(m->sample).c_str(), shown_word(row.why_not).c_str(),
+                 members_path.c_str(), row.line);
   }
   return true;
 }

@@ -10,6 +10,7 @@
 #include "PlinkFiles.h"
 #include "SegmentFinder.h"
 #include "SegmentSources.h"
+#include "ShownText.h"
 #include "StagedDir.h"
 
 namespace {
@@ -79,7 +80,7 @@ bool check_unphased(const std::vector<FamRecord>& members, const VcfCounts& coun
     std::snprintf(text, sizeof text,
                   "sample %s has %ld unphased heterozygous genotypes (0/1) among %ld called "
                   "(%.3g%%)",
-                  members[k].individual.c_str(), c.unphased_het, called, 100 * share);
+                  shown_word(members[k].individual).c_str(), c.unphased_het, called, 100 * share);
     if (share > max_share) {
       char limit[96];
       std::snprintf(limit, sizeof limit, ", more than the %.3g%% allowed (--max-unphased %g)",
@@ -92,23 +93,58 @@ bool check_unphased(const std::vector<FamRecord>& members, const VcfCounts& coun
   return true;
 }
 
+std::string unusable_text(const VcfSampleCounts& c) {
+  std::string text;
+  const long plain = c.missing - c.haploid - c.no_gt - c.other_allele;
+  const std::pair<long, const char*> parts[] = {
+      {plain, "missing"},
+      {c.haploid, "haploid"},
+      {c.no_gt, "at records without a GT field"},
+      {c.other_allele, "naming an allele the SNP lacks (0|2 at a biallelic SNP)"},
+  };
+  for (const auto& p : parts)
+    if (p.first > 0) text += (text.empty() ? "" : ", ") + std::to_string(p.first) + " " + p.second;
+  return text;
+}
+
+bool check_called(const std::vector<FamRecord>& members, const VcfCounts& counts,
+                  double min_share, std::string& error) {
+  for (size_t k = 0; k < members.size() && k < counts.sample.size(); ++k) {
+    const VcfSampleCounts& c = counts.sample[k];
+    const long usable = c.genotypes - c.missing;
+    const double share = c.genotypes > 0 ? static_cast<double>(usable) / c.genotypes : 0;
+    if (min_share == 0 || share >= min_share) continue;
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  " has %ld usable genotypes at the %ld kept SNPs (%.3g%%), fewer than the %.3g%% "
+                  "needed (--min-called %g): ",
+                  usable, c.genotypes, 100 * share, 100 * min_share, min_share);
+    error = "sample " + shown_word(members[k].individual) + text + unusable_text(c) +
+            (c.no_gt == c.genotypes ? "; the VCF holds no genotypes (GT) for it" : "");
+    return false;
+  }
+  return true;
+}
+
 int run_famprep(const FamprepSettings& s) {
   const auto t0 = std::chrono::steady_clock::now();
   std::string error;
 
   std::vector<FamRecord> all, members;
-  if (!read_fam_file(s.fam, all, error) || !select_family(all, s.family, s.fam, members, error))
+  if (!read_fam_file(s.fam, all, error) || !select_family(all, s.family, s.fam, members, error) ||
+      !check_pedigree(members, s.fam, error))
     return fail(error);
   std::unordered_map<std::string, int> member_index;
   std::vector<std::string> samples;
   for (size_t k = 0; k < members.size(); ++k) {
     if (member_index.count(members[k].individual))
       return fail(s.fam + " line " + std::to_string(members[k].line) + ": individual " +
-                  members[k].individual + " is listed a second time");
+                  shown_word(members[k].individual) + " is listed a second time");
     member_index[members[k].individual] = static_cast<int>(k);
     samples.push_back(members[k].individual);
   }
-  std::fprintf(stderr, "famprep: family %s: %zu members in %s\n", members[0].family.c_str(),
+  std::fprintf(stderr, "famprep: family %s: %zu members in %s\n",
+               shown_word(members[0].family).c_str(),
                members.size(), s.fam.c_str());
 
   std::vector<PhasedChromosome> chroms;
@@ -130,10 +166,20 @@ int run_famprep(const FamprepSettings& s) {
   if (counts.unselected)
     std::fprintf(stderr, ", %ld on chromosomes not asked for", counts.unselected);
   std::fprintf(stderr, "\n");
-  for (size_t k = 0; k < members.size(); ++k)
-    if (counts.sample[k].missing > 0)
-      std::fprintf(stderr, "famprep: sample %s: %ld of %ld genotypes missing (written 0 0)\n",
-                   samples[k].c_str(), counts.sample[k].missing, counts.sample[k].genotypes);
+  if (counts.blank_ids)
+    std::fprintf(stderr,
+                 "famprep: warning: %ld SNP IDs hold a blank (the first: '%s'); written as C:POS, "
+                 "since velmora's files are blank-separated\n",
+                 counts.blank_ids, shown_word(counts.first_blank_id).c_str());
+  for (size_t k = 0; k < members.size(); ++k) {
+    const VcfSampleCounts& c = counts.sample[k];
+    if (c.missing == 0) continue;
+    // Beyond plain "./." the reasons are named.
+    const std::string reasons =
+        c.haploid + c.no_gt + c.other_allele > 0 ? ": " + unusable_text(c) : std::string();
+    std::fprintf(stderr, "famprep: sample %s: %ld of %ld genotypes missing (written 0 0)%s\n",
+                 shown_word(samples[k]).c_str(), c.missing, c.genotypes, reasons.c_str());
+  }
   // A chromosome without a kept SNP gives velmora nothing to read.
   for (size_t k = 0; k < chroms.size();) {
     if (chroms[k].sites() == 0) {
@@ -146,6 +192,7 @@ int run_famprep(const FamprepSettings& s) {
   }
   if (chroms.empty())
     return fail("VCF file " + s.vcf + " has no biallelic SNP on the chromosomes asked for");
+  if (!check_called(members, counts, s.min_called, error)) return fail(error);
   std::string warnings;
   if (!check_unphased(members, counts, s.max_unphased, warnings, error)) return fail(error);
   std::fputs(warnings.c_str(), stderr);

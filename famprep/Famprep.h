@@ -22,6 +22,15 @@ std::string match_text(const PhasedChromosome& chrom, const std::vector<FamRecor
 bool check_unphased(const std::vector<FamRecord>& members, const VcfCounts& counts,
                     double max_share, std::string& warnings, std::string& error);
 
+// The unusable genotypes of a member by reason ("3 missing, 1 haploid").
+std::string unusable_text(const VcfSampleCounts& counts);
+
+// Checks that every member has at least min_share usable genotypes (and
+// one at all, unless min_share is 0): false with a message naming the first
+// member below it and why its genotypes are not usable.
+bool check_called(const std::vector<FamRecord>& members, const VcfCounts& counts,
+                  double min_share, std::string& error);
+
 // Runs the whole job; progress and errors on stderr, the chromosomes written
 // on stdout. Returns the exit status (0 done, 1 failed).
 int run_famprep(const FamprepSettings& settings);

@@ -2,6 +2,7 @@
 
 
 #include "OptionWords.h"
+#include "ShownText.h"
 #include "TextFile.h"
 
 std::string famprep_usage() {
@@ -11,10 +12,13 @@ std::string famprep_usage() {
          "IBD tool) into velmora's inputs, one set per chromosome.\n"
          "\n"
          "options:\n"
-         "  --vcf FILE          phased genotypes (VCF, bgzipped VCF or BCF); biallelic SNPs\n"
-         "                      of chromosomes 1-22 (contig 1 or chr1) are kept\n"
+         "  --vcf FILE          phased genotypes (VCF, bgzipped VCF or BCF; - reads standard\n"
+         "                      input); biallelic SNPs of chromosomes 1-22 (contig 1 or chr1)\n"
+         "                      are kept. A compressed file or stream cut short (a bgzip one\n"
+         "                      without its end-of-file block too) stops the run\n"
          "  --fam FILE          PLINK .fam file: family, individual, father, mother, sex,\n"
-         "                      phenotype; every member must be a sample of the VCF\n"
+         "                      phenotype; every member must be a sample of the VCF, every\n"
+         "                      parent named a member (or 0), listed before its children\n"
          "  --family ID         the family to take from a .fam file of several families\n"
          "  --out DIR           working directory to write into (created if needed)\n"
          "  --ibd FILE          hap-IBD or Refined IBD segments (.ibd or .ibd.gz)\n"
@@ -24,6 +28,10 @@ std::string famprep_usage() {
          "  --chromosomes LIST  chromosomes to convert, e.g. 1,2,3 or 1-22 (default 1-22)\n"
          "  --max-unphased F    stop when a member has a larger share of unphased\n"
          "                      heterozygous genotypes (default 0.005); below it, warn\n"
+         "  --min-called F      stop when a member has a smaller share of usable genotypes\n"
+         "                      at the kept SNPs (default 0.5; 0: never): missing (./.),\n"
+         "                      haploid, no GT field and alleles the SNP lacks (0|2) are\n"
+         "                      not usable; they are written as missing (0 0) and counted\n"
          "built-in finder (lengths in cM at 1 cM per Mb):\n"
          "  --min-markers N     shortest shared stretch of a pair, in SNPs (default 100)\n"
          "  --min-cm X          shortest shared stretch of a pair, in cM (default 1)\n"
@@ -40,8 +48,8 @@ std::string famprep_usage() {
          "  -h, --help          this text\n"
          "\n"
          "files written into DIR, per chromosome C (the number, without prefix):\n"
-         "  chrC.map    PLINK map: chromosome, marker ID (C:POS where the VCF ID is .), 0, "
-         "position\n"
+         "  chrC.map    PLINK map: chromosome, marker ID (C:POS where the VCF ID is . or holds\n"
+         "              a blank), 0, position\n"
          "  chrC.ped    one line per member in .fam order, phased alleles as REF/ALT letters,\n"
          "              first allele of a pair from the first haplotype; missing genotype 0 0\n"
          "  chrC.match  GERMLINE MATCH layout, one line per stretch over which two members\n"
@@ -70,6 +78,7 @@ bool parse_chromosome_list(const std::string& text, std::array<bool, 23>& out) {
   out.fill(false);
   std::string item;
   bool any = false;
+  bool comma = false;  // a comma since the last entry
   auto take = [&]() -> bool {
     if (item.empty()) return true;
     const size_t dash = item.find('-');
@@ -80,17 +89,25 @@ bool parse_chromosome_list(const std::string& text, std::array<bool, 23>& out) {
     if (!ok || lo < 1 || hi > 22 || lo > hi) return false;
     for (int c = lo; c <= hi; ++c) out[c] = true;
     any = true;
+    comma = false;
     item.clear();
     return true;
   };
   for (char c : text) {
     if (c == ',' || is_space(c)) {
+      const bool empty = item.empty();
       if (!take()) return false;
+      // Blanks may gather around an entry; a comma with no entry before
+      // it ("1,,2", ",1") is a slip.
+      if (c == ',') {
+        if (empty && (comma || !any)) return false;
+        comma = true;
+      }
     } else {
       item += c;
     }
   }
-  return take() && any;
+  return take() && any && !comma;
 }
 
 FamprepParse parse_famprep_arguments(const std::vector<std::string>& args, FamprepSettings& s,
@@ -104,7 +121,7 @@ FamprepParse parse_famprep_arguments(const std::vector<std::string>& args, Fampr
     const std::string& value = w.value;
     if (name == "-h" || name == "--help") return FamprepParse::Help;
     if (!take_option_value(args, i, w, error)) {
-      if (name.rfind("--", 0) != 0) error = "unexpected argument '" + name + "' (see famprep --help)";
+      if (name.rfind("--", 0) != 0) error = "unexpected argument '" + shown_word(name) + "' (see famprep --help)";
       return FamprepParse::Error;
     }
     std::string* text = nullptr;
@@ -132,16 +149,18 @@ FamprepParse parse_famprep_arguments(const std::vector<std::string>& args, Fampr
     }
     if (name == "--chromosomes") {
       if (!parse_chromosome_list(value, s.chromosomes)) {
-        error = "option --chromosomes needs chromosomes 1 to 22, e.g. 1,2,3 or 1-22, got '" +
-                value + "'";
+        error = "option --chromosomes needs chromosomes 1 to 22, e.g. 1,2,3 or "
+                "1-22, got '" + shown_word(value) + "'";
         return FamprepParse::Error;
       }
       continue;
     }
-    if (name == "--max-unphased" || name == "--min-cm") {
-      const double hi = name == "--max-unphased" ? 1 : 1000;
-      if (!option_number(w, 0, hi, name == "--max-unphased" ? s.max_unphased : s.finder.min_cm, error))
-        return FamprepParse::Error;
+    if (name == "--max-unphased" || name == "--min-called" || name == "--min-cm") {
+      const double hi = name == "--min-cm" ? 1000 : 1;
+      double& field = name == "--max-unphased" ? s.max_unphased
+                      : name == "--min-called" ? s.min_called
+                                               : s.finder.min_cm;
+      if (!option_number(w, 0, hi, field, error)) return FamprepParse::Error;
       continue;
     }
     if (name == "--exclude-flank") {
@@ -155,7 +174,7 @@ FamprepParse parse_famprep_arguments(const std::vector<std::string>& args, Fampr
       if (!option_whole_number(w, o.lo, o.hi, s.finder.*o.field, error)) return FamprepParse::Error;
     }
     if (!known) {
-      error = "unknown option '" + arg + "' (see famprep --help)";
+      error = "unknown option '" + shown_word(arg) + "' (see famprep --help)";
       return FamprepParse::Error;
     }
   }

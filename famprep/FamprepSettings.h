@@ -19,6 +19,9 @@ struct FamprepSettings {
   // A member with a larger share of unphased heterozygous genotypes among
   // its called genotypes stops the run.
   double max_unphased = 0.005;
+  // A member with a smaller share of usable genotypes (diploid, both alleles
+  // called and of the SNP) among the kept SNPs stops the run; 0 never stops.
+  double min_called = 0.5;
   FinderSettings finder;
   // A BED file of stretches (the family's CNVs of a first calling pass)
   // whose genotypes the finder leaves out, widened by exclude_flank SNPs on
@@ -38,7 +41,8 @@ FamprepParse parse_famprep_arguments(const std::vector<std::string>& args, Fampr
                                      std::string& error);
 
 // "1,2,5-7" or "1 2 5-7" -> the chromosomes named; false when an entry is
-// not a chromosome 1..22 or a range of them.
+// not a chromosome 1..22 or a range of them, or is empty ("1,,2", a comma
+// at either end).
 bool parse_chromosome_list(const std::string& text, std::array<bool, 23>& out);
 
 #endif

@@ -1,6 +1,7 @@
 #include "IbdFile.h"
 
 #include "LineReader.h"
+#include "ShownText.h"
 #include "TextFile.h"
 
 bool read_ibd_file(const std::string& path, const std::function<void(const IbdSegment&)>& take,
@@ -28,7 +29,7 @@ bool read_ibd_file(const std::string& path, const std::function<void(const IbdSe
       s.sample[k] = w[2 * k];
       const std::string_view h = w[2 * k + 1];
       if (h != "1" && h != "2") {
-        error = where + "haplotype '" + std::string(h) + "' of sample " + std::string(w[2 * k]) +
+        error = where + "haplotype '" + shown_word(h) + "' of sample " + shown_word(w[2 * k]) +
                 " is neither 1 nor 2";
         return false;
       }
@@ -36,13 +37,13 @@ bool read_ibd_file(const std::string& path, const std::function<void(const IbdSe
     }
     s.chromosome = w[4];
     if (!parse_int(w[5], s.first) || !parse_int(w[6], s.last) || s.first < 1) {
-      error = where + "positions '" + std::string(w[5]) + "' and '" + std::string(w[6]) +
+      error = where + "positions '" + shown_word(w[5]) + "' and '" + shown_word(w[6]) +
               "' are not positive whole numbers";
       return false;
     }
     if (s.last < s.first) {
-      error = where + "the segment ends (" + std::string(w[6]) + ") before it starts (" +
-              std::string(w[5]) + ")";
+      error = where + "the segment ends (" + shown_word(w[6]) + ") before it starts (" +
+              shown_word(w[5]) + ")";
       return false;
     }
     take(s);

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "BgzfEnd.h"
 #include "TextFile.h"
 
 namespace {
@@ -22,7 +23,7 @@ LineReader::~LineReader() {
 bool LineReader::open(const std::string& path, bool quiet) {
   path_ = path;
   line_ = 0;
-  failed_ = too_long_ = at_end_ = false;
+  failed_ = too_long_ = no_eof_block_ = at_end_ = false;
   begin_ = end_ = 0;
   if (file_) bgzf_close(static_cast<BGZF*>(file_));
   file_ = nullptr;
@@ -53,7 +54,13 @@ bool LineReader::fill() {
     failed_ = true;
     return false;
   }
-  if (got == 0) at_end_ = true;
+  if (got == 0) {
+    at_end_ = true;
+    if (bgzf_cut_short(static_cast<const BGZF*>(file_))) {
+      no_eof_block_ = failed_ = true;
+      return false;
+    }
+  }
   end_ += static_cast<size_t>(got);
   return got > 0;
 }
@@ -95,6 +102,8 @@ bool LineReader::next(std::string_view& line) {
 }
 
 std::string LineReader::failure() const {
+  if (no_eof_block_)
+    return "the file ends after line " + std::to_string(line_) + kBgzfCutShort;
   if (too_long_)
     return "line " + std::to_string(line_ + 1) + " is longer than " +
            std::to_string(kMaxLineBytes >> 20) + " MiB (a text file with line breaks was expected)";

@@ -29,11 +29,12 @@ class LineReader {
   bool open(const std::string& path, bool quiet = false);
   // Next line; false at the end of the file or on a failure (see failed()).
   bool next(std::string_view& line);
-  // True when reading stopped on a read error or an overlong line rather
-  // than at the end.
+  // True when reading stopped on a read error, an overlong line or a
+  // missing end-of-file block rather than at the end.
   bool failed() const { return failed_; }
   // What stopped the reading when failed(), to follow "<file>: ": a read
-  // error after line N, or line N+1 longer than the bound.
+  // error after line N, line N+1 longer than the bound, or the end reached
+  // after line N without the BGZF end-of-file block.
   std::string failure() const;
   // 1-based number of the last line returned.
   long line() const { return line_; }
@@ -51,6 +52,7 @@ class LineReader {
   long line_ = 0;
   bool failed_ = false;
   bool too_long_ = false;
+  bool no_eof_block_ = false;
 };
 
 #endif

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "LineReader.h"
+#include "ShownText.h"
 #include "TextFile.h"
 
 bool MatchReader::open(const std::string& path, bool quiet) { return in_.open(path, quiet); }
@@ -43,8 +44,8 @@ bool read_match_file(const std::string& path, const std::function<void(const Mat
       return false;
     }
     if (!parse_int(r.bp_text[0], r.first_bp) || !parse_int(r.bp_text[1], r.last_bp)) {
-      error = where + "positions '" + std::string(r.bp_text[0]) + "' and '" +
-              std::string(r.bp_text[1]) + "' are not whole numbers";
+      error = where + "positions '" + shown_word(r.bp_text[0]) + "' and '" +
+              shown_word(r.bp_text[1]) + "' are not whole numbers";
       return false;
     }
     take(r);

@@ -1,11 +1,19 @@
 #include "PhasedVcf.h"
 
+#include <htslib/kseq.h>
+#include <htslib/kstring.h>
 #include <htslib/vcf.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <unordered_map>
 
+#include "BgzfEnd.h"
+#include "LineReader.h"
+#include "ShownText.h"
 #include "TextFile.h"
 
 namespace {
@@ -39,6 +47,67 @@ SiteKind site_kind(const bcf1_t* rec) {
   return SiteKind::Indel;
 }
 
+// Why htslib could not read the header of a text VCF, as far as reading
+// it again tells (htslib's own word is on stderr above); empty when it
+// does not. Only a regular file is read again: a stream is gone.
+std::string header_fault(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::string();
+  LineReader in;
+  if (!in.open(path, true)) return std::string();
+  std::string_view line;
+  while (in.next(line)) {
+    if (line.rfind("##", 0) == 0) continue;
+    if (line.rfind("#CHROM", 0) != 0) return std::string();
+    std::unordered_map<std::string_view, size_t> column;
+    size_t field = 0, start = 0;
+    for (;;) {
+      const size_t tab = line.find('\t', start);
+      const std::string_view name =
+          line.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start);
+      ++field;
+      if (field > 9) {
+        const auto seen = column.emplace(name, field);
+        if (!seen.second)
+          return "sample " + shown_word(name) + " is named twice in the #CHROM line (columns " +
+                 std::to_string(seen.first->second) + " and " + std::to_string(field) +
+                 "); every sample needs its own name";
+      }
+      if (tab == std::string_view::npos) break;
+      start = tab + 1;
+    }
+    return std::string();
+  }
+  if (in.failed()) return "the header could not be read: " + in.failure();
+  return "the header has no #CHROM line";
+}
+
+// htslib's record faults that it mends as bcftools does: a contig, INFO,
+// FORMAT or FILTER name that the header does not declare is defined on the
+// spot (with a warning).
+constexpr int kMendedFaults = BCF_ERR_CTG_UNDEF | BCF_ERR_TAG_UNDEF;
+
+// The next record of a VCF or BCF file: 0, -1 at the end, -2 on a read error
+// (htslib says which), -3 when a text record could not be parsed and -4
+// when it has other than columns tab-separated fields (fields says how
+// many). A line is counted before htslib parses it, since htslib takes a
+// line cut before its genotypes as a record without them.
+int read_record(htsFile* file, bcf_hdr_t* hdr, bcf1_t* rec, kstring_t& line, long columns,
+                long& fields) {
+  if (file->format.format != vcf) {
+    const int got = bcf_read(file, hdr, rec);
+    return got < -1 ? -2 : got;
+  }
+  const int got = hts_getline(file, KS_SEP_LINE, &line);
+  if (got < 0) return got < -1 ? -2 : -1;
+  // A read error can hand out the line it cut before it is reported.
+  const bool read_error = file->is_bgzf && file->fp.bgzf->errcode != 0;
+  fields = 1 + std::count(line.s, line.s + line.l, '\t');
+  if (fields != columns) return read_error ? -2 : -4;
+  if (vcf_parse(&line, hdr, rec) != 0) return read_error ? -2 : -3;
+  return 0;
+}
+
 }  // namespace
 
 int autosome_number(const std::string& contig) {
@@ -70,13 +139,19 @@ bool read_phased_vcf(const std::string& path, const std::vector<std::string>& sa
   }
   std::unique_ptr<bcf_hdr_t, HtsCloser> hdr(bcf_hdr_read(file.get()));
   if (!hdr) {
-    error = "VCF file " + path + ": no VCF or BCF header could be read";
+    const std::string why =
+        file->format.format == vcf ? header_fault(path) : std::string();
+    error = "VCF file " + path + ": " +
+            (why.empty() ? std::string("no VCF or BCF header could be read") : why);
     return false;
   }
+  // The fields of a text record: eight fixed, then FORMAT and one per
+  // sample when there are samples.
+  const long columns = 8 + (bcf_hdr_nsamples(hdr.get()) > 0 ? 1 + bcf_hdr_nsamples(hdr.get()) : 0);
   std::string wanted;
   for (const std::string& s : samples) {
     if (bcf_hdr_id2int(hdr.get(), BCF_DT_SAMPLE, s.c_str()) < 0) {
-      error = "VCF file " + path + ": sample " + s + " of the family is not in the file (" +
+      error = "VCF file " + path + ": sample " + shown_word(s) + " of the family is not in the file (" +
               std::to_string(bcf_hdr_nsamples(hdr.get())) + " samples)";
       return false;
     }
@@ -97,6 +172,8 @@ bool read_phased_vcf(const std::string& path, const std::vector<std::string>& sa
   std::array<bool, 23> seen{};
   int32_t* gt = nullptr;
   int ngt_alloc = 0;
+  kstring_t line = KS_INITIALIZE;
+  long fields = 0;
   PhasedChromosome* current = nullptr;
   int last_rid = -1;
   bool ok = true;
@@ -106,14 +183,14 @@ bool read_phased_vcf(const std::string& path, const std::vector<std::string>& sa
   };
   auto where = [&](const bcf1_t* r) {
     return "VCF file " + path + " record " + std::to_string(counts.records) + " (" +
-           bcf_seqname_safe(hdr.get(), r) + ":" + std::to_string(r->pos + 1) + "): ";
+           shown_word(bcf_seqname_safe(hdr.get(), r)) + ":" + std::to_string(r->pos + 1) + "): ";
   };
 
   int status;
-  while ((status = bcf_read(file.get(), hdr.get(), rec.get())) == 0) {
+  while ((status = read_record(file.get(), hdr.get(), rec.get(), line, columns, fields)) == 0) {
     ++counts.records;
     bcf1_t* r = rec.get();
-    if (r->errcode) {
+    if (r->errcode & ~kMendedFaults) {
       error = where(r) + "malformed record (htslib error code " + std::to_string(r->errcode) + ")";
       ok = false;
       break;
@@ -156,6 +233,7 @@ bool read_phased_vcf(const std::string& path, const std::vector<std::string>& sa
         continue;
     }
     const long pos = static_cast<long>(r->pos) + 1;
+    const int alleles = r->n_allele;
     if (!current->pos.empty() && pos < current->pos.back()) {
       error = where(r) + "position " + std::to_string(pos) + " comes after position " +
               std::to_string(current->pos.back()) + "; the file must be sorted";
@@ -172,7 +250,9 @@ bool read_phased_vcf(const std::string& path, const std::vector<std::string>& sa
     const int ploidy = ngt > 0 && nsamples > 0 ? ngt / nsamples : 0;
     current->pos.push_back(pos);
     const char* id = r->d.id;
-    if (!id || std::strcmp(id, ".") == 0)
+    const bool blank = id && std::any_of(id, id + std::strlen(id), is_space);
+    if (blank && counts.blank_ids++ == 0) counts.first_blank_id = id;
+    if (!id || blank || std::strcmp(id, ".") == 0)
       current->id.push_back(std::to_string(current->number) + ":" + std::to_string(pos));
     else
       current->id.emplace_back(id);
@@ -182,14 +262,23 @@ bool read_phased_vcf(const std::string& path, const std::vector<std::string>& sa
       uint8_t a[2] = {kMissingAllele, kMissingAllele};
       VcfSampleCounts& c = counts.sample[k];
       ++c.genotypes;
-      if (ploidy >= 2) {
+      if (ploidy <= 0) {
+        ++c.no_gt;
+      } else {
         const int32_t* g = gt + static_cast<size_t>(column[k]) * ploidy;
-        const bool diploid = ploidy == 2 || g[2] == bcf_int32_vector_end;
-        if (diploid && g[1] != bcf_int32_vector_end && !bcf_gt_is_missing(g[0]) &&
-            !bcf_gt_is_missing(g[1])) {
-          a[0] = static_cast<uint8_t>(bcf_gt_allele(g[0]) != 0);
-          a[1] = static_cast<uint8_t>(bcf_gt_allele(g[1]) != 0);
-          if (a[0] != a[1] && !bcf_gt_is_phased(g[1])) ++c.unphased_het;
+        const bool second = ploidy >= 2 && g[1] != bcf_int32_vector_end;
+        const bool diploid = second && (ploidy == 2 || g[2] == bcf_int32_vector_end);
+        if (!second && g[0] != bcf_int32_vector_end && !bcf_gt_is_missing(g[0])) {
+          ++c.haploid;
+        } else if (diploid && !bcf_gt_is_missing(g[0]) && !bcf_gt_is_missing(g[1])) {
+          const int first_allele = bcf_gt_allele(g[0]), second_allele = bcf_gt_allele(g[1]);
+          if (first_allele >= alleles || second_allele >= alleles) {
+            ++c.other_allele;
+          } else {
+            a[0] = static_cast<uint8_t>(first_allele != 0);
+            a[1] = static_cast<uint8_t>(second_allele != 0);
+            if (a[0] != a[1] && !bcf_gt_is_phased(g[1])) ++c.unphased_het;
+          }
         }
       }
       if (a[0] == kMissingAllele) ++c.missing;
@@ -198,12 +287,29 @@ bool read_phased_vcf(const std::string& path, const std::vector<std::string>& sa
     }
     ++counts.kept;
   }
-  if (ok && status < -1) {
+  if (ok && status == -2) {
     error = "VCF file " + path + ": read error after record " + std::to_string(counts.records) +
             " (truncated or corrupt file?)";
+    ok = false;
+  } else if (ok && status == -3) {
+    error = "VCF file " + path + " record " + std::to_string(counts.records + 1) +
+            ": malformed record (htslib's message above says why)";
+    ok = false;
+  } else if (ok && status == -4) {
+    error = "VCF file " + path + " record " + std::to_string(counts.records + 1) + ": " +
+            (line.l == 0 ? std::string("an empty line")
+                         : std::to_string(fields) + " tab-separated field" +
+                               (fields == 1 ? "" : "s")) +
+            " where the #CHROM line has " + std::to_string(columns) +
+            (fields < columns && line.l > 0 ? "; is the file cut short?" : "");
+    ok = false;
+  } else if (ok && bgzf_cut_short(file->is_bgzf ? file->fp.bgzf : nullptr)) {
+    error = "VCF file " + path + ": the file ends after record " +
+            std::to_string(counts.records) + kBgzfCutShort;
     ok = false;
   }
   if (ok) finish();
   std::free(gt);
+  ks_free(&line);
   return ok;
 }

@@ -6,7 +6,17 @@
 // and counted, as are sites on other contigs and a second SNP at the position
 // of the one before it. Per kept site and sample the two alleles are stored
 // in the genotype's order, the first the first haplotype; a genotype with a
-// missing allele, or a haploid one, is missing as a whole.
+// missing allele, a haploid one, one at a record without a GT field and one
+// that names an allele the site lacks ("0|2" at a biallelic SNP) is missing
+// as a whole, and counted by its reason.
+//
+// A SNP ID that holds a blank (htslib takes "rs1 x") is replaced by C:POS,
+// as "." is, since the files written from it are blank-separated. A
+// contig, INFO, FORMAT or FILTER name the header does not declare is taken
+// as bcftools takes it (htslib warns and defines it); a header with a
+// sample name twice, a text record with more or fewer tab-separated fields
+// than the #CHROM line (a file cut short inside a record) and a bgzip file
+// without its end-of-file block (cut at a block boundary) are faults.
 #ifndef FORMATS_PHASEDVCF_H
 #define FORMATS_PHASEDVCF_H
 
@@ -31,7 +41,10 @@ struct PhasedChromosome {
 
 struct VcfSampleCounts {
   long genotypes = 0;     // at kept sites
-  long missing = 0;       // of them missing (or haploid)
+  long missing = 0;       // of them missing, for any of the reasons below or "./."
+  long haploid = 0;       // of the missing: one called allele ("1")
+  long no_gt = 0;         // of the missing: at records without a GT field
+  long other_allele = 0;  // of the missing: naming an allele the SNP lacks ("0|2")
   long unphased_het = 0;  // heterozygous and unphased ("0/1")
 };
 
@@ -44,6 +57,8 @@ struct VcfCounts {
   long other_alleles = 0;               // biallelic but not two bases: '*', <DEL>, N, no ALT
   long other_contigs = 0;               // not chromosomes 1..22
   long unselected = 0;                  // on chromosomes 1..22 that were not asked for
+  long blank_ids = 0;                   // kept SNPs whose ID held a blank (written C:POS)
+  std::string first_blank_id;           // the first such ID, as written
   std::vector<VcfSampleCounts> sample;  // in the order of the samples asked for
 };
 
@@ -54,9 +69,9 @@ int autosome_number(const std::string& contig);
 // Reads the genotypes of samples (in that order) on the chromosomes whose
 // entry in keep is true (index = chromosome number). chromosome_done is
 // called when a chromosome has been read whole. False with a message naming
-// the file, the record and the fault when the file cannot be read, a sample
-// is not in it, the records of a chromosome are not together or not sorted
-// by position.
+// the file, the record and the fault when the file cannot be read (or is
+// cut short), its header or a record is malformed, a sample is not in it,
+// the records of a chromosome are not together or not sorted by position.
 bool read_phased_vcf(const std::string& path, const std::vector<std::string>& samples,
                      const std::array<bool, 23>& keep, std::vector<PhasedChromosome>& out,
                      VcfCounts& counts, std::string& error,

@@ -3,7 +3,9 @@
 // Checks: every record has its six fields, comes by rising line and is
 // written back as the six fields it was read from; within a family no
 // individual is named twice; the family selected holds only records of
-// that family, in file order.
+// that family, in file order; a family that passes the pedigree check has
+// its parents among its members, listed before their children, and no one
+// as its own parent, and one that fails is told why.
 #include <cstdint>
 #include <set>
 #include <string>
@@ -44,6 +46,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     for (const FamRecord& r : one) {
       FUZZ_CHECK(r.family == all.back().family && r.line > before);
       before = r.line;
+    }
+    std::string pedigree_error;
+    if (check_pedigree(one, path, pedigree_error)) {
+      std::set<std::string> listed;
+      for (const FamRecord& r : one) {
+        for (const std::string* p : {&r.father, &r.mother})
+          FUZZ_CHECK(*p == "0" || (*p != r.individual && listed.count(*p) == 1));
+        listed.insert(r.individual);
+      }
+    } else {
+      FUZZ_CHECK(!pedigree_error.empty());
     }
   } else {
     FUZZ_CHECK(!error.empty());

@@ -266,6 +266,27 @@ TEST_F(FamilyExports, CallsTheChecksFileNamesAreFilteredAsContradicted) {
   EXPECT_EQ(clean_header.find("SignalContradicts"), std::string::npos);
 }
 
+// A name of any length in the members file is shown shortened: the
+// warnings stay a few lines, whatever the file holds.
+TEST_F(FamilyExports, LongNamesInTheMembersFileAreShortenedInWarnings) {
+  const std::string long_name(64 << 20, 'n');
+  std::string table = "sample\tstatus\tsnp_lrr_spread\n" + long_name + "\tused\t0.1\n";
+  for (size_t m = 0; m < samples_.size(); ++m)
+    table += samples_[m] + "\t" + (m == 3 ? long_name + "\t." : std::string("used\t0.15")) + "\n";
+  testutil::write_file(file("cnv_calls.txt.members.tsv"), table);
+  const testutil::RunResult r = export_calls({"--keep-pieces", "--vcf", "long.vcf"});
+  std::remove(file("cnv_calls.txt.members.tsv").c_str());
+  ASSERT_EQ(r.status, 0) << r.err.substr(0, 2000);
+  EXPECT_LT(r.err.size(), 4000u);
+  EXPECT_NE(r.err.find("line 2: sample " + std::string(40, 'n') + "... is not in the file list; "
+                       "row ignored"),
+            std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find(samples_[3] + " was not used by trelvo (" + std::string(40, 'n') + "..., "),
+            std::string::npos)
+      << r.err;
+}
+
 TEST_F(FamilyExports, MembersWithoutUsableDataGetMissingCopyNumbers) {
   // The members file trelvo writes beside the calls: the second child unused.
   std::string table = "sample\tstatus\tsnp_lrr_spread\n";

@@ -182,6 +182,11 @@ TEST(FamprepCli, FaultsStopTheRunAndLeaveNoFiles) {
        nullptr,
        nullptr,
        "--vcf, --fam and --out are required (missing: --vcf)"},
+      {{"--vcf", "in.vcf", "--fam", "in.fam", "--family", "F1", "--out", "out", "--chromosomes",
+        "1,,2"},
+       nullptr,
+       nullptr,
+       "option --chromosomes needs chromosomes 1 to 22, e.g. 1,2,3 or 1-22, got '1,,2'"},
   };
   for (const auto& c : cases) {
     Fixture f;
@@ -210,6 +215,14 @@ TEST(FamprepSettings, CommandLineTable) {
        FamprepParse::Error,
        "option --chromosomes needs chromosomes 1 to 22"},
       {{"--chromosomes", "5-3"}, FamprepParse::Error, "got '5-3'"},
+      {{"--chromosomes", "1,,2"}, FamprepParse::Error, "got '1,,2'"},
+      {{"--chromosomes", ",1"}, FamprepParse::Error, "got ',1'"},
+      {{"--chromosomes", "1,"}, FamprepParse::Error, "got '1,'"},
+      {{"--chromosomes", "1, ,2"}, FamprepParse::Error, "got '1, ,2'"},
+      {{"--chromosomes", " 1 , 2  3,4-5 "}, FamprepParse::Run, ""},
+      {{"--chromosomes", ""}, FamprepParse::Error, "got ''"},
+      {{"--min-called", "0"}, FamprepParse::Run, ""},
+      {{"--min-called=1.5"}, FamprepParse::Error, "option --min-called needs a number from 0 to 1"},
       {{"--min-markers=50", "--min-cm", "0.2", "--flank", "4", "--seed-markers", "10", "--hom-run",
         "0"},
        FamprepParse::Run,
@@ -240,6 +253,7 @@ TEST(FamprepSettings, CommandLineTable) {
   EXPECT_EQ(s.finder.min_markers, 50);
   EXPECT_EQ(s.finder.hom_run, 0);
   EXPECT_EQ(s.max_unphased, 0.005);
+  EXPECT_EQ(s.min_called, 0.5);
 }
 
 // The first nine words of every line of a MATCH file (what velmora reads).

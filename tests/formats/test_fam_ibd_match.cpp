@@ -85,6 +85,45 @@ TEST(LineReader, AnOverlongLineIsAFailure) {
   EXPECT_FALSE(in.failed());
 }
 
+// A bgzip file must end with its end-of-file block; one cut at a block
+// boundary unpacks cleanly, so only the missing block tells it apart.
+// Files joined whole (an end-of-file block inside) read as one.
+TEST(LineReader, ABgzipFileWithoutItsEndOfFileBlockIsAFailure) {
+  testutil::TempDir dir;
+  write_bgzf(dir.file("a.gz"), "a1\na2\n");
+  write_bgzf(dir.file("b.gz"), "b1\nb2\n");
+  const std::string a = testutil::read_file(dir.file("a.gz"));
+  const std::string b = testutil::read_file(dir.file("b.gz"));
+  const size_t eof_block = 28;
+  const struct {
+    const char* name;
+    std::string bytes;
+    long lines;
+    bool failed;
+  } cases[] = {
+      {"whole.gz", a, 2, false},
+      {"joined.gz", a + b, 4, false},
+      {"cut.gz", a.substr(0, a.size() - eof_block), 2, true},
+      {"joined_cut.gz", a + b.substr(0, b.size() - eof_block), 4, true},
+      {"empty", "", 0, false},
+  };
+  for (const auto& c : cases) {
+    testutil::write_file(dir.file(c.name), c.bytes);
+    LineReader in;
+    ASSERT_TRUE(in.open(dir.file(c.name))) << c.name;
+    std::string_view line;
+    long n = 0;
+    while (in.next(line)) ++n;
+    EXPECT_EQ(n, c.lines) << c.name;
+    EXPECT_EQ(in.failed(), c.failed) << c.name;
+    if (c.failed) {
+      EXPECT_EQ(in.failure(), "the file ends after line " + std::to_string(c.lines) +
+                                  " without bgzip's end-of-file block: the file is cut short "
+                                  "(copied or written incompletely?)");
+    }
+  }
+}
+
 TEST(FamFile, ReadsSixFieldRecordsAndSkipsBlankAndCommentLines) {
   testutil::TempDir dir;
   testutil::write_file(dir.file("f.fam"),
@@ -155,6 +194,30 @@ TEST(FamFile, SelectsTheOnlyFamilyOrTheOneNamed) {
       EXPECT_NE(error.find(c.message), std::string::npos) << error;
     }
   }
+}
+
+// Pedigrees velmora can walk pass, in any shape (three generations, an
+// uncle, half-sibs, unknown sexes); the faults are named with the members
+// (famprep's process tests hold the whole table of them).
+TEST(FamFile, CheckPedigreeTakesWhatCanBeAndNamesACycle) {
+  auto family = [](const std::string& text) {
+    testutil::TempDir dir;
+    testutil::write_file(dir.file("f.fam"), text);
+    std::vector<FamRecord> all;
+    std::string error;
+    EXPECT_TRUE(read_fam_file(dir.file("f.fam"), all, error)) << error;
+    return all;
+  };
+  std::string error;
+  EXPECT_TRUE(check_pedigree(family("F g1 0 0 1 0\nF g2 0 0 2 0\nF dad g1 g2 1 0\n"
+                                    "F uncle g1 g2 0 0\nF mum 0 0 0 0\nF kid dad mum 2 0\n"
+                                    "F half dad 0 1 0\nF other 0 0 2 0\nF kid2 dad other 1 0\n"),
+                             "f.fam", error))
+      << error;
+  EXPECT_FALSE(check_pedigree(family("F a c 0 1 0\nF b a 0 1 0\nF c b 0 1 0\n"), "f.fam", error));
+  EXPECT_EQ(error,
+            "f.fam: the parents form a cycle: a (line 1) is a child of c (line 3), a child of b "
+            "(line 2), a child of a; no one can be their own ancestor");
 }
 
 struct Seg {

@@ -98,22 +98,26 @@ TEST(PhasedVcf, KeepsBiallelicSnpsOfAutosomesAndCountsTheRest) {
 TEST(PhasedVcf, MissingAndUnphasedGenotypes) {
   // Per genotype of the one sample asked for: stored alleles, whether it
   // counts as missing, whether as an unphased heterozygote.
+  // The reasons: haploid, an allele the SNP lacks.
   const struct {
     const char* gt;
     uint8_t first, second;
-    bool missing, unphased;
+    bool missing, unphased, haploid, other_allele;
   } cases[] = {
-      {"0|1", 0, 1, false, false},
-      {"1|0", 1, 0, false, false},
-      {"0/1", 0, 1, false, true},
-      {"1/0", 1, 0, false, true},
-      {"0/0", 0, 0, false, false},
-      {"1/1", 1, 1, false, false},
-      {".|.", kMissingAllele, kMissingAllele, true, false},
-      {"./.", kMissingAllele, kMissingAllele, true, false},
-      {"0|.", kMissingAllele, kMissingAllele, true, false},
-      {".", kMissingAllele, kMissingAllele, true, false},
-      {"1", kMissingAllele, kMissingAllele, true, false},  // haploid call
+      {"0|1", 0, 1, false, false, false, false},
+      {"1|0", 1, 0, false, false, false, false},
+      {"0/1", 0, 1, false, true, false, false},
+      {"1/0", 1, 0, false, true, false, false},
+      {"0/0", 0, 0, false, false, false, false},
+      {"1/1", 1, 1, false, false, false, false},
+      {".|.", kMissingAllele, kMissingAllele, true, false, false, false},
+      {"./.", kMissingAllele, kMissingAllele, true, false, false, false},
+      {"0|.", kMissingAllele, kMissingAllele, true, false, false, false},
+      {".", kMissingAllele, kMissingAllele, true, false, false, false},
+      {"1", kMissingAllele, kMissingAllele, true, false, true, false},  // haploid call
+      {"0|2", kMissingAllele, kMissingAllele, true, false, false, true},
+      {"2/2", kMissingAllele, kMissingAllele, true, false, false, true},
+      {"3|0", kMissingAllele, kMissingAllele, true, false, false, true},
   };
   testutil::TempDir dir;
   std::string body;
@@ -123,17 +127,43 @@ TEST(PhasedVcf, MissingAndUnphasedGenotypes) {
   const Read r = read_text(dir, body, {"kid"});
   ASSERT_TRUE(r.ok) << r.error;
   ASSERT_EQ(r.chroms.size(), 1u);
-  long missing = 0, unphased = 0;
+  long missing = 0, unphased = 0, haploid = 0, other_allele = 0;
   for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
     EXPECT_EQ(r.chroms[0].hap[0][i], cases[i].first) << cases[i].gt;
     EXPECT_EQ(r.chroms[0].hap[1][i], cases[i].second) << cases[i].gt;
     missing += cases[i].missing;
     unphased += cases[i].unphased;
+    haploid += cases[i].haploid;
+    other_allele += cases[i].other_allele;
   }
   ASSERT_EQ(r.counts.sample.size(), 1u);
-  EXPECT_EQ(r.counts.sample[0].genotypes, 11);
+  EXPECT_EQ(r.counts.sample[0].genotypes, 14);
   EXPECT_EQ(r.counts.sample[0].missing, missing);
   EXPECT_EQ(r.counts.sample[0].unphased_het, unphased);
+  EXPECT_EQ(r.counts.sample[0].haploid, haploid);
+  EXPECT_EQ(r.counts.sample[0].other_allele, other_allele);
+  EXPECT_EQ(r.counts.sample[0].no_gt, 0);
+}
+
+TEST(PhasedVcf, RecordsWithoutGtAndIdsWithABlank) {
+  testutil::TempDir dir;
+  const Read r = read_text(dir,
+                           "1\t100\trs1 b\tA\tG\t.\t.\t.\tGT\t0|1\t1|1\t0|0\t1|0\n"
+                           "1\t200\trs2\tA\tG\t.\t.\t.\tGQ\t9\t9\t9\t9\n"
+                           "1\t300\trs3\tA\tG\t.\t.\t.\t.\t.\t.\t.\t.\n"
+                           "1\t400\trs4\fx\tA\tG\t.\t.\t.\tGT\t0|1\t1|1\t0|0\t1|0\n",
+                           {"dad", "kid"});
+  ASSERT_TRUE(r.ok) << r.error;
+  ASSERT_EQ(r.chroms.size(), 1u);
+  EXPECT_EQ(r.chroms[0].id, (std::vector<std::string>{"1:100", "rs2", "rs3", "1:400"}));
+  EXPECT_EQ(r.counts.blank_ids, 2);
+  EXPECT_EQ(r.counts.first_blank_id, "rs1 b");
+  for (const VcfSampleCounts& c : r.counts.sample) {
+    EXPECT_EQ(c.genotypes, 4);
+    EXPECT_EQ(c.no_gt, 2);
+    EXPECT_EQ(c.missing, 2);
+  }
+  EXPECT_EQ(r.chroms[0].hap[2], (std::vector<uint8_t>{0, kMissingAllele, kMissingAllele, 0}));
 }
 
 TEST(PhasedVcf, SamplesComeInTheOrderAskedFor) {
@@ -212,6 +242,15 @@ TEST(PhasedVcf, FaultsNameTheFileTheRecordAndWhatIsWrong) {
   const Read missing = read_vcf(dir.file("none.vcf"), {"dad"});
   EXPECT_FALSE(missing.ok);
   EXPECT_NE(missing.error.find("none.vcf could not be opened"), std::string::npos) << missing.error;
+  // A header that names a sample twice says which; one without a #CHROM
+  // line says so.
+  testutil::write_file(dir.file("twice.vcf"),
+                       "##fileformat=VCFv4.2\n#CHROM\tPOS\tID\tREF\tALT\tQUAL\tFILTER\tINFO\t"
+                       "FORMAT\ta\tb\ta\n");
+  EXPECT_EQ(read_vcf(dir.file("twice.vcf"), {"a"}).error,
+            "VCF file " + dir.file("twice.vcf") +
+                ": sample a is named twice in the #CHROM line (columns 10 and 12); every sample "
+                "needs its own name");
   testutil::write_file(dir.file("junk.vcf"), "not a vcf\n");
   const Read junk = read_vcf(dir.file("junk.vcf"), {"dad"});
   EXPECT_FALSE(junk.ok);

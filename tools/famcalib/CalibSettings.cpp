@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "OptionWords.h"
+#include "ShownText.h"
 #include "TextFile.h"
 
 namespace famcalib {
@@ -36,8 +37,9 @@ std::string usage_text() {
          "options (a value may also be given as --option=value):\n"
          "  --cnv-markers MIN-MAX  sizes of the simulated CNVs in markers, log-uniform\n"
          "                       (default 3-300)\n"
-         "  --lam LIST           change penalties to try: numbers and ranges of whole\n"
-         "                       numbers, comma-separated, e.g. 2-12 or 3,4.5,6 (default 2-12)\n"
+         "  --lam LIST           change penalties to try, 0.01 to 100, each once: numbers and\n"
+         "                       ranges of whole numbers, comma-separated, e.g. 2-12 or\n"
+         "                       3,4.5,6 (default 2-12)\n"
          "  --families N         simulated families, 1 to 100 (default 5)\n"
          "  --threads N          programs run at the same time, 1 to 64 (default 4)\n"
          "  --seed N             famsim seed of the first family (default 1)\n"
@@ -66,7 +68,13 @@ std::string lam_text(double lam) {
 
 namespace {
 
-bool valid_lam(double v) { return std::isfinite(v) && v > 0 && v <= 100; }
+// From 0.01 to 100, and written as trelvo and the file names get it (six
+// significant digits), so that two penalties never share a name.
+bool valid_lam(double v) {
+  double written = 0;
+  return std::isfinite(v) && v >= 0.01 && v <= 100 && parse_real(lam_text(v), written) &&
+         written == v;
+}
 
 // "A-B" with whole numbers A <= B; false when text is no such range.
 bool parse_range(std::string_view text, int& a, int& b) {
@@ -91,14 +99,20 @@ bool parse_lam_list(const std::string& text, std::vector<double>& lams, std::str
     } else if (parse_range(item, a, b) && a <= b && valid_lam(a) && valid_lam(b)) {
       for (int x = a; x <= b; ++x) lams.push_back(x);
     } else {
-      error = "option --lam: '" + std::string(item) +
-              "' is neither a change penalty above 0 and at most 100 nor a range A-B of them";
+      error = "option --lam: '" + shown_word(item) +
+              "' is neither a change penalty from 0.01 to 100 (at most six significant digits) "
+              "nor a range A-B of them";
       return false;
     }
     start = comma + 1;
   }
   std::sort(lams.begin(), lams.end());
-  lams.erase(std::unique(lams.begin(), lams.end()), lams.end());
+  const auto twice = std::adjacent_find(lams.begin(), lams.end());
+  if (twice != lams.end()) {
+    error = "option --lam: the change penalty " + lam_text(*twice) +
+            " is named twice; name each once";
+    return false;
+  }
   return true;
 }
 
