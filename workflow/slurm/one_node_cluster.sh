@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # one_node_cluster.sh: run a command on a SLURM cluster of this one machine.
 #
-# usage: workflow/slurm/one_node_cluster.sh [--state DIR] COMMAND [ARGS...]
+# usage: workflow/slurm/one_node_cluster.sh [--state DIR] [--cpus N] COMMAND [ARGS...]
 #
 # Starts munged (a key and socket of its own), slurmctld and slurmd with a
 # generated slurm.conf: one node named after `hostname -s` on 127.0.0.1, with
-# the CPUs and memory `slurmd -C` reads off the machine, in one partition
-# `famcnv`. Everything lives in DIR (default: a new folder under /tmp, removed
-# at the end): key, socket, configuration, state, spool and the daemons' logs.
+# the CPUs (at most N with --cpus) and memory `slurmd -C` reads off the
+# machine, in one partition `famcnv`. Everything lives in DIR (default: a
+# new folder under /tmp, removed at the end): key, socket, configuration,
+# state, spool and the daemons' logs.
 # COMMAND runs with SLURM_CONF pointing there, so sbatch, squeue, scancel and
 # Snakemake's --slurm use this cluster and no other. At the end the cluster's
 # jobs are cancelled and the three daemons stopped by their process IDs.
@@ -21,13 +22,20 @@ SKIP=77
 say() { echo "one_node_cluster: $*" >&2; }
 cannot() { say "SLURM cannot start here: $*"; exit $SKIP; }
 
+usage() { sed -n '2,18s/^# \{0,1\}//p' "$0"; }
 state=""
-if [[ ${1:-} == --state ]]; then
-  [[ $# -ge 2 ]] || { sed -n '2,16s/^# \{0,1\}//p' "$0"; exit 2; }
-  state=$2
+max_cpus=""
+while [[ ${1:-} == --state || ${1:-} == --cpus ]]; do
+  [[ $# -ge 2 ]] || { usage; exit 2; }
+  case $1 in
+    --state) state=$2 ;;
+    --cpus)
+      [[ $2 =~ ^[1-9][0-9]*$ ]] || { say "--cpus needs a whole number of at least 1, not '$2'"; exit 2; }
+      max_cpus=$2 ;;
+  esac
   shift 2
-fi
-[[ $# -ge 1 && $1 != -h && $1 != --help ]] || { sed -n '2,16s/^# \{0,1\}//p' "$0"; [[ ${1:-} == -h || ${1:-} == --help ]]; exit; }
+done
+[[ $# -ge 1 && $1 != -h && $1 != --help ]] || { usage; [[ ${1:-} == -h || ${1:-} == --help ]]; exit; }
 
 [[ $(id -u) -eq 0 ]] || cannot "slurmd must run as root to start jobs (id -u is $(id -u))"
 for prog in munged mungekey slurmctld slurmd sbatch squeue scancel scontrol sinfo srun; do
@@ -149,6 +157,14 @@ node=$(slurmd -C 2>/dev/null | head -n 1)
 [[ $node == "NodeName=$host "* && $node == *" CPUs="* && $node == *" RealMemory="* ]] ||
   cannot "slurmd -C gave '$node', not a node named $host"
 cpus=$(sed -n 's/.* CPUs=\([0-9]*\).*/\1/p' <<< "$node")
+overrides=""
+if [[ -n $max_cpus ]] && ((max_cpus < cpus)); then
+  # Fewer CPUs than the machine has: the node is declared by its CPU count
+  # and memory alone, and slurmd takes the declaration over what it finds.
+  cpus=$max_cpus
+  node="NodeName=$host CPUs=$cpus RealMemory=$(sed -n 's/.* RealMemory=\([0-9]*\).*/\1/p' <<< "$node")"
+  overrides="SlurmdParameters=config_overrides"
+fi
 
 cat > "$conf" <<EOF
 # One-node cluster of $host, written by one_node_cluster.sh.
@@ -184,6 +200,7 @@ ReturnToService=2
 # jobs stay visible to scontrol for 10 minutes.
 KillWait=5
 MinJobAge=600
+$overrides
 $node NodeAddr=127.0.0.1 State=UNKNOWN
 PartitionName=famcnv Nodes=$host Default=YES MaxTime=INFINITE State=UP
 EOF
