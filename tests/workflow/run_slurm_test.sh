@@ -123,6 +123,19 @@ together=$((cpus < 3 ? cpus : 3))
 say "first SLURM run ($cpus CPUs); stopping ${victims[*]} mid-run"
 "${smk[@]}" --profile "$profile" > slurm1.log 2>&1 &
 smk_pid=$!
+# A failing check ends the run before the cluster goes down: its jobs are
+# cancelled, and Snakemake, which SIGTERM asks to wait for them, has 20 s.
+stop_run() {
+  kill -0 "$smk_pid" 2>/dev/null || return 0
+  scancel --partition famcnv 2>/dev/null
+  kill -TERM "$smk_pid" 2>/dev/null
+  for ((t = 0; t < 100; t++)); do
+    kill -0 "$smk_pid" 2>/dev/null || return 0
+    sleep 0.2
+  done
+  kill -KILL "$smk_pid" 2>/dev/null
+}
+trap stop_run EXIT
 
 job_of() { cut -d' ' -f1 "stall/$1.running"; }
 stop_family() { # FAMILY
@@ -164,7 +177,7 @@ for ((t = 0; t < 600 && ${#stopped[@]} < 3; t++)); do
   fi
   sleep 0.2
 done
-((${#stopped[@]} == 3)) || { kill "$smk_pid"; tail -30 slurm1.log >&2; fail "only ${stopped[*]:-none} reached velmora within 120 s"; }
+((${#stopped[@]} == 3)) || { tail -30 slurm1.log >&2; fail "only ${stopped[*]:-none} reached velmora within 120 s"; }
 
 status=0
 for ((t = 0; t < 600; t++)); do
@@ -172,7 +185,6 @@ for ((t = 0; t < 600; t++)); do
   sleep 0.2
 done
 if kill -0 "$smk_pid" 2>/dev/null; then
-  kill "$smk_pid"
   tail -30 slurm1.log >&2
   fail "the first SLURM run did not end within 120 s of the last stop"
 fi

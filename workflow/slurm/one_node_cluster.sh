@@ -62,18 +62,35 @@ chmod 700 "$state/ctld" "$state/spool"
 
 pids=()   # started daemons, stopped in reverse order
 names=()
+child=""  # the command
 conf="$state/slurm.conf"
 
+# A client of this cluster that cannot hang the ending.
+client() { SLURM_CONF=$conf timeout 10 "$@" 2>/dev/null || true; }
+
 stop_all() {
-  local status=$?
+  local status=$? i k pid
   trap - EXIT INT TERM
-  if [[ -f $conf ]] && ((${#pids[@]} >= 2)); then
-    # The cluster's own jobs: the daemons' job steps outlive slurmd.
-    SLURM_CONF=$conf scancel --full --quiet --partition famcnv 2>/dev/null || true
-    local i
+  # A signal ends the command first.
+  if [[ -n $child ]] && kill -0 "$child" 2>/dev/null; then
+    kill -TERM "$child" 2>/dev/null || true
     for ((i = 0; i < 50; i++)); do
-      [[ -z $(SLURM_CONF=$conf squeue -h -t R,CG,PD -o %i 2>/dev/null) ]] && break
+      kill -0 "$child" 2>/dev/null || break
       sleep 0.2
+    done
+    kill -KILL "$child" 2>/dev/null || true
+  fi
+  if [[ -f $conf ]] && ((${#pids[@]} >= 2)); then
+    # The cluster's jobs. Their processes hang off slurmstepd, not slurmd,
+    # and would outlive it: those still there after scancel are killed by the
+    # process IDs slurmd lists for its jobs.
+    client scancel --quiet --partition famcnv
+    for ((i = 0; i < 50; i++)); do
+      [[ -z $(client squeue -h -o %i) ]] && break
+      sleep 0.2
+    done
+    for pid in $(client scontrol listpids | awk 'NR > 1 && $1 ~ /^[0-9]+$/ { print $1 }'); do
+      kill -KILL "$pid" 2>/dev/null || true
     done
   fi
   if ((status != 0)); then
@@ -86,7 +103,6 @@ stop_all() {
       tail -n 10 "$f" | sed 's/^/    /' >&2
     done
   fi
-  local k pid
   for ((k = ${#pids[@]} - 1; k >= 0; k--)); do
     pid=${pids[k]}
     kill -TERM "$pid" 2>/dev/null || continue
@@ -217,6 +233,12 @@ say "cluster up in $state: node $host, $cpus CPUs, partition famcnv, SLURM_CONF=
 
 # Tools that ask for the user by name (Snakemake's SLURM executor does).
 export USER=${USER:-$(id -un)}
+# The command runs in the background, so that a signal to this script is
+# heard at once (and passed on) rather than when the command ends.
 set +e
-"$@"
-exit $?
+"$@" <&0 &
+child=$!
+wait "$child"
+status=$?
+child=""
+exit "$status"
