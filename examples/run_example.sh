@@ -4,8 +4,8 @@
 # call) and score the calls against the simulation's truth.
 #
 # usage: examples/run_example.sh BUILD_DIR [WORK_DIR]
-#   BUILD_DIR  build folder whose bin/ holds famsim, cnvscore, velmora, orvane,
-#              trelvo, famexport and famplot
+#   BUILD_DIR  build folder (or installation prefix) whose bin/ holds famsim,
+#              cnvscore, velmora, orvane, trelvo, famexport and famplot
 #   WORK_DIR   folder to generate the family into (default: ./famcnv_example);
 #              its earlier content from famsim and the pipeline is replaced
 set -euo pipefail
@@ -31,9 +31,12 @@ mkdir -p "$work"
 "$bin/famsim" --seed 20240607 --children 2 --chromosomes 3 --markers 2500 --spacing 40000 \
   --inherited 2 --denovo 2 --out "$work"
 
+# The pipeline script of the repository, or, installed, the one beside the programs.
+pipeline="$here/../tools/pipeline/famcnv_pipeline.sh"
+[[ -x $pipeline ]] || pipeline="$bin/famcnv_pipeline.sh"
 # The chromosomes are named so that files left by an earlier, larger run in
 # the same folder are not picked up.
-calls=$("$here/../tools/pipeline/famcnv_pipeline.sh" --bin "$bin" --workdir "$work" --chromosomes "1 2 3" \
+calls=$("$pipeline" --bin "$bin" --workdir "$work" --chromosomes "1 2 3" \
   --plots)
 
 echo

@@ -12,6 +12,7 @@ needed=(
   libhts-dev tabix bcftools        # VCF/BCF reading and writing, bgzip, VCF checks
   python3 python3-matplotlib       # famplot and famcalib's pictures
   snakemake                        # the cohort workflow
+  slurm-wlm munge                  # the workflow's one-node SLURM test
   clang libclang-rt-14-dev         # second compiler, fuzzing
 )
 missing=()

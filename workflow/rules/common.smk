@@ -49,6 +49,15 @@ def config_path(key, problems=None):
     return os.path.abspath(os.path.expanduser(str(value)))
 
 
+def default_bin():
+    """The programs beside the workflow: build/bin of the repository it sits
+    in, or PREFIX/bin when it was installed as PREFIX/share/famcnv/workflow."""
+    places = [os.path.join(workflow.basedir, "..", "build", "bin"),
+              os.path.join(workflow.basedir, "..", "..", "..", "bin")]
+    places = [os.path.normpath(p) for p in places]
+    return next((p for p in places if os.access(os.path.join(p, "trelvo"), os.X_OK)), places[0])
+
+
 def read_settings():
     problems = []
     unknown = sorted(k for k in config if k not in CONFIG_KEYS)
@@ -58,7 +67,7 @@ def read_settings():
     for key in ("samples", "families", "pfb"):
         s[key] = config_path(key, problems)
     s["fam"] = config_path("fam")
-    s["bin"] = config_path("bin") or os.path.normpath(os.path.join(workflow.basedir, "..", "build", "bin"))
+    s["bin"] = config_path("bin") or default_bin()
     s["outdir"] = config_path("outdir") or os.path.abspath("results")
     try:
         s["chromosomes"] = sheets.parse_chromosomes(config.get("chromosomes"))

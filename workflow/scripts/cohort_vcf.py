@@ -1,6 +1,10 @@
 """The cohort's VCF: the VCFs of the families that were called, merged with
 bcftools into OUTDIR/cohort.vcf.gz (bgzipped, tabix index beside it).
 
+The bcftools steps write no header lines of their own (--no-version): those
+name the time of day and the run's temporary folder, and the merged VCF must
+be the same bytes whenever the same families are merged.
+
 bcftools merge joins records of different files that share a position and
 alleles, so two families' deletions starting at one marker would become one
 record with the first family's END. Every record therefore first gets an ID
@@ -80,7 +84,7 @@ def main(status_paths, frequencies, out_vcf, logfile, threads):
                 dst = os.path.join(tmp, f"{family}.vcf.gz")
                 plain = os.path.join(tmp, f"{family}.vcf")
                 with_frequencies(family, vcf, counts, plain)
-                run(["bcftools", "annotate", "--set-id", f"{family}:%CHROM:%POS:%INFO/END",
+                run(["bcftools", "annotate", "--no-version", "--set-id", f"{family}:%CHROM:%POS:%INFO/END",
                      "-Oz", "-o", dst, plain], log)
                 run(["bcftools", "index", "-f", dst], log)
                 named.append(dst)
@@ -91,7 +95,7 @@ def main(status_paths, frequencies, out_vcf, logfile, threads):
                 listing = os.path.join(tmp, "files.txt")
                 with open(listing, "w") as f:
                     f.writelines(p + "\n" for p in named)
-                run(["bcftools", "merge", "--merge", "id", "--file-list", listing,
+                run(["bcftools", "merge", "--no-version", "--merge", "id", "--file-list", listing,
                      "--threads", str(max(1, threads - 1)), "-Oz", "-o", partial], log)
             run(["bcftools", "index", "-f", "-t", partial], log)
             os.replace(partial + ".tbi", out_vcf + ".tbi")
