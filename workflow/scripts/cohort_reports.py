@@ -340,8 +340,14 @@ def denovo_lines(fam, outdir, counts):
         first, last = marker_span(fam, r, calls)
         if (r.chrom, first, last) not in means:
             chrom = r.chrom.removeprefix("chr")
-            means[(r.chrom, first, last)] = [
-                mean_values(raw_matrix(fam, kind, chrom), first, last, len(fam.members)) for kind in ("LRR", "BAF")]
+            values = []
+            for kind in ("LRR", "BAF"):
+                try:
+                    values.append(mean_values(raw_matrix(fam, kind, chrom), first, last, len(fam.members)))
+                except OSError as e:  # the working folder was cleared: no means, the rest stands
+                    print(f"cohort_reports: {fam.name}: {e}", file=sys.stderr)
+                    values.append([None] * len(fam.members))
+            means[(r.chrom, first, last)] = values
         lrr, baf = means[(r.chrom, first, last)]
         picture = os.path.join(fam.folder, "plots", picture_name(i, r))
         picture = os.path.relpath(picture, outdir) if os.path.isfile(picture) else "-"
