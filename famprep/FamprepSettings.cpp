@@ -32,6 +32,11 @@ std::string famprep_usage() {
          "                      bridged as an error (default 16)\n"
          "  --hom-run N         homozygous SNPs in a row (a deletion's mark) that are left\n"
          "                      out of a member's comparisons (default 0: none)\n"
+         "the family's own CNVs (a second pass after a first calling):\n"
+         "  --exclude BED       stretches (e.g. the CNVs of every member) whose genotypes the\n"
+         "                      finder leaves out; a pair's shared stretches on both sides\n"
+         "                      of such a gap become one (also those of --ibd and --match)\n"
+         "  --exclude-flank N   SNPs added on each side of every such stretch (default 10)\n"
          "  -h, --help          this text\n"
          "\n"
          "files written into DIR, per chromosome C (the number, without prefix):\n"
@@ -115,6 +120,8 @@ FamprepParse parse_famprep_arguments(const std::vector<std::string>& args, Fampr
       text = &s.match;
     else if (name == "--family")
       text = &s.family;
+    else if (name == "--exclude")
+      text = &s.exclude;
     if (text) {
       if (value.empty()) {
         error = "option " + name + " needs a non-empty value";
@@ -135,6 +142,10 @@ FamprepParse parse_famprep_arguments(const std::vector<std::string>& args, Fampr
       const double hi = name == "--max-unphased" ? 1 : 1000;
       if (!option_number(w, 0, hi, name == "--max-unphased" ? s.max_unphased : s.finder.min_cm, error))
         return FamprepParse::Error;
+      continue;
+    }
+    if (name == "--exclude-flank") {
+      if (!option_whole_number(w, 0, 100000, s.exclude_flank, error)) return FamprepParse::Error;
       continue;
     }
     bool known = false;

@@ -93,6 +93,8 @@ TEST(FamsimSettings, RejectedCommandLines) {
       {{"--common-cnv", "2:10:1"}, "got '2:10:1'"},
       {{"--chromosomes", "1", "--common-cnv", "2:10-20:1"},
        "--common-cnv: markers 10-20 of chromosome 2 are not among the 1 chromosomes"},
+      {{"--noisy-member", "5"}, "--noisy-member (5) names no member of a family of 4"},
+      {{"--noisy-sd", "-0.1"}, "--noisy-sd needs a number from 0 to 5"},
   };
   for (const Case& c : cases) {
     SimSettings s;

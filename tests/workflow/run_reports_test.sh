@@ -126,7 +126,9 @@ printf 'chr\tfirst\tlast\tflag\n%s\t%s\t%s\tparent_noise\n%s\t1\t2\tfar_away\n' 
 
 # --- QC table ----------------------------------------------------------------
 qc=results/cohort.qc.tsv
-[[ $(head -1 $qc) == $'family\tsample\trole\tfamily_status\tstatus\tsnp_lrr_spread\tflagged' ]] || fail "QC table header: $(head -1 $qc)"
+# The members file's columns, by title, between the sheet's and `flagged`.
+members_titles=$(head -1 results/COH001/calls.txt.members.tsv | cut -f2-)
+[[ $(head -1 $qc) == $'family\tsample\trole\tfamily_status\t'"$members_titles"$'\tflagged' ]] || fail "QC table header: $(head -1 $qc)"
 cmp -s <(tail -n +2 $qc | cut -f1-3) <(tail -n +2 samples.tsv | cut -f1-3) || fail "the QC table's samples are not the sheet's"
 [[ $(head -c 4 results/cohort.qc.png | tail -c 3) == PNG ]] || fail "no QC picture"
 say "ok"

@@ -183,7 +183,7 @@ got=$(bcftools view -H results/cohort.vcf.gz | wc -l)
 qc=results/cohort.qc.tsv
 cmp -s <(tail -n +2 $qc | cut -f1-3) <(tail -n +2 samples.tsv | cut -f1-3) || fail "the QC table's samples are not the sheet's"
 [[ $(awk -F'\t' '$1 == "FAMX" { print $4, $5, $6 }' $qc | sort -u) == "failed NA NA" ]] || fail "FAMX in the QC table: $(grep FAMX $qc)"
-[[ $(awk -F'\t' 'NR > 1 && $1 != "FAMX" { print $4, $5, $7 }' $qc | sort -u) == "ok used no" ]] || fail "QC table: $(cat $qc)"
+[[ $(awk -F'\t' 'NR > 1 && $1 != "FAMX" { print $4, $5, $NF }' $qc | sort -u) == "ok used no" ]] || fail "QC table: $(cat $qc)"
 [[ -s results/cohort.qc.png && -s results/cohort.denovo.tsv && -s results/cohort.frequencies.tsv ]] || fail "a cohort report is missing"
 
 planned() { # LOG: the families a dry run plans

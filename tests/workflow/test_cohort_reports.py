@@ -108,29 +108,33 @@ class Files(unittest.TestCase):
 
     def test_qc_rows_read_the_members_files_by_title(self):
         a = family("A", [])
-        a.member_titles = ["status", "snp_lrr_spread", "lrr_sd", "qc_flag"]
+        a.member_titles = ["status", "snp_lrr_spread", "lrr_sd", "qc_flag", "qc"]
         a.member_rows = {
-            "A_father": {"sample": "A_father", "status": "used", "snp_lrr_spread": "0.2", "lrr_sd": "0.21", "qc_flag": "."},
+            "A_father": {"sample": "A_father", "status": "used", "snp_lrr_spread": "0.2", "lrr_sd": "0.21", "qc_flag": ".",
+                         "qc": "pass"},
             "A_mother": {"sample": "A_mother", "status": "bad_quality", "snp_lrr_spread": "0.5", "lrr_sd": "0.45",
-                         "qc_flag": "."},
+                         "qc_flag": ".", "qc": "lrr_sd"},
             "A_child1": {"sample": "A_child1", "status": "used", "snp_lrr_spread": "0.2", "lrr_sd": "0.2",
-                         "qc_flag": "baf_drift"},
+                         "qc_flag": "baf_drift", "qc": "pass"},
+            "A_child2": {"sample": "A_child2", "status": "used", "snp_lrr_spread": "0.2", "lrr_sd": "0.2",
+                         "qc_flag": ".", "qc": "wf"},
         }
         b = family("B", [])
         b.member_titles = ["status", "snp_lrr_spread"]
         b.member_rows = {"B_father": {"status": "used", "snp_lrr_spread": "0.1"}}
         sheet = [("A", "A_father", "father"), ("A", "A_mother", "mother"), ("A", "A_child1", "child"),
-                 ("A", "A_child2", "child"), ("B", "B_father", "father"), ("C", "C_father", "father")]
+                 ("A", "A_child2", "child"), ("A", "A_child3", "child"), ("B", "B_father", "father"), ("C", "C_father", "father")]
         titles, rows = cr.qc_rows(sheet, {"A": a, "B": b}, {"A": "ok", "B": "ok", "C": "failed"})
         self.assertEqual(titles, ["family", "sample", "role", "family_status", "status", "snp_lrr_spread",
-                                  "lrr_sd", "qc_flag", "flagged"])
+                                  "lrr_sd", "qc_flag", "qc", "flagged"])
         self.assertEqual(rows, [
-            ["A", "A_father", "father", "ok", "used", "0.2", "0.21", ".", "no"],
-            ["A", "A_mother", "mother", "ok", "bad_quality", "0.5", "0.45", ".", "yes"],
-            ["A", "A_child1", "child", "ok", "used", "0.2", "0.2", "baf_drift", "yes"],
-            ["A", "A_child2", "child", "ok", "NA", "NA", "NA", "NA", "no"],
-            ["B", "B_father", "father", "ok", "used", "0.1", "NA", "NA", "no"],
-            ["C", "C_father", "father", "failed", "NA", "NA", "NA", "NA", "no"],
+            ["A", "A_father", "father", "ok", "used", "0.2", "0.21", ".", "pass", "no"],
+            ["A", "A_mother", "mother", "ok", "bad_quality", "0.5", "0.45", ".", "lrr_sd", "yes"],
+            ["A", "A_child1", "child", "ok", "used", "0.2", "0.2", "baf_drift", "pass", "yes"],
+            ["A", "A_child2", "child", "ok", "used", "0.2", "0.2", ".", "wf", "yes"],
+            ["A", "A_child3", "child", "ok", "NA", "NA", "NA", "NA", "NA", "no"],
+            ["B", "B_father", "father", "ok", "used", "0.1", "NA", "NA", "NA", "no"],
+            ["C", "C_father", "father", "failed", "NA", "NA", "NA", "NA", "NA", "no"],
         ])
         self.assertEqual(cr.find_column(titles, "lrr", "sd"), "lrr_sd")
         picture = os.path.join(self.dir.name, "qc.png")

@@ -41,6 +41,10 @@ std::string usage_text() {
       "  --outliers F       share of markers with wild values, 0 to 0.1 (default 0.001)\n"
       "  --offset X         per-sample LRR offset drawn from [-X, X] (default 0.05)\n"
       "  --scale X          per-sample LRR scale drawn from [1-X, 1+X] (default 0.1)\n"
+      "  --noisy-member N   give member N (file-list position, 1 father, 2 mother, 3..\n"
+      "                     children) extra LRR noise (default 0: none)\n"
+      "  --noisy-sd X       spread of that extra noise, added to its LRR values, 0 to 5\n"
+      "                     (default 0.4)\n"
       "  --family ID        family ID and prefix of the sample IDs (default FAM1)\n"
       "  --pfb-title        start the marker map with a title line\n"
       "  --vcf              also write family.vcf.gz (phased genotypes) and\n"
@@ -111,6 +115,7 @@ const IntOption kIntOptions[] = {
     {"--denovo", &SimSettings::denovo_per_child, 0, 500},
     {"--min-cnv", &SimSettings::min_cnv_markers, 1, 100000},
     {"--max-cnv", &SimSettings::max_cnv_markers, 1, 100000},
+    {"--noisy-member", &SimSettings::noisy_member, 0, 11},
 };
 const RealOption kRealOptions[] = {
     {"--spacing", &SimSettings::spacing, 10, 1e6},
@@ -123,6 +128,7 @@ const RealOption kRealOptions[] = {
     {"--offset", &SimSettings::offset, 0, 1},
     {"--scale", &SimSettings::scale, 0, 0.5},
     {"--switch-error-mb", &SimSettings::switch_error_mb, 0, 1000},
+    {"--noisy-sd", &SimSettings::noisy_lrr_sd, 0, 5},
 };
 
 // A whole number in 1..hi taking all of text.
@@ -251,6 +257,11 @@ ParseResult parse_arguments(const std::vector<std::string>& args, SimSettings& s
   if (s.min_cnv_markers > s.max_cnv_markers) {
     error = "--min-cnv (" + std::to_string(s.min_cnv_markers) + ") is larger than --max-cnv (" +
             std::to_string(s.max_cnv_markers) + ")";
+    return ParseResult::Error;
+  }
+  if (s.noisy_member > s.children + 2) {
+    error = "--noisy-member (" + std::to_string(s.noisy_member) + ") names no member of a family of " +
+            std::to_string(s.children + 2);
     return ParseResult::Error;
   }
   return ParseResult::Run;

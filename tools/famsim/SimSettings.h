@@ -40,6 +40,10 @@ struct SimSettings {
   double outlier_rate = 0.001; // share of markers with a wild LRR/BAF pair
   double offset = 0.05;        // per-sample LRR offset drawn from [-offset, offset]
   double scale = 0.10;         // per-sample LRR scale drawn from [1-scale, 1+scale]
+  // One member (file-list position, 0 for none) with extra LRR noise: a
+  // normal value of this spread added to every one of its LRR values.
+  int noisy_member = 0;
+  double noisy_lrr_sd = 0.4;
   std::string out_dir = ".";
   std::string family_id = "FAM1";
   bool pfb_title = false;      // write a title line at the top of the marker map

@@ -9,6 +9,13 @@
 #   2. the per-chromosome share lists joined into one share list;
 #   3. trelvo -share SHARE -filelist FILELIST -parafile PARAFILE -outfile OUT,
 #      which runs the orvane beside it itself;
+#   3b. a second sharing pass (unless --one-pass): the family's own losses of
+#      step 3 mislead the sharing (a lost copy shows as the other allele
+#      twice), so their stretches are written to sharing_exclude.bed, famprep
+#      (with --vcf) and velmora run again on the chromosomes that have any,
+#      leaving those genotypes out, and trelvo calls again the chromosomes
+#      whose share list changed; the first pass's calls stay in OUT without
+#      .txt plus .pass1.txt;
 #   4. famexport: the calls as VCF, BED and rawcnv beside them, and with
 #      --plots famplot's pictures of every call.
 #
@@ -18,7 +25,7 @@
 # programs' messages are for the user to read, not for the pipeline to judge.
 #
 # Each step is one function (step_famprep, step_calibrate, step_velmora,
-# step_join_shares, step_trelvo, step_export, step_plots); main() at the end
+# step_join_shares, step_trelvo, step_second_pass, step_export, step_plots); main() at the end
 # runs them in order. begin_step names the step and log that a failure is
 # reported against (in --failure-file, for the cohort workflow).
 set -euo pipefail
@@ -50,6 +57,10 @@ options:
   --outfile FILE      CNV calls to write (default: cnv_calls.txt)
   --trelvo-args ARGS  further trelvo options, e.g. "-lam 8 -PI 0.001" (split
                       into words at blanks)
+  --one-pass          infer the sharing once, without the second pass around
+                      the family's own losses
+  --exclude-flank N   markers added on each side of a first-pass loss whose
+                      genotypes the second pass leaves out (default 10)
   -- WORDS...         further trelvo options after the last pipeline option,
                       each word passed on as given (a path holding blanks)
   --jobs N            velmora runs on N chromosomes at a time (default 1)
@@ -141,6 +152,9 @@ outfile=cnv_calls.txt
 trelvo_args=""
 trelvo_extra=()
 jobs=1 logs_dir=logs allow_absent=0
+two_pass=1 exclude_flank=10
+# The second pass's log names and further words for famprep and velmora.
+pass_suffix="" famprep_options=() velmora_options=()
 famexport="" famexport_named=0 export_args="" do_export=1
 famplot="" do_plots=0 plots_dir=plots
 vcf="" fam="" fam_id="" ibd="" match="" famprep=""
@@ -164,6 +178,8 @@ while [[ $# -gt 0 ]]; do
     --outfile) need_value "$@"; outfile=$2; shift 2 ;;
     --trelvo-args) need_value "$@"; trelvo_args=$2; shift 2 ;;
     --jobs) need_value "$@"; jobs=$2; shift 2 ;;
+    --one-pass) two_pass=0; shift ;;
+    --exclude-flank) need_value "$@"; exclude_flank=$2; shift 2 ;;
     --logs) need_value "$@"; logs_dir=$2; shift 2 ;;
     --allow-absent) allow_absent=1; shift ;;
     --failure-file) need_value "$@"; failure_file=$2; shift 2 ;;
@@ -190,6 +206,7 @@ while [[ $# -gt 0 ]]; do
 done
 [[ $jobs =~ ^[1-9][0-9]*$ ]] || die "--jobs needs a whole number of at least 1, got '$jobs'"
 [[ -n $logs_dir ]] || die "--logs needs a folder"
+[[ $exclude_flank =~ ^[0-9]+$ && ${#exclude_flank} -le 6 ]] || die "--exclude-flank needs a whole number of markers, got '$exclude_flank'"
 [[ -z $failure_file || $failure_file == /* ]] || failure_file="$PWD/$failure_file"
 [[ -z $failure_file ]] || rm -f "$failure_file"
 # trelvo's further options as words: --trelvo-args split at blanks (never
@@ -262,23 +279,29 @@ step_famprep() {
   [[ -n $famprep ]] || famprep="$bin_dir/famprep"
   [[ $famprep == /* ]] || famprep="$OLDPWD/$famprep"
   [[ -f $famprep && -x $famprep ]] || die "program $famprep not found or not executable (use --bin DIR or --famprep)"
+  run_famprep "$chromosomes"
+  # Only what this run wrote: older chrC files in the folder are not used.
+  chromosomes=$written
+  say "famprep: done, chromosomes $chromosomes"
+}
+# run_famprep CHROMOSOMES: famprep into the working directory, with the
+# pass's further options and log name; sets written to the chromosomes written.
+run_famprep() {
   local famprep_args=(--vcf "$vcf" --fam "$fam" --out .)
   [[ -z $fam_id ]] || famprep_args+=(--family "$fam_id")
   [[ -z $ibd ]] || famprep_args+=(--ibd "$ibd")
   [[ -z $match ]] || famprep_args+=(--match "$match")
-  [[ -z $chromosomes ]] || famprep_args+=(--chromosomes "${chromosomes// /,}")
+  [[ -z $1 ]] || famprep_args+=(--chromosomes "${1// /,}")
+  famprep_args+=(${famprep_options[@]+"${famprep_options[@]}"})
   mkdir -p "$logs_dir"
-  local log="$logs_dir/famprep.log" status=0 written
+  local log="$logs_dir/famprep$pass_suffix.log" status=0
   begin_step famprep "$log"
-  say "famprep: $vcf -> $PWD (log $log)"
+  say "famprep${pass_suffix:+ (${pass_suffix#_})}: $vcf -> $PWD (log $log)"
   written=$("$famprep" "${famprep_args[@]}" 2>"$log") || status=$?
   if [[ $status -ne 0 ]]; then
     die_after_log "$log" "famprep failed with exit status $status"
   fi
   [[ -n ${written// /} ]] || die_after_log "$log" "famprep reported no chromosome written"
-  # Only what this run wrote: older chrC files in the folder are not used.
-  chromosomes=$written
-  say "famprep: done, chromosomes $chromosomes"
 }
 
 # The parameter file, the file list and the per-chromosome inputs, checked
@@ -403,14 +426,14 @@ step_calibrate() {
 # is checked in order when its run has ended, so messages and the failure
 # reported are those of a run one at a time.
 velmora_start() { # C
-  local c=$1 part="share_chr$1.txt" log="$logs_dir/velmora_chr$1.log"
+  local c=$1 part="share_chr$1.txt" log="$logs_dir/velmora_chr$1$pass_suffix.log"
   rm -f "$part"
-  say "velmora: chromosome $c -> $part (log $log)"
-  "$velmora" "chr$c.map" "chr$c.ped" "chr$c.match" "$family" "$filelist" "$part" >"$log" 2>&1 &
+  say "velmora${pass_suffix:+ (${pass_suffix#_})}: chromosome $c -> $part (log $log)"
+  "$velmora" ${velmora_options[@]+"${velmora_options[@]}"} "chr$c.map" "chr$c.ped" "chr$c.match" "$family" "$filelist" "$part" >"$log" 2>&1 &
   background+=("$!")
 }
 velmora_finish() { # C: waits for the oldest run, which is chromosome C's
-  local c=$1 part="share_chr$1.txt" log="$logs_dir/velmora_chr$1.log" status=0 bad
+  local c=$1 part="share_chr$1.txt" log="$logs_dir/velmora_chr$1$pass_suffix.log" status=0 bad
   local pid=${background[0]}
   begin_step "velmora_chr$c" "$log"
   wait "$pid" || status=$?
@@ -428,10 +451,10 @@ velmora_finish() { # C: waits for the oldest run, which is chromosome C's
   say "velmora: chromosome $c done, $(wc -l < "$part") share segments"
   share_parts+=("$part")
 }
-step_velmora() {
+step_velmora() { # [CHROMOSOMES], all of them by default
   share_parts=()
   local c waiting=()
-  for c in $chromosomes; do
+  for c in ${1-$chromosomes}; do
     velmora_start "$c"
     waiting+=("$c")
     if [[ ${#waiting[@]} -ge $jobs ]]; then
@@ -454,11 +477,11 @@ step_join_shares() {
 # Step 3: trelvo, which starts the orvane beside it to index the share list.
 step_trelvo() {
   rm -f "$share.SHTemp" "$outfile"
-  local log="$logs_dir/trelvo.log"
+  local log="$logs_dir/trelvo$pass_suffix.log"
   begin_step trelvo "$log"
   local args=(-share "$share" -filelist "$filelist" -parafile "$parafile" -outfile "$outfile"
               ${trelvo_words[@]+"${trelvo_words[@]}"})
-  say "trelvo ${args[*]} (log $log)"
+  say "trelvo${pass_suffix:+ (${pass_suffix#_})} ${args[*]} (log $log)"
   run_logged "$log" "trelvo failed" "$trelvo" "${args[@]}"
   if [[ ! -s $share.SHTemp ]]; then
     die_after_log "$log" "orvane left no share index file $share.SHTemp"
@@ -475,9 +498,84 @@ step_trelvo() {
   if [[ ! -e $outfile ]]; then
     die_after_log "$log" "trelvo wrote no CNV output file $outfile"
   fi
-  local calls
-  calls=$(wc -l < "$outfile")
-  say "done: $calls CNV segments in $PWD/$outfile"
+  say "trelvo${pass_suffix:+ (${pass_suffix#_})}: $(wc -l < "$outfile") CNV segments in $outfile"
+}
+
+# Step 3b: the second sharing pass around the family's own losses. The
+# first pass's calls in which some member loses a copy (copy number 1 or 0)
+# become stretches whose genotypes famprep's finder and velmora leave out: a
+# lost copy shows as the other allele twice, none as a missing genotype, and
+# both mislead the genotype tests. Gains stay in: an array calls a
+# duplicated genotype as the two haplotypes show it, and leaving them out
+# only lost information (measured). Only the chromosomes with such a stretch
+# are inferred again, and only those whose share list changed are called
+# again: trelvo calls each chromosome on its own (the samples' normalisation
+# and quality are genome-wide and do not depend on the share list).
+step_second_pass() {
+  local pass1_calls="${outfile%.txt}.pass1.txt" exclude_bed=sharing_exclude.bed
+  rm -f "$pass1_calls" "$exclude_bed"
+  [[ $two_pass -eq 1 ]] || return 0
+  begin_step second_pass
+  cp "$outfile" "$pass1_calls"
+  # Tab-separated calls lines of 17 + 2n fields: the copy numbers of the 2 + n
+  # members stand before the score.
+  awk -F'\t' -v OFS='\t' '$1 !~ /^#/ && NF >= 19 {
+      n = (NF - 17) / 2; loss = 0
+      for (k = 15 + n; k <= 16 + 2 * n; k++) if ($k + 0 < 2) loss = 1
+      if (loss) print $1, $5 - 1, $6
+    }' "$outfile" > "$exclude_bed"
+  local c redo="" changed=""
+  for c in $chromosomes; do
+    awk -v c="$c" '$1 == c { found = 1; exit } END { exit !found }' "$exclude_bed" && redo+="$c "
+  done
+  redo=${redo% }
+  if [[ -z $redo ]]; then
+    say "second pass: no loss in the first pass, the sharing stays"
+    return 0
+  fi
+  say "second pass: $(wc -l < "$exclude_bed") first-pass losses left out of the sharing on chromosomes $redo"
+  pass_suffix=_pass2
+  if [[ -n $vcf ]]; then
+    famprep_options=(--exclude "$exclude_bed" --exclude-flank "$exclude_flank")
+    run_famprep "$redo"
+  fi
+  for c in $redo; do mv "share_chr$c.txt" "share_chr$c.pass1.tmp"; done
+  velmora_options=(-exclude "$exclude_bed" -flank "$exclude_flank")
+  step_velmora "$redo"
+  for c in $redo; do
+    cmp -s "share_chr$c.txt" "share_chr$c.pass1.tmp" || changed+="$c "
+    rm -f "share_chr$c.pass1.tmp"
+  done
+  changed=${changed% }
+  share_parts=()
+  for c in $chromosomes; do share_parts+=("share_chr$c.txt"); done
+  step_join_shares
+  if [[ -z $changed ]]; then
+    say "second pass: the sharing stays the same; so do the calls"
+    return 0
+  fi
+  say "second pass: the sharing changed on chromosomes $changed; calling them again"
+  local full_share=$share full_outfile=$outfile full_rows=$share_rows
+  share=share_pass2.txt outfile=cnv_calls_pass2.tmp
+  for c in $changed; do cat "share_chr$c.txt"; done > "$share"
+  share_rows=$(wc -l < "$share")
+  step_trelvo
+  for c in $chromosomes; do
+    if [[ " $changed " == *" $c "* ]]; then
+      awk -F'\t' -v c="$c" '$1 == c' "$outfile"
+    else
+      awk -F'\t' -v c="$c" '$1 == c' "$pass1_calls"
+    fi
+  done > "$full_outfile.tmp"
+  rm -f "$outfile" "$outfile.members.tsv" "$share" "$share.SHTemp"
+  share=$full_share outfile=$full_outfile share_rows=$full_rows
+  mv "$full_outfile.tmp" "$outfile"
+  # The share index file of the final share list, as trelvo makes it.
+  map_of_trelvo
+  local orvane_args=(-map "$map" -sha "$share" -out "$share.SHTemp")
+  [[ ${#allnames[@]} -eq 0 ]] || orvane_args+=(-allnames)
+  run_logged "$logs_dir/orvane_pass2.log" "orvane failed" "$orvane" "${orvane_args[@]}"
+  pass_suffix=""
 }
 
 # The marker map trelvo used: named with -pfb, or one of three platforms;
@@ -538,6 +636,8 @@ main() {
   step_velmora
   step_join_shares
   step_trelvo
+  step_second_pass
+  say "done: $(wc -l < "$outfile") CNV segments in $PWD/$outfile"
   step_export
   step_plots
   begin_step done
