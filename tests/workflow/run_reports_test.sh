@@ -38,7 +38,7 @@ freq=results/cohort.frequencies.tsv
 pfb=sim/COH001/configfile/Illumina.550k.pfb
 position() { awk -v c="$1" -v k="$2" '$2 == c && ++n == k { print $3; exit }' "$pfb"; }
 checked=0
-while IFS=$'\t' read -r chr first last cn frequency carriers; do
+while IFS=$'\t' read -r chr first last _ frequency carriers; do
   start=$(position "$chr" "$first")
   end=$(position "$chr" "$last")
   count=$(tr ',' '\n' <<< "$carriers" | wc -l)
