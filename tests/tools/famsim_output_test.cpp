@@ -301,16 +301,24 @@ TEST_F(FamsimOutput, InheritedCnvsAppearInTheCarriers) {
 }
 
 TEST(FamsimPlacedCnv, ACommonCnvSitsAtItsMarkersInEveryFamily) {
-  // --common-cnv puts the same CNV on the named founder haplotype whatever
-  // the seed; the drawn inherited CNVs keep clear of it.
+  // With --map-seed families of other seeds share the map, and --common-cnv
+  // puts the same CNV on the named founder haplotype whatever the seed; the
+  // drawn inherited CNVs keep clear of it.
+  TempDir reference;
+  ASSERT_EQ(famsim::run_famsim(small_family(reference.str())), 0);  // seed 11
   for (uint64_t seed : {3u, 4u}) {
     SCOPED_TRACE(seed);
     TempDir dir;
     famsim::SimSettings s = small_family(dir.str());
     s.seed = seed;
+    s.map_seed = 11;
+    s.has_map_seed = true;
     s.placed = {{2, 1001, 1040, 1, 3}, {1, 200, 212, 3, 2}};
     ASSERT_EQ(famsim::run_famsim(s), 0);
     const Generated g = load(s);
+    // One array: the map of seed 11, whatever the family's seed.
+    EXPECT_EQ(read_file(dir.file("configfile/Illumina.550k.pfb")),
+              read_file(reference.file("configfile/Illumina.550k.pfb")));
     int found = 0;
     for (const auto& e : g.cnvs) {
       if (e.member >= 2) continue;

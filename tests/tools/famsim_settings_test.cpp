@@ -39,7 +39,8 @@ TEST(FamsimSettings, DefaultsAndValues) {
   EXPECT_FALSE(s.vendor_layout);
 
   SimSettings u;
-  ASSERT_EQ(famsim::parse_arguments({"--common-cnv", "2:10-20:3", "--common-cnv=22:5-5:1:4"}, u, error),
+  ASSERT_EQ(famsim::parse_arguments({"--common-cnv", "2:10-20:3", "--common-cnv=22:5-5:1:4", "--map-seed", "7"},
+                                    u, error),
             ParseResult::Run)
       << error;
   ASSERT_EQ(u.placed.size(), 2u);
@@ -50,6 +51,9 @@ TEST(FamsimSettings, DefaultsAndValues) {
                               u.placed[1].haplotype}),
             std::vector<int>({22, 5, 5, 1, 4}));
   EXPECT_TRUE(s.placed.empty());
+  EXPECT_TRUE(u.has_map_seed);
+  EXPECT_EQ(u.map_seed, 7u);
+  EXPECT_FALSE(s.has_map_seed);
 }
 
 TEST(FamsimSettings, HelpWins) {
@@ -75,6 +79,7 @@ TEST(FamsimSettings, RejectedCommandLines) {
       {{"--noise", "nan"}, "--noise"},
       {{"--seed", "-1"}, "--seed needs a whole number"},
       {{"--seed"}, "option --seed needs a value"},
+      {{"--map-seed", "x"}, "option --map-seed needs a whole number"},
       {{"--family", "A B"}, "--family needs an ID without blanks"},
       {{"--family", "0"}, "--family"},
       {{"--out", ""}, "--out needs a directory name"},

@@ -178,6 +178,14 @@ for f in FAMA FAMB FAMC; do want=$((want + $(bcftools view -H "results/$f/calls.
 got=$(bcftools view -H results/cohort.vcf.gz | wc -l)
 [[ $got -eq $want ]] || fail "cohort.vcf.gz has $got records, the families' VCFs $want"
 
+# The QC table: a line per sample of the sheet, the failed family's members
+# without figures.
+qc=results/cohort.qc.tsv
+cmp -s <(tail -n +2 $qc | cut -f1-3) <(tail -n +2 samples.tsv | cut -f1-3) || fail "the QC table's samples are not the sheet's"
+[[ $(awk -F'\t' '$1 == "FAMX" { print $4, $5, $6 }' $qc | sort -u) == "failed NA NA" ]] || fail "FAMX in the QC table: $(grep FAMX $qc)"
+[[ $(awk -F'\t' 'NR > 1 && $1 != "FAMX" { print $4, $5, $NF }' $qc | sort -u) == "ok used no" ]] || fail "QC table: $(cat $qc)"
+[[ -s results/cohort.qc.png && -s results/cohort.denovo.tsv && -s results/cohort.frequencies.tsv ]] || fail "a cohort report is missing"
+
 planned() { # LOG: the families a dry run plans
   grep -o 'family=[A-Za-z0-9._-]*' "$1" | sort -u | tr '\n' ' '
 }
@@ -210,6 +218,8 @@ grep -q "families_nofather.tsv line 2: family FAMB has no father line" nofather.
   fail "FAMB's file list without the father: $(cat nofather/FAMB/work/filelist.txt)"
 [[ ! -e nofather/FAMB/work/signals/1.txt ]] || fail "the absent father has a signal file"
 awk -F'\t' '$3 == "father"' nofather/cohort.calls.tsv | grep -q . && fail "the absent father has member calls"
+[[ $(cut -f2 nofather/cohort.qc.tsv | tail -n +2 | tr '\n' ' ') == "FAMB_mother FAMB_child1 " ]] ||
+  fail "QC table without the father: $(cat nofather/cohort.qc.tsv)"
 
 say "a member set aside"
 # FAMB's child given a signal file four times as noisy: trelvo sets it aside.
@@ -220,6 +230,9 @@ printf 'family\tgenotypes\tibd\nFAMB\tsim/FAMB\t\n' > families_noisy.tsv
 "${smk[@]}" --config samples=samples_noisy.tsv families=families_noisy.tsv outdir=noisy > noisy.log 2>&1 ||
   { tail -20 noisy.log >&2; fail "the run with a noisy member ended with an error"; }
 [[ $(awk -F'\t' '$1 == "FAMB" { print $2, $7 }' noisy/summary.tsv) == "ok 1" ]] || fail "FAMB with a noisy child: $(cat noisy/summary.tsv)"
+[[ $(awk -F'\t' '$2 == "FAMB_child1" { print $5, $NF }' noisy/cohort.qc.tsv) == "bad_quality yes" ]] ||
+  fail "the noisy child in the QC table: $(cat noisy/cohort.qc.tsv)"
+awk -F'\t' 'NR > 1 && $2 != "FAMB_child1" && $NF != "no"' noisy/cohort.qc.tsv | grep -q . && fail "another sample flagged"
 
 say "bad sheets"
 { cat samples.tsv; printf 'FAMD\tFAMD_child1\tchild\tsim/FAMD/samples/FAMD_child1.txt\n';

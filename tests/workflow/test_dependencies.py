@@ -8,8 +8,9 @@ import sys
 import unittest
 
 WORKFLOW = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "workflow")
-# What Snakemake brings: its own package (in the Snakefile and the rules).
-ALLOWED_OUTSIDE = {"snakemake"}
+# What Snakemake brings: its own package (in the Snakefile and the rules);
+# matplotlib draws the cohort QC picture (workflow/README.md names both).
+ALLOWED_OUTSIDE = {"snakemake", "matplotlib"}
 
 
 def imported_modules(source, name):

@@ -12,7 +12,7 @@ namespace famsim {
 
 void simulate_markers(Family& family) {
   const SimSettings& s = family.settings;
-  Rng rng(stream_seed(s.seed, 1));
+  Rng rng(stream_seed(s.has_map_seed ? s.map_seed : s.seed, 1));
   static const char kPairs[6][2] = {{'A', 'G'}, {'C', 'T'}, {'A', 'C'},
                                     {'G', 'T'}, {'A', 'T'}, {'C', 'G'}};
   uint32_t rs_id = 1000;

@@ -16,6 +16,8 @@ std::string usage_text() {
       "\n"
       "options (a value may also be given as --option=value):\n"
       "  --seed N           random seed (default 1); the same seed gives the same files\n"
+      "  --map-seed N       draw the marker map from N instead of --seed: families of\n"
+      "                     other seeds on one array (same map options)\n"
       "  --children N       number of children, 1 to 9 (default 2)\n"
       "  --chromosomes N    simulate chromosomes 1..N, N from 1 to 22 (default 22)\n"
       "  --markers N        markers per chromosome, 50 to 100000 (default 20000)\n"
@@ -200,16 +202,21 @@ ParseResult parse_arguments(const std::vector<std::string>& args, SimSettings& s
         return ParseResult::Error;
     }
     if (known) continue;
-    if (name == "--seed") {
+    if (name == "--seed" || name == "--map-seed") {
       if (!take_value()) return ParseResult::Error;
       uint64_t v = 0;
       auto res = std::from_chars(value.data(), value.data() + value.size(), v);
       if (value.empty() || res.ec != std::errc() || res.ptr != value.data() + value.size()) {
-        error = "option --seed needs a whole number from 0 to 18446744073709551615, got '" +
+        error = "option " + name + " needs a whole number from 0 to 18446744073709551615, got '" +
                 value + "'";
         return ParseResult::Error;
       }
-      s.seed = v;
+      if (name == "--seed") {
+        s.seed = v;
+      } else {
+        s.map_seed = v;
+        s.has_map_seed = true;
+      }
     } else if (name == "--common-cnv") {
       if (!take_value()) return ParseResult::Error;
       PlacedCnv c;

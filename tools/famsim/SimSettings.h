@@ -20,6 +20,10 @@ struct PlacedCnv {
 
 struct SimSettings {
   uint64_t seed = 1;
+  // The marker map is drawn from map_seed when has_map_seed (--map-seed), so
+  // families of other seeds can share one array.
+  uint64_t map_seed = 0;
+  bool has_map_seed = false;
   int children = 2;            // 1 to 9
   int chromosomes = 22;        // chromosomes 1..chromosomes are simulated
   int markers = 20000;         // markers per chromosome, copy-number probes included

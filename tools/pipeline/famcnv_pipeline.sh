@@ -437,7 +437,7 @@ velmora_finish() { # C: waits for the oldest run, which is chromosome C's
   local pid=${background[0]}
   begin_step "velmora_chr$c" "$log"
   wait "$pid" || status=$?
-  background=(${background[@]:1})
+  background=("${background[@]:1}")
   [[ $status -eq 0 ]] || die_after_log "$log" "velmora failed on chromosome $c with exit status $status"
   if [[ ! -s $part ]]; then
     die_after_log "$log" "velmora wrote no share list for chromosome $c ($part is missing or empty)"
@@ -459,7 +459,7 @@ step_velmora() { # [CHROMOSOMES], all of them by default
     waiting+=("$c")
     if [[ ${#waiting[@]} -ge $jobs ]]; then
       velmora_finish "${waiting[0]}"
-      waiting=(${waiting[@]:1})
+      waiting=("${waiting[@]:1}")
     fi
   done
   for c in ${waiting[@]+"${waiting[@]}"}; do velmora_finish "$c"; done
@@ -640,7 +640,7 @@ main() {
   say "done: $(wc -l < "$outfile") CNV segments in $PWD/$outfile"
   step_export
   step_plots
-  begin_step done
+  begin_step "done"
   echo "$PWD/$outfile"
 }
 

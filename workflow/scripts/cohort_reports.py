@@ -17,6 +17,8 @@ cohort.qc.tsv           one line per sample of the sheets: family, sample,
                         role, the family's status, then every column of
                         trelvo's members file by its title (NA where a family
                         has no such column or was not called), and `flagged`
+                        (not used by trelvo, or its `qc` column or a column
+                        titled with "flag" says anything but pass or no)
 cohort.qc.png           the QC table drawn: LRR SD against BAF drift when the
                         members files have both, else the LRR spread of every
                         sample; flagged samples are labelled
@@ -340,8 +342,14 @@ def denovo_lines(fam, outdir, counts):
         first, last = marker_span(fam, r, calls)
         if (r.chrom, first, last) not in means:
             chrom = r.chrom.removeprefix("chr")
-            means[(r.chrom, first, last)] = [
-                mean_values(raw_matrix(fam, kind, chrom), first, last, len(fam.members)) for kind in ("LRR", "BAF")]
+            values = []
+            for kind in ("LRR", "BAF"):
+                try:
+                    values.append(mean_values(raw_matrix(fam, kind, chrom), first, last, len(fam.members)))
+                except OSError as e:  # the working folder was cleared: no means, the rest stands
+                    print(f"cohort_reports: {fam.name}: {e}", file=sys.stderr)
+                    values.append([None] * len(fam.members))
+            means[(r.chrom, first, last)] = values
         lrr, baf = means[(r.chrom, first, last)]
         picture = os.path.join(fam.folder, "plots", picture_name(i, r))
         picture = os.path.relpath(picture, outdir) if os.path.isfile(picture) else "-"
@@ -379,14 +387,16 @@ def qc_rows(sheet_members, families_by_name, family_status):
 
 
 def flagged(values, titles):
-    """A sample is flagged when trelvo did not use it, or a column whose
-    title holds "flag" says anything but no."""
+    """A sample is flagged when trelvo did not use it, or the column `qc`
+    (trelvo's figures outside their limits) or one whose title holds "flag"
+    says anything but pass or no."""
     if not values:
         return False
     key = status_title(titles)
     if key and values.get(key, "used").strip().lower() not in ("used", "yes", "true", "1"):
         return True
-    return any("flag" in t.lower() and values.get(t, "").strip().lower() not in NOT_FLAGGED for t in titles)
+    return any(("flag" in t.lower() or t.lower() == "qc") and values.get(t, "").strip().lower() not in NOT_FLAGGED
+               for t in titles)
 
 
 def find_column(titles, *needles, avoid=()):
@@ -410,8 +420,8 @@ def qc_picture(titles, rows, path):
     matplotlib.use("Agg")
     import matplotlib.pyplot as plt
 
-    lrr_sd = find_column(titles, "lrr", "sd") or find_column(titles, "lrr", "spread")
-    drift = find_column(titles, "baf", "drift")
+    lrr_sd = find_column(titles, "lrr_sd") or find_column(titles, "lrr", "sd") or find_column(titles, "lrr", "spread")
+    drift = find_column(titles, "baf_drift") or find_column(titles, "baf", "drift")
     at = {t: i for i, t in enumerate(titles)}
     fig, ax = plt.subplots(figsize=(8, 5.5))
     labelled = 0
@@ -420,6 +430,9 @@ def qc_picture(titles, rows, path):
         points = [(x, y, r) for x, y, r in points if x is not None and y is not None]
         ax.set_xlabel(lrr_sd)
         ax.set_ylabel(drift)
+        # The usual limits of array QC (trelvo's defaults for its qc column).
+        ax.axvline(0.3, color="#999999", lw=0.8, ls="--")
+        ax.axhline(0.01, color="#999999", lw=0.8, ls="--")
         title = f"{lrr_sd} against {drift}, {len(points)} samples"
     else:
         column = lrr_sd or find_column(titles, "spread")
