@@ -13,6 +13,7 @@ needed=(
   python3 python3-matplotlib       # famplot and famcalib's pictures
   snakemake                        # the cohort workflow
   clang libclang-rt-14-dev         # second compiler, fuzzing
+  strace                           # tests: failed moves and kills injected
 )
 missing=()
 for pkg in "${needed[@]}"; do
