@@ -357,6 +357,15 @@ say "joined ${#share_parts[@]} share lists into $share ($share_rows segments)"
 
 # Step 3: trelvo, which starts the orvane beside it to index the share list.
 rm -f "$share.SHTemp" "$outfile"
+# The exports and pictures of earlier calls would pass for these calls':
+# they go with the calls, and only what this run writes comes back.
+old_stem=${outfile%.txt}
+rm -f "$old_stem.vcf.gz" "$old_stem.vcf.gz.tbi" "$old_stem.bed" "$old_stem.rawcnv"
+for f in "$plots_dir"/overview.png "$plots_dir"/call*.png; do
+  if [[ ${f##*/} =~ ^(overview|call[0-9]+_chr[0-9]+_[0-9]+-[0-9]+)\.png$ && -f $f ]]; then
+    rm -f -- "$f"
+  fi
+done
 log="logs/trelvo.log"
 # shellcheck disable=SC2086 # the extra options are meant to split into words
 set -- -share "$share" -filelist "$filelist" -parafile "$parafile" -outfile "$outfile" $trelvo_args
