@@ -61,7 +61,7 @@ bool OutputFile::fail(const std::string& problem) {
   return false;
 }
 
-bool OutputFile::open(const std::string& path, Mode mode) {
+bool OutputFile::open(const std::string& path, Mode mode, const std::string& staging_tag) {
   discard();
   problem_.clear();
   buffer_.clear();
@@ -98,7 +98,7 @@ bool OutputFile::open(const std::string& path, Mode mode) {
     open_ = true;
     return true;
   }
-  temp_ = target_ + ".XXXXXX";
+  temp_ = target_ + (staging_tag.empty() ? "" : "." + staging_tag + "-") + "XXXXXX";
   fd_ = ::mkstemp(&temp_[0]);
   if (fd_ < 0) {
     problem_ = std::strerror(errno);
@@ -171,6 +171,25 @@ bool OutputFile::commit() {
   }
   open_ = false;
   return true;
+}
+
+bool OutputFile::finish() {
+  if (!open_) {
+    if (problem_.empty()) problem_ = "was not opened for writing";
+    return false;
+  }
+  if (!flush()) return false;
+  if (fd_ >= 0) {
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) return fail(std::strerror(errno));
+  }
+  return true;
+}
+
+void OutputFile::published() {
+  temp_.clear();
+  open_ = false;
 }
 
 void OutputFile::discard() {

@@ -10,6 +10,9 @@
 // - A path that exists and is not a regular file (a device such as /dev/null,
 //   a pipe) is written into directly and never replaced.
 // - A symbolic link is followed: its target is written, the link stays.
+// - A writer that publishes several files together (see PublishFiles.h)
+//   names its temporary files with a tag of its own (path + ".TAG-XXXXXX"),
+//   finishes each and moves them itself.
 // - Append mode (for outputs that grow by one block per run) adds the whole
 //   text with a single write at commit(); a write that fails part way is cut
 //   back, so the file never ends in half a block.
@@ -29,13 +32,21 @@ class OutputFile {
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
-  // Prepares path for writing; false, with problem(), when it cannot be.
-  bool open(const std::string& path, Mode mode = Mode::replace);
+  // Prepares path for writing; false, with problem(), when it cannot be. A
+  // staging tag names the temporary file path + "." + tag + "-XXXXXX".
+  bool open(const std::string& path, Mode mode = Mode::replace,
+            const std::string& staging_tag = std::string());
   // Adds text; false, with problem(), when it could not be written.
   bool write(std::string_view text);
   // Makes everything written final; false, with problem(), when it could not
   // be (the output is then discarded).
   bool commit();
+  // Writes out and closes the temporary file but leaves it under its own
+  // name, for a caller that moves it into place itself (then published());
+  // replace mode.
+  bool finish();
+  // The temporary file was moved into place: nothing is left to discard.
+  void published();
   // Drops what was written: the temporary file goes, an appended block is
   // never added. Bytes already written into a device or pipe stay written.
   void discard();

@@ -90,7 +90,8 @@ int run_famexport(const ExportSettings& s) {
     if (!map.chr[c].names.empty()) contigs.push_back(c);
 
   // Every output is written beside its place and all are moved into place
-  // once all are written: a failure leaves the old files, not new halves.
+  // once all are written: a failure leaves the old files, not new halves,
+  // and the index moves last.
   StagedFile vcf, index, bed, rawcnv;
   if (!s.vcf_path.empty() && !write_vcf(s, cnvs, members, contigs, vcf, index, error))
     return fail(error);
@@ -100,7 +101,7 @@ int run_famexport(const ExportSettings& s) {
   if (!s.rawcnv_path.empty() &&
       !write_text_file(s.rawcnv_path, rawcnv_text(cnvs, members), rawcnv, error))
     return fail(error);
-  if (!index.commit(error) || !vcf.commit(error) || !bed.commit(error) || !rawcnv.commit(error))
+  if (!publish({&vcf, &index, &bed, &rawcnv}, {false, true, false, false}, error))
     return fail(error);
 
   std::fprintf(stderr, "famexport: %zu calls lines, %zu CNVs%s for %zu members\n",

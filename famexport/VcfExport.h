@@ -23,7 +23,7 @@ const char* sv_type(const events::FamilyCnv& cnv);
 void cn_genotype(int cn, int& allele1, int& allele2);
 
 // Writes the VCF for s.vcf_path into out (bgzipped, and indexed as .tbi into
-// index, when the name ends in .gz); the caller commits both. contigs: the
+// index, when the name ends in .gz); the caller publishes both. contigs: the
 // chromosome numbers of the marker map.
 bool write_vcf(const ExportSettings& s, const std::vector<events::FamilyCnv>& cnvs,
                const std::vector<Member>& members, const std::vector<int>& contigs,

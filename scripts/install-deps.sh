@@ -14,6 +14,7 @@ needed=(
   snakemake                        # the cohort workflow
   slurm-wlm munge                  # the workflow's one-node SLURM test
   clang libclang-rt-14-dev         # second compiler, fuzzing
+  strace                           # tests: failed moves and kills injected
 )
 missing=()
 for pkg in "${needed[@]}"; do

@@ -1,8 +1,11 @@
-// famexport as a process: its command line, and bad inputs stopping with
-// status 1, a message naming the file and line, and no output written.
+// famexport as a process: its command line, bad inputs stopping with status
+// 1, a message naming the file and line, and no output written; a failed or
+// killed publish of the outputs, and staging files of killed runs.
 #include <gtest/gtest.h>
 
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -10,6 +13,7 @@
 #include <vector>
 
 #include "ExportFixture.h"
+#include "fault_injection.h"
 
 namespace {
 
@@ -170,6 +174,132 @@ TEST_F(FamexportCli, SpecialFilesAreWrittenIntoAndLinksFollowed) {
   EXPECT_TRUE(S_ISLNK(st.st_mode));
   ASSERT_EQ(::stat("/dev/null", &st), 0);
   EXPECT_TRUE(S_ISCHR(st.st_mode));
+}
+
+// The four outputs of a run, by name; what the tests compare.
+const char* const kOutputs[] = {"o.vcf.gz", "o.vcf.gz.tbi", "o.bed", "o.rawcnv"};
+
+std::vector<std::string> outputs_of(const testutil::TempDir& dir) {
+  std::vector<std::string> texts;
+  for (const char* name : kOutputs)
+    texts.push_back(testutil::file_exists(dir.file(name)) ? testutil::read_file(dir.file(name))
+                                                          : "(missing)");
+  return texts;
+}
+
+class FamexportPublish : public FamexportCli {
+ protected:
+  void SetUp() override {
+    FamexportCli::SetUp();
+    const std::string why = testutil::fault_injection_unavailable();
+    if (!why.empty()) GTEST_SKIP() << "no injected failures: " << why;
+    // An earlier run on other calls: every output differs, the index too.
+    testutil::write_file(dir_.file("calls.txt"), earlier_calls());
+    ASSERT_EQ(run(args()).status, 0);
+    earlier_ = outputs_of(dir_);
+    testutil::write_file(dir_.file("calls.txt"), kLine);
+  }
+  // Two CNVs of one marker each, at the ends of the map.
+  static std::string earlier_calls() {
+    const std::string rest = kLine.substr(kLine.find("rs5\t") + 4);
+    return "1\t1\t1\t1\t1000\t1000\t1\trs1\trs1\t" + rest + "1\t6\t6\t1\t6000\t6000\t1\trs6\trs6\t" + rest;
+  }
+  std::vector<std::string> args() const {
+    std::vector<std::string> a = base();
+    a.insert(a.end(), {"--vcf", "o.vcf.gz", "--bed", "o.bed", "--rawcnv", "o.rawcnv"});
+    return a;
+  }
+  std::vector<std::string> earlier_;
+};
+
+TEST_F(FamexportPublish, AFailedMoveLeavesEveryEarlierOutputAsItWas) {
+  // Four moves: the VCF, the BED, the rawcnv, then the index.
+  const char* const moved_last[] = {"o.vcf.gz", "o.bed", "o.rawcnv", "o.vcf.gz.tbi"};
+  for (int n = 1; n <= 4; ++n) {
+    const testutil::RunResult r =
+        testutil::run_with_failed_call(FAMEXPORT_BIN, args(), dir_.path(), "rename", n);
+    EXPECT_EQ(r.status, 1) << "move " << n << ": " << r.err;
+    EXPECT_NE(r.err.find(std::string("to ") + moved_last[n - 1] + ": Input/output error (the "
+                         "previous files are left as they were)"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(outputs_of(dir_), earlier_) << "move " << n;
+    EXPECT_EQ(testutil::names_containing(dir_.path(), ".famexport-"), std::vector<std::string>())
+        << "move " << n;
+  }
+}
+
+TEST_F(FamexportPublish, AKillWhileMovingNeverLeavesAnIndexBesideOtherDataAndTheRerunMends) {
+  ASSERT_EQ(run(args()).status, 0);
+  const std::vector<std::string> fresh = outputs_of(dir_);
+  ASSERT_NE(fresh[0], earlier_[0]);
+  ASSERT_NE(fresh[1], earlier_[1]);
+  for (int n = 1; n <= 4; ++n) {
+    testutil::write_file(dir_.file("calls.txt"), earlier_calls());
+    ASSERT_EQ(run(args()).status, 0);
+    testutil::write_file(dir_.file("calls.txt"), kLine);
+    const testutil::RunResult r =
+        testutil::run_killed_at_call(FAMEXPORT_BIN, args(), dir_.path(), "rename", n);
+    EXPECT_EQ(r.status, -1) << "move " << n << ": " << r.err;
+    const std::vector<std::string> now = outputs_of(dir_);
+    // The index is missing, or it belongs to the VCF beside it.
+    if (now[1] != "(missing)") {
+      EXPECT_TRUE((now[0] == earlier_[0] && now[1] == earlier_[1]) ||
+                  (now[0] == fresh[0] && now[1] == fresh[1]))
+          << "move " << n;
+    }
+    EXPECT_FALSE(testutil::names_containing(dir_.path(), ".famexport-").empty()) << "move " << n;
+    // A plain rerun writes what an uninterrupted run writes and removes what
+    // the killed one left.
+    const testutil::RunResult again = run(args());
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_NE(again.err.find("left by an earlier run that did not finish"), std::string::npos)
+        << again.err;
+    EXPECT_EQ(outputs_of(dir_), fresh) << "move " << n;
+    EXPECT_EQ(testutil::names_containing(dir_.path(), ".famexport-"), std::vector<std::string>())
+        << "move " << n;
+  }
+}
+
+TEST_F(FamexportCli, StagingFilesOfKilledRunsOfTheSameOutputAreRemovedNothingElse) {
+  const struct {
+    const char* name;
+    bool removed;
+  } files[] = {
+      {"o.bed.famexport-a1B2c3", true},       // a staged file of a killed run
+      {"o.bed.famexport-a1B2c3.old", true},   // its backup of the earlier o.bed
+      {"o.bed.famexport-Zz9999.old", true},   // a backup whose staged file moved
+      {"o.bed.famexport-held01", false},      // a run that is still writing
+      {"o.bed.famexport-held01.old", false},  // ... and its backup
+      {"o.bed.famexport-a1B2c", false},       // not of the pattern
+      {"o.bed.famexport-a1B2c3x", false},
+      {"o.bed.famexport-a1_2c3", false},
+      {"o.bed.a1B2c3", false},                // another program's, or the user's
+      {"o.bed.backup", false},
+      {"x.bed.famexport-a1B2c3", false},      // another output's
+      {"o.rawcnv.famexport-a1B2c3", false},   // an output this run does not write
+  };
+  for (const auto& f : files) testutil::write_file(dir_.file(f.name), "kept\n");
+  ASSERT_EQ(::mkdir(dir_.file("o.bed.famexport-dir123").c_str(), 0755), 0);
+  // The live run: this test holds the lock a writing famexport holds.
+  const int held = ::open(dir_.file("o.bed.famexport-held01").c_str(), O_RDONLY);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+  std::vector<std::string> args = base();
+  args.insert(args.end(), {"--bed", "o.bed"});
+  const testutil::RunResult r = run(args);
+  ::close(held);
+  ASSERT_EQ(r.status, 0) << r.err;
+  for (const auto& f : files) {
+    EXPECT_EQ(testutil::file_exists(dir_.file(f.name)), !f.removed) << f.name;
+    const bool told = r.err.find(std::string("removed ") + f.name + ", left by an earlier run") !=
+                      std::string::npos;
+    EXPECT_EQ(told, f.removed) << f.name << "\n" << r.err;
+    if (!f.removed) {
+      EXPECT_EQ(testutil::read_file(dir_.file(f.name)), "kept\n") << f.name;
+    }
+  }
+  EXPECT_TRUE(std::filesystem::is_directory(dir_.file("o.bed.famexport-dir123")));
 }
 
 }  // namespace

@@ -44,6 +44,28 @@ TEST_F(PipelineExports, WritesTheExportsBesideTheCallsAndPicturesOnRequest) {
   EXPECT_EQ(r.out, std::filesystem::canonical(dir_.path()).string() + "/cnv_calls.txt\n");
 }
 
+TEST_F(PipelineExports, ARunThatWritesNoExportsRemovesThoseOfTheEarlierCalls) {
+  // Once a rerun with --no-export left the earlier VCF, BED and rawcnv
+  // beside the new calls, with status 0.
+  ASSERT_EQ(pipeline({"--plots"}).status, 0);
+  std::vector<std::string> pictures;
+  for (const auto& e : std::filesystem::directory_iterator(dir_.file("plots")))
+    pictures.push_back("plots/" + e.path().filename().string());
+  ASSERT_GE(pictures.size(), 2u);
+  // What the pipeline does not write stays.
+  const char* const others[] = {"plots/notes.txt", "plots/call1.png", "cnv_calls.bed.mine",
+                                "other.vcf.gz"};
+  for (const char* name : others) testutil::write_file(dir_.file(name), "mine\n");
+  const testutil::RunResult r = pipeline({"--no-export"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(has("cnv_calls.txt"));
+  for (const char* name : {"cnv_calls.vcf.gz", "cnv_calls.vcf.gz.tbi", "cnv_calls.bed",
+                           "cnv_calls.rawcnv"})
+    EXPECT_FALSE(has(name)) << name;
+  for (const std::string& name : pictures) EXPECT_FALSE(has(name)) << name;
+  for (const char* name : others) EXPECT_EQ(testutil::read_file(dir_.file(name)), "mine\n") << name;
+}
+
 TEST_F(PipelineExports, WithoutFamexportTheCallsAreNotExported) {
   // A program folder holding only the three core programs.
   testutil::TempDir bin;

@@ -474,6 +474,18 @@ step_join_shares() {
   say "joined ${#share_parts[@]} share lists into $share ($share_rows segments)"
 }
 
+# The exports and pictures of earlier calls would pass for these calls':
+# they go with the calls, and only what this run writes comes back.
+remove_stale_exports() {
+  local old_stem=${outfile%.txt} f
+  rm -f "$old_stem.vcf.gz" "$old_stem.vcf.gz.tbi" "$old_stem.bed" "$old_stem.rawcnv"
+  for f in "$plots_dir"/overview.png "$plots_dir"/call*.png; do
+    if [[ ${f##*/} =~ ^(overview|call[0-9]+_chr[0-9]+_[0-9]+-[0-9]+)\.png$ && -f $f ]]; then
+      rm -f -- "$f"
+    fi
+  done
+}
+
 # Step 3: trelvo, which starts the orvane beside it to index the share list.
 step_trelvo() {
   rm -f "$share.SHTemp" "$outfile"
@@ -635,6 +647,7 @@ main() {
   step_calibrate
   step_velmora
   step_join_shares
+  remove_stale_exports
   step_trelvo
   step_second_pass
   say "done: $(wc -l < "$outfile") CNV segments in $PWD/$outfile"

@@ -1,14 +1,17 @@
 """The cohort's VCF: the VCFs of the families that were called, merged with
 bcftools into OUTDIR/cohort.vcf.gz (bgzipped, tabix index beside it).
 
-The bcftools steps write no header lines of their own (--no-version): those
-name the time of day and the run's temporary folder, and the merged VCF must
-be the same bytes whenever the same families are merged.
-
 bcftools merge joins records of different files that share a position and
 alleles, so two families' deletions starting at one marker would become one
 record with the first family's END. Every record therefore first gets an ID
 unique in the cohort (FAMILY:CHROM:POS:END) and the files are merged by ID.
+
+The merge is made in a folder OUTDIR/.cohort_vcf.XXXXXXXX (locked while the
+job lives; one that a killed job left is removed by the next). bcftools
+writes no command line or date into the header, so identical runs give
+identical files. The VCF is moved into place before its index, the old index
+taken away first: no moment shows an index beside a VCF it was not built
+for, and a failed move puts the previous pair back.
 
 Every record also gets the CNV frequencies of cohort.frequencies.tsv as INFO
 COHORTFAM (other families carrying an overlapping CNV of the same
@@ -18,8 +21,10 @@ families carrying one).
 Run by Snakemake (the `cohort_vcf` rule).
 """
 
+import fcntl
 import gzip
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -43,6 +48,70 @@ def run(args, log):
     status = subprocess.run(args, stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT).returncode
     if status != 0:
         raise SystemExit(f"cohort_vcf: {args[0]} {args[1]} failed with exit status {status} (see {log.name})")
+
+
+STAGING_PREFIX = ".cohort_vcf."
+# tempfile.mkdtemp's names: the prefix and eight of [a-z0-9_].
+STAGING_NAME = re.compile(r"\.cohort_vcf\.[a-z0-9_]{8}$")
+
+
+def locked(path):
+    """A descriptor of the folder path holding its lock, or None when another
+    process holds it (or path is no folder)."""
+    try:
+        fd = os.open(path, os.O_RDONLY | os.O_DIRECTORY | os.O_NOFOLLOW)
+    except OSError:
+        return None
+    try:
+        fcntl.flock(fd, fcntl.LOCK_EX | fcntl.LOCK_NB)
+    except OSError:
+        os.close(fd)
+        return None
+    return fd
+
+
+def remove_stale_staging(folder):
+    """Removes the merge folders that killed jobs left in folder."""
+    for name in sorted(os.listdir(folder)):
+        path = os.path.join(folder, name)
+        if STAGING_NAME.match(name) and not os.path.islink(path) and os.path.isdir(path):
+            fd = locked(path)
+            if fd is not None:
+                shutil.rmtree(path, ignore_errors=True)
+                os.close(fd)
+                print(f"cohort_vcf: removed {path}, left by an earlier run that did not finish",
+                      file=sys.stderr)
+
+
+def publish(vcf, index, out_vcf, tmp):
+    """Moves vcf and then index into place, the old index taken away first;
+    a failed move puts the previous files back."""
+    pairs = [(vcf, out_vcf), (index, out_vcf + ".tbi")]
+    kept = []  # targets whose previous file has a second name in tmp
+    for _, target in pairs:
+        if os.path.lexists(target):
+            backup = os.path.join(tmp, os.path.basename(target) + ".old")
+            try:
+                os.link(target, backup, follow_symlinks=False)
+            except OSError:  # a file system without hard links
+                shutil.copy2(target, backup)
+            kept.append(target)
+    try:
+        if os.path.lexists(out_vcf + ".tbi"):
+            os.unlink(out_vcf + ".tbi")
+        for staged, target in pairs:
+            os.replace(staged, target)
+    except OSError as e:
+        for _, target in pairs:
+            try:
+                if target in kept:
+                    os.replace(os.path.join(tmp, os.path.basename(target) + ".old"), target)
+                elif os.path.lexists(target):
+                    os.unlink(target)
+            except OSError:
+                pass
+        raise SystemExit(f"cohort_vcf: could not move {e.filename} to {e.filename2}: {e.strerror} "
+                         f"(the previous {out_vcf} and its index are left as they were)")
 
 
 def with_frequencies(family, vcf, counts, out):
@@ -75,7 +144,10 @@ def main(status_paths, frequencies, out_vcf, logfile, threads):
     if not vcfs:
         raise SystemExit("cohort_vcf: no family has a calls.vcf.gz to merge")
     counts = read_frequencies(frequencies)
-    tmp = tempfile.mkdtemp(prefix=".cohort_vcf.", dir=os.path.dirname(os.path.abspath(out_vcf)))
+    folder = os.path.dirname(os.path.abspath(out_vcf))
+    remove_stale_staging(folder)
+    tmp = tempfile.mkdtemp(prefix=STAGING_PREFIX, dir=folder)
+    lock = locked(tmp)
     try:
         with open(logfile, "w") as log:
             named = []
@@ -84,8 +156,8 @@ def main(status_paths, frequencies, out_vcf, logfile, threads):
                 dst = os.path.join(tmp, f"{family}.vcf.gz")
                 plain = os.path.join(tmp, f"{family}.vcf")
                 with_frequencies(family, vcf, counts, plain)
-                run(["bcftools", "annotate", "--no-version", "--set-id", f"{family}:%CHROM:%POS:%INFO/END",
-                     "-Oz", "-o", dst, plain], log)
+                run(["bcftools", "annotate", "--no-version", "--set-id",
+                     f"{family}:%CHROM:%POS:%INFO/END", "-Oz", "-o", dst, plain], log)
                 run(["bcftools", "index", "-f", dst], log)
                 named.append(dst)
             partial = os.path.join(tmp, "cohort.vcf.gz")
@@ -98,11 +170,12 @@ def main(status_paths, frequencies, out_vcf, logfile, threads):
                 run(["bcftools", "merge", "--no-version", "--merge", "id", "--file-list", listing,
                      "--threads", str(max(1, threads - 1)), "-Oz", "-o", partial], log)
             run(["bcftools", "index", "-f", "-t", partial], log)
-            os.replace(partial + ".tbi", out_vcf + ".tbi")
-            os.replace(partial, out_vcf)
+            publish(partial, partial + ".tbi", out_vcf, tmp)
             log.write(f"merged {len(named)} family VCFs into {out_vcf}\n")
     finally:
         shutil.rmtree(tmp, ignore_errors=True)
+        if lock is not None:
+            os.close(lock)
 
 
 if __name__ == "__main__":
