@@ -144,8 +144,9 @@ stop_family() { # FAMILY
   [[ $job =~ ^[0-9]+$ ]] || fail "$1's velmora does not run in a SLURM job (SLURM_JOB_ID '$job')"
   case $1 in
     FAMA) scancel "$job" ;;
-    # The family script (run_family.py) runs the pipeline, which runs velmora.
-    FAMB) kill -KILL "$(ps -o ppid= -p "$parent" | tr -d ' ')" ;;
+    # As an out-of-memory kill does: the family script (run_family.py), the
+    # pipeline it runs and its velmora all at once.
+    FAMB) kill -KILL "$(ps -o ppid= -p "$parent" | tr -d ' ')" "$parent" "$pid" ;;
     FAMC) kill -KILL "$pid" ;;
   esac
   say "stopped $1 (SLURM job $job)"
