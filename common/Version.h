@@ -1,6 +1,6 @@
 // The toolkit's version, printed by every program's --version.
-#ifndef FORMATS_VERSION_H
-#define FORMATS_VERSION_H
+#ifndef COMMON_VERSION_H
+#define COMMON_VERSION_H
 
 #include <cstdio>
 #include <cstring>
