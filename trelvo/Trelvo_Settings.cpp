@@ -112,6 +112,11 @@ bool parse_trelvo_command(int argc, const char* const* argv, TrelvoSettings& s) 
       s.warnings.push_back(std::string("Warning: \"") + argv[i] + "\" is not an option of trelvo; it is ignored.");
       continue;
     }
+    // Option words are matched by their beginning, so a word with more
+    // characters still counts; a misspelt option should not pass unseen.
+    if (std::strlen(argv[i]) > std::strlen(o->word))
+      s.warnings.push_back(std::string("Warning: \"") + argv[i] + "\" is read as " + o->word +
+                           " (option words are matched by their beginning).");
     if (o->value == Value::None) {
       apply(s, o->option, nullptr);
       continue;
