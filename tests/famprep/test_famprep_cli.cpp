@@ -181,7 +181,7 @@ TEST(FamprepCli, FaultsStopTheRunAndLeaveNoFiles) {
       {{"--fam", "in.fam", "--out", "out"},
        nullptr,
        nullptr,
-       "--vcf, --fam and --out are required (missing: --vcf)"},
+       "missing required option --vcf (see famprep --help)"},
   };
   for (const auto& c : cases) {
     Fixture f;
@@ -218,6 +218,7 @@ TEST(FamprepSettings, CommandLineTable) {
       {{"--max-unphased", "2"}, FamprepParse::Error, "needs a number from 0 to 1"},
       {{"--flank", "x"}, FamprepParse::Error, "option --flank needs a whole number"},
       {{"--frobnicate", "1"}, FamprepParse::Error, "unknown option '--frobnicate'"},
+      {{"--bogus"}, FamprepParse::Error, "unknown option '--bogus' (see famprep --help)"},
       {{"--ibd"}, FamprepParse::Error, "option --ibd needs a value"},
       {{"stray"}, FamprepParse::Error, "unexpected argument 'stray'"},
       {{"--help"}, FamprepParse::Help, ""},
