@@ -10,9 +10,14 @@ namespace {
 
 const int kHelpWidth = 88;
 
+// A bound or default as the help shows it: whole values in full (1000000,
+// not 1e+06), others as %g gives them.
 std::string real_text(double value) {
   char text[64];
-  std::snprintf(text, sizeof text, "%g", value);
+  if (value == std::floor(value) && std::fabs(value) < 1e15)
+    std::snprintf(text, sizeof text, "%.0f", value);
+  else
+    std::snprintf(text, sizeof text, "%g", value);
   return text;
 }
 

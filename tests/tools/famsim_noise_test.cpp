@@ -51,7 +51,7 @@ TEST(FamsimQuality, OptionsAreRead) {
   famsim::SimSettings s;
   std::string error;
   ASSERT_EQ(
-      famsim::parse_arguments({"--noise", "1.4", "--baf-noise=2", "--missing", "0.25"}, s, error),
+      famsim::parse_arguments({"--noise", "1.4", "--baf-noise=2", "--missing", "0.25", "--out", "d"}, s, error),
       famsim::ParseResult::Run)
       << error;
   EXPECT_DOUBLE_EQ(s.noise, 1.4);
@@ -59,7 +59,7 @@ TEST(FamsimQuality, OptionsAreRead) {
   EXPECT_DOUBLE_EQ(s.missing_rate, 0.25);
 
   famsim::SimSettings d;
-  ASSERT_EQ(famsim::parse_arguments({"--noise", "1.4"}, d, error), famsim::ParseResult::Run);
+  ASSERT_EQ(famsim::parse_arguments({"--noise", "1.4", "--out", "d"}, d, error), famsim::ParseResult::Run);
   EXPECT_DOUBLE_EQ(d.baf_factor(), 1.4) << "without --baf-noise the BAF follows --noise";
   EXPECT_DOUBLE_EQ(d.missing_rate, 0);
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "OptionTable.h"
+
 namespace famsim {
 
 struct SimSettings {
@@ -26,7 +28,7 @@ struct SimSettings {
   double outlier_rate = 0.001; // share of markers with a wild LRR/BAF pair
   double offset = 0.05;        // per-sample LRR offset drawn from [-offset, offset]
   double scale = 0.10;         // per-sample LRR scale drawn from [1-scale, 1+scale]
-  std::string out_dir = ".";
+  std::string out_dir;          // working directory; the command line requires it
   std::string family_id = "FAM1";
   bool pfb_title = false;      // write a title line at the top of the marker map
   // Phased genotypes as a bgzipped VCF, with the true haplotype-level IBD
@@ -40,10 +42,13 @@ struct SimSettings {
   double baf_factor() const { return baf_noise >= 0 ? baf_noise : noise; }
 };
 
+// The command line's table, bound to s; the help shows s's values as the
+// defaults.
+OptionTable sim_options(SimSettings& s);
 // Usage text of the program (the --help output).
 std::string usage_text();
 
-enum class ParseResult { Run, Help, Error };
+using ParseResult = OptionParse;
 
 // Reads the arguments (without the program name) into settings. On Error the
 // reason is in error (one line, without the program name or a line break).
