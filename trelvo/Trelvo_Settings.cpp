@@ -210,8 +210,8 @@ std::string help_text() {
       "  -allstate       wider joint state space [off]\n"
       "  -threads N      threads that read members and decode share rows side by side, 0 for\n"
       "                  all cores; every file and message is as with one [1]\n"
-      "  -callcnv        call CNVs [always on]\n"
-      "  -NOnormal       accepted, no effect: every sample is normalised [off]\n"
+      "  -callcnv        accepted, no effect: CNVs are always called\n"
+      "  -NOnormal       accepted, no effect: every sample is normalised\n"
       "  -h, --help      this text\n"
       "  --version       the version\n";
 }

@@ -10,8 +10,6 @@
 
 namespace {
 
-const char* const kVelmoraVersion = FAMCNV_VERSION;
-
 const char* const kUsage =
     "usage: velmora MAP PED MATCH FAMILY FILELIST OUTPUT\n"
     "       velmora MAP PED MATCH FAMILY OUTPUT\n"
@@ -63,7 +61,7 @@ bool output_names_input(char* argv[], int count) {
 int Velmora_main(int argc, char* argv[]) {
   const int count = argc - 1;
   if (count == 1 && std::string(argv[1]) == "--version") {
-    std::cout << "velmora " << kVelmoraVersion << std::endl;
+    std::cout << version_line("velmora") << std::endl;
     return 0;
   }
   if (count == 1 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
