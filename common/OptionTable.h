@@ -33,17 +33,17 @@ class OptionTable {
     std::string name;
     std::string metavar;  // the value's placeholder in the help
     std::string help;
+    // The bound field, by kind (Custom: read takes the value in).
     std::string* text = nullptr;
     int* whole = nullptr;
     double* number = nullptr;
     bool* flag = nullptr;
-    double lo = 0, hi = 0;
-    std::string need;  // Custom: what the value must be, for the message
     std::function<bool(const std::string&)> read;
-    std::string empty_need;  // Text: refuse an empty value, needing this
+    double lo = 0, hi = 0;    // Whole, Number: the accepted range
+    std::string need;         // Custom: what the value must be, for the message
+    std::string empty_need;   // Text: refuse an empty value, needing this
     bool is_required = false;
-    bool has_default_text = false;
-    std::string default_shown;
+    std::string default_shown;  // the default as the help shows it; empty: none
     bool* given_flag = nullptr;
 
     // Not given: the command line is refused.
@@ -51,11 +51,7 @@ class OptionTable {
     // An empty value is refused: "option NAME needs WHAT".
     Option& non_empty(const char* what) { empty_need = what; return *this; }
     // The help shows this default instead of the field's value (empty: none).
-    Option& default_text(std::string shown) {
-      has_default_text = true;
-      default_shown = std::move(shown);
-      return *this;
-    }
+    Option& default_text(std::string shown) { default_shown = std::move(shown); return *this; }
     // *flag becomes true when the option is given.
     Option& given(bool* flag_field) { given_flag = flag_field; return *this; }
   };
