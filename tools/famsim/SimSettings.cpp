@@ -24,6 +24,42 @@ bool read_seed(const std::string& value, uint64_t& seed) {
   return true;
 }
 
+// The end of the help: what famsim writes, and how to read it.
+const char* const kFilesWritten =
+    "\n"
+    "files written into DIR:\n"
+    "  configfile/Illumina.550k.pfb   marker map: Name Chr Position PFB (cn probes PFB 2)\n"
+    "  samples/ID.txt                 intensity file per member: Name, BAF, LRR\n"
+    "  filelist.txt                   'samples/ID.txt ID': father, mother, children\n"
+    "  family.txt                     FID IID father mother sex phenotype\n"
+    "  parameters.txt                 LRR means, LRR spreads, BAF spreads (3 x 5)\n"
+    "  family.vcf.gz                  (--vcf) the PED genotypes of every SNP probe as a\n"
+    "                                 phased VCF, plus one indel and one multi-allelic\n"
+    "                                 site per chromosome\n"
+    "  truth_segments.ibd.gz          (--vcf) sample hap sample hap chr first last cM:\n"
+    "                                 every stretch over which two members' haplotypes\n"
+    "                                 (1 first, 2 second) carry one founder haplotype\n"
+    "  chrC.map chrC.ped chrC.match   per chromosome: PLINK map, phased PED of the SNP\n"
+    "                                 probes, shared stretches of every pair of members\n"
+    "  truth_cnv.txt                  one line per CNV of one member:\n"
+    "      member id chr first last markers first_pos last_pos first_name last_name\n"
+    "      cn origin founder_hap\n"
+    "    member is the file-list position (1 father, 2 mother, 3.. children); first and\n"
+    "    last are 1-based marker indices of the chromosome in the marker map; origin is\n"
+    "    'inherited' (carried on founder haplotype founder_hap, 1-2 father, 3-4 mother)\n"
+    "    or 'denovo' (founder_hap 0)\n"
+    "  truth_haplotypes.txt           founder haplotypes each child carries, one line\n"
+    "                                 per stretch:\n"
+    "      member id chr first last first_pos last_pos first_name last_name paternal maternal\n"
+    "    paternal is 1 or 2 (the father's haplotypes), maternal 3 or 4 (the mother's)\n"
+    "\n"
+    "The PED file's first allele of a pair is the first haplotype: haplotype 1 (3) of the\n"
+    "father (mother), the paternal haplotype of a child. Genotypes are those an array\n"
+    "would show: a deleted copy leaves the other allele twice, copy number 0 gives 0 0.\n"
+    "parameters.txt gives the LRR means as trelvo sees them after its per-sample\n"
+    "normalisation (divided by the noise factor) and the BAF spreads times the BAF\n"
+    "noise factor.\n";
+
 }  // namespace
 
 OptionTable sim_options(SimSettings& s) {
@@ -82,39 +118,7 @@ OptionTable sim_options(SimSettings& s) {
          "Chr, Position, GType, Log R Ratio, B Allele Freq and their records shuffled (same "
          "values)");
   t.help_and_version();
-  t.text("\n"
-         "files written into DIR:\n"
-         "  configfile/Illumina.550k.pfb   marker map: Name Chr Position PFB (cn probes PFB 2)\n"
-         "  samples/ID.txt                 intensity file per member: Name, BAF, LRR\n"
-         "  filelist.txt                   'samples/ID.txt ID': father, mother, children\n"
-         "  family.txt                     FID IID father mother sex phenotype\n"
-         "  parameters.txt                 LRR means, LRR spreads, BAF spreads (3 x 5)\n"
-         "  family.vcf.gz                  (--vcf) the PED genotypes of every SNP probe as a\n"
-         "                                 phased VCF, plus one indel and one multi-allelic\n"
-         "                                 site per chromosome\n"
-         "  truth_segments.ibd.gz          (--vcf) sample hap sample hap chr first last cM:\n"
-         "                                 every stretch over which two members' haplotypes\n"
-         "                                 (1 first, 2 second) carry one founder haplotype\n"
-         "  chrC.map chrC.ped chrC.match   per chromosome: PLINK map, phased PED of the SNP\n"
-         "                                 probes, shared stretches of every pair of members\n"
-         "  truth_cnv.txt                  one line per CNV of one member:\n"
-         "      member id chr first last markers first_pos last_pos first_name last_name\n"
-         "      cn origin founder_hap\n"
-         "    member is the file-list position (1 father, 2 mother, 3.. children); first and\n"
-         "    last are 1-based marker indices of the chromosome in the marker map; origin is\n"
-         "    'inherited' (carried on founder haplotype founder_hap, 1-2 father, 3-4 mother)\n"
-         "    or 'denovo' (founder_hap 0)\n"
-         "  truth_haplotypes.txt           founder haplotypes each child carries, one line\n"
-         "                                 per stretch:\n"
-         "      member id chr first last first_pos last_pos first_name last_name paternal maternal\n"
-         "    paternal is 1 or 2 (the father's haplotypes), maternal 3 or 4 (the mother's)\n"
-         "\n"
-         "The PED file's first allele of a pair is the first haplotype: haplotype 1 (3) of the\n"
-         "father (mother), the paternal haplotype of a child. Genotypes are those an array\n"
-         "would show: a deleted copy leaves the other allele twice, copy number 0 gives 0 0.\n"
-         "parameters.txt gives the LRR means as trelvo sees them after its per-sample\n"
-         "normalisation (divided by the noise factor) and the BAF spreads times the BAF\n"
-         "noise factor.\n");
+  t.text(kFilesWritten);
   return t;
 }
 
