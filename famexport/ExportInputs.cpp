@@ -1,5 +1,7 @@
 #include "ExportInputs.h"
 
+#include "ChecksFile.h"
+
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -83,6 +85,20 @@ bool check_calls_against_map(const std::string& calls_path, const CallsFile& cal
       }
     }
   }
+  return true;
+}
+
+bool apply_checks_file(const std::string& checks_path, std::vector<events::FamilyCnv>& cnvs,
+                       std::string& error) {
+  struct stat st;
+  if (::stat(checks_path.c_str(), &st) != 0) return true;  // no checks: nothing flagged
+  std::vector<CheckedCall> rows;
+  if (!read_checks_file(checks_path, rows, error)) return false;
+  for (events::FamilyCnv& cnv : cnvs)
+    for (const events::Piece& p : cnv.pieces)
+      for (const CheckedCall& row : rows)
+        if (row.chr == cnv.chr && row.first == p.first && row.last == p.last)
+          cnv.signal_contradicts = true;
   return true;
 }
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "FamilyCnv.h"
+
 #include "CallsFile.h"
 
 namespace famexport {
@@ -43,6 +45,11 @@ bool check_calls_against_map(const std::string& calls_path, const CallsFile& cal
 // Applies members_path (when it exists) to members: members it marks as not
 // used get used = false. Notes on stderr for every member set aside and for
 // rows naming no file-list sample.
+// Marks the CNVs with a piece that checks_path (when it exists) names as
+// contradicted by a member's own signal.
+bool apply_checks_file(const std::string& checks_path, std::vector<events::FamilyCnv>& cnvs,
+                       std::string& error);
+
 bool apply_members_file(const std::string& members_path, std::vector<Member>& members,
                         std::string& error);
 

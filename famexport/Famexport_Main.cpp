@@ -7,6 +7,7 @@
 #include "CallsFile.h"
 #include "CallsFileMembers.h"
 #include "ExportInputs.h"
+#include "ChecksFile.h"
 #include "FamilyCnv.h"
 #include "StagedFile.h"
 #include "TextExports.h"
@@ -31,7 +32,8 @@ bool outputs_are_safe(const ExportSettings& s, const std::string& members_path,
   const std::vector<Named> inputs = {{"--calls", s.calls_path},
                                      {"--filelist", s.filelist_path},
                                      {"--pfb", s.map_path},
-                                     {"the members file", members_path}};
+                                     {"the members file", members_path},
+                                     {"the checks file", checks_file_path(s.calls_path)}};
   std::vector<Named> outputs;
   if (!s.vcf_path.empty()) {
     outputs.push_back({"--vcf", s.vcf_path});
@@ -81,7 +83,8 @@ int run_famexport(const ExportSettings& s) {
       !apply_members_file(members_path, members, error))
     return fail(error);
 
-  const std::vector<FamilyCnv> cnvs = family_cnvs(calls.lines, s.keep_pieces);
+  std::vector<events::FamilyCnv> cnvs = events::family_cnvs(calls.lines, s.keep_pieces);
+  if (!apply_checks_file(checks_file_path(s.calls_path), cnvs, error)) return fail(error);
   std::vector<int> contigs;
   for (int c = 1; c <= 22; ++c)
     if (!map.chr[c].names.empty()) contigs.push_back(c);

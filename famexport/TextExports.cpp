@@ -26,10 +26,10 @@ int rawcnv_state(int cn) {
   return cn >= 0 && cn <= 4 ? state[cn] : 3;
 }
 
-std::string bed_text(const std::vector<FamilyCnv>& cnvs, const std::vector<Member>& members,
+std::string bed_text(const std::vector<events::FamilyCnv>& cnvs, const std::vector<Member>& members,
                      const std::string& chr_prefix) {
   std::string out;
-  for (const FamilyCnv& c : cnvs) {
+  for (const events::FamilyCnv& c : cnvs) {
     for (size_t k = 0; k < members.size() && k < c.cn.size(); ++k) {
       if (c.cn[k] == 2 || !members[k].used) continue;
       out += chr_prefix + std::to_string(c.chr) + '\t' + std::to_string(c.first_pos - 1) + '\t' +
@@ -40,10 +40,10 @@ std::string bed_text(const std::vector<FamilyCnv>& cnvs, const std::vector<Membe
   return out;
 }
 
-std::string rawcnv_text(const std::vector<FamilyCnv>& cnvs, const std::vector<Member>& members) {
+std::string rawcnv_text(const std::vector<events::FamilyCnv>& cnvs, const std::vector<Member>& members) {
   std::string out;
   char conf[32];
-  for (const FamilyCnv& c : cnvs) {
+  for (const events::FamilyCnv& c : cnvs) {
     std::snprintf(conf, sizeof conf, "%.3f", c.score / 100000.0);
     for (size_t k = 0; k < members.size() && k < c.cn.size(); ++k) {
       if (c.cn[k] == 2 || !members[k].used) continue;

@@ -13,7 +13,7 @@ namespace famexport {
 
 // BED (0-based start, end exclusive): chromosome, first position - 1, last
 // position, "SAMPLE:CN=c", bed_score of the confidence.
-std::string bed_text(const std::vector<FamilyCnv>& cnvs, const std::vector<Member>& members,
+std::string bed_text(const std::vector<events::FamilyCnv>& cnvs, const std::vector<Member>& members,
                      const std::string& chr_prefix);
 
 // rawcnv: "chrC:first-last numsnp=N length=L state<s>,cn=c SAMPLE
@@ -21,7 +21,7 @@ std::string bed_text(const std::vector<FamilyCnv>& cnvs, const std::vector<Membe
 // state numbers of the per-sample callers (cn 0, 1, 3, 4 -> 1, 2, 5, 6) and
 // conf the confidence score in the calls' units divided by 100000 (the
 // log-likelihood gain over copy number 2 for the whole family).
-std::string rawcnv_text(const std::vector<FamilyCnv>& cnvs, const std::vector<Member>& members);
+std::string rawcnv_text(const std::vector<events::FamilyCnv>& cnvs, const std::vector<Member>& members);
 
 // BED score 0..1000 of a confidence score: the log-likelihood gain (score /
 // 100000), rounded and capped at 1000; negative gains give 0.

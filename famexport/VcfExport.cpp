@@ -34,7 +34,8 @@ std::string format_score(double x) {
 
 std::unique_ptr<bcf_hdr_t, HeaderFree> make_header(const ExportSettings& s,
                                                    const std::vector<Member>& members,
-                                                   const std::vector<int>& contigs) {
+                                                   const std::vector<int>& contigs,
+                                                   bool any_contradicted) {
   std::unique_ptr<bcf_hdr_t, HeaderFree> hdr(bcf_hdr_init("w"));  // ##fileformat=VCFv4.2
   if (!hdr) return hdr;
   std::vector<std::string> lines = {
@@ -63,6 +64,11 @@ std::unique_ptr<bcf_hdr_t, HeaderFree> make_header(const ExportSettings& s,
   if (s.has_min_score)
     lines.push_back("##FILTER=<ID=LowScore,Description=\"Confidence score below " +
                     format_score(s.min_score) + "\">");
+  // Only where a record carries it, so that other exports stay as they were.
+  if (any_contradicted)
+    lines.push_back("##FILTER=<ID=SignalContradicts,Description=\"A member's own LRR and BAF "
+                    "over the call go the other way than its copy number (see the calls' "
+                    ".checks.tsv)\">");
   for (int c : contigs) lines.push_back("##contig=<ID=" + s.chr_prefix + std::to_string(c) + ">");
   for (const std::string& line : lines) {
     if (bcf_hdr_append(hdr.get(), line.c_str()) != 0) return nullptr;
@@ -74,17 +80,17 @@ std::unique_ptr<bcf_hdr_t, HeaderFree> make_header(const ExportSettings& s,
   return hdr;
 }
 
-std::string origin_field(const std::vector<Origin>& origins) {
+std::string origin_field(const std::vector<events::Origin>& origins) {
   std::string out;
-  for (Origin o : origins) {
+  for (events::Origin o : origins) {
     if (!out.empty()) out += '+';
-    out += origin_name(o);
+    out += events::origin_name(o);
   }
   return out;
 }
 
 // Fills rec from cnv; false when htslib refuses a field.
-bool fill_record(const ExportSettings& s, bcf_hdr_t* hdr, const FamilyCnv& cnv,
+bool fill_record(const ExportSettings& s, bcf_hdr_t* hdr, const events::FamilyCnv& cnv,
                  const std::vector<Member>& members, bcf1_t* rec) {
   const std::string chrom = s.chr_prefix + std::to_string(cnv.chr);
   rec->rid = bcf_hdr_name2id(hdr, chrom.c_str());
@@ -109,19 +115,23 @@ bool fill_record(const ExportSettings& s, bcf_hdr_t* hdr, const FamilyCnv& cnv,
   ok |= bcf_update_info_int32(hdr, rec, "SCORE", &score, 1);
   if (!cnv.origin.empty()) {
     std::string origin;
-    for (const std::vector<Origin>& o : cnv.origin) origin += (origin.empty() ? "" : ",") + origin_field(o);
+    for (const std::vector<events::Origin>& o : cnv.origin) origin += (origin.empty() ? "" : ",") + origin_field(o);
     ok |= bcf_update_info_string(hdr, rec, "ORIGIN", origin.c_str());
   }
   if (cnv.pieces.size() > 1) {
     std::string pieces;
-    for (const Piece& p : cnv.pieces)
+    for (const events::Piece& p : cnv.pieces)
       pieces += (pieces.empty() ? "" : ",") + std::to_string(p.first_pos) + "-" +
                 std::to_string(p.last_pos);
     ok |= bcf_update_info_string(hdr, rec, "PIECES", pieces.c_str());
   }
-  if (s.has_min_score && cnv.score < s.min_score) {
-    int id = bcf_hdr_id2int(hdr, BCF_DT_ID, "LowScore");
-    ok |= bcf_update_filter(hdr, rec, &id, 1);
+  std::vector<int> filters;
+  if (s.has_min_score && cnv.score < s.min_score)
+    filters.push_back(bcf_hdr_id2int(hdr, BCF_DT_ID, "LowScore"));
+  if (cnv.signal_contradicts)
+    filters.push_back(bcf_hdr_id2int(hdr, BCF_DT_ID, "SignalContradicts"));
+  if (!filters.empty()) {
+    ok |= bcf_update_filter(hdr, rec, filters.data(), static_cast<int>(filters.size()));
   } else {
     int id = bcf_hdr_id2int(hdr, BCF_DT_ID, "PASS");
     ok |= bcf_update_filter(hdr, rec, &id, 1);
@@ -147,7 +157,7 @@ bool fill_record(const ExportSettings& s, bcf_hdr_t* hdr, const FamilyCnv& cnv,
 
 }  // namespace
 
-const char* sv_type(const FamilyCnv& cnv) {
+const char* sv_type(const events::FamilyCnv& cnv) {
   bool loss = false, gain = false;
   for (int c : cnv.cn) {
     loss = loss || c < 2;
@@ -163,7 +173,7 @@ void cn_genotype(int cn, int& allele1, int& allele2) {
   allele2 = cn == 2 ? 0 : 1;
 }
 
-bool write_vcf(const ExportSettings& s, const std::vector<FamilyCnv>& cnvs,
+bool write_vcf(const ExportSettings& s, const std::vector<events::FamilyCnv>& cnvs,
                const std::vector<Member>& members, const std::vector<int>& contigs,
                StagedFile& out, StagedFile& index, std::string& error) {
   const bool bgzip = ends_with(s.vcf_path, ".gz");
@@ -172,14 +182,16 @@ bool write_vcf(const ExportSettings& s, const std::vector<FamilyCnv>& cnvs,
     error = "VCF " + s.vcf_path + ": " + what;
     return false;
   };
-  auto hdr = make_header(s, members, contigs);
+  bool any_contradicted = false;
+  for (const events::FamilyCnv& cnv : cnvs) any_contradicted |= cnv.signal_contradicts;
+  auto hdr = make_header(s, members, contigs, any_contradicted);
   if (!hdr) return fail("htslib refused the header");
   {
     std::unique_ptr<htsFile, HtsCloser> fp(hts_open(out.write_path().c_str(), bgzip ? "wz" : "w"));
     if (!fp) return fail("cannot be written");
     if (bcf_hdr_write(fp.get(), hdr.get()) != 0) return fail("the header could not be written");
     std::unique_ptr<bcf1_t, RecordFree> rec(bcf_init());
-    for (const FamilyCnv& cnv : cnvs) {
+    for (const events::FamilyCnv& cnv : cnvs) {
       bcf_clear(rec.get());
       rec->n_sample = static_cast<uint32_t>(members.size());
       if (!fill_record(s, hdr.get(), cnv, members, rec.get()))

@@ -16,7 +16,7 @@ namespace famexport {
 // ALT allele of a CNV: DEL when every changed member has fewer than two
 // copies, DUP when more, CNV when members differ in direction (or, with all
 // copy numbers 2, when only the founder haplotypes tell of a change).
-const char* sv_type(const FamilyCnv& cnv);
+const char* sv_type(const events::FamilyCnv& cnv);
 
 // Genotype of a copy number against the record's one ALT allele: 0/0 for
 // 2, 0/1 for 1 and 3 (one haplotype changed), 1/1 for 0 and 4.
@@ -25,7 +25,7 @@ void cn_genotype(int cn, int& allele1, int& allele2);
 // Writes the VCF for s.vcf_path into out (bgzipped, and indexed as .tbi into
 // index, when the name ends in .gz); the caller commits both. contigs: the
 // chromosome numbers of the marker map.
-bool write_vcf(const ExportSettings& s, const std::vector<FamilyCnv>& cnvs,
+bool write_vcf(const ExportSettings& s, const std::vector<events::FamilyCnv>& cnvs,
                const std::vector<Member>& members, const std::vector<int>& contigs,
                StagedFile& out, StagedFile& index, std::string& error);
 

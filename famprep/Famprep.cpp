@@ -1,5 +1,8 @@
 #include "Famprep.h"
 
+#include "ExcludedSites.h"
+#include "RegionsBed.h"
+
 #include <chrono>
 #include <cstdio>
 
@@ -159,6 +162,21 @@ int run_famprep(const FamprepSettings& s) {
     report_source("MATCH file", s.match, source);
   }
 
+  // The family's own CNVs of a first pass: their sites are left out of the
+  // finder, and the gaps they leave in any source's stretches are joined.
+  std::vector<Region> exclude;
+  if (!s.exclude.empty() && !read_regions_bed(s.exclude, exclude, error)) return fail(error);
+  std::vector<std::vector<char>> excluded(chroms.size());
+  for (size_t k = 0; k < chroms.size() && !exclude.empty(); ++k) {
+    excluded[k] = excluded_sites(chroms[k], exclude, s.exclude_flank);
+    if (!excluded[k].empty() && k < stretches.size()) {
+      const int joins = bridge_excluded_gaps(stretches[k], excluded[k]);
+      if (joins)
+        std::fprintf(stderr, "famprep: chromosome %d: %d gaps over left-out stretches joined\n",
+                     chroms[k].number, joins);
+    }
+  }
+
   StagedDir out;
   if (!out.open(s.out_dir, error)) return fail(error);
   std::string text;
@@ -168,7 +186,7 @@ int run_famprep(const FamprepSettings& s) {
     const char* from = s.ibd.empty() ? (s.match.empty() ? "built-in finder" : "MATCH") : "IBD";
     if (s.ibd.empty() && s.match.empty()) {
       stretches.resize(chroms.size());
-      stretches[k] = find_shared_stretches(c, s.finder);
+      stretches[k] = find_shared_stretches(c, s.finder, excluded[k]);
     }
     const std::string name = "chr" + std::to_string(c.number);
     text.clear();

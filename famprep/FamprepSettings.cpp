@@ -50,6 +50,14 @@ OptionTable famprep_options(FamprepSettings& s) {
           "homozygous SNPs in a row (a deletion's mark) that are left out of a member's "
           "comparisons")
       .default_text("0: none");
+  t.text("the family's own CNVs (a second pass after a first calling):\n");
+  t.text_option("--exclude", "BED", &s.exclude,
+                "stretches (e.g. the CNVs of every member) whose genotypes the finder leaves "
+                "out; a pair's shared stretches on both sides of such a gap become one (also "
+                "those of --ibd and --match)")
+      .non_empty(non_empty);
+  t.whole("--exclude-flank", "N", &s.exclude_flank, 0, 100000,
+          "SNPs added on each side of every such stretch");
   t.help_and_version();
   t.text("\n"
          "files written into DIR, per chromosome C (the number, without prefix):\n"

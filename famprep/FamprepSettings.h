@@ -21,6 +21,12 @@ struct FamprepSettings {
   // its called genotypes stops the run.
   double max_unphased = 0.005;
   FinderSettings finder;
+  // A BED file of stretches (the family's CNVs of a first calling pass)
+  // whose genotypes the finder leaves out, widened by exclude_flank SNPs on
+  // each side; a pair's stretches on either side of such a gap are joined,
+  // whatever their source.
+  std::string exclude;
+  int exclude_flank = 10;
 };
 
 // The command line's table, bound to s; the help shows s's values as the

@@ -1,5 +1,7 @@
 #include "SegmentFinder.h"
 
+#include "ExcludedSites.h"
+
 #include <algorithm>
 
 std::vector<std::pair<int, int>> identical_stretches(const std::vector<uint8_t>& x,
@@ -68,16 +70,32 @@ void mask_homozygous_runs(std::vector<uint8_t>& h0, std::vector<uint8_t>& h1, in
 }
 
 std::vector<PairStretch> find_shared_stretches(const PhasedChromosome& chrom,
-                                               const FinderSettings& settings) {
+                                               const FinderSettings& settings,
+                                               const std::vector<char>& excluded) {
   const int members = static_cast<int>(chrom.hap.size() / 2);
   std::vector<std::vector<uint8_t>> masked;
   const std::vector<std::vector<uint8_t>>* hap = &chrom.hap;
+  if (!excluded.empty()) {
+    masked = without_excluded(chrom.hap, excluded);
+    hap = &masked;
+  }
   if (settings.hom_run > 0) {
-    masked = chrom.hap;
+    if (excluded.empty()) masked = chrom.hap;
     for (int k = 0; k < members; ++k)
       mask_homozygous_runs(masked[2 * k], masked[2 * k + 1], settings.hom_run);
     hap = &masked;
   }
+  // Lengths count the SNPs compared: excluded sites agree with anything, so
+  // a stretch made of them (and a few SNPs alike by chance on either side)
+  // says nothing.
+  std::vector<int> excluded_before(excluded.size() + 1, 0);
+  for (size_t i = 0; i < excluded.size(); ++i)
+    excluded_before[i + 1] = excluded_before[i] + excluded[i];
+  auto compared = [&](int first, int last) {
+    const int all = last - first + 1;
+    if (excluded.empty()) return all;
+    return all - (excluded_before[last + 1] - excluded_before[first]);
+  };
   std::vector<PairStretch> found;
   for (int a = 0; a < members; ++a)
     for (int b = a + 1; b < members; ++b)
@@ -85,13 +103,15 @@ std::vector<PairStretch> find_shared_stretches(const PhasedChromosome& chrom,
         for (int hb = 0; hb < 2; ++hb)
           for (const auto& s :
                identical_stretches((*hap)[2 * a + ha], (*hap)[2 * b + hb], settings.flank))
-            if (s.second - s.first + 1 >= settings.seed_markers)
+            if (compared(s.first, s.second) >= settings.seed_markers)
               found.push_back({a, b, s.first, s.second});
   join_pair_stretches(found);
+  bridge_excluded_gaps(found, excluded);
   std::vector<PairStretch> out;
   for (const PairStretch& p : found) {
     const double cm = static_cast<double>(chrom.pos[p.last] - chrom.pos[p.first]) / 1e6;
-    if (p.last - p.first + 1 >= settings.min_markers && cm >= settings.min_cm) out.push_back(p);
+    if (compared(p.first, p.last) >= settings.min_markers && cm >= settings.min_cm)
+      out.push_back(p);
   }
   return out;
 }

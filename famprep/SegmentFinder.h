@@ -59,7 +59,10 @@ void mask_homozygous_runs(std::vector<uint8_t>& h0, std::vector<uint8_t>& h1, in
 
 // The joined shared stretches of every pair of the chromosome's members
 // (chrom.hap holds two haplotypes per member), sorted by pair and start.
+// Sites marked in excluded (ExcludedSites.h) count as missing for everyone,
+// and a pair's stretches on both sides of a gap of excluded sites are one.
 std::vector<PairStretch> find_shared_stretches(const PhasedChromosome& chrom,
-                                               const FinderSettings& settings);
+                                               const FinderSettings& settings,
+                                               const std::vector<char>& excluded = {});
 
 #endif

@@ -21,6 +21,7 @@
 #include "MarkerNames.h"
 #include "Matrix.h"
 #include "OutputFile.h"
+#include "SampleQuality.h"
 #include "Vector.h"
 
 struct TrelvoSettings;
@@ -71,6 +72,10 @@ class Intensity {
   // the map's (another genome build); written to log.
   void WarnOfOtherBuild(const std::string& path, const SamplePositions& positions, std::FILE* log);
   Vector<double> NormaliseSample(Vector<double>& LRR, Vector<int>& CNProbe, std::FILE* log) const;
+  // The quality figures of a sample as read, before NormaliseSample
+  // (SampleQuality.h); needs ChrStart set.
+  SampleQuality MeasureSample(const Vector<double>& LRR, const Vector<double>& BAF,
+                              const Vector<int>& CNProbe) const;
   // ChrStart from ChrMarkerNum: chromosome c's markers begin at global index
   // ChrStart[c]; ChrStart[23] is the total.
   void SetChrStart();
@@ -123,8 +128,15 @@ class Intensity {
   // Renames the calls into place; 1 after a message when that fails.
   int FinishOutput(const std::string& out_path);
   // Writes <outfile>.members.tsv: per file-list record, its sample, whether
-  // it was used (or why not) and its SNP-probe spread.
-  int WriteMembers(const TrelvoSettings& settings);
+  // it was used (or why not), its SNP-probe spread, then its quality
+  // figures, the figure that set it aside, its number of calls (when
+  // calls_counted) and which figures lie outside the limits.
+  int WriteMembers(const TrelvoSettings& settings, bool calls_counted = true);
+  // Counts the member calls of CNV lines (in calling order) into MemberCalls.
+  void CountMemberCalls(const std::string& lines);
+  // Writes <outfile>.checks.tsv from the final calls (Intensity_checks.cpp):
+  // the calls that a used member's own signal contradicts.
+  int WriteChecks(const TrelvoSettings& settings);
   // Writes the raw family matrices of one chromosome; 1 (and its message in
   // log) when one of the two files could not be written.
   int WriteRawMatrices(const TrelvoSettings& settings, int chromosome, std::FILE* log) const;
@@ -213,6 +225,18 @@ class Intensity {
   // SNP-probe spread (not a number when it was not normalised).
   std::vector<std::string> MemberStatus;
   std::vector<double> MemberSpread;
+  // Per file-list record: whether its sample was read and measured, its
+  // quality figures, and the figure that set it aside ("." when none did).
+  std::vector<char> MemberMeasured;
+  std::vector<SampleQuality> MemberQuality;
+  std::vector<std::string> MemberSetAsideBy;
+  // Per member (column of the family matrices), its calls so far: touching
+  // pieces of one copy number count once, so the last call's end is kept.
+  struct MemberCallEnd {
+    int chromosome = 0, last = 0, copy_number = 2;
+  };
+  std::vector<long> MemberCalls;
+  std::vector<MemberCallEnd> MemberLastCall;
   // Columns of the family matrices that the raw matrix files keep.
   int LoadedMembers = 0;
   // By global index: 1 when MarkerGlobal maps the marker's name

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <functional>
@@ -22,6 +23,7 @@
 #include "OrderedTasks.h"
 #include "OutputFile.h"
 #include "ParameterFile.h"
+#include "SampleQuality.h"
 #include "ShareRows.h"
 #include "ToolRunner.h"
 #include "Trelvo_Settings.h"
@@ -228,6 +230,9 @@ struct MemberLoad {
   bool loaded = false;
   const char* status = "outside_range";  // "used", or why not
   double spread = std::nan("");          // SNP-probe spread, when normalised
+  bool measured = false;                 // read, so quality holds its figures
+  SampleQuality quality;
+  const char* set_aside_by = ".";        // the figure that failed the quality gate
   SamplePositions positions;
 };
 
@@ -238,11 +243,19 @@ bool flags_cover(const Vector<int>& flags, const Vector<int>& earlier) {
   return true;
 }
 
+// A member whose quality figure is this or more is set aside.
+constexpr double kBadQuality = 0.35;
+
 // Reads, normalises and checks one member, its messages kept in its buffer.
 // The copy-number probe flags start from `earlier` (none when null): the
 // sample reader only ever adds flags, so in a sequential run each member
 // starts from the flags of all members read before it.
-void load_member(const Intensity& in, MemberLoad& m, const Vector<int>* earlier) {
+//
+// The quality gate is the SNP probes' LRR noise from neighbouring probes:
+// the spread over all SNP probes also counts the member's CNVs, so a child
+// with large de novo CNVs would be set aside for the very CNVs it is called
+// for. -spreadgate judges by that spread instead.
+void load_member(const Intensity& in, MemberLoad& m, const Vector<int>* earlier, bool spread_gate) {
   m.log.reset(new MessageBuffer);
   m.cn_probe = earlier ? *earlier : Vector<int>();
   std::FILE* log = m.log->file();
@@ -252,6 +265,9 @@ void load_member(const Intensity& in, MemberLoad& m, const Vector<int>* earlier)
   m.loaded = true;
   m.status = "used";
   m.spread = std::nan("");
+  m.measured = false;
+  m.quality = SampleQuality();
+  m.set_aside_by = ".";
   int read = kSampleRead;
   if (!can_open(path)) {
     std::fprintf(log, "\t\t intensity data missing.");
@@ -267,13 +283,25 @@ void load_member(const Intensity& in, MemberLoad& m, const Vector<int>* earlier)
                : read == kSampleNoMarker     ? "no_marker_found"
                                              : "missing_file";
   } else {
+    m.measured = true;
+    m.quality = in.MeasureSample(m.lrr, m.baf, m.cn_probe);
     Vector<double> figures = in.NormaliseSample(m.lrr, m.cn_probe, log);
     m.spread = figures[2];
-    // A spread that is not a number says nothing good about the sample.
-    if (!(figures[2] < 0.35)) {
+    // A figure that is not a number says nothing good about the sample.
+    const double gate = spread_gate ? m.spread : m.quality.snp_lrr_dlrs;
+    if (!(gate < kBadQuality)) {
       std::fprintf(log, " Data quality is bad.\n This sample is ignored.");
       m.loaded = false;
       m.status = "bad_quality";
+      m.set_aside_by = spread_gate ? "snp_lrr_spread" : "snp_lrr_dlrs";
+    } else if (!spread_gate && !(m.spread < kBadQuality)) {
+      // Kept although its spread over all SNP probes is past the gate: its
+      // CNVs raise that spread, and scaling by it would shrink them with the
+      // noise. Its SNP probes are scaled by the noise figure instead. (A
+      // member whose spread is below the gate keeps the scale it always had.)
+      const double rescale = m.spread / m.quality.snp_lrr_dlrs;
+      for (int l = 0; l < m.lrr.size(); ++l)
+        if (m.cn_probe[l] == 0) m.lrr[l] *= rescale;
     }
   }
   std::fprintf(log, "\t...Done. Time: %gs.\n", seconds_since(sample_start));
@@ -301,6 +329,9 @@ int Intensity::LoadMembers(const TrelvoSettings& s) {
   SetChrStart();
   MemberStatus.assign(FileListRecords.size(), "outside_range");
   MemberSpread.assign(FileListRecords.size(), std::nan(""));
+  MemberQuality.assign(FileListRecords.size(), SampleQuality());
+  MemberSetAsideBy.assign(FileListRecords.size(), ".");
+  MemberMeasured.assign(FileListRecords.size(), 0);
   int used = 0;
 
   // Members are read side by side and placed in file-list order. CNProbe
@@ -309,15 +340,18 @@ int Intensity::LoadMembers(const TrelvoSettings& s) {
   // would have read it (members of one platform flag the same probes).
   run_in_order(
       static_cast<int>(members.size()), thread_count(s.threads),
-      [&](int i, int) { load_member(*this, members[static_cast<size_t>(i)], nullptr); },
+      [&](int i, int) { load_member(*this, members[static_cast<size_t>(i)], nullptr, s.SPREAD_GATE); },
       [&](int i) {
         MemberLoad& m = members[static_cast<size_t>(i)];
-        if (!flags_cover(m.cn_probe, CNProbe)) load_member(*this, m, &CNProbe);
+        if (!flags_cover(m.cn_probe, CNProbe)) load_member(*this, m, &CNProbe, s.SPREAD_GATE);
         const std::string text = m.log->text();
         std::fputs(text.c_str(), stderr);
         WarnOfOtherBuild(m.record->path, m.positions, stderr);
         MemberStatus[static_cast<size_t>(m.column)] = m.status;
         MemberSpread[static_cast<size_t>(m.column)] = m.spread;
+        MemberQuality[static_cast<size_t>(m.column)] = m.quality;
+        MemberSetAsideBy[static_cast<size_t>(m.column)] = m.set_aside_by;
+        MemberMeasured[static_cast<size_t>(m.column)] = m.measured;
         if (m.loaded) {
           ++used;
           for (int c = 1; c <= 22; ++c) {
@@ -343,14 +377,80 @@ int Intensity::LoadMembers(const TrelvoSettings& s) {
   return 0;
 }
 
-int Intensity::WriteMembers(const TrelvoSettings& s) {
+namespace {
+
+// A figure as the members file gives it: "." when not measured.
+std::string figure_text(double value) {
+  if (std::isnan(value)) return ".";
+  char text[64];
+  std::snprintf(text, sizeof text, "%g", value);
+  return text;
+}
+
+}  // namespace
+
+void Intensity::CountMemberCalls(const std::string& lines) {
+  const size_t members = static_cast<size_t>(ShareMembers);
+  if (MemberCalls.size() != members) {
+    MemberCalls.assign(members, 0);
+    MemberLastCall.assign(members, MemberCallEnd());
+  }
+  // Tab-separated: 9 fields of place and names, the labels, the four founder
+  // states, a de novo digit per child, then a copy number per member.
+  const size_t copy_numbers_at = 14 + (members - 2);
+  std::vector<std::string_view> fields;
+  for (size_t at = 0; at < lines.size();) {
+    size_t end = lines.find('\n', at);
+    if (end == std::string::npos) end = lines.size();
+    const std::string_view line(lines.data() + at, end - at);
+    at = end + 1;
+    fields.clear();
+    for (size_t f = 0; f <= line.size();) {
+      size_t tab = line.find('\t', f);
+      if (tab == std::string_view::npos) tab = line.size();
+      fields.push_back(line.substr(f, tab - f));
+      f = tab + 1;
+    }
+    if (fields.size() < copy_numbers_at + members) continue;
+    const int chromosome = std::atoi(std::string(fields[0]).c_str());
+    const int first = std::atoi(std::string(fields[1]).c_str());
+    const int last = std::atoi(std::string(fields[2]).c_str());
+    for (size_t k = 0; k < members; ++k) {
+      const int cn = std::atoi(std::string(fields[copy_numbers_at + k]).c_str());
+      if (cn == 2) continue;
+      MemberCallEnd& previous = MemberLastCall[k];
+      // A piece that goes on where the member's last call ended, with its
+      // copy number, is part of that call (a CNV across share stretches).
+      if (!(previous.chromosome == chromosome && previous.last + 1 == first &&
+            previous.copy_number == cn))
+        ++MemberCalls[k];
+      previous = {chromosome, last, cn};
+    }
+  }
+}
+
+int Intensity::WriteMembers(const TrelvoSettings& s, bool calls_counted) {
   const std::string path = s.out_path + ".members.tsv";
-  std::string text = "sample\tstatus\tsnp_lrr_spread\n";
-  char spread[64];
+  // The first three columns are those of earlier versions, in place.
+  std::string text =
+      "sample\tstatus\tsnp_lrr_spread\tsnp_lrr_dlrs\tset_aside_by\tlrr_mean\tlrr_sd\tbaf_mean\t"
+      "baf_sd\tbaf_drift\twf\tgcwf\tcalls\tqc\n";
+  QualityLimits limits;
+  limits.lrr_sd = s.max_lrr_sd;
+  limits.baf_drift = s.max_baf_drift;
+  limits.wf = s.max_wf;
   for (size_t r = 0; r < FileListRecords.size(); ++r) {
-    if (std::isnan(MemberSpread[r])) std::snprintf(spread, sizeof spread, ".");
-    else std::snprintf(spread, sizeof spread, "%g", MemberSpread[r]);
-    text += FileListRecords[r].sample_id + "\t" + MemberStatus[r] + "\t" + spread + "\n";
+    const SampleQuality& q = MemberQuality[r];
+    const bool measured = MemberMeasured[r] != 0;
+    std::string calls = ".";
+    if (calls_counted && r < static_cast<size_t>(ShareMembers))
+      calls = std::to_string(r < MemberCalls.size() ? MemberCalls[r] : 0);
+    text += FileListRecords[r].sample_id + "\t" + MemberStatus[r] + "\t" + figure_text(MemberSpread[r]) +
+            "\t" + figure_text(q.snp_lrr_dlrs) + "\t" + MemberSetAsideBy[r] + "\t" +
+            figure_text(q.lrr_mean) + "\t" + figure_text(q.lrr_sd) + "\t" + figure_text(q.baf_mean) +
+            "\t" + figure_text(q.baf_sd) + "\t" + figure_text(q.baf_drift) + "\t" +
+            figure_text(q.wf) + "\t.\t" + calls + "\t" +
+            (measured ? quality_outside(q, limits) : std::string(".")) + "\n";
   }
   // famexport reads it to mark members without data: it appears whole or not
   // at all.
@@ -553,6 +653,7 @@ int Intensity::CallChromosomes(const TrelvoSettings& s) {
         const std::string text = task.log->text();
         std::fputs(text.c_str(), stderr);
         if (task.result != 0) result = 1;
+        CountMemberCalls(task.lines);
         chromosome.lines += task.lines;
         if (!task.raw && task.end == chromosome.rows.num_rows()) {
           const int closed = CloseCallsFile(chromosome.out, chromosome.lines, s.out_path);
@@ -620,11 +721,16 @@ int Intensity::CallFamily(const TrelvoSettings& s) {
     std::fprintf(stderr, "\nCNV output file %s could not be opened for writing.\n", s.out_path.c_str());
     return 1;
   }
-  const int members = WriteMembers(s);
   // A run that had to stop keeps the emptied output; one that called every
   // chromosome (some rows skipped, perhaps) renames its calls into place.
+  // The members file follows the calling, whose calls it counts; it is
+  // written when the calling stops too, without them.
+  MemberCalls.assign(static_cast<size_t>(ShareMembers), 0);
+  MemberLastCall.assign(static_cast<size_t>(ShareMembers), MemberCallEnd());
   const int called = CallChromosomes(s);
+  const int members = WriteMembers(s, called != kCallingStopped);
   if (called == kCallingStopped) return 1;
   if (FinishOutput(s.out_path) != 0) return 1;
-  return called != 0 || members != 0 ? 1 : 0;
+  const int checks = WriteChecks(s);
+  return called != 0 || members != 0 || checks != 0 ? 1 : 0;
 }

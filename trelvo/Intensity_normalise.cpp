@@ -105,6 +105,11 @@ double Intensity::stand5(const Vector<double>& values, double centre) const {
   return spread == 0.0 ? 1.0 : spread;
 }
 
+SampleQuality Intensity::MeasureSample(const Vector<double>& LRR, const Vector<double>& BAF,
+                                       const Vector<int>& CNProbe) const {
+  return measure_sample_quality(LRR, BAF, CNProbe, ChrStart, MarkerPos);
+}
+
 Vector<double> Intensity::Normalization_Single_lasso_RS_CNV() {
   return NormaliseSample(LRR, CNProbe, stderr);
 }

@@ -10,7 +10,8 @@ namespace {
 
 enum class Option {
   Platform, Share, FileList, ParaFile, OutFile, CallCnv, NoNormal,
-  ChrId, BafMax, AllState, Pi, Lam, Start, End, Pfb, AllNames, Threads, None
+  ChrId, BafMax, AllState, Pi, Lam, Start, End, Pfb, AllNames, Threads,
+  SpreadGate, MaxLrrSd, MaxBafDrift, MaxWf, None
 };
 
 enum class Value { None, Path, Integer, Real };
@@ -32,6 +33,10 @@ const OptionWord kOptions[] = {
     {"-sta", Option::Start, Value::Integer},         {"-end", Option::End, Value::Integer},
     {"-pfb", Option::Pfb, Value::Path},              {"-allnames", Option::AllNames, Value::None},
     {"-threads", Option::Threads, Value::Integer},
+    {"-spreadgate", Option::SpreadGate, Value::None},
+    {"-maxlrrsd", Option::MaxLrrSd, Value::Real},
+    {"-maxbafdrift", Option::MaxBafDrift, Value::Real},
+    {"-maxwf", Option::MaxWf, Value::Real},
 };
 
 // The warning for a value that atoi or atof reads only in part, or not at
@@ -80,6 +85,10 @@ void apply(TrelvoSettings& s, Option option, const char* value) {
     case Option::Pfb: s.PFB = true; s.pfb_path = value; break;
     case Option::AllNames: s.ALL_NAMES = true; break;
     case Option::Threads: s.THREADS = true; s.threads = word_to_int(value); break;
+    case Option::SpreadGate: s.SPREAD_GATE = true; break;
+    case Option::MaxLrrSd: s.MAX_LRR_SD = true; s.max_lrr_sd = word_to_real(value); break;
+    case Option::MaxBafDrift: s.MAX_BAF_DRIFT = true; s.max_baf_drift = word_to_real(value); break;
+    case Option::MaxWf: s.MAX_WF = true; s.max_wf = word_to_real(value); break;
     case Option::None: break;
   }
 }
@@ -153,6 +162,9 @@ void complete_trelvo_settings(TrelvoSettings& s) {
   if (!s.PI_FG || !(s.PI >= 0 && s.PI <= 1)) s.PI = 0.001;
   if (!s.LAM_FG || !(s.lam >= 0 && s.lam <= 100)) s.lam = 8;
   if (!s.THREADS || s.threads < 0) s.threads = 1;
+  if (!s.MAX_LRR_SD || !(s.max_lrr_sd >= 0)) s.max_lrr_sd = 0.3;
+  if (!s.MAX_BAF_DRIFT || !(s.max_baf_drift >= 0)) s.max_baf_drift = 0.01;
+  if (!s.MAX_WF || !(s.max_wf >= 0)) s.max_wf = 0.05;
 }
 
 std::string rejection_text(const TrelvoSettings& s) {
@@ -210,6 +222,13 @@ std::string help_text() {
       "  -allstate       wider joint state space [off]\n"
       "  -threads N      threads that read members and decode share rows side by side, 0 for\n"
       "                  all cores; every file and message is as with one [1]\n"
+      "  -spreadgate     set a member aside when its SNP-probe LRR spread over all probes,\n"
+      "                  its CNVs included, is 0.35 or more [off: when its SNP-probe LRR\n"
+      "                  noise from neighbouring probes (DLRS), which its CNVs barely\n"
+      "                  raise, is 0.35 or more]\n"
+      "  -maxlrrsd X     members file: mark an LRR standard deviation above X [0.3]\n"
+      "  -maxbafdrift X  members file: mark a BAF drift above X [0.01]\n"
+      "  -maxwf X        members file: mark a waviness factor |WF| above X [0.05]\n"
       "  -callcnv        accepted, no effect: CNVs are always called\n"
       "  -NOnormal       accepted, no effect: every sample is normalised\n"
       "  -h, --help      this text\n"

@@ -27,6 +27,10 @@ struct TrelvoSettings {
   bool HELP = false;       // -h, --help
   bool VERSION = false;    // --version
   bool THREADS = false;
+  bool SPREAD_GATE = false;  // -spreadgate: members judged by their SNP-probe LRR spread
+  bool MAX_LRR_SD = false;
+  bool MAX_BAF_DRIFT = false;
+  bool MAX_WF = false;
 
   // Their values.
   int Platform = 0;
@@ -43,6 +47,10 @@ struct TrelvoSettings {
   double PI = 0.001;
   double lam = 8;
   int threads = 1;  // 0: all cores
+  // Limits beyond which the members file marks a member's quality figures.
+  double max_lrr_sd = 0.3;
+  double max_baf_drift = 0.01;
+  double max_wf = 0.05;
   std::string map_path;
   std::string pfb_path;
 
@@ -66,7 +74,7 @@ bool parse_trelvo_command(int argc, const char* const* argv, TrelvoSettings& set
 
 // The defaults and clamps applied once the command line is accepted: output
 // path, marker map of the platform, chromosome, subject range, flags, PI,
-// lam and threads (1 when not given or negative).
+// lam, threads (1 when not given or negative) and the quality limits.
 void complete_trelvo_settings(TrelvoSettings& settings);
 
 // "\nBad Command: ..." followed by two line breaks.

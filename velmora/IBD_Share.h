@@ -17,6 +17,16 @@
 #include "Matrix.h"
 #include "Vector.h"
 
+// What a job may be told besides its inputs: stretches (a BED file) whose
+// genotypes the inference leaves out, widened by a number of markers on
+// each side. A family's own CNVs mislead the genotype tests (a lost copy
+// shows as the other allele twice, which reads as a change of haplotype);
+// left out, the stretches that run across them decide the labels there.
+struct ShareJobOptions {
+  std::string excludeFile;
+  int excludeFlank = 0;
+};
+
 class IBD_Share {
  public:
   // One record per individual. Segment s covers one stretch of markers over
@@ -29,6 +39,8 @@ class IBD_Share {
     std::vector<int> Seg[4];
   };
 
+  using JobOptions = ShareJobOptions;
+
   // An empty object; the job constructors below run a whole job.
   IBD_Share() = default;
 
@@ -39,16 +51,18 @@ class IBD_Share {
   // outcome in JobStatus.
   // map, PED, MATCH, output: family-form share list, appended.
   IBD_Share(const std::string& mapFile, const std::string& pedFile,
-            const std::string& matchFile, const std::string& outFile);
+            const std::string& matchFile, const std::string& outFile,
+            const JobOptions& options = JobOptions());
   // map, PED, MATCH, family file, output: family-form share list, appended.
   IBD_Share(const std::string& mapFile, const std::string& pedFile,
             const std::string& matchFile, const std::string& familyFile,
-            const std::string& outFile);
+            const std::string& outFile, const JobOptions& options = JobOptions());
   // map, PED, MATCH, family file, file list, output: sample-order share
   // list, replacing the file.
   IBD_Share(const std::string& mapFile, const std::string& pedFile,
             const std::string& matchFile, const std::string& familyFile,
-            const std::string& fileList, const std::string& outFile);
+            const std::string& fileList, const std::string& outFile,
+            const JobOptions& options = JobOptions());
 
   // Readers (IBD_Share_readers.cpp; the MATCH file in IBD_Share_match_file.cpp).
   // 0 when done, 1 when the file could not be opened. The map must be read
@@ -229,6 +243,15 @@ class IBD_Share {
   std::unordered_set<std::string> RepeatedIDs;
   int HapLabelNum = 0;
   std::vector<Haplotype> Haps;
+  // Markers left out of the genotype tests (1), by marker index; empty when
+  // the job leaves none out (IBD_Share_exclude.cpp).
+  std::vector<char> Excluded;
+  // Marks the markers of the options' stretches; 1, after a message, when
+  // the file cannot be read.
+  int ReadExcludedStretches(const JobOptions& options);
+  bool PassedOver(int m) const {
+    return !Excluded.empty() && m >= 0 && m < static_cast<int>(Excluded.size()) && Excluded[m];
+  }
   Matrix<int> RelFlag;               // N x 9 relatives-genotyped flags
 };
 

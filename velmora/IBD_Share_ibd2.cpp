@@ -20,7 +20,12 @@ Matrix<int> IBD_Share::SibpairIBD2(int a, int b) {
     std::cerr << alleles.At(a, 0, 3) << "\n";
     SegRows candidates;
     AgreementRunDetector runs(s, e, 200, 0);
-    for (int m = s; m <= e; ++m) runs.Feed(m, alleles.SameGenotype(a, b, m), candidates);
+    for (int m = s; m <= e; ++m) {
+      if (PassedOver(m))
+        runs.PassOver(m, candidates);
+      else
+        runs.Feed(m, alleles.SameGenotype(a, b, m), candidates);
+    }
     velmora::CleanUpRows(candidates, s, e);
     for (const SegRow& c : candidates)
       if (c.tag != -1) result.push_back(c);

@@ -55,8 +55,10 @@ void read_input(int* notOpened, const std::string& path, Read read) {
 // four-argument form); returns the output's status.
 int run_family_form(IBD_Share& job, const std::string& mapFile, const std::string& pedFile,
                     const std::string& matchFile, const std::string* familyFile,
-                    const std::string& outFile) {
+                    const std::string& outFile, const IBD_Share::JobOptions& options) {
   int notOpened = job.readMAPFile(mapFile);
+  if (!notOpened && job.ReadExcludedStretches(options))
+    return refuse(outFile, false, ": the stretches to leave out could not be read.");
   read_input(&notOpened, pedFile, [&] { return job.readPEDFile(pedFile); });
   read_input(&notOpened, matchFile, [&] { return job.readMATCHFile(matchFile); });
   if (familyFile) {
@@ -74,20 +76,26 @@ int run_family_form(IBD_Share& job, const std::string& mapFile, const std::strin
 }  // namespace
 
 IBD_Share::IBD_Share(const std::string& mapFile, const std::string& pedFile,
-                     const std::string& matchFile, const std::string& outFile) {
-  JobStatus = run_family_form(*this, mapFile, pedFile, matchFile, nullptr, outFile);
+                     const std::string& matchFile, const std::string& outFile,
+                     const JobOptions& options) {
+  JobStatus = run_family_form(*this, mapFile, pedFile, matchFile, nullptr, outFile, options);
 }
 
 IBD_Share::IBD_Share(const std::string& mapFile, const std::string& pedFile,
                      const std::string& matchFile, const std::string& familyFile,
-                     const std::string& outFile) {
-  JobStatus = run_family_form(*this, mapFile, pedFile, matchFile, &familyFile, outFile);
+                     const std::string& outFile, const JobOptions& options) {
+  JobStatus = run_family_form(*this, mapFile, pedFile, matchFile, &familyFile, outFile, options);
 }
 
 IBD_Share::IBD_Share(const std::string& mapFile, const std::string& pedFile,
                      const std::string& matchFile, const std::string& familyFile,
-                     const std::string& fileList, const std::string& outFile) {
+                     const std::string& fileList, const std::string& outFile,
+                     const JobOptions& options) {
   int notOpened = readMAPFile(mapFile);
+  if (!notOpened && ReadExcludedStretches(options)) {
+    JobStatus = refuse(outFile, true, ": the stretches to leave out could not be read.");
+    return;
+  }
   int ped = 0;
   FamilyFileName = familyFile;
   if (!notOpened || !can_open(pedFile)) ped = readPEDFile(fileList, pedFile);

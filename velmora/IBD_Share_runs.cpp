@@ -86,6 +86,14 @@ void AgreementRunDetector::Feed(int m, bool flag, SegRows& out) {
     ++disagree_;
 }
 
+void AgreementRunDetector::PassOver(int m, SegRows& out) {
+  if (m != end_) return;
+  if (agree_ > min_) out.push_back({tag_, runStart_, lastSet_ > runStart_ ? lastSet_ : runStart_});
+  runStart_ = m;
+  agree_ = 0;
+  disagree_ = 0;
+}
+
 void CleanUpRows(SegRows& rows, int s, int e) {
   const int k = static_cast<int>(rows.size());
   for (int n = 0; n < k; ++n) {

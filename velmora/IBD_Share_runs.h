@@ -66,6 +66,9 @@ class AgreementRunDetector {
   AgreementRunDetector(int stretchStart, int stretchEnd, int minCount, int tag)
       : end_(stretchEnd), min_(minCount), tag_(tag), runStart_(stretchStart) {}
   void Feed(int m, bool flag, SegRows& out);
+  // A marker left out of the tests: counted neither way and ending no run,
+  // but still the end of the stretch when it is its last marker.
+  void PassOver(int m, SegRows& out);
 
  private:
   int end_;

@@ -158,6 +158,10 @@ int IBD_Share::IBD_GenotypedParentOffsprings(int a, int genotypedParents) {
       for (size_t d = 0; d < testCount; ++d)
         detectors.emplace_back(s0, e0, tests[d].minCount, tests[d].tag);
       for (int s = s0; s <= e0; ++s) {
+        if (PassedOver(s)) {
+          for (size_t d = 0; d < testCount; ++d) detectors[d].PassOver(s, V);
+          continue;
+        }
         for (size_t d = 0; d < testCount; ++d) {
           const bool flag = tests[d].parent < 0 ? alleles.SameGenotype(r, c, s)
                                                 : alleles.EvenCount(tests[d].parent, r, c, s);

@@ -1,5 +1,6 @@
 #include "Velmora_main.h"
 
+#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -10,10 +11,13 @@
 
 namespace {
 
+// Markers added on each side of a stretch left out with -exclude.
+constexpr int kDefaultExcludeFlank = 10;
+
 const char* const kUsage =
-    "usage: velmora MAP PED MATCH FAMILY FILELIST OUTPUT\n"
-    "       velmora MAP PED MATCH FAMILY OUTPUT\n"
-    "       velmora MAP PED MATCH OUTPUT\n"
+    "usage: velmora [-exclude BED [-flank N]] MAP PED MATCH FAMILY FILELIST OUTPUT\n"
+    "       velmora [-exclude BED [-flank N]] MAP PED MATCH FAMILY OUTPUT\n"
+    "       velmora [-exclude BED [-flank N]] MAP PED MATCH OUTPUT\n"
     "Works out which founder haplotype each member of one family carries along one\n"
     "chromosome and writes it as a share list.\n"
     "\n"
@@ -29,8 +33,13 @@ const char* const kUsage =
     "per file-list line: the form trelvo -share reads. With five or four (no family\n"
     "file) the family form, which names the members on every line, is appended to\n"
     "OUTPUT; delete it before running again.\n"
-    "  -h, --help  this text\n"
-    "  --version   the program's version\n";
+    "\n"
+    "  -exclude BED  stretches (e.g. a first pass's losses) whose genotypes the\n"
+    "                inference leaves out\n"
+    "  -flank N      markers added on each side of every such stretch, 0 to 100000\n"
+    "                (default 10)\n"
+    "  -h, --help    this text\n"
+    "  --version     the program's version\n";
 
 // Tells where the share list went. Not written when the job refused to write
 // it, so that the message never names a file that was not produced.
@@ -56,9 +65,53 @@ bool output_names_input(char* argv[], int count) {
   return true;
 }
 
+// Leading option words: "-exclude FILE" names a BED file of stretches whose
+// genotypes the inference leaves out, "-flank N" widens each by N markers on
+// either side. Returns the number of argv words they took, or -1 after a
+// message when one is incomplete.
+int read_job_options(int argc, char* argv[], IBD_Share::JobOptions& options) {
+  int i = 1;
+  bool flank_given = false;
+  while (i < argc) {
+    const std::string word = argv[i];
+    if (word != "-exclude" && word != "-flank") break;
+    if (i + 1 >= argc) {
+      std::cerr << "\nOption " << word << " needs a value.\n";
+      return -1;
+    }
+    const std::string value = argv[i + 1];
+    if (word == "-exclude") {
+      options.excludeFile = value;
+    } else {
+      char* end = nullptr;
+      const long n = std::strtol(value.c_str(), &end, 10);
+      if (value.empty() || *end != '\0' || n < 0 || n > 100000) {
+        std::cerr << "\nOption -flank needs a whole number of markers from 0 to 100000, got '"
+                  << value << "'.\n";
+        return -1;
+      }
+      options.excludeFlank = static_cast<int>(n);
+      flank_given = true;
+    }
+    i += 2;
+  }
+  if (flank_given && options.excludeFile.empty()) {
+    std::cerr << "\nOption -flank goes with -exclude FILE.\n";
+    return -1;
+  }
+  if (!flank_given) options.excludeFlank = kDefaultExcludeFlank;
+  return i - 1;
+}
+
 }  // namespace
 
 int Velmora_main(int argc, char* argv[]) {
+  IBD_Share::JobOptions options;
+  const int taken = read_job_options(argc, argv, options);
+  if (taken < 0) return 1;
+  // The positional arguments follow the option words.
+  argv += taken;
+  argc -= taken;
   const int count = argc - 1;
   if (count == 1 && std::string(argv[1]) == "--version") {
     std::cout << version_line("velmora") << std::endl;
@@ -74,13 +127,13 @@ int Velmora_main(int argc, char* argv[]) {
   }
   if (output_names_input(argv, count)) return 1;
   if (count == 4) {
-    IBD_Share job(argv[1], argv[2], argv[3], argv[4]);
+    IBD_Share job(argv[1], argv[2], argv[3], argv[4], options);
     return finish(job, argv[4]);
   }
   if (count == 5) {
-    IBD_Share job(argv[1], argv[2], argv[3], argv[4], argv[5]);
+    IBD_Share job(argv[1], argv[2], argv[3], argv[4], argv[5], options);
     return finish(job, argv[5]);
   }
-  IBD_Share job(argv[1], argv[2], argv[3], argv[4], argv[5], argv[6]);
+  IBD_Share job(argv[1], argv[2], argv[3], argv[4], argv[5], argv[6], options);
   return finish(job, argv[6]);
 }

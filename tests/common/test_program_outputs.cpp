@@ -165,10 +165,18 @@ TEST(ProgramOutputs, TrelvoLeavesNoTemporaryCallsFile) {
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(read_file(dir.file("calls.txt")), "") << r.err;
   const testutil::RunResult listing = testutil::run("/bin/ls", {"-a", dir.path()}, dir.path());
-  // calls.txt.members.tsv, and no calls.txt.XXXXXX beside it.
-  const size_t first = listing.out.find("calls.txt.");
-  EXPECT_EQ(listing.out.substr(first, 22), "calls.txt.members.tsv\n") << listing.out;
-  EXPECT_EQ(listing.out.find("calls.txt.", first + 1), std::string::npos) << listing.out;
+  // calls.txt.checks.tsv and calls.txt.members.tsv, and no calls.txt.XXXXXX
+  // beside them.
+  std::string beside;
+  for (size_t at = listing.out.find("calls.txt."); at != std::string::npos;
+       at = listing.out.find("calls.txt.", at + 1))
+    beside += listing.out.substr(at, listing.out.find('\n', at) - at) + " ";
+  EXPECT_EQ(beside, "calls.txt.checks.tsv calls.txt.members.tsv ") << listing.out;
+  // No calls, so the checks file holds its title line alone.
+  EXPECT_EQ(read_file(dir.file("calls.txt.checks.tsv")),
+            "chr\tfirst\tlast\tfirst_pos\tlast_pos\tmarkers\tflag\tsample\tcalled_cn\t"
+            "signal_cn\tcost_gain\tmean_lrr\n")
+      << r.err;
 }
 #endif
 

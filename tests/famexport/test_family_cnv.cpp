@@ -11,8 +11,8 @@
 
 namespace {
 
-using famexport::FamilyCnv;
-using famexport::Origin;
+using events::FamilyCnv;
+using events::Origin;
 
 // A calls line of a family of four: father, mother, two children with the
 // labels (1,3) and (2,4), all founder haplotypes normal, no de novo event.
@@ -53,11 +53,11 @@ TEST(JoinPieces, TouchingPiecesWithTheSameCopyNumbersBecomeOneCnv) {
       {"out of order in the file", {line(1, 1, 21, 30, del), line(2, 2, 1, 5, del), line(3, 1, 10, 20, del)}, false, {{3, 1}, {2}}},
   };
   for (const Case& c : cases) {
-    const std::vector<FamilyCnv> cnvs = famexport::family_cnvs(c.lines, c.keep_pieces);
+    const std::vector<FamilyCnv> cnvs = events::family_cnvs(c.lines, c.keep_pieces);
     ASSERT_EQ(cnvs.size(), c.records.size()) << c.what;
     for (size_t r = 0; r < cnvs.size(); ++r) {
       std::vector<long> got;
-      for (const famexport::Piece& p : cnvs[r].pieces) got.push_back(p.line);
+      for (const events::Piece& p : cnvs[r].pieces) got.push_back(p.line);
       EXPECT_EQ(got, c.records[r]) << c.what;
     }
   }
@@ -65,7 +65,7 @@ TEST(JoinPieces, TouchingPiecesWithTheSameCopyNumbersBecomeOneCnv) {
 
 TEST(JoinPieces, JoinedCnvSpansItsPiecesAndKeepsTheHighestScore) {
   const std::vector<int> dup = {2, 3, 3, 2};
-  const std::vector<FamilyCnv> cnvs = famexport::family_cnvs(
+  const std::vector<FamilyCnv> cnvs = events::family_cnvs(
       {line(7, 3, 10, 20, dup, 500), line(8, 3, 21, 30, dup, 900), line(9, 3, 31, 40, dup, 200)},
       false);
   ASSERT_EQ(cnvs.size(), 1u);
@@ -106,11 +106,11 @@ TEST(ChildOrigin, FromTheFoundersStatesAndTheChildsLabels) {
     CallsLine l = line(1, 1, 1, 5, {2, 2, 2, 2});
     for (int h = 0; h < 4; ++h) l.hap_state[h] = c.states[h];
     l.denovo = c.denovo;
-    EXPECT_EQ(famexport::child_origin(l, 0), c.child1) << c.states[0] << c.states[1] << c.states[2] << c.states[3];
-    EXPECT_EQ(famexport::child_origin(l, 1), c.child2) << c.states[0] << c.states[1] << c.states[2] << c.states[3];
+    EXPECT_EQ(events::child_origin(l, 0), c.child1) << c.states[0] << c.states[1] << c.states[2] << c.states[3];
+    EXPECT_EQ(events::child_origin(l, 1), c.child2) << c.states[0] << c.states[1] << c.states[2] << c.states[3];
   }
-  EXPECT_STREQ(famexport::origin_name(Origin::Biparental), "biparental");
-  EXPECT_STREQ(famexport::origin_name(Origin::DeNovo), "denovo");
+  EXPECT_STREQ(events::origin_name(Origin::Biparental), "biparental");
+  EXPECT_STREQ(events::origin_name(Origin::DeNovo), "denovo");
 }
 
 TEST(ChildOrigin, PiecesWithDifferentOriginsListEachOnce) {
@@ -123,7 +123,7 @@ TEST(ChildOrigin, PiecesWithDifferentOriginsListEachOnce) {
   c.line = 3;
   c.first = 31;
   c.last = 35;
-  const std::vector<FamilyCnv> cnvs = famexport::family_cnvs({a, b, c}, false);
+  const std::vector<FamilyCnv> cnvs = events::family_cnvs({a, b, c}, false);
   ASSERT_EQ(cnvs.size(), 1u);
   EXPECT_EQ(cnvs[0].origin[0], (std::vector<Origin>{Origin::Paternal, Origin::DeNovo}));
   EXPECT_EQ(cnvs[0].origin[1], (std::vector<Origin>{Origin::None}));
@@ -168,7 +168,7 @@ TEST(ExportRules, ScoresAndLengthsAsWritten) {
 
 TEST(ExportRules, BedAndRawcnvSkipCopyNumberTwoAndUnusedMembers) {
   std::vector<CallsLine> lines = {line(4, 2, 100, 149, {1, 2, 1, 0}, 12345678)};
-  const std::vector<FamilyCnv> cnvs = famexport::family_cnvs(lines, false);
+  const std::vector<FamilyCnv> cnvs = events::family_cnvs(lines, false);
   std::vector<famexport::Member> members(4);
   members[0].sample = "F";
   members[1].sample = "M";

@@ -232,6 +232,40 @@ TEST_F(FamilyExports, LowScoreFilterMarksCallsBelowTheChosenScore) {
   EXPECT_EQ(bcftools({"view", "-h", "f.vcf"}).find("LowScore"), std::string::npos);
 }
 
+TEST_F(FamilyExports, CallsTheChecksFileNamesAreFilteredAsContradicted) {
+  // trelvo's checks file beside the calls: the second calls line in marker
+  // order is contradicted by a member's own signal.
+  const std::vector<CallsLine> lines = sorted_lines();
+  ASSERT_GE(lines.size(), 2u);
+  const std::string checks = file("cnv_calls.txt.checks.tsv");
+  const std::string kept = testutil::read_file(checks);
+  const CallsLine& flagged = lines[1];
+  testutil::write_file(
+      checks, "chr\tfirst\tlast\tfirst_pos\tlast_pos\tmarkers\tflag\tsample\tcalled_cn\t"
+              "signal_cn\tcost_gain\tmean_lrr\n" +
+                  std::to_string(flagged.chr) + "\t" + std::to_string(flagged.first) + "\t" +
+                  std::to_string(flagged.last) + "\t1\t2\t3\tsignal_contradicts\t" +
+                  samples_[0] + "\t2\t1\t40.0\t-0.6\n");
+  const testutil::RunResult r =
+      export_calls({"--keep-pieces", "--vcf", "c.vcf", "--min-score", "0"});
+  const std::vector<std::string> got = lines_of(query("c.vcf", "%FILTER\n"));
+  const std::string header = bcftools({"view", "-h", "c.vcf"});
+  testutil::write_file(checks, kept);
+  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_EQ(got.size(), lines.size());
+  for (size_t i = 0; i < lines.size(); ++i)
+    EXPECT_EQ(got[i], i == 1 ? "SignalContradicts" : "PASS") << i;
+  EXPECT_NE(header.find("##FILTER=<ID=SignalContradicts"), std::string::npos);
+
+  // A checks file with only its title line flags nothing and adds no filter.
+  testutil::write_file(checks, "chr\tfirst\tlast\tflag\n");
+  const testutil::RunResult clean = export_calls({"--keep-pieces", "--vcf", "c.vcf"});
+  const std::string clean_header = bcftools({"view", "-h", "c.vcf"});
+  testutil::write_file(checks, kept);
+  ASSERT_EQ(clean.status, 0) << clean.err;
+  EXPECT_EQ(clean_header.find("SignalContradicts"), std::string::npos);
+}
+
 TEST_F(FamilyExports, MembersWithoutUsableDataGetMissingCopyNumbers) {
   // The members file trelvo writes beside the calls: the second child unused.
   std::string table = "sample\tstatus\tsnp_lrr_spread\n";

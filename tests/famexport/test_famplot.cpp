@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -59,6 +62,32 @@ TEST_F(Famplot, APicturePerCnvAndTheOverview) {
   EXPECT_TRUE(testutil::file_exists(file("plots/notes.txt")));
   // The joined CNV of two calls lines is one picture.
   EXPECT_EQ(names.size(), calls_.lines.size());
+}
+
+TEST_F(Famplot, DeNovoOnlyDrawsTheDeNovoCallsUnderTheirNames) {
+  // With --denovo-only a picture is drawn for each VCF record with a de novo
+  // child, under the name it has among all calls (callNNN, NNN the record's
+  // number in the VCF), so a report can name it from the VCF alone.
+  ASSERT_EQ(export_calls({"--vcf", "denovo.vcf"}).status, 0);
+  const std::vector<std::string> records =
+      exporttest::lines_of(bcftools({"query", "-f", "%CHROM %POS %END %INFO/ORIGIN\n", "denovo.vcf"}));
+  std::vector<std::string> expected;
+  for (size_t k = 0; k < records.size(); ++k) {
+    std::istringstream in(records[k]);
+    std::vector<std::string> w{std::istream_iterator<std::string>(in), std::istream_iterator<std::string>()};
+    ASSERT_EQ(w.size(), 4u) << records[k];
+    if (w[3].find("denovo") == std::string::npos) continue;
+    char name[96];
+    std::snprintf(name, sizeof name, "call%03zu_chr%s_%s-%s.png", k + 1, w[0].c_str(), w[1].c_str(),
+                  w[2].c_str());
+    expected.push_back(name);
+  }
+  ASSERT_FALSE(expected.empty()) << "the simulated family has de novo calls";
+  ASSERT_LT(expected.size(), records.size()) << "and inherited ones";
+  expected.push_back("overview.png");
+  const testutil::RunResult r = plot({"--out", file("denovo_plots"), "--denovo-only"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(pngs(file("denovo_plots")), expected);
 }
 
 TEST_F(Famplot, MarkerMapWithATitleLineAndChrNamesNumbersTheSameMarkers) {

@@ -24,6 +24,12 @@ TEST(MembersFile, TitleRowsFindTheColumns) {
       {"columns in another order",
        "snp_spread\tused_or_why_not\tsample_id\n0.15\tyes\tF\n0.41\tdata quality\tM\n0.2\tYES\tC1\n"},
       {"no title row", "F\tused\t0.15\nM\tdata quality\t0.41\n\nC1\t1\t0.2\n"},
+      {"trelvo's titles with the quality columns after the first three",
+       "sample\tstatus\tsnp_lrr_spread\tsnp_lrr_dlrs\tset_aside_by\tlrr_mean\tlrr_sd\tbaf_mean\t"
+       "baf_sd\tbaf_drift\twf\tgcwf\tcalls\tqc\n"
+       "F\tused\t0.15\t0.14\t.\t0.01\t0.16\t0.5\t0.04\t0.0002\t0.01\t.\t3\tpass\n"
+       "M\tdata quality\t0.41\t0.43\tsnp_lrr_dlrs\t0.02\t0.45\t0.5\t0.04\t0.0001\t0.02\t.\t0\tlrr_sd\n"
+       "C1\tused\t0.2\t0.15\t.\t0\t0.2\t0.5\t0.04\t0.0003\t0.01\t.\t5\tpass\n"},
       {"a yes/no column and a reason column",
        "sample\tused\treason\tspread\nF\tyes\t\t0.15\nM\tno\tdata quality\t0.41\nC1\tyes\t\t0.2\n"},
   };

@@ -24,9 +24,9 @@ TEST(CommandLines, StatusAndMessageFacts) {
   const std::string velmora = VELMORA_BIN, famsim = FAMSIM_BIN, famprep = FAMPREP_BIN,
                     famexport = FAMEXPORT_BIN, trelvo = TRELVO_BIN;
   const std::string velmora_forms =
-      "usage: velmora MAP PED MATCH FAMILY FILELIST OUTPUT\n"
-      "       velmora MAP PED MATCH FAMILY OUTPUT\n"
-      "       velmora MAP PED MATCH OUTPUT\n";
+      "usage: velmora [-exclude BED [-flank N]] MAP PED MATCH FAMILY FILELIST OUTPUT\n"
+      "       velmora [-exclude BED [-flank N]] MAP PED MATCH FAMILY OUTPUT\n"
+      "       velmora [-exclude BED [-flank N]] MAP PED MATCH OUTPUT\n";
   const std::string prefix_warning = "is read as -share (option words are matched by their beginning)";
   const std::vector<Case> cases = {
       // velmora: its three forms, and nothing else.

@@ -1,5 +1,6 @@
 // famsim's sample-quality options: a BAF noise factor of its own and a share
-// of missing values, as the change-penalty calibration asks for them.
+// of missing values, as the change-penalty calibration asks for them, and
+// one member with extra LRR noise, as the quality gate's tests ask for.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -95,6 +96,49 @@ TEST(FamsimQuality, MissingValuesAndBafNoiseInTheFiles) {
     EXPECT_NEAR(p.het_baf_spread, 0.035, 0.004) << id;
     EXPECT_NEAR(n.het_baf_spread, 0.070, 0.007) << id;
   }
+}
+
+// The noisy member's LRR values are the plain run's plus noise of the asked
+// spread; every other value of every member is as in the plain run.
+TEST(FamsimQuality, OneNoisyMember) {
+  famsim::SimSettings parsed;
+  std::string error;
+  ASSERT_EQ(famsim::parse_arguments({"--noisy-member", "3", "--noisy-sd=0.5", "--out", "d"}, parsed,
+                                    error),
+            famsim::ParseResult::Run)
+      << error;
+  EXPECT_EQ(parsed.noisy_member, 3);
+  EXPECT_DOUBLE_EQ(parsed.noisy_lrr_sd, 0.5);
+  famsim::SimSettings usual;
+  ASSERT_EQ(famsim::parse_arguments({"--out", "d"}, usual, error), famsim::ParseResult::Run);
+  EXPECT_EQ(usual.noisy_member, 0);
+  EXPECT_DOUBLE_EQ(usual.noisy_lrr_sd, 0.4);
+
+  TempDir plain, noisy;
+  famsim::SimSettings s = tooltest::family_settings(9, 1, 1, 6000, plain.str());
+  ASSERT_EQ(famsim::run_famsim(s), 0);
+  s.out_dir = noisy.str();
+  s.noisy_member = 3;
+  ASSERT_EQ(famsim::run_famsim(s), 0);
+  for (const char* id : {"FAM1_father", "FAM1_mother"})
+    EXPECT_EQ(read_file(plain.file(std::string("samples/") + id + ".txt")),
+              read_file(noisy.file(std::string("samples/") + id + ".txt")))
+        << id;
+  const std::vector<std::string> p = data_lines(plain.file("samples/FAM1_child1.txt"));
+  const std::vector<std::string> n = data_lines(noisy.file("samples/FAM1_child1.txt"));
+  ASSERT_EQ(p.size(), n.size());
+  double sum = 0, squares = 0;
+  for (size_t i = 1; i < p.size(); ++i) {
+    const std::vector<std::string> a = words(p[i]), b = words(n[i]);
+    EXPECT_EQ(a[0], b[0]);
+    EXPECT_EQ(a[1], b[1]) << "the BAF stays";
+    const double extra = std::stod(b[2]) - std::stod(a[2]);
+    sum += extra;
+    squares += extra * extra;
+  }
+  const double count = static_cast<double>(p.size() - 1);
+  EXPECT_NEAR(sum / count, 0, 0.02);
+  EXPECT_NEAR(std::sqrt(squares / count - (sum / count) * (sum / count)), 0.4, 0.02);
 }
 
 }  // namespace

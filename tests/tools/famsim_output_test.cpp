@@ -300,6 +300,45 @@ TEST_F(FamsimOutput, InheritedCnvsAppearInTheCarriers) {
   EXPECT_GT(not_carried, 0);
 }
 
+TEST(FamsimPlacedCnv, ACommonCnvSitsAtItsMarkersInEveryFamily) {
+  // --common-cnv puts the same CNV on the named founder haplotype whatever
+  // the seed; the drawn inherited CNVs keep clear of it.
+  for (uint64_t seed : {3u, 4u}) {
+    SCOPED_TRACE(seed);
+    TempDir dir;
+    famsim::SimSettings s = small_family(dir.str());
+    s.seed = seed;
+    s.placed = {{2, 1001, 1040, 1, 3}, {1, 200, 212, 3, 2}};
+    ASSERT_EQ(famsim::run_famsim(s), 0);
+    const Generated g = load(s);
+    int found = 0;
+    for (const auto& e : g.cnvs) {
+      if (e.member >= 2) continue;
+      const bool placed2 = e.chr == 2 && e.first == 1000 && e.last == 1039;
+      const bool placed1 = e.chr == 1 && e.first == 199 && e.last == 211;
+      if (placed2) {
+        EXPECT_EQ(e.member, 1) << "haplotype 3 is the mother's";
+        EXPECT_EQ(e.cn, 1);
+        EXPECT_EQ(e.hap, 3);
+      } else if (placed1) {
+        EXPECT_EQ(e.member, 0);
+        EXPECT_EQ(e.cn, 3);
+        EXPECT_EQ(e.hap, 2);
+      } else {
+        const bool near2 = e.chr == 2 && e.first <= 1039 + 10 && 1000 <= e.last + 10;
+        const bool near1 = e.chr == 1 && e.first <= 211 + 10 && 199 <= e.last + 10;
+        EXPECT_FALSE(near1 || near2) << "a drawn CNV at " << e.chr << ":" << e.first << "-" << e.last;
+      }
+      found += placed1 + placed2;
+    }
+    EXPECT_EQ(found, 2);
+  }
+  TempDir dir;
+  famsim::SimSettings s = small_family(dir.str());
+  s.placed = {{2, 1001, 1040, 1, 3}, {2, 1045, 1050, 3, 1}};
+  EXPECT_NE(famsim::run_famsim(s), 0) << "two placed CNVs closer than 10 markers";
+}
+
 // Each MATCH line as velmora takes it: IDs in words 2 and 4, first and last
 // SNP in words 8 and 9; together the lines of a pair must be exactly the SNPs
 // where the two carry a founder haplotype in common.

@@ -37,6 +37,20 @@ TEST(FamsimSettings, DefaultsAndValues) {
   EXPECT_TRUE(t.pfb_title);
   EXPECT_TRUE(t.vendor_layout);
   EXPECT_FALSE(s.vendor_layout);
+
+  SimSettings u;
+  ASSERT_EQ(famsim::parse_arguments({"--common-cnv", "2:10-20:3", "--common-cnv=22:5-5:1:4", "--out", "d"},
+                                    u, error),
+            ParseResult::Run)
+      << error;
+  ASSERT_EQ(u.placed.size(), 2u);
+  EXPECT_EQ(std::vector<int>({u.placed[0].chr, u.placed[0].first, u.placed[0].last, u.placed[0].cn,
+                              u.placed[0].haplotype}),
+            std::vector<int>({2, 10, 20, 3, 1}));
+  EXPECT_EQ(std::vector<int>({u.placed[1].chr, u.placed[1].first, u.placed[1].last, u.placed[1].cn,
+                              u.placed[1].haplotype}),
+            std::vector<int>({22, 5, 5, 1, 4}));
+  EXPECT_TRUE(s.placed.empty());
 }
 
 TEST(FamsimSettings, HelpWins) {
@@ -70,6 +84,14 @@ TEST(FamsimSettings, RejectedCommandLines) {
       {{"--frobnicate"}, "unknown option '--frobnicate'"},
       {{"--pfb-title=1"}, "--pfb-title takes no value"},
       {{"--vendor-layout=yes"}, "--vendor-layout takes no value"},
+      {{"--common-cnv", "2:10-20:2"}, "--common-cnv needs CHR:FIRST-LAST:CN[:HAP]"},
+      {{"--common-cnv", "2:20-10:1"}, "got '2:20-10:1'"},
+      {{"--common-cnv", "2:10-20:1:5"}, "got '2:10-20:1:5'"},
+      {{"--common-cnv", "2:10:1"}, "got '2:10:1'"},
+      {{"--chromosomes", "1", "--common-cnv", "2:10-20:1"},
+       "--common-cnv: markers 10-20 of chromosome 2 are not among the 1 chromosomes"},
+      {{"--noisy-member", "5"}, "--noisy-member (5) names no member of a family of 4"},
+      {{"--noisy-sd", "-0.1"}, "--noisy-sd needs a number from 0 to 5"},
   };
   for (const Case& c : cases) {
     SimSettings s;

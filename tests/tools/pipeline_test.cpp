@@ -37,6 +37,7 @@ awk 'NR==FNR { idx[$1]=++cnt[$2]; next } { $2=idx[$2]; $3=idx[$3]; print }' "$2"
 // one CNV line.
 const char* kTrelvo = R"(#!/usr/bin/env bash
 echo "$@" > trelvo_args.txt
+printf '%s\n' "$@" > trelvo_words.txt
 while [[ $# -gt 0 ]]; do case $1 in -share) s=$2; shift 2;; -outfile) o=$2; shift 2;; *) shift;; esac; done
 "$(dirname "$0")/orvane" -map ./configfile/Illumina.550k.pfb -sha "$s" -out "$s.SHTemp"
 [[ ${MODE:-} == mapmsg ]] && echo "MAP file ./configfile/x could not be opened" >&2
@@ -241,6 +242,57 @@ TEST_F(Pipeline, ProgramFailureAndMissingOutput) {
   write_file(bins_.file("velmora"), "#!/usr/bin/env bash\nexit 0\n");
   EXPECT_NE(run(command("good"), err), 0);
   EXPECT_NE(err.find("velmora wrote no share list for chromosome 1"), std::string::npos) << err;
+}
+
+TEST_F(Pipeline, WhatTheCohortWorkflowAsksOfIt) {
+  // --jobs runs velmora side by side with the same share lists, --logs moves
+  // the logs, words after -- reach trelvo as given, and --failure-file says
+  // nothing when the run succeeds.
+  std::string err;
+  ASSERT_EQ(run(command("good"), err), 0) << err;
+  const std::string share = read_file(work_.file("share.txt"));
+  const std::string failure = work_.file("failure.tsv");
+  ASSERT_EQ(run(command("good", "--jobs 2 --logs " + work_.file("mylogs") + " --failure-file " + failure +
+                                    " -- -pfb 'a map.pfb' -lam 5"),
+                err),
+            0)
+      << err;
+  EXPECT_EQ(read_file(work_.file("share.txt")), share);
+  EXPECT_TRUE(std::filesystem::exists(work_.file("mylogs/velmora_chr2.log")));
+  EXPECT_TRUE(std::filesystem::exists(work_.file("mylogs/trelvo.log")));
+  EXPECT_EQ(read_file(work_.file("trelvo_words.txt")),
+            "-share\nshare.txt\n-filelist\nfilelist.txt\n-parafile\nparameters.txt\n-outfile\ncnv_calls.txt\n"
+            "-pfb\na map.pfb\n-lam\n5\n");
+  EXPECT_FALSE(std::filesystem::exists(failure));
+
+  // A failure names its step and log, also when velmora runs side by side.
+  const std::string dir = std::filesystem::canonical(work_.str()).string();
+  struct Case {
+    std::string mode, extra, line;
+  };
+  const Case cases[] = {
+      {"fail", "", "trelvo\t" + dir + "/logs/trelvo.log\ttrelvo failed with exit status 1\n"},
+      {"short", "--jobs 2",
+       "velmora_chr1\t" + dir + "/logs/velmora_chr1.log\tshare_chr1.txt line 1: 9 fields, expected 11 "
+       "(chromosome, two SNPs, a label pair for each of 4 members); some member's haplotypes were not inferred\n"},
+      {"good", "--chromosomes 7", "inputs\t\tinput chr7.map is missing or empty in " + dir + "\n"},
+      {"good", "--jobs 0", "pipeline\t\t--jobs needs a whole number of at least 1, got '0'\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode + " " + c.extra);
+    EXPECT_NE(run(command(c.mode, "--failure-file " + failure + " " + c.extra), err), 0);
+    EXPECT_EQ(read_file(failure), c.line) << err;
+  }
+
+  // A member without an intensity file stops the run, unless --allow-absent
+  // leaves it to trelvo.
+  const std::string list = read_file(work_.file("filelist.txt"));
+  const std::string first = list.substr(0, list.find(' '));
+  std::filesystem::rename(work_.file(first), work_.file(first + ".away"));
+  EXPECT_NE(run(command("good"), err), 0);
+  EXPECT_NE(err.find("intensity file " + first + " of"), std::string::npos) << err;
+  ASSERT_EQ(run(command("good", "--allow-absent"), err), 0) << err;
+  EXPECT_NE(err.find("no intensity file " + first + " for"), std::string::npos) << err;
 }
 
 }  // namespace

@@ -337,14 +337,29 @@ TEST_F(FamilyRun, MembersFileSaysWhichMembersWereUsed) {
   expect_closing(r);
   const std::string members = get("out.txt.members.tsv");
   // By hand: the father used, the mother's file missing, the first child too
-  // noisy, the second child outside -end.
+  // noisy (set aside by its noise from neighbouring probes), the second child
+  // outside -end. The quality figures are checked in test_sample_quality;
+  // here, that each member has them when it was read and "." when not.
+  const std::string title =
+      "sample\tstatus\tsnp_lrr_spread\tsnp_lrr_dlrs\tset_aside_by\tlrr_mean\tlrr_sd\tbaf_mean\t"
+      "baf_sd\tbaf_drift\twf\tgcwf\tcalls\tqc\n";
+  // Measured: lrr_mean to baf_drift; too few markers for a WF, and no GC
+  // model for a GCWF.
+  const std::string figures = "(\t-?[0-9.e-]+){5}(\t\\.){2}";
+  const std::string none = "(\t\\.){7}";
   const std::regex expected(
-      "sample\tstatus\tsnp_lrr_spread\n"
-      "F\tused\t0\\.[0-9]+\n"
-      "M\tmissing_file\t\\.\n"
-      "C1\tbad_quality\t[0-9.]+\n"
-      "C2\toutside_range\t\\.\n");
+      title +
+      "F\tused\t0\\.[0-9]+\t[0-9.]+\t\\." + figures + "\t0\tpass\n"
+      "M\tmissing_file\t\\.\t\\.\t\\." + none + "\t0\t\\.\n"
+      "C1\tbad_quality\t[0-9.]+\t[0-9.]+\tsnp_lrr_dlrs" + figures + "\t0\t[a-z_,]+\n"
+      "C2\toutside_range\t\\.\t\\.\t\\." + none + "\t0\t\\.\n");
   EXPECT_TRUE(std::regex_match(members, expected)) << members;
+  // The father's figures by hand. Measured LRR 0.05 0.1 -0.05 0.02 0.03
+  // -0.02 0.01 0: mean 0.0175, squared deviations summing to 0.01435, over 7:
+  // SD 0.0452769. SNP-probe differences within chromosomes 0.1 0.07 | 0.05
+  // 0.03: median 0.06, times 1.4826 / sqrt(2): 0.0629014. Heterozygous BAF
+  // 0.5 four times; no BAF between the clusters; no call.
+  expect_in_order(members, {"\nF\tused\t0.0227303\t0.0629014\t.\t0.0175\t0.0452769\t0.5\t0\t0\t.\t.\t0\tpass\n"});
 
   put("c1.txt", "Name\tLog R Ratio\nrs1\t0.1\n");
   put("c2.txt", "Name\tLRR\tBAF\nkgp1\t0.1\t0.5\n");
@@ -356,12 +371,18 @@ TEST_F(FamilyRun, MembersFileSaysWhichMembersWereUsed) {
                           "\nReading File:... 4 ... c2.txt\nIntensity file c2.txt: none of its 1 records names "
                           "a marker of the marker map (the first names: kgp1)."});
   EXPECT_TRUE(std::regex_match(get("out.txt.members.tsv"),
-                               std::regex("sample\tstatus\tsnp_lrr_spread\n"
-                                          "F\toutside_range\t\\.\n"
-                                          "M\tused\t0\\.[0-9]+\n"
-                                          "C1\tmissing_columns\t\\.\n"
-                                          "C2\tno_marker_found\t\\.\n")))
+                               std::regex(title +
+                                          "F\toutside_range\t\\.\t\\.\t\\." + none + "\t0\t\\.\n"
+                                          "M\tused\t0\\.[0-9]+\t[0-9.]+\t\\." + figures + "\t0\tpass\n"
+                                          "C1\tmissing_columns\t\\.\t\\.\t\\." + none + "\t0\t\\.\n"
+                                          "C2\tno_marker_found\t\\.\t\\.\t\\." + none + "\t0\t\\.\n")))
       << get("out.txt.members.tsv");
+
+  // Judged by the old gate, the noisy child is set aside by its spread.
+  put("list.txt", "f.txt F\nabsent.txt M\nnoisy.txt C1\nc2.txt C2\n");
+  r = trelvo({"-spreadgate"});
+  expect_closing(r);
+  expect_in_order(get("out.txt.members.tsv"), {"\nC1\tbad_quality\t", "\tsnp_lrr_spread\t"});
 }
 
 TEST_F(FamilyRun, NoMemberWithUsableDataStopsTheRun) {

@@ -194,6 +194,20 @@ TEST_F(FamilyRunProcess, ReportsTheInheritedDeletionAndTheDenovoDuplication) {
   EXPECT_GT(duplication_score, 0);
   EXPECT_NEAR(deletion_score, want_deletion, 1e-3 * want_deletion);
   EXPECT_NEAR(duplication_score, want_duplication, 1e-3 * want_duplication);
+
+  // The members file counts each member's calls: the deletion in the father
+  // and the first child, the duplication in the second child.
+  std::istringstream members(testutil::read_file(dir.file("cnv.txt.members.tsv")));
+  std::string row;
+  std::vector<std::string> calls;
+  std::getline(members, row);
+  ASSERT_EQ(row.substr(row.rfind("\tcalls\t")), "\tcalls\tqc");
+  while (std::getline(members, row)) {
+    const size_t qc = row.rfind('\t');
+    const size_t count = row.rfind('\t', qc - 1);
+    calls.push_back(row.substr(0, row.find('\t')) + " " + row.substr(count + 1, qc - count - 1));
+  }
+  EXPECT_EQ(calls, (std::vector<std::string>{"S1 1", "S2 0", "S3 1", "S4 1"}));
 }
 
 TEST_F(FamilyRunProcess, OptionsReachTheModel) {

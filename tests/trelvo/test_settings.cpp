@@ -220,6 +220,39 @@ TEST(TrelvoSettings, UnknownWordsAndValuesThatAreNoNumbersAreWarned) {
   EXPECT_EQ(platform_line(s), "Marker map (-pfb): v.pfb\n");
 }
 
+// The quality gate and the limits of the members file's marks: their values,
+// defaults and clamps; none of them enters the settings line.
+TEST(TrelvoCommandLine, QualityGateAndLimits) {
+  struct Case {
+    std::vector<std::string> extra;
+    bool spread_gate;
+    double lrr_sd, baf_drift, wf;
+  };
+  const std::vector<Case> cases = {
+      {{}, false, 0.3, 0.01, 0.05},
+      {{"-spreadgate"}, true, 0.3, 0.01, 0.05},
+      {{"-maxlrrsd", "0.35", "-maxbafdrift", "0.02", "-maxwf", "0.1"}, false, 0.35, 0.02, 0.1},
+      {{"-maxlrrsd", "-1", "-maxwf", "nan"}, false, 0.3, 0.01, 0.05},
+      {{"-maxbafdrift", "0"}, false, 0.3, 0, 0.05},
+  };
+  TrelvoSettings plain;
+  ASSERT_TRUE(parse({"-share", "s", "-filelist", "f", "-outfile", "o"}, plain));
+  complete_trelvo_settings(plain);
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"-share", "s", "-filelist", "f", "-outfile", "o"};
+    args.insert(args.end(), c.extra.begin(), c.extra.end());
+    TrelvoSettings s;
+    ASSERT_TRUE(parse(args, s));
+    complete_trelvo_settings(s);
+    const std::string what = c.extra.empty() ? "none" : c.extra[0];
+    EXPECT_EQ(s.SPREAD_GATE, c.spread_gate) << what;
+    EXPECT_DOUBLE_EQ(s.max_lrr_sd, c.lrr_sd) << what;
+    EXPECT_DOUBLE_EQ(s.max_baf_drift, c.baf_drift) << what;
+    EXPECT_DOUBLE_EQ(s.max_wf, c.wf) << what;
+    EXPECT_EQ(settings_line(s), settings_line(plain)) << what;
+  }
+}
+
 TEST(TrelvoCommandLine, HelpAndVersionEndWithStatus0) {
   testutil::TempDir dir;
   for (const std::vector<std::string>& args :
@@ -232,9 +265,11 @@ TEST(TrelvoCommandLine, HelpAndVersionEndWithStatus0) {
   // Every option word of the command line is in the help, with its default.
   for (const char* option : {"-share", "-filelist", "-parafile", "-outfile", "-pfb", "-platform",
                              "-allnames", "-chrid", "-sta", "-end", "-lam", "-PI", "-bafMax",
-                             "-allstate", "-threads", "-callcnv", "-NOnormal", "--version"})
+                             "-allstate", "-threads", "-callcnv", "-NOnormal", "-spreadgate",
+                             "-maxlrrsd", "-maxbafdrift", "-maxwf", "--version"})
     EXPECT_NE(help_text().find(std::string("  ") + option + " "), std::string::npos) << option;
-  for (const char* value : {"[8]", "[0.001]", "[1]", "[1000000]", "[0: all chromosomes]"})
+  for (const char* value : {"[8]", "[0.001]", "[1]", "[1000000]", "[0: all chromosomes]", "[0.3]",
+                            "[0.01]", "[0.05]"})
     EXPECT_NE(help_text().find(value), std::string::npos) << value;
   testutil::RunResult r = testutil::run(TRELVO_BIN, {"--version"}, dir.path());
   EXPECT_EQ(r.status, 0);

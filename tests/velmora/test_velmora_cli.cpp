@@ -18,9 +18,9 @@ namespace {
 // the three forms velmora takes.
 std::string wrong_count(int count) {
   return "velmora takes 4, 5 or 6 file names, not " + std::to_string(count) +
-         ".\nusage: velmora MAP PED MATCH FAMILY FILELIST OUTPUT\n"
-         "       velmora MAP PED MATCH FAMILY OUTPUT\n"
-         "       velmora MAP PED MATCH OUTPUT\n";
+         ".\nusage: velmora [-exclude BED [-flank N]] MAP PED MATCH FAMILY FILELIST OUTPUT\n"
+         "       velmora [-exclude BED [-flank N]] MAP PED MATCH FAMILY OUTPUT\n"
+         "       velmora [-exclude BED [-flank N]] MAP PED MATCH OUTPUT\n";
 }
 
 std::string ped_line(const std::string& fam, const std::string& id, const std::string& father,

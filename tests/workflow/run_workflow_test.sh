@@ -87,7 +87,7 @@ say "first run"
 
 # The summary: three good families ok, the broken one failed with its log.
 [[ -s results/summary.tsv ]] || fail "no summary.tsv"
-[[ $(head -1 results/summary.tsv) == $'family\tstatus\tmembers\tcalls\tinherited\tde_novo\tset_aside\tlog' ]] ||
+[[ $(head -1 results/summary.tsv) == $'family\tstatus\tmembers\tcalls\tinherited\tdenovo\tset_aside\tlog' ]] ||
   fail "summary.tsv header: $(head -1 results/summary.tsv)"
 [[ $(wc -l < results/summary.tsv) -eq 5 ]] || fail "summary.tsv has $(($(wc -l < results/summary.tsv) - 1)) families, not 4"
 check_family() { # ID STATUS MEMBERS
@@ -120,24 +120,23 @@ same_as_pipeline() { # ID [PIPELINE OPTIONS...]
   "$bin/famcnv_pipeline.sh" --bin "$bin" --workdir "direct_$f" --chromosomes "1 2 3" "$@" > "direct_$f.log" 2>&1 ||
     { tail -5 "direct_$f.log" >&2; fail "the pipeline script failed on $f"; }
   cmp -s "direct_$f/cnv_calls.txt" "results/$f/calls.txt" || fail "$f: the workflow's calls differ from the pipeline's"
-  if [[ -x $bin/famexport ]]; then
-    cmp -s <(bcftools view -H "direct_$f/cnv_calls.vcf.gz") <(bcftools view -H "results/$f/calls.vcf.gz") ||
-      fail "$f: the workflow's VCF records differ from the pipeline's"
-    cmp -s "direct_$f/cnv_calls.bed" "results/$f/calls.bed" || fail "$f: the workflow's BED differs from the pipeline's"
-  fi
+  cmp -s <(bcftools view -H "direct_$f/cnv_calls.vcf.gz") <(bcftools view -H "results/$f/calls.vcf.gz") ||
+    fail "$f: the workflow's VCF records differ from the pipeline's"
+  cmp -s "direct_$f/cnv_calls.bed" "results/$f/calls.bed" || fail "$f: the workflow's BED differs from the pipeline's"
 }
 same_as_pipeline FAMA
 same_as_pipeline FAMB
 if is_vcf FAMC; then
-  [[ -s results/FAMC/logs/famprep.log && -s results/FAMC/work/prep/chr1.ped ]] || fail "FAMC's VCF did not go through famprep"
+  [[ -s results/FAMC/logs/famprep.log && -s results/FAMC/work/chr1.ped ]] || fail "FAMC's VCF did not go through famprep"
   same_as_pipeline FAMC --vcf "$PWD/sim/FAMC/family.vcf.gz" --fam "$PWD/cohort.fam" --fam-id FAMC
 else
   say "famprep is not built: no family given as a VCF"
   same_as_pipeline FAMC
 fi
 
-# Member calls: one row per member call; every row starts and ends where a
-# CNV line of the family's calls gives that member the same copy number.
+# Member calls: famexport's pieces. Every row of cohort.calls.tsv is a line of
+# the family's BED and a member's copy number on a record of its VCF, and the
+# other way round; origins are famexport's words, in the table as in the VCF.
 [[ $(head -1 results/cohort.calls.tsv) == $'family\tsample\trole\tchromosome\tstart\tend\tmarkers\tcopy_number\torigin\tscore' ]] ||
   fail "cohort.calls.tsv header: $(head -1 results/cohort.calls.tsv)"
 for f in FAMA FAMB FAMC; do
@@ -145,31 +144,39 @@ for f in FAMA FAMB FAMC; do
   [[ $rows -gt 0 ]] || fail "cohort.calls.tsv has no call of $f"
   counted=$(awk -F'\t' -v f="$f" '$1 == f { print $4 }' results/summary.tsv)
   [[ $rows -eq $counted ]] || fail "$f: summary counts $counted calls, cohort.calls.tsv has $rows"
-  # Member entries of the calls file: sample chromosome start end copy number.
-  awk -F'\t' 'NR == FNR { id[FNR] = $2; n = FNR; next }
-    { for (k = 1; k <= n; k++) { cn = $(15 + (n - 2) + k - 1); if (cn != 2) print id[k], $1, $5, $6, cn } }' \
-    <(tail -n +2 "results/$f/members.tsv") "results/$f/calls.txt" > "entries_$f.txt"
-  awk -F'\t' -v f="$f" '$1 == f { print $2, $4, $5, $6, $8 }' results/cohort.calls.tsv > "rows_$f.txt"
-  awk 'NR == FNR { s[$1" "$2" "$3" "$5] = 1; e[$1" "$2" "$4" "$5] = 1; next }
-    !(($1" "$2" "$3" "$5) in s) || !(($1" "$2" "$4" "$5) in e) { print; bad = 1 } END { exit bad }' \
-    "entries_$f.txt" "rows_$f.txt" || fail "$f: a member call does not match the calls file"
+  awk -F'\t' -v f="$f" '$1 == f { print $4, $5 - 1, $6, $2 ":CN=" $8 }' results/cohort.calls.tsv | sort > "rows_$f.txt"
+  awk -F'\t' '{ print $1, $2, $3, $4 }' "results/$f/calls.bed" | sort > "bed_$f.txt"
+  cmp -s "rows_$f.txt" "bed_$f.txt" || { diff "rows_$f.txt" "bed_$f.txt" >&2; fail "$f: cohort.calls.tsv and calls.bed differ"; }
+  bcftools query -f '[%CHROM %POS %END %SAMPLE:CN=%CN\n]' "results/$f/calls.vcf.gz" |
+    awk '$4 !~ /:CN=2$/ && $4 !~ /:CN=\.$/ { print $1, $2 - 1, $3, $4 }' | sort > "vcf_$f.txt"
+  cmp -s "rows_$f.txt" "vcf_$f.txt" || { diff "rows_$f.txt" "vcf_$f.txt" >&2; fail "$f: cohort.calls.tsv and calls.vcf.gz differ"; }
+  # The children's origins: the VCF's ORIGIN value of that child.
+  children=$(bcftools query -l "results/$f/calls.vcf.gz" | tail -n +3 | tr '\n' ' ')
+  bcftools query -f '%CHROM %POS %INFO/ORIGIN[ %CN]\n' "results/$f/calls.vcf.gz" |
+    awk -v kids="$children" '{ n = split(kids, id, " "); split($3, o, ",")
+      for (k = 1; k <= n; k++) { cn = $(5 + k); if (cn != 2 && cn != ".") print id[k], $1, $2, o[k] } }' | sort > "vcf_origin_$f.txt"
+  awk -F'\t' -v f="$f" '$1 == f && $3 == "child" { print $2, $4, $5, $9 }' results/cohort.calls.tsv | sort > "origin_$f.txt"
+  cmp -s "origin_$f.txt" "vcf_origin_$f.txt" || { diff "origin_$f.txt" "vcf_origin_$f.txt" >&2; fail "$f: origins differ from the VCF's"; }
 done
+bad=$(awk -F'\t' 'NR > 1 { n = split($9, w, "+"); for (i = 1; i <= n; i++)
+  if (w[i] !~ /^(parent|paternal|maternal|biparental|denovo)$/) { print $9; exit } }' results/cohort.calls.tsv)
+[[ -z $bad ]] || fail "cohort.calls.tsv has the origin '$bad'"
+awk -F'\t' 'NR > 1 && ($9 == "parent" && $3 == "child" || $9 != "parent" && $3 != "child")' results/cohort.calls.tsv | grep -q . &&
+  fail "a parent's call without the origin parent, or a child's with it"
+bad=$(bcftools query -f '%INFO/ORIGIN\n' results/cohort.vcf.gz | tr ',+' '\n\n' | grep -Ev '^(paternal|maternal|biparental|denovo|none)$' | head -1 || true)
+[[ -z $bad ]] || fail "cohort.vcf.gz has the origin '$bad'"
 awk -F'\t' 'NR > 1 && $1 == "FAMX"' results/cohort.calls.tsv | grep -q . && fail "the failed family has member calls"
 
-if [[ -x $bin/famexport ]]; then
-  for f in FAMA FAMB FAMC; do
-    [[ -s results/$f/calls.vcf.gz && -s results/$f/calls.bed ]] || fail "$f has no calls.vcf.gz or calls.bed"
-  done
-  [[ -s results/cohort.vcf.gz ]] || fail "no cohort.vcf.gz"
-  samples=$(bcftools query -l results/cohort.vcf.gz | wc -l)
-  [[ $samples -eq 12 ]] || fail "cohort.vcf.gz has $samples samples, not the good families' 12"
-  want=0
-  for f in FAMA FAMB FAMC; do want=$((want + $(bcftools view -H "results/$f/calls.vcf.gz" | wc -l))); done
-  got=$(bcftools view -H results/cohort.vcf.gz | wc -l)
-  [[ $got -eq $want ]] || fail "cohort.vcf.gz has $got records, the families' VCFs $want"
-else
-  say "famexport is not built: VCF and BED outputs not checked"
-fi
+for f in FAMA FAMB FAMC; do
+  [[ -s results/$f/calls.vcf.gz && -s results/$f/calls.bed ]] || fail "$f has no calls.vcf.gz or calls.bed"
+done
+[[ -s results/cohort.vcf.gz ]] || fail "no cohort.vcf.gz"
+samples=$(bcftools query -l results/cohort.vcf.gz | wc -l)
+[[ $samples -eq 12 ]] || fail "cohort.vcf.gz has $samples samples, not the good families' 12"
+want=0
+for f in FAMA FAMB FAMC; do want=$((want + $(bcftools view -H "results/$f/calls.vcf.gz" | wc -l))); done
+got=$(bcftools view -H results/cohort.vcf.gz | wc -l)
+[[ $got -eq $want ]] || fail "cohort.vcf.gz has $got records, the families' VCFs $want"
 
 planned() { # LOG: the families a dry run plans
   grep -o 'family=[A-Za-z0-9._-]*' "$1" | sort -u | tr '\n' ' '

@@ -1,6 +1,7 @@
 #include "CnvRecords.h"
 
 #include <climits>
+#include <utility>
 
 #include "CallsFile.h"
 #include "TruthFiles.h"
@@ -33,6 +34,7 @@ bool read_calls(const std::string& path, CallSet& out, std::string& error) {
       out.calls.push_back(call);
     }
   }
+  out.raw = std::move(file.lines);
   return true;
 }
 
@@ -54,6 +56,7 @@ bool read_truth(const std::string& path, TruthSet& out, std::string& error) {
     out.ids[line.member - 1] = line.id;
     out.events.push_back(t);
   }
+  out.raw = std::move(lines);
   return true;
 }
 

@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "CallsFile.h"
+#include "TruthFiles.h"
+
 namespace cnvscore {
 
 enum class Origin { Inherited, DeNovo };
@@ -27,11 +30,13 @@ struct CallSet {
   std::vector<MemberCnv> calls;
   int lines = 0;     // CNV lines read
   int members = 0;   // family size seen on the lines (0 when there were none)
+  std::vector<CallsLine> raw;  // the lines as read
 };
 
 struct TruthSet {
   std::vector<MemberCnv> events;
   std::vector<std::string> ids;  // by member; empty where the truth names nobody
+  std::vector<TruthCnvLine> raw;  // the lines as read
 };
 
 // Both read their file with the shared readers (CallsFile.h, TruthFiles.h).

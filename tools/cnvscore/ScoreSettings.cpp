@@ -2,23 +2,31 @@
 
 #include <cstdio>
 
+#include <algorithm>
+
 #include "CnvRecords.h"
+#include "EventScore.h"
 #include "Score.h"
 #include "OptionWords.h"
+#include "OutputFile.h"
 #include "TextFile.h"
 
 namespace cnvscore {
 
 std::string usage_text() {
   return
-      "usage: cnvscore --calls FILE --truth FILE [--min-markers N]\n"
+      "usage: cnvscore --calls FILE --truth FILE [--min-markers N] [--events-tsv FILE]\n"
       "Compares trelvo's CNV output with famsim's truth_cnv.txt and prints recall,\n"
       "precision and copy-number agreement per member, for inherited and de novo CNVs\n"
-      "and overall.\n"
+      "and overall, then the same family event by family event.\n"
       "\n"
       "  --calls FILE       CNV output file of trelvo (one CNV segment per line)\n"
       "  --truth FILE       truth_cnv.txt written by famsim\n"
-      "  --min-markers N    leave true CNVs of fewer markers out of recall (default 1)\n"
+      "  --min-markers N    leave true CNVs (and events) of fewer markers out of recall\n"
+      "                     (default 1)\n"
+      "  --events-tsv FILE  also write the event figures to FILE: a title line and one\n"
+      "                     line of counts (events found calls correct denovo\n"
+      "                     denovo_found denovo_calls denovo_correct false_denovo pieces)\n"
       "  -h, --help         this text\n"
       "\n"
       "Every member whose copy number on a CNV line is not 2 has a call there; a child's\n"
@@ -27,7 +35,19 @@ std::string usage_text() {
       "losses or both gains, and they share at least one base. Recall: true CNVs with a\n"
       "matching call; precision: calls with a matching true CNV; cn agree: found CNVs\n"
       "whose most overlapping call has the true copy number. True CNVs are grouped by\n"
-      "their origin, calls by the origin the caller gave them.\n";
+      "their origin, calls by the origin the caller gave them.\n"
+      "\n"
+      "Family events: a stretch over which the set of carrying members, their copy\n"
+      "numbers and the children's origins (paternal, maternal, biparental, denovo)\n"
+      "stay the same is one event, in the truth and in the calls (touching calls lines\n"
+      "with the same copy numbers and origins are one event). A call event matches a\n"
+      "true one when each covers at least half of the other's markers and the carriers,\n"
+      "their directions and the children's origins are exactly the same. Exact recall,\n"
+      "precision and F1 count such matches; de novo recall and precision are per child\n"
+      "(the child's de novo stretches, same direction, half of each); a false de novo\n"
+      "call is a child's de novo stretch overlapping no true de novo CNV of that child;\n"
+      "records per found event counts the call events that overlap a found event with\n"
+      "a carrier going the same way. The missed and false events are listed.\n";
 }
 
 ParseResult parse_arguments(const std::vector<std::string>& args, ScoreSettings& s,
@@ -37,7 +57,8 @@ ParseResult parse_arguments(const std::vector<std::string>& args, ScoreSettings&
     const std::string& name = w.name;
     const std::string& value = w.value;
     if (name == "-h" || name == "--help") return ParseResult::Help;
-    if (name != "--calls" && name != "--truth" && name != "--min-markers") {
+    if (name != "--calls" && name != "--truth" && name != "--min-markers" &&
+        name != "--events-tsv") {
       error = "unknown option '" + args[i] + "' (see cnvscore --help)";
       return ParseResult::Error;
     }
@@ -50,6 +71,8 @@ ParseResult parse_arguments(const std::vector<std::string>& args, ScoreSettings&
     } else if (value.empty()) {
       error = "option " + name + " needs a file name";
       return ParseResult::Error;
+    } else if (name == "--events-tsv") {
+      s.events_tsv = value;
     } else {
       (name == "--calls" ? s.calls_path : s.truth_path) = value;
     }
@@ -78,6 +101,21 @@ int run_cnvscore(const ScoreSettings& s) {
     std::printf(", %d shorter than %d markers left out of recall", result.short_skipped,
                 s.min_markers);
   std::printf(")\n\n%s", format_report(result, truth.ids).c_str());
+
+  int members = calls.members;
+  for (const TruthCnvLine& l : truth.raw) members = std::max(members, l.member);
+  const EventScore events = score_events(truth_events(truth.raw, members),
+                                         call_events(calls.raw, members), members,
+                                         s.min_markers);
+  std::printf("\n%s", format_event_report(events, truth.ids).c_str());
+  if (!s.events_tsv.empty()) {
+    OutputFile out;
+    if (!out.open(s.events_tsv) || !out.write(event_summary_tsv(events)) || !out.commit()) {
+      std::fprintf(stderr, "cnvscore: cannot write %s: %s\n", s.events_tsv.c_str(),
+                   out.problem().c_str());
+      return 1;
+    }
+  }
   return 0;
 }
 

@@ -11,6 +11,7 @@ struct ScoreSettings {
   std::string calls_path;
   std::string truth_path;
   int min_markers = 1;
+  std::string events_tsv;  // the event figures as a table for adding up runs
 };
 
 std::string usage_text();

@@ -49,6 +49,43 @@ bool place_cnvs(Family& family, std::string& error) {
   Rng rng(stream_seed(s.seed, 4));
   std::vector<std::vector<std::pair<int, int>>> taken(family.chroms.size());
 
+  // CNVs placed by the user first, at their markers. No random number is
+  // drawn for them: a run without them is as it always was, and the drawn
+  // inherited CNVs only move where they would come too near a placed one.
+  for (const PlacedCnv& p : s.placed) {
+    const int c = p.chr - 1;
+    if (c < 0 || c >= static_cast<int>(family.chroms.size()) || p.first < 1 || p.last < p.first ||
+        p.last > family.chroms[c].markers()) {
+      error = "option --common-cnv: chromosome " + std::to_string(p.chr) + " has no markers " +
+              std::to_string(p.first) + "-" + std::to_string(p.last);
+      return false;
+    }
+    SimChromosome& chrom = family.chroms[c];
+    CnvEvent ev;
+    ev.chr = c;
+    ev.first = p.first - 1;
+    ev.last = p.last - 1;
+    for (const auto& t : taken[c]) {
+      if (ev.first <= t.second + kMinGap && t.first <= ev.last + kMinGap) {
+        error = "option --common-cnv: the CNV at markers " + std::to_string(p.first) + "-" +
+                std::to_string(p.last) + " of chromosome " + std::to_string(p.chr) +
+                " comes within " + std::to_string(kMinGap) + " markers of another one";
+        return false;
+      }
+    }
+    ev.denovo = false;
+    ev.carrier = p.haplotype - 1;
+    ev.copies[0] = p.cn == 1 ? 0 : 2;
+    ev.copies[1] = 1;
+    const int id = static_cast<int>(family.events.size());
+    family.events.push_back(ev);
+    taken[c].push_back({ev.first, ev.last});
+    for (int m = ev.first; m <= ev.last; ++m) {
+      chrom.hap_copies[ev.carrier][m] = ev.copies[0];
+      chrom.hap_event[ev.carrier][m] = id;
+    }
+  }
+
   for (size_t c = 0; c < family.chroms.size(); ++c) {
     SimChromosome& chrom = family.chroms[c];
     for (int i = 0; i < s.inherited_per_chr; ++i) {

@@ -8,6 +8,30 @@ namespace famsim {
 
 namespace {
 
+// A whole number in 1..hi taking all of text.
+bool whole_in(const std::string& text, int hi, int& out) {
+  auto res = std::from_chars(text.data(), text.data() + text.size(), out);
+  return !text.empty() && res.ec == std::errc() && res.ptr == text.data() + text.size() && out >= 1 &&
+         out <= hi;
+}
+
+// CHR:FIRST-LAST:CN[:HAP]
+bool parse_placed_cnv(const std::string& value, PlacedCnv& c) {
+  std::vector<std::string> parts;
+  size_t at = 0;
+  for (size_t colon; (colon = value.find(':', at)) != std::string::npos; at = colon + 1)
+    parts.push_back(value.substr(at, colon - at));
+  parts.push_back(value.substr(at));
+  if (parts.size() != 3 && parts.size() != 4) return false;
+  const size_t dash = parts[1].find('-');
+  if (dash == std::string::npos) return false;
+  if (!whole_in(parts[0], 22, c.chr) || !whole_in(parts[1].substr(0, dash), 100000, c.first) ||
+      !whole_in(parts[1].substr(dash + 1), 100000, c.last) || c.last < c.first ||
+      !whole_in(parts[2], 3, c.cn) || (c.cn != 1 && c.cn != 3))
+    return false;
+  return parts.size() == 3 || whole_in(parts[3], 4, c.haplotype);
+}
+
 bool valid_family_id(const std::string& id) {
   if (id.empty() || id == "0") return false;
   for (char c : id)
@@ -88,6 +112,17 @@ OptionTable sim_options(SimSettings& s) {
   t.whole("--denovo", "N", &s.denovo_per_child, 0, 500, "de novo CNVs per child over the genome");
   t.whole("--min-cnv", "N", &s.min_cnv_markers, 1, 100000, "shortest CNV in markers");
   t.whole("--max-cnv", "N", &s.max_cnv_markers, 1, 100000, "longest CNV in markers");
+  t.custom("--common-cnv", "C:FIRST-LAST:CN[:HAP]", "CHR:FIRST-LAST:CN[:HAP] (CN 1 or 3, HAP 1 to 4)",
+           [&s](const std::string& v) {
+             PlacedCnv c;
+             if (!parse_placed_cnv(v, c)) return false;
+             s.placed.push_back(c);
+             return true;
+           },
+           "also place a CNV at markers FIRST..LAST (1-based) of chromosome C on founder "
+           "haplotype HAP (1-2 father, 3-4 mother; default 1), CN 1 (lost) or 3 (doubled); "
+           "repeatable. The drawn inherited CNVs keep clear of it, so families simulated with "
+           "other seeds can share one CNV (a cohort's common CNVs)");
   t.number("--noise", "F", &s.noise, 0.1, 5, "factor on every LRR and BAF spread");
   t.number("--baf-noise", "F", &s.baf_noise, 0.1, 5, "factor on the BAF spreads alone")
       .default_text("that of --noise");
@@ -96,6 +131,11 @@ OptionTable sim_options(SimSettings& s) {
   t.number("--outliers", "F", &s.outlier_rate, 0, 0.1, "share of markers with wild values");
   t.number("--offset", "X", &s.offset, 0, 1, "per-sample LRR offset drawn from [-X, X]");
   t.number("--scale", "X", &s.scale, 0, 0.5, "per-sample LRR scale drawn from [1-X, 1+X]");
+  t.whole("--noisy-member", "N", &s.noisy_member, 0, 11,
+          "give member N (file-list position, 1 father, 2 mother, 3.. children) extra LRR noise")
+      .default_text("0: none");
+  t.number("--noisy-sd", "X", &s.noisy_lrr_sd, 0, 5,
+           "spread of that extra noise, added to its LRR values");
   t.custom("--family", "ID", "an ID without blanks or '/' (and not 0)",
            [&s](const std::string& v) {
              if (!valid_family_id(v)) return false;
@@ -131,9 +171,22 @@ ParseResult parse_arguments(const std::vector<std::string>& args, SimSettings& s
                             std::string& error) {
   const ParseResult outcome = sim_options(s).parse(args, error);
   if (outcome != ParseResult::Run) return outcome;
+  for (const PlacedCnv& c : s.placed) {
+    if (c.chr > s.chromosomes || c.last > s.markers) {
+      error = "option --common-cnv: markers " + std::to_string(c.first) + "-" + std::to_string(c.last) +
+              " of chromosome " + std::to_string(c.chr) + " are not among the " +
+              std::to_string(s.chromosomes) + " chromosomes of " + std::to_string(s.markers) + " markers";
+      return ParseResult::Error;
+    }
+  }
   if (s.min_cnv_markers > s.max_cnv_markers) {
     error = "--min-cnv (" + std::to_string(s.min_cnv_markers) + ") is larger than --max-cnv (" +
             std::to_string(s.max_cnv_markers) + ")";
+    return ParseResult::Error;
+  }
+  if (s.noisy_member > s.children + 2) {
+    error = "--noisy-member (" + std::to_string(s.noisy_member) + ") names no member of a family of " +
+            std::to_string(s.children + 2);
     return ParseResult::Error;
   }
   return ParseResult::Run;

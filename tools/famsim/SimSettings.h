@@ -10,6 +10,16 @@
 
 namespace famsim {
 
+// A CNV placed at given markers on a founder haplotype (--common-cnv), so that
+// families simulated apart can carry the same CNV.
+struct PlacedCnv {
+  int chr = 1;        // chromosome number
+  int first = 1;      // 1-based marker indices within the chromosome
+  int last = 1;
+  int cn = 1;         // copy number of its carriers: 1 (haplotype lost) or 3 (doubled)
+  int haplotype = 1;  // founder haplotype 1..4 (1-2 the father's, 3-4 the mother's)
+};
+
 struct SimSettings {
   uint64_t seed = 1;
   int children = 2;            // 1 to 9
@@ -28,6 +38,10 @@ struct SimSettings {
   double outlier_rate = 0.001; // share of markers with a wild LRR/BAF pair
   double offset = 0.05;        // per-sample LRR offset drawn from [-offset, offset]
   double scale = 0.10;         // per-sample LRR scale drawn from [1-scale, 1+scale]
+  // One member (file-list position, 0 for none) with extra LRR noise: a
+  // normal value of this spread added to every one of its LRR values.
+  int noisy_member = 0;
+  double noisy_lrr_sd = 0.4;
   std::string out_dir;          // working directory; the command line requires it
   std::string family_id = "FAM1";
   bool pfb_title = false;      // write a title line at the top of the marker map
@@ -37,6 +51,7 @@ struct SimSettings {
   bool vcf_chr_prefix = false;  // contigs "chr1".. instead of "1"..
   double switch_error_mb = 0;   // mean distance of phase switch errors in the VCF (0: none)
   bool vendor_layout = false;  // write the marker map and intensity files as real exports do
+  std::vector<PlacedCnv> placed;  // --common-cnv, placed before the drawn inherited CNVs
 
   // The factor on the BAF spreads: baf_noise when given, else noise.
   double baf_factor() const { return baf_noise >= 0 ? baf_noise : noise; }

@@ -108,6 +108,13 @@ bool write_intensity_files(const Family& family, const std::string& dir, std::st
       // so that runs without them keep their random stream.
       missing[r] = s.missing_rate > 0 && rng.uniform() < s.missing_rate;
     }
+    // The noisy member's extra noise comes from a stream of its own, so
+    // every other value stays as without it.
+    if (member + 1 == s.noisy_member) {
+      Rng extra(stream_seed(s.seed, 400 + member));
+      for (size_t r = 0; r < rows.size(); ++r)
+        if (rows[r].chrom >= 0) lrr[r] += s.noisy_lrr_sd * extra.normal();
+    }
     std::iota(order.begin(), order.end(), 0);
     if (vendor) {
       Rng shuffle(stream_seed(s.seed, 300 + member));

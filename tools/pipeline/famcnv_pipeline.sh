@@ -9,6 +9,13 @@
 #   2. the per-chromosome share lists joined into one share list;
 #   3. trelvo -share SHARE -filelist FILELIST -parafile PARAFILE -outfile OUT,
 #      which runs the orvane beside it itself;
+#   3b. a second sharing pass (unless --one-pass): the family's own losses of
+#      step 3 mislead the sharing (a lost copy shows as the other allele
+#      twice), so their stretches are written to sharing_exclude.bed, famprep
+#      (with --vcf) and velmora run again on the chromosomes that have any,
+#      leaving those genotypes out, and trelvo calls again the chromosomes
+#      whose share list changed; the first pass's calls stay in OUT without
+#      .txt plus .pass1.txt;
 #   4. famexport: the calls as VCF, BED and rawcnv beside them, and with
 #      --plots famplot's pictures of every call.
 #
@@ -16,14 +23,18 @@
 # under logs/. The pipeline stops with a message and a non-zero exit status
 # when a program ends with a non-zero status or leaves no usable output; the
 # programs' messages are for the user to read, not for the pipeline to judge.
+#
+# Each step is one function (step_famprep, step_calibrate, step_velmora,
+# step_join_shares, step_trelvo, step_second_pass, step_export, step_plots); main() at the end
+# runs them in order. begin_step names the step and log that a failure is
+# reported against (in --failure-file, for the cohort workflow).
 set -euo pipefail
-
 prog=famcnv_pipeline
 script_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 usage() {
   cat <<USAGE
-usage: famcnv_pipeline.sh [options]
+usage: famcnv_pipeline.sh [options] [-- TRELVO-WORDS...]
 Runs velmora for every chromosome, joins the share lists and runs trelvo, in one
 working directory laid out as famsim writes it.
 
@@ -44,7 +55,21 @@ options:
                       share/famcnv/illumina_parameters.txt beside bin/)
   --share FILE        joined share list to write (default: share.txt)
   --outfile FILE      CNV calls to write (default: cnv_calls.txt)
-  --trelvo-args ARGS  further trelvo options, e.g. "-lam 8 -PI 0.001"
+  --trelvo-args ARGS  further trelvo options, e.g. "-lam 8 -PI 0.001" (split
+                      into words at blanks)
+  --one-pass          infer the sharing once, without the second pass around
+                      the family's own losses
+  --exclude-flank N   markers added on each side of a first-pass loss whose
+                      genotypes the second pass leaves out (default 10)
+  -- WORDS...         further trelvo options after the last pipeline option,
+                      each word passed on as given (a path holding blanks)
+  --jobs N            velmora runs on N chromosomes at a time (default 1)
+  --logs DIR          folder of the programs' logs (default: logs)
+  --allow-absent      a file-list member whose intensity file does not exist
+                      is left to trelvo (its copy numbers imputed from the
+                      haplotypes) instead of stopping the pipeline
+  --failure-file FILE when the pipeline stops with an error, FILE gets one
+                      tab-separated line: the step, its log and the message
   --famexport PATH    famexport program (default: DIR/famexport; when it is not
                       there and not named, no exports are written)
   --export-args ARGS  further famexport options, e.g. "--min-score 5000000"
@@ -71,14 +96,33 @@ family.txt into the working directory; --family must then stay family.txt):
 
 Files read per chromosome C: chrC.map, chrC.ped, chrC.match; trelvo also reads
 ./configfile/Illumina.550k.pfb (the default platform) and the intensity files
-named in the file list. Paths are taken relative to the working directory.
+named in the file list. Paths are taken relative to the working directory
+(--failure-file's to the folder the pipeline starts in).
 The exports are written beside the calls: OUT without .txt, plus .vcf.gz (and
 .vcf.gz.tbi), .bed and .rawcnv.
 USAGE
 }
 
 say() { echo "$prog: $*" >&2; }
-die() { echo "$prog: error: $*" >&2; exit 1; }
+# The step running and its log, for --failure-file; set by begin_step.
+current_step=pipeline current_log="" failure_file=""
+begin_step() { current_step=$1 current_log=${2:-}; }
+# Programs started in the background (velmora with --jobs): stopped, by
+# their process IDs, when the pipeline stops early.
+background=()
+die() {
+  echo "$prog: error: $*" >&2
+  local pid
+  for pid in ${background[@]+"${background[@]}"}; do kill "$pid" 2>/dev/null || true; done
+  for pid in ${background[@]+"${background[@]}"}; do wait "$pid" 2>/dev/null || true; done
+  if [[ -n $failure_file ]]; then
+    local log=$current_log
+    [[ -z $log || $log == /* ]] || log="$PWD/$log"
+    local message="$*"
+    printf '%s\t%s\t%s\n' "$current_step" "$log" "${message//[$'\t\n']/ }" > "$failure_file" || true
+  fi
+  exit 1
+}
 # die_after_log LOG MESSAGE: shows the end of a program's log, then stops.
 die_after_log() {
   if [[ -s "$1" ]]; then
@@ -106,6 +150,11 @@ parafile=""
 share=share.txt
 outfile=cnv_calls.txt
 trelvo_args=""
+trelvo_extra=()
+jobs=1 logs_dir=logs allow_absent=0
+two_pass=1 exclude_flank=10
+# The second pass's log names and further words for famprep and velmora.
+pass_suffix="" famprep_options=() velmora_options=()
 famexport="" famexport_named=0 export_args="" do_export=1
 famplot="" do_plots=0 plots_dir=plots
 vcf="" fam="" fam_id="" ibd="" match="" famprep=""
@@ -128,6 +177,12 @@ while [[ $# -gt 0 ]]; do
     --share) need_value "$@"; share=$2; shift 2 ;;
     --outfile) need_value "$@"; outfile=$2; shift 2 ;;
     --trelvo-args) need_value "$@"; trelvo_args=$2; shift 2 ;;
+    --jobs) need_value "$@"; jobs=$2; shift 2 ;;
+    --one-pass) two_pass=0; shift ;;
+    --exclude-flank) need_value "$@"; exclude_flank=$2; shift 2 ;;
+    --logs) need_value "$@"; logs_dir=$2; shift 2 ;;
+    --allow-absent) allow_absent=1; shift ;;
+    --failure-file) need_value "$@"; failure_file=$2; shift 2 ;;
     --famexport) need_value "$@"; famexport=$2; famexport_named=1; shift 2 ;;
     --export-args) need_value "$@"; export_args=$2; shift 2 ;;
     --no-export) do_export=0; shift ;;
@@ -145,9 +200,20 @@ while [[ $# -gt 0 ]]; do
     --calibrate-args) need_value "$@"; calibrate_args=$2; shift 2 ;;
     --famcalib) need_value "$@"; famcalib=$2; shift 2 ;;
     -h|--help) usage; exit 0 ;;
+    --) shift; trelvo_extra=("$@"); break ;;
     *) die "unknown option '$1' (see --help)" ;;
   esac
 done
+[[ $jobs =~ ^[1-9][0-9]*$ ]] || die "--jobs needs a whole number of at least 1, got '$jobs'"
+[[ -n $logs_dir ]] || die "--logs needs a folder"
+[[ $exclude_flank =~ ^[0-9]+$ && ${#exclude_flank} -le 6 ]] || die "--exclude-flank needs a whole number of markers, got '$exclude_flank'"
+[[ -z $failure_file || $failure_file == /* ]] || failure_file="$PWD/$failure_file"
+[[ -z $failure_file ]] || rm -f "$failure_file"
+# trelvo's further options as words: --trelvo-args split at blanks (never
+# expanded as file patterns), then the words after --.
+read -r -a trelvo_words <<< "$trelvo_args"
+trelvo_words+=(${trelvo_extra[@]+"${trelvo_extra[@]}"})
+trelvo_args=${trelvo_words[*]+"${trelvo_words[*]}"}
 
 # Programs as absolute paths: the pipeline changes into the working directory.
 absolute() {
@@ -155,144 +221,170 @@ absolute() {
   [[ $p == /* ]] || p="$PWD/$p"
   echo "$p"
 }
-[[ -n $velmora ]] || velmora="$bin_dir/velmora"
-[[ -n $trelvo ]] || trelvo="$bin_dir/trelvo"
-velmora=$(absolute "$velmora")
-trelvo=$(absolute "$trelvo")
-for p in "$velmora" "$trelvo"; do
-  [[ -f $p && -x $p ]] || die "program $p not found or not executable (use --bin DIR or --velmora/--orvane/--trelvo)"
-done
-# trelvo starts the orvane of its own folder (a link to trelvo counts from
-# the folder of the program it points to).
-trelvo_orvane="$(dirname "$(readlink -f "$trelvo")")/orvane"
-[[ -n $orvane ]] || orvane=$trelvo_orvane
-orvane=$(absolute "$orvane")
-[[ -f $orvane && -x $orvane ]] || die "program $orvane not found or not executable (use --bin DIR or --velmora/--orvane/--trelvo)"
-[[ $orvane -ef $trelvo_orvane ]] || die "trelvo runs $trelvo_orvane, not $orvane; put orvane beside trelvo or leave out --orvane"
-# Exports and pictures: famexport is used when it is beside the programs or
-# named, and must be there for --plots unless --no-export; --plots needs famplot.
-[[ -n $famexport ]] || famexport="$bin_dir/famexport"
-[[ -n $famplot ]] || famplot="$bin_dir/famplot"
-famexport=$(absolute "$famexport")
-famplot=$(absolute "$famplot")
-if [[ $do_export -eq 1 && ! -x $famexport ]]; then
-  if [[ $famexport_named -eq 1 || $do_plots -eq 1 ]]; then
-    die "program $famexport not found or not executable (use --famexport PATH or --no-export)"
-  fi
-  say "note: no famexport in $bin_dir; the calls are not exported to VCF, BED and rawcnv"
-  do_export=0
-fi
-if [[ $do_plots -eq 1 ]]; then
-  [[ -f $famplot && -x $famplot ]] || die "famplot $famplot not found or not executable (use --famplot PATH)"
-fi
-if [[ $calibrate -eq 1 ]]; then
-  [[ -n $famcalib ]] || famcalib="$bin_dir/famcalib"
-  famcalib=$(absolute "$famcalib")
-  [[ -f $famcalib && -x $famcalib ]] || die "program $famcalib not found or not executable (use --famcalib PATH)"
-fi
 
-[[ -d $workdir ]] || die "working directory $workdir does not exist"
-cd "$workdir"
-say "working directory $PWD"
+# The programs: velmora, trelvo and the orvane beside it; famexport and
+# famplot when exports or pictures are wanted; famcalib for --calibrate.
+find_programs() {
+  [[ -n $velmora ]] || velmora="$bin_dir/velmora"
+  [[ -n $trelvo ]] || trelvo="$bin_dir/trelvo"
+  velmora=$(absolute "$velmora")
+  trelvo=$(absolute "$trelvo")
+  local p
+  for p in "$velmora" "$trelvo"; do
+    [[ -f $p && -x $p ]] || die "program $p not found or not executable (use --bin DIR or --velmora/--orvane/--trelvo)"
+  done
+  # trelvo starts the orvane of its own folder (a link to trelvo counts from
+  # the folder of the program it points to).
+  local trelvo_orvane
+  trelvo_orvane="$(dirname "$(readlink -f "$trelvo")")/orvane"
+  [[ -n $orvane ]] || orvane=$trelvo_orvane
+  orvane=$(absolute "$orvane")
+  [[ -f $orvane && -x $orvane ]] || die "program $orvane not found or not executable (use --bin DIR or --velmora/--orvane/--trelvo)"
+  [[ $orvane -ef $trelvo_orvane ]] || die "trelvo runs $trelvo_orvane, not $orvane; put orvane beside trelvo or leave out --orvane"
+  # Exports and pictures: famexport is used when it is beside the programs or
+  # named, and must be there for --plots unless --no-export; --plots needs famplot.
+  [[ -n $famexport ]] || famexport="$bin_dir/famexport"
+  [[ -n $famplot ]] || famplot="$bin_dir/famplot"
+  famexport=$(absolute "$famexport")
+  famplot=$(absolute "$famplot")
+  if [[ $do_export -eq 1 && ! -x $famexport ]]; then
+    if [[ $famexport_named -eq 1 || $do_plots -eq 1 ]]; then
+      die "program $famexport not found or not executable (use --famexport PATH or --no-export)"
+    fi
+    say "note: no famexport in $bin_dir; the calls are not exported to VCF, BED and rawcnv"
+    do_export=0
+  fi
+  if [[ $do_plots -eq 1 ]]; then
+    [[ -f $famplot && -x $famplot ]] || die "famplot $famplot not found or not executable (use --famplot PATH)"
+  fi
+  if [[ $calibrate -eq 1 ]]; then
+    [[ -n $famcalib ]] || famcalib="$bin_dir/famcalib"
+    famcalib=$(absolute "$famcalib")
+    [[ -f $famcalib && -x $famcalib ]] || die "program $famcalib not found or not executable (use --famcalib PATH)"
+  fi
+}
 
 # Step 0 (with --vcf): famprep writes velmora's per-chromosome inputs and
 # family.txt into the working directory; it prints the chromosomes written.
-if [[ -n $vcf ]]; then
+step_famprep() {
+  if [[ -z $vcf ]]; then
+    if [[ -n $fam || -n $fam_id || -n $ibd || -n $match ]]; then
+      die "--fam, --fam-id, --ibd and --match go with --vcf"
+    fi
+    return 0
+  fi
   [[ -n $fam ]] || die "--vcf needs --fam (the family's .fam file)"
   [[ -z $ibd || -z $match ]] || die "--ibd and --match exclude each other"
   [[ $family == family.txt ]] || die "with --vcf the family file is famprep's family.txt; drop --family"
   [[ -n $famprep ]] || famprep="$bin_dir/famprep"
   [[ $famprep == /* ]] || famprep="$OLDPWD/$famprep"
   [[ -f $famprep && -x $famprep ]] || die "program $famprep not found or not executable (use --bin DIR or --famprep)"
-  famprep_args=(--vcf "$vcf" --fam "$fam" --out .)
+  run_famprep "$chromosomes"
+  # Only what this run wrote: older chrC files in the folder are not used.
+  chromosomes=$written
+  say "famprep: done, chromosomes $chromosomes"
+}
+# run_famprep CHROMOSOMES: famprep into the working directory, with the
+# pass's further options and log name; sets written to the chromosomes written.
+run_famprep() {
+  local famprep_args=(--vcf "$vcf" --fam "$fam" --out .)
   [[ -z $fam_id ]] || famprep_args+=(--family "$fam_id")
   [[ -z $ibd ]] || famprep_args+=(--ibd "$ibd")
   [[ -z $match ]] || famprep_args+=(--match "$match")
-  [[ -z $chromosomes ]] || famprep_args+=(--chromosomes "${chromosomes// /,}")
-  mkdir -p logs
-  log="logs/famprep.log"
-  say "famprep: $vcf -> $PWD (log $log)"
-  status=0
+  [[ -z $1 ]] || famprep_args+=(--chromosomes "${1// /,}")
+  famprep_args+=(${famprep_options[@]+"${famprep_options[@]}"})
+  mkdir -p "$logs_dir"
+  local log="$logs_dir/famprep$pass_suffix.log" status=0
+  begin_step famprep "$log"
+  say "famprep${pass_suffix:+ (${pass_suffix#_})}: $vcf -> $PWD (log $log)"
   written=$("$famprep" "${famprep_args[@]}" 2>"$log") || status=$?
   if [[ $status -ne 0 ]]; then
     die_after_log "$log" "famprep failed with exit status $status"
   fi
   [[ -n ${written// /} ]] || die_after_log "$log" "famprep reported no chromosome written"
-  # Only what this run wrote: older chrC files in the folder are not used.
-  chromosomes=$written
-  say "famprep: done, chromosomes $chromosomes"
-elif [[ -n $fam || -n $fam_id || -n $ibd || -n $match ]]; then
-  die "--fam, --fam-id, --ibd and --match go with --vcf"
-fi
+}
 
-if [[ -z $parafile ]]; then
-  parafile=parameters.txt
-  if [[ ! -e $parafile ]]; then
-    parafile="$(dirname "$(readlink -f "$trelvo")")/../share/famcnv/illumina_parameters.txt"
-    [[ -s $parafile ]] || die "no parameter file: give --parafile FILE (neither parameters.txt in $PWD nor the shipped $parafile exists)"
-    parafile=$(readlink -f "$parafile")
-    say "parameters: the shipped Illumina parameters $parafile"
+# The parameter file, the file list and the per-chromosome inputs, checked
+# before any program runs.
+check_inputs() {
+  begin_step inputs
+  if [[ -z $parafile ]]; then
+    parafile=parameters.txt
+    if [[ ! -e $parafile ]]; then
+      parafile="$(dirname "$(readlink -f "$trelvo")")/../share/famcnv/illumina_parameters.txt"
+      [[ -s $parafile ]] || die "no parameter file: give --parafile FILE (neither parameters.txt in $PWD nor the shipped $parafile exists)"
+      parafile=$(readlink -f "$parafile")
+      say "parameters: the shipped Illumina parameters $parafile"
+    fi
   fi
-fi
-for f in "$filelist" "$family" "$parafile"; do
-  [[ -s $f ]] || die "input $f is missing or empty in $PWD"
-done
-if [[ $trelvo_args != *-platform* && $trelvo_args != *-pfb* && ! -s configfile/Illumina.550k.pfb ]]; then
-  die "marker map configfile/Illumina.550k.pfb is missing in $PWD (trelvo's default platform)"
-fi
-
-# The file list must name readable intensity files; velmora and trelvo would
-# otherwise go on with a member missing. Its lines are read as velmora and
-# trelvo read them: two words, the intensity file and the sample ID (a CR,
-# VT or FF counts as a blank); blank lines are no records, and the last line
-# counts also without a line break after it.
-members=0
-line_no=0
-while IFS= read -r line || [[ -n $line ]]; do
-  line_no=$((line_no + 1))
-  read -r -a words <<< "${line//[$'\r\v\f']/ }"
-  [[ ${#words[@]} -eq 0 ]] && continue
-  if [[ ${#words[@]} -ne 2 ]]; then
-    [[ ${#words[@]} -eq 1 ]] && count="one word" || count="more than two words"
-    die "file list $filelist, line $line_no: $count; each line holds exactly two: the path of the member's intensity file and its sample ID"
-  fi
-  path=${words[0]} id=${words[1]}
-  [[ -r $path ]] || die "$filelist: intensity file $path of $id cannot be read"
-  members=$((members + 1))
-done < "$filelist"
-[[ $members -ge 3 ]] || die "$filelist names $members members; a family needs father, mother and at least one child"
-say "$members family members in $filelist"
-
-if [[ -z $chromosomes ]]; then
-  found=()
-  for f in chr*.map; do
-    [[ $f =~ ^chr([0-9]+)\.map$ ]] && found+=("${BASH_REMATCH[1]}")
+  local f
+  for f in "$filelist" "$family" "$parafile"; do
+    [[ -s $f ]] || die "input $f is missing or empty in $PWD"
   done
-  if [[ ${#found[@]} -gt 0 ]]; then
-    chromosomes=$(printf '%s\n' "${found[@]}" | sort -n | tr '\n' ' ')
+  if [[ $trelvo_args != *-platform* && $trelvo_args != *-pfb* && ! -s configfile/Illumina.550k.pfb ]]; then
+    die "marker map configfile/Illumina.550k.pfb is missing in $PWD (trelvo's default platform)"
   fi
-  [[ -n ${chromosomes// /} ]] || die "no chrC.map files in $PWD (use --chromosomes)"
-fi
-for c in $chromosomes; do
-  [[ $c =~ ^[0-9]+$ && $c -ge 1 && $c -le 22 ]] || die "chromosome '$c' is not one of 1..22"
-  for ext in map ped match; do
-    [[ -s chr$c.$ext ]] || die "input chr$c.$ext is missing or empty in $PWD"
-  done
-done
 
-mkdir -p logs
-expected_fields=$((3 + 2 * members))
+  # The file list must name readable intensity files; velmora and trelvo would
+  # otherwise go on with a member missing (with --allow-absent a file that
+  # does not exist is left to trelvo). Its lines are read as velmora and
+  # trelvo read them: two words, the intensity file and the sample ID (a CR,
+  # VT or FF counts as a blank); blank lines are no records, and the last line
+  # counts also without a line break after it.
+  members=0
+  local line_no=0 line words count path id
+  while IFS= read -r line || [[ -n $line ]]; do
+    line_no=$((line_no + 1))
+    read -r -a words <<< "${line//[$'\r\v\f']/ }"
+    [[ ${#words[@]} -eq 0 ]] && continue
+    if [[ ${#words[@]} -ne 2 ]]; then
+      [[ ${#words[@]} -eq 1 ]] && count="one word" || count="more than two words"
+      die "file list $filelist, line $line_no: $count; each line holds exactly two: the path of the member's intensity file and its sample ID"
+    fi
+    path=${words[0]} id=${words[1]}
+    if [[ $allow_absent -eq 1 && ! -e $path && ! -L $path ]]; then
+      say "note: $filelist: no intensity file $path for $id; trelvo imputes its copy numbers"
+    else
+      [[ -r $path ]] || die "$filelist: intensity file $path of $id cannot be read"
+    fi
+    members=$((members + 1))
+  done < "$filelist"
+  [[ $members -ge 3 ]] || die "$filelist names $members members; a family needs father, mother and at least one child"
+  say "$members family members in $filelist"
+
+  if [[ -z $chromosomes ]]; then
+    local found=()
+    for f in chr*.map; do
+      [[ $f =~ ^chr([0-9]+)\.map$ ]] && found+=("${BASH_REMATCH[1]}")
+    done
+    if [[ ${#found[@]} -gt 0 ]]; then
+      chromosomes=$(printf '%s\n' "${found[@]}" | sort -n | tr '\n' ' ')
+    fi
+    [[ -n ${chromosomes// /} ]] || die "no chrC.map files in $PWD (use --chromosomes)"
+  fi
+  local c ext
+  for c in $chromosomes; do
+    [[ $c =~ ^[0-9]+$ && $c -ge 1 && $c -le 22 ]] || die "chromosome '$c' is not one of 1..22"
+    for ext in map ped match; do
+      [[ -s chr$c.$ext ]] || die "input chr$c.$ext is missing or empty in $PWD"
+    done
+  done
+
+  mkdir -p "$logs_dir"
+  expected_fields=$((3 + 2 * members))
+}
 
 # --- Calibration (--calibrate): famcalib chooses the change penalty ---------
 # famcalib measures this family, simulates families like it in calibration/
 # and prints, as its last line, "recommended -lam X"; trelvo then runs with
 # that penalty. Its tables go to logs/famcalib.txt, its progress to
 # logs/famcalib.log.
-if [[ $calibrate -eq 1 ]]; then
-  read -r -a trelvo_words <<< "$trelvo_args"
-  calibration_map=configfile/Illumina.550k.pfb
+step_calibrate() {
+  [[ $calibrate -eq 1 ]] || return 0
+  begin_step famcalib "$logs_dir/famcalib.log"
+  local calibration_map=configfile/Illumina.550k.pfb
   # trelvo's model options go to the simulated families' trelvo runs too.
-  model_options=""
+  local model_options="" i
   for ((i = 0; i < ${#trelvo_words[@]}; i++)); do
     case "${trelvo_words[i]}" in
       -lam*) die "--calibrate chooses -lam itself; leave -lam out of --trelvo-args" ;;
@@ -307,35 +399,46 @@ if [[ $calibrate -eq 1 ]]; then
     esac
   done
   [[ -s $calibration_map ]] || die "marker map $calibration_map for the calibration is missing in $PWD"
+  local famcalib_words
   read -r -a famcalib_words <<< "$calibrate_args"
   [[ -z $model_options ]] || famcalib_words=(--trelvo-args "${model_options# }" ${famcalib_words[@]+"${famcalib_words[@]}"})
-  say "famcalib: calibrating the change penalty in calibration/ (log logs/famcalib.log)"
-  status=0
+  say "famcalib: calibrating the change penalty in calibration/ (log $logs_dir/famcalib.log)"
+  local status=0
   "$famcalib" --workdir calibration --filelist "$filelist" --pfb "$calibration_map" \
     --parafile "$parafile" ${famcalib_words[@]+"${famcalib_words[@]}"} \
-    >logs/famcalib.txt 2>logs/famcalib.log || status=$?
+    >"$logs_dir/famcalib.txt" 2>"$logs_dir/famcalib.log" || status=$?
   if [[ $status -ne 0 ]]; then
-    die_after_log logs/famcalib.log "famcalib failed with exit status $status"
+    die_after_log "$logs_dir/famcalib.log" "famcalib failed with exit status $status"
   fi
-  recommended=$(tail -n 1 logs/famcalib.txt)
+  local recommended
+  recommended=$(tail -n 1 "$logs_dir/famcalib.txt")
   if [[ ! $recommended =~ ^recommended\ -lam\ ([0-9]+(\.[0-9]+)?)$ ]]; then
-    die_after_log logs/famcalib.log "famcalib gave no recommendation (last line of logs/famcalib.txt: '$recommended')"
+    die_after_log "$logs_dir/famcalib.log" "famcalib gave no recommendation (last line of $logs_dir/famcalib.txt: '$recommended')"
   fi
-  lam=${BASH_REMATCH[1]}
+  local lam=${BASH_REMATCH[1]}
+  trelvo_words+=(-lam "$lam")
   trelvo_args="$trelvo_args -lam $lam"
-  say "famcalib: recommended -lam $lam (tables in logs/famcalib.txt, plot calibration/calibration.png)"
-fi
+  say "famcalib: recommended -lam $lam (tables in $logs_dir/famcalib.txt, plot calibration/calibration.png)"
+}
 # --- end of calibration ------------------------------------------------------
 
-# Step 1: velmora per chromosome.
-share_parts=()
-for c in $chromosomes; do
-  part="share_chr$c.txt"
-  log="logs/velmora_chr$c.log"
+# Step 1: velmora per chromosome, --jobs of them at a time. Each chromosome
+# is checked in order when its run has ended, so messages and the failure
+# reported are those of a run one at a time.
+velmora_start() { # C
+  local c=$1 part="share_chr$1.txt" log="$logs_dir/velmora_chr$1$pass_suffix.log"
   rm -f "$part"
-  say "velmora: chromosome $c -> $part (log $log)"
-  run_logged "$log" "velmora failed on chromosome $c" \
-    "$velmora" "chr$c.map" "chr$c.ped" "chr$c.match" "$family" "$filelist" "$part"
+  say "velmora${pass_suffix:+ (${pass_suffix#_})}: chromosome $c -> $part (log $log)"
+  "$velmora" ${velmora_options[@]+"${velmora_options[@]}"} "chr$c.map" "chr$c.ped" "chr$c.match" "$family" "$filelist" "$part" >"$log" 2>&1 &
+  background+=("$!")
+}
+velmora_finish() { # C: waits for the oldest run, which is chromosome C's
+  local c=$1 part="share_chr$1.txt" log="$logs_dir/velmora_chr$1$pass_suffix.log" status=0 bad
+  local pid=${background[0]}
+  begin_step "velmora_chr$c" "$log"
+  wait "$pid" || status=$?
+  background=(${background[@]:1})
+  [[ $status -eq 0 ]] || die_after_log "$log" "velmora failed on chromosome $c with exit status $status"
   if [[ ! -s $part ]]; then
     die_after_log "$log" "velmora wrote no share list for chromosome $c ($part is missing or empty)"
   fi
@@ -347,43 +450,139 @@ for c in $chromosomes; do
   fi
   say "velmora: chromosome $c done, $(wc -l < "$part") share segments"
   share_parts+=("$part")
-done
+}
+step_velmora() { # [CHROMOSOMES], all of them by default
+  share_parts=()
+  local c waiting=()
+  for c in ${1-$chromosomes}; do
+    velmora_start "$c"
+    waiting+=("$c")
+    if [[ ${#waiting[@]} -ge $jobs ]]; then
+      velmora_finish "${waiting[0]}"
+      waiting=(${waiting[@]:1})
+    fi
+  done
+  for c in ${waiting[@]+"${waiting[@]}"}; do velmora_finish "$c"; done
+}
 
 # Step 2: one share list for the whole genome.
-cat "${share_parts[@]}" > "$share"
-[[ -s $share ]] || die "joined share list $share is empty"
-share_rows=$(wc -l < "$share")
-say "joined ${#share_parts[@]} share lists into $share ($share_rows segments)"
+step_join_shares() {
+  begin_step share
+  cat "${share_parts[@]}" > "$share"
+  [[ -s $share ]] || die "joined share list $share is empty"
+  share_rows=$(wc -l < "$share")
+  say "joined ${#share_parts[@]} share lists into $share ($share_rows segments)"
+}
 
 # Step 3: trelvo, which starts the orvane beside it to index the share list.
-rm -f "$share.SHTemp" "$outfile"
-log="logs/trelvo.log"
-# shellcheck disable=SC2086 # the extra options are meant to split into words
-set -- -share "$share" -filelist "$filelist" -parafile "$parafile" -outfile "$outfile" $trelvo_args
-say "trelvo $* (log $log)"
-run_logged "$log" "trelvo failed" "$trelvo" "$@"
-if [[ ! -s $share.SHTemp ]]; then
-  die_after_log "$log" "orvane left no share index file $share.SHTemp"
-fi
-index_rows=$(wc -l < "$share.SHTemp")
-[[ $index_rows -eq $share_rows ]] || die "share index file $share.SHTemp has $index_rows rows for $share_rows share segments"
-if grep -q "intensity data missing" "$log"; then
-  say "warning: trelvo found a member's intensity file missing (see $log)"
-fi
-if grep -q "Data quality is bad" "$log"; then
-  say "warning: trelvo set aside a sample of bad quality (see $log)"
-fi
-if [[ ! -e $outfile ]]; then
-  die_after_log "$log" "trelvo wrote no CNV output file $outfile"
-fi
-calls=$(wc -l < "$outfile")
-say "done: $calls CNV segments in $PWD/$outfile"
+step_trelvo() {
+  rm -f "$share.SHTemp" "$outfile"
+  local log="$logs_dir/trelvo$pass_suffix.log"
+  begin_step trelvo "$log"
+  local args=(-share "$share" -filelist "$filelist" -parafile "$parafile" -outfile "$outfile"
+              ${trelvo_words[@]+"${trelvo_words[@]}"})
+  say "trelvo${pass_suffix:+ (${pass_suffix#_})} ${args[*]} (log $log)"
+  run_logged "$log" "trelvo failed" "$trelvo" "${args[@]}"
+  if [[ ! -s $share.SHTemp ]]; then
+    die_after_log "$log" "orvane left no share index file $share.SHTemp"
+  fi
+  local index_rows
+  index_rows=$(wc -l < "$share.SHTemp")
+  [[ $index_rows -eq $share_rows ]] || die "share index file $share.SHTemp has $index_rows rows for $share_rows share segments"
+  if grep -q "intensity data missing" "$log"; then
+    say "warning: trelvo found a member's intensity file missing (see $log)"
+  fi
+  if grep -q "Data quality is bad" "$log"; then
+    say "warning: trelvo set aside a sample of bad quality (see $log)"
+  fi
+  if [[ ! -e $outfile ]]; then
+    die_after_log "$log" "trelvo wrote no CNV output file $outfile"
+  fi
+  say "trelvo${pass_suffix:+ (${pass_suffix#_})}: $(wc -l < "$outfile") CNV segments in $outfile"
+}
 
-# ---- Step 4: exports beside the calls, and the pictures (famexport, famplot).
-if [[ $do_export -eq 1 || $do_plots -eq 1 ]]; then
-  # The marker map trelvo used: named with -pfb, or one of three platforms.
-  map=./configfile/Illumina.550k.pfb map_named=0
-  read -r -a trelvo_words <<< "$trelvo_args"
+# Step 3b: the second sharing pass around the family's own losses. The
+# first pass's calls in which some member loses a copy (copy number 1 or 0)
+# become stretches whose genotypes famprep's finder and velmora leave out: a
+# lost copy shows as the other allele twice, none as a missing genotype, and
+# both mislead the genotype tests. Gains stay in: an array calls a
+# duplicated genotype as the two haplotypes show it, and leaving them out
+# only lost information (measured). Only the chromosomes with such a stretch
+# are inferred again, and only those whose share list changed are called
+# again: trelvo calls each chromosome on its own (the samples' normalisation
+# and quality are genome-wide and do not depend on the share list).
+step_second_pass() {
+  local pass1_calls="${outfile%.txt}.pass1.txt" exclude_bed=sharing_exclude.bed
+  rm -f "$pass1_calls" "$exclude_bed"
+  [[ $two_pass -eq 1 ]] || return 0
+  begin_step second_pass
+  cp "$outfile" "$pass1_calls"
+  # Tab-separated calls lines of 17 + 2n fields: the copy numbers of the 2 + n
+  # members stand before the score.
+  awk -F'\t' -v OFS='\t' '$1 !~ /^#/ && NF >= 19 {
+      n = (NF - 17) / 2; loss = 0
+      for (k = 15 + n; k <= 16 + 2 * n; k++) if ($k + 0 < 2) loss = 1
+      if (loss) print $1, $5 - 1, $6
+    }' "$outfile" > "$exclude_bed"
+  local c redo="" changed=""
+  for c in $chromosomes; do
+    awk -v c="$c" '$1 == c { found = 1; exit } END { exit !found }' "$exclude_bed" && redo+="$c "
+  done
+  redo=${redo% }
+  if [[ -z $redo ]]; then
+    say "second pass: no loss in the first pass, the sharing stays"
+    return 0
+  fi
+  say "second pass: $(wc -l < "$exclude_bed") first-pass losses left out of the sharing on chromosomes $redo"
+  pass_suffix=_pass2
+  if [[ -n $vcf ]]; then
+    famprep_options=(--exclude "$exclude_bed" --exclude-flank "$exclude_flank")
+    run_famprep "$redo"
+  fi
+  for c in $redo; do mv "share_chr$c.txt" "share_chr$c.pass1.tmp"; done
+  velmora_options=(-exclude "$exclude_bed" -flank "$exclude_flank")
+  step_velmora "$redo"
+  for c in $redo; do
+    cmp -s "share_chr$c.txt" "share_chr$c.pass1.tmp" || changed+="$c "
+    rm -f "share_chr$c.pass1.tmp"
+  done
+  changed=${changed% }
+  share_parts=()
+  for c in $chromosomes; do share_parts+=("share_chr$c.txt"); done
+  step_join_shares
+  if [[ -z $changed ]]; then
+    say "second pass: the sharing stays the same; so do the calls"
+    return 0
+  fi
+  say "second pass: the sharing changed on chromosomes $changed; calling them again"
+  local full_share=$share full_outfile=$outfile full_rows=$share_rows
+  share=share_pass2.txt outfile=cnv_calls_pass2.tmp
+  for c in $changed; do cat "share_chr$c.txt"; done > "$share"
+  share_rows=$(wc -l < "$share")
+  step_trelvo
+  for c in $chromosomes; do
+    if [[ " $changed " == *" $c "* ]]; then
+      awk -F'\t' -v c="$c" '$1 == c' "$outfile"
+    else
+      awk -F'\t' -v c="$c" '$1 == c' "$pass1_calls"
+    fi
+  done > "$full_outfile.tmp"
+  rm -f "$outfile" "$outfile.members.tsv" "$share" "$share.SHTemp"
+  share=$full_share outfile=$full_outfile share_rows=$full_rows
+  mv "$full_outfile.tmp" "$outfile"
+  # The share index file of the final share list, as trelvo makes it.
+  map_of_trelvo
+  local orvane_args=(-map "$map" -sha "$share" -out "$share.SHTemp")
+  [[ ${#allnames[@]} -eq 0 ]] || orvane_args+=(-allnames)
+  run_logged "$logs_dir/orvane_pass2.log" "orvane failed" "$orvane" "${orvane_args[@]}"
+  pass_suffix=""
+}
+
+# The marker map trelvo used: named with -pfb, or one of three platforms;
+# and famexport's and famplot's --allnames when trelvo has -allnames.
+map_of_trelvo() {
+  map=./configfile/Illumina.550k.pfb
+  local map_named=0 i w
   for ((i = 0; i + 1 < ${#trelvo_words[@]}; i++)); do
     if [[ ${trelvo_words[i]} == -pfb ]]; then
       map=${trelvo_words[i + 1]} map_named=1
@@ -394,27 +593,55 @@ if [[ $do_export -eq 1 || $do_plots -eq 1 ]]; then
       esac
     fi
   done
-  stem=${outfile%.txt}
-  if [[ $do_export -eq 1 ]]; then
-    log="logs/famexport.log"
-    read -r -a more <<< "$export_args"
-    set -- --calls "$outfile" --filelist "$filelist" --pfb "$map" --vcf "$stem.vcf.gz" \
-      --bed "$stem.bed" --rawcnv "$stem.rawcnv" "${more[@]}"
-    for w in "${trelvo_words[@]}"; do [[ $w == -allnames ]] && set -- "$@" --allnames; done
-    say "famexport $* (log $log)"
-    run_logged "$log" "famexport failed" "$famexport" "$@"
-    say "exports: $PWD/$stem.vcf.gz, $stem.bed, $stem.rawcnv"
-  fi
-  if [[ $do_plots -eq 1 ]]; then
-    log="logs/famplot.log"
-    set -- --workdir . --calls "$outfile" --filelist "$filelist" --pfb "$map" --share "$share" \
-      --family "$family" --out "$plots_dir"
-    for w in "${trelvo_words[@]}"; do [[ $w == -allnames ]] && set -- "$@" --allnames; done
-    say "famplot $* (log $log)"
-    run_logged "$log" "famplot failed" "$famplot" "$@"
-    say "pictures: $PWD/$plots_dir"
-  fi
-fi
+  allnames=()
+  for w in ${trelvo_words[@]+"${trelvo_words[@]}"}; do [[ $w == -allnames ]] && allnames+=(--allnames); done
+  return 0
+}
+
+# ---- Step 4: exports beside the calls, and the pictures (famexport, famplot).
+step_export() {
+  [[ $do_export -eq 1 ]] || return 0
+  map_of_trelvo
+  local stem=${outfile%.txt} log="$logs_dir/famexport.log" more
+  begin_step famexport "$log"
+  read -r -a more <<< "$export_args"
+  local args=(--calls "$outfile" --filelist "$filelist" --pfb "$map" --vcf "$stem.vcf.gz"
+              --bed "$stem.bed" --rawcnv "$stem.rawcnv" ${more[@]+"${more[@]}"}
+              ${allnames[@]+"${allnames[@]}"})
+  say "famexport ${args[*]} (log $log)"
+  run_logged "$log" "famexport failed" "$famexport" "${args[@]}"
+  say "exports: $PWD/$stem.vcf.gz, $stem.bed, $stem.rawcnv"
+}
+step_plots() {
+  [[ $do_plots -eq 1 ]] || return 0
+  map_of_trelvo
+  local log="$logs_dir/famplot.log"
+  begin_step famplot "$log"
+  local args=(--workdir . --calls "$outfile" --filelist "$filelist" --pfb "$map" --share "$share"
+              --family "$family" --out "$plots_dir" ${allnames[@]+"${allnames[@]}"})
+  say "famplot ${args[*]} (log $log)"
+  run_logged "$log" "famplot failed" "$famplot" "${args[@]}"
+  say "pictures: $PWD/$plots_dir"
+}
 # ---- end of step 4.
 
-echo "$PWD/$outfile"
+main() {
+  find_programs
+  [[ -d $workdir ]] || die "working directory $workdir does not exist"
+  cd "$workdir"
+  say "working directory $PWD"
+  step_famprep
+  check_inputs
+  step_calibrate
+  step_velmora
+  step_join_shares
+  step_trelvo
+  step_second_pass
+  say "done: $(wc -l < "$outfile") CNV segments in $PWD/$outfile"
+  step_export
+  step_plots
+  begin_step done
+  echo "$PWD/$outfile"
+}
+
+main

@@ -9,14 +9,18 @@ import sys
 sys.path.insert(0, os.path.join(workflow.basedir, "scripts"))
 import sheets  # noqa: E402
 import cohort_summary  # noqa: E402
+import run_family  # noqa: E402
 
 CONFIG_KEYS = ("samples", "families", "fam", "pfb", "parameters", "chromosomes",
-               "trelvo_options", "threads", "bin", "outdir", "mem_mb")
+               "trelvo_options", "threads", "bin", "outdir", "mem_mb", "plots")
+# Which calls of a family get a picture.
+PLOT_CHOICES = ("denovo", "all", "none")
 # Set by the workflow for every family; a trelvo option word matches by its
 # first characters, so '-sharefile' counts as '-share'.
 WORKFLOW_TRELVO_OPTIONS = ("-share", "-filelist", "-parafile", "-outfile", "-pfb", "-threads", "-sta", "-end")
 # Names of the cohort's own files and folders in OUTDIR, never a family's.
-RESERVED_NAMES = ("summary.tsv", "cohort.calls.tsv", "cohort.vcf.gz", "cohort.vcf.gz.tbi", "logs")
+RESERVED_NAMES = ("summary.tsv", "cohort.calls.tsv", "cohort.vcf.gz", "cohort.vcf.gz.tbi", "logs",
+                  "cohort.frequencies.tsv", "cohort.denovo.tsv", "cohort.qc.tsv", "cohort.qc.png")
 # The parameter file shipped with the programs, used when none is given:
 # installed as BIN/../share/famcnv/, or in the repository's share/.
 SHIPPED_PARAMETERS = (os.path.join("..", "share", "famcnv", "illumina_parameters.txt"),
@@ -66,6 +70,9 @@ def read_settings():
             raise ValueError
     except (TypeError, ValueError):
         problems.append(f"threads: '{config.get('threads')}' is not a whole number of at least 1")
+    s["plots"] = str(config.get("plots", "denovo"))
+    if s["plots"] not in PLOT_CHOICES:
+        problems.append(f"plots: '{s['plots']}' is not one of {', '.join(PLOT_CHOICES)}")
     s["mem_mb"] = config.get("mem_mb")
     if s["mem_mb"] is not None and (not isinstance(s["mem_mb"], int) or s["mem_mb"] < 1):
         problems.append(f"mem_mb: '{s['mem_mb']}' is not a whole number of megabytes")
@@ -95,10 +102,17 @@ def read_settings():
     for key in ("pfb", "parameters", "samples", "families"):
         if s[key] and not os.path.isfile(s[key]):
             problems.append(f"{key}: {s[key]} does not exist")
-    for prog in ("velmora", "orvane", "trelvo"):
+    # The family's chain is the pipeline script's; the cohort's tables are
+    # made from famexport's VCFs.
+    for prog in ("velmora", "orvane", "trelvo", "famexport"):
         path = os.path.join(s["bin"], prog)
         if not os.access(path, os.X_OK):
             problems.append(f"{path} is missing; build the programs (cmake --build build) or set 'bin'")
+    if s.get("plots") != "none" and not os.access(os.path.join(s["bin"], "famplot"), os.X_OK):
+        problems.append(f"{os.path.join(s['bin'], 'famplot')} is missing; it draws the de novo calls "
+                        "(or set plots: none)")
+    if not os.path.isfile(run_family.pipeline_script(s["bin"])):
+        problems.append(f"no pipeline script {run_family.pipeline_script(s['bin'])}")
     if problems:
         stop(problems)
     return s
@@ -119,11 +133,6 @@ if _reserved:
     stop([f"family ID {f} is the name of a cohort file in {OUTDIR}" for f in _reserved])
 if any(f.form == "vcf" for f in FAMILIES.values()) and not os.access(os.path.join(SETTINGS["bin"], "famprep"), os.X_OK):
     stop([f"{os.path.join(SETTINGS['bin'], 'famprep')} is missing; the families with a VCF need it"])
-# Without famexport (a build without htslib) the calls are made, but no VCF or BED.
-EXPORT = os.access(os.path.join(SETTINGS["bin"], "famexport"), os.X_OK)
-if not EXPORT:
-    print(f"cohort: warning: {os.path.join(SETTINGS['bin'], 'famexport')} is missing: no calls.vcf.gz, "
-          "calls.bed or cohort.vcf.gz is written", file=sys.stderr)
 
 wildcard_constraints:
     family=sheets.FAMILY_ID.pattern[1:-1],
@@ -168,7 +177,7 @@ def family_job(family):
         "filelist": filelist, "members": len(fam.members),
         "chromosomes": SETTINGS["chromosomes"], "pfb": SETTINGS["pfb"],
         "parameters": SETTINGS["parameters"], "trelvo_options": SETTINGS["trelvo_options"],
-        "bin": SETTINGS["bin"], "export": EXPORT,
+        "bin": SETTINGS["bin"],
     }
 
 
@@ -198,11 +207,23 @@ def status_files():
     return [os.path.join(OUTDIR, f, "status.tsv") for f in FAMILIES]
 
 
+def plot_folders():
+    """The families' picture folders, when pictures are drawn."""
+    if SETTINGS["plots"] == "none":
+        return []
+    return [os.path.join(OUTDIR, f, "plots") for f in FAMILIES]
+
+
+def sheet_members():
+    """(family, sample, role) of every sample of the sheets, father, mother,
+    children per family."""
+    return [(f, m.sample, m.role) for f, fam in FAMILIES.items() for m in fam.ordered_members()]
+
+
 def cohort_targets():
-    targets = [os.path.join(OUTDIR, "summary.tsv"), os.path.join(OUTDIR, "cohort.calls.tsv")]
-    if EXPORT:
-        targets.append(os.path.join(OUTDIR, "cohort.vcf.gz"))
-    return targets
+    return [os.path.join(OUTDIR, name) for name in
+            ("summary.tsv", "cohort.calls.tsv", "cohort.vcf.gz", "cohort.frequencies.tsv",
+             "cohort.denovo.tsv", "cohort.qc.tsv", "cohort.qc.png")]
 
 
 def finish_run(run_failed):

@@ -1,5 +1,5 @@
-# One family: famprep (VCF form), velmora per chromosome, trelvo, famexport,
-# all in OUTDIR/FAMILY/work. The rule never fails for the family's own sake:
+# One family: the pipeline script (famprep for the VCF form, velmora per
+# chromosome, trelvo, famexport), in OUTDIR/FAMILY/work. The rule never fails for the family's own sake:
 # run_family.py catches a failing step and writes status.tsv `failed`, naming
 # the step's log, so the cohort's summary is written whatever happens to one
 # family; calls.txt and the exports appear only when every step succeeded.

@@ -1,15 +1,20 @@
 """The cohort's summary and its table of member calls, from every family's
-status file and calls.
+status file and famexport's VCF of its calls.
 
-summary.tsv:        family status members calls inherited de_novo set_aside log
+summary.tsv:        family status members calls inherited denovo set_aside log
 cohort.calls.tsv:   family sample role chromosome start end markers
                     copy_number origin score
 
 A family counts as `ok` when its pipeline succeeded and its calls can be
 read; otherwise it is `failed`, and `log` names the log of the failing step.
-Counts that a failed family does not have are NA. `calls` counts member
-calls (of the sheet's members; a parent absent from the sheet has none), `inherited` and `de_novo` the children's among them, `set_aside` the
-members trelvo set aside for bad data quality.
+Counts that a failed family does not have are NA. A member call is a member
+whose copy number is not 2 on a record of calls.vcf.gz, so CNVs are joined
+as famexport joins them and the table holds the BED's lines; members whose
+data trelvo did not use (and a parent absent from the sheet) have none.
+Origins are famexport's: `parent`, or for a child `paternal`, `maternal`,
+`biparental`, `denovo`. `calls` counts member calls, `inherited` and
+`denovo` the children's among them, `set_aside` the members trelvo set
+aside.
 
 Run by Snakemake (the `summary` rule).
 """
@@ -18,9 +23,10 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import callsvcf  # noqa: E402
 import familyfiles  # noqa: E402
 
-SUMMARY_HEADER = "family\tstatus\tmembers\tcalls\tinherited\tde_novo\tset_aside\tlog\n"
+SUMMARY_HEADER = "family\tstatus\tmembers\tcalls\tinherited\tdenovo\tset_aside\tlog\n"
 CALLS_HEADER = "family\tsample\trole\tchromosome\tstart\tend\tmarkers\tcopy_number\torigin\tscore\n"
 
 
@@ -39,6 +45,18 @@ def read_members(path):
     return [(r[1], r[2], r[3] == "yes") for r in rows[1:]]
 
 
+def family_records(famdir):
+    """The members (sample, role, in the sheet) and famexport's records of
+    an `ok` family's folder; the VCF must name the members in their order."""
+    members = read_members(os.path.join(famdir, "members.tsv"))
+    vcf = os.path.join(famdir, "calls.vcf.gz")
+    samples, records = callsvcf.read_vcf(vcf)
+    if samples != [m[0] for m in members]:
+        raise familyfiles.FormatError(f"{vcf}: samples {' '.join(samples)}, but the family's members are "
+                                      f"{' '.join(m[0] for m in members)}")
+    return members, records
+
+
 def family_rows(status_path, members=None):
     """(summary fields, member-call lines) of one family. A family without a
     status file (its job was killed, or never ran because the run stopped)
@@ -54,22 +72,21 @@ def family_rows(status_path, members=None):
     if status["status"] != "ok":
         return [family, "failed", status["members"], "NA", "NA", "NA", status["set_aside"], status["log"]], []
     try:
-        members = read_members(os.path.join(famdir, "members.tsv"))
-        lines = familyfiles.read_calls(os.path.join(famdir, "calls.txt"), len(members))
-    except (OSError, familyfiles.FormatError, IndexError) as e:
+        members, records = family_records(famdir)
+    except (OSError, familyfiles.FormatError, callsvcf.FormatError, IndexError) as e:
         print(f"cohort_summary: family {family}: {e}", file=sys.stderr)
         return [family, "failed", status["members"], "NA", "NA", "NA", status["set_aside"], status_path], []
     # A parent absent from the sheet keeps its slot in the calls; what the
     # model says of it is no call of a sample of the cohort.
-    calls = [c for c in familyfiles.member_calls(lines, len(members)) if members[c.member][2]]
+    calls = [c for c in callsvcf.member_calls(records) if members[c.member][2]]
     out = []
     for c in calls:
         sample, role, _ = members[c.member]
         out.append("\t".join(map(str, [family, sample, role, c.chrom, c.start, c.end, c.markers,
                                        c.copies, c.origin, c.score])) + "\n")
-    inherited = sum(1 for c in calls if c.origin.startswith("inherited"))
-    de_novo = sum(1 for c in calls if c.origin == "de_novo")
-    return [family, "ok", status["members"], str(len(calls)), str(inherited), str(de_novo),
+    denovo = sum(1 for c in calls if c.member >= 2 and callsvcf.is_denovo(c.origin))
+    inherited = sum(1 for c in calls if c.member >= 2) - denovo
+    return [family, "ok", status["members"], str(len(calls)), str(inherited), str(denovo),
             status["set_aside"], status["log"]], out
 
 

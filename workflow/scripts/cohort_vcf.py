@@ -6,9 +6,15 @@ alleles, so two families' deletions starting at one marker would become one
 record with the first family's END. Every record therefore first gets an ID
 unique in the cohort (FAMILY:CHROM:POS:END) and the files are merged by ID.
 
+Every record also gets the CNV frequencies of cohort.frequencies.tsv as INFO
+COHORTFAM (other families carrying an overlapping CNV of the same
+direction, 50 % reciprocal overlap) and COHORTFOUNDERS (founders of other
+families carrying one).
+
 Run by Snakemake (the `cohort_vcf` rule).
 """
 
+import gzip
 import os
 import shutil
 import subprocess
@@ -17,6 +23,14 @@ import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from cohort_summary import read_status  # noqa: E402
+from cohort_reports import read_frequencies  # noqa: E402
+
+FREQUENCY_INFO = (
+    '##INFO=<ID=COHORTFAM,Number=1,Type=Integer,Description="Other families of the cohort carrying '
+    'an overlapping CNV of the same direction (50 % reciprocal overlap)">\n',
+    '##INFO=<ID=COHORTFOUNDERS,Number=1,Type=Integer,Description="Founders of other families of the '
+    'cohort carrying an overlapping CNV of the same direction (50 % reciprocal overlap)">\n',
+)
 
 
 def run(args, log):
@@ -27,7 +41,27 @@ def run(args, log):
         raise SystemExit(f"cohort_vcf: {args[0]} {args[1]} failed with exit status {status} (see {log.name})")
 
 
-def main(status_paths, out_vcf, logfile, threads):
+def with_frequencies(family, vcf, counts, out):
+    """The family's VCF as plain text with the INFO fields of the
+    frequencies added to its header and to every record."""
+    with gzip.open(vcf, "rt") as f, open(out, "w") as o:
+        for line in f:
+            if line.startswith("#CHROM"):
+                o.writelines(FREQUENCY_INFO)
+            elif not line.startswith("#"):
+                fields = line.rstrip("\n").split("\t")
+                end = next(int(x[4:]) for x in fields[7].split(";") if x.startswith("END="))
+                key = (family, fields[0], int(fields[1]), end)
+                if key not in counts:
+                    raise SystemExit(f"cohort_vcf: {vcf}: the record at {fields[0]}:{fields[1]}-{end} "
+                                     "is not in the frequencies")
+                other_families, other_founders = counts[key]
+                fields[7] += f";COHORTFAM={other_families};COHORTFOUNDERS={other_founders}"
+                line = "\t".join(fields) + "\n"
+            o.write(line)
+
+
+def main(status_paths, frequencies, out_vcf, logfile, threads):
     vcfs = []
     for path in status_paths:
         status = read_status(path)
@@ -36,6 +70,7 @@ def main(status_paths, out_vcf, logfile, threads):
             vcfs.append((status["family"], vcf))
     if not vcfs:
         raise SystemExit("cohort_vcf: no family has a calls.vcf.gz to merge")
+    counts = read_frequencies(frequencies)
     tmp = tempfile.mkdtemp(prefix=".cohort_vcf.", dir=os.path.dirname(os.path.abspath(out_vcf)))
     try:
         with open(logfile, "w") as log:
@@ -43,8 +78,10 @@ def main(status_paths, out_vcf, logfile, threads):
             for family, vcf in vcfs:
                 # Family IDs are checked to hold only letters, digits, '.', '_' and '-'.
                 dst = os.path.join(tmp, f"{family}.vcf.gz")
+                plain = os.path.join(tmp, f"{family}.vcf")
+                with_frequencies(family, vcf, counts, plain)
                 run(["bcftools", "annotate", "--set-id", f"{family}:%CHROM:%POS:%INFO/END",
-                     "-Oz", "-o", dst, vcf], log)
+                     "-Oz", "-o", dst, plain], log)
                 run(["bcftools", "index", "-f", dst], log)
                 named.append(dst)
             partial = os.path.join(tmp, "cohort.vcf.gz")
@@ -66,4 +103,4 @@ def main(status_paths, out_vcf, logfile, threads):
 
 if __name__ == "__main__":
     sm = globals()["snakemake"]  # noqa: F821 (set by Snakemake's script directive)
-    main(list(sm.input.status), sm.output.vcf, sm.log[0], sm.threads)
+    main(list(sm.input.status), sm.input.frequencies, sm.output.vcf, sm.log[0], sm.threads)

@@ -1,5 +1,6 @@
-"""A family's files as the cohort steps read them: trelvo's CNV calls turned
-into one record per member call, and what the installed trelvo accepts.
+"""A family's files as the cohort steps read them: trelvo's CNV calls
+(checked line by line), and what the installed trelvo accepts. Member calls
+come from famexport's VCF (callsvcf.py), which joins the pieces of a CNV.
 
 A CNV line of trelvo (tab-separated; n children, m = n + 2 members):
     chromosome, first and last marker, markers, first and last position,
@@ -11,8 +12,6 @@ A CNV line of trelvo (tab-separated; n children, m = n + 2 members):
 
 import subprocess
 from dataclasses import dataclass
-
-ROLE_OF_POSITION = ("father", "mother")
 
 
 class FormatError(Exception):
@@ -31,23 +30,6 @@ class CnvLine:
     denovo: list
     copies: list
     score: int
-
-
-@dataclass
-class MemberCall:
-    member: int  # file-list position, 0-based
-    chrom: int
-    first: int
-    last: int
-    start: int
-    end: int
-    copies: int
-    origin: str
-    score: int
-
-    @property
-    def markers(self):
-        return self.last - self.first + 1
 
 
 def read_calls(path, members):
@@ -77,54 +59,6 @@ def read_calls(path, members):
                                  rest[0:4], rest[4:4 + children], rest[4 + children:4 + children + members],
                                  rest[-1]))
     return lines
-
-
-def origin(line, member):
-    """Where a member's changed copy number comes from: a parent's own call is
-    `parent`; a child's is `de_novo`, or `inherited_father`,
-    `inherited_mother` or `inherited_both` after the founder haplotypes
-    whose state is not 1 among the child's two labels."""
-    if member < 2:
-        return "parent"
-    child = member - 2
-    if line.denovo[child] != 2:
-        return "de_novo"
-    sources = set()
-    for label in line.labels[2 * member:2 * member + 2]:
-        if 1 <= label <= 4 and line.states[label - 1] != 1:
-            sources.add("father" if label <= 2 else "mother")
-    if sources == {"father"}:
-        return "inherited_father"
-    if sources == {"mother"}:
-        return "inherited_mother"
-    return "inherited_both"
-
-
-def member_calls(lines, members):
-    """One record per member whose copy number is not 2 on a CNV line.
-    trelvo writes a CNV that crosses a share-row boundary as one line per
-    row; a member's pieces that touch (the next starts at the marker after
-    the last) with the same copy number and origin are joined into one call,
-    which keeps the highest confidence."""
-    calls = []
-    open_call = [None] * members
-    for line in lines:
-        for k in range(members):
-            cn = line.copies[k]
-            if cn == 2:
-                continue
-            o = origin(line, k)
-            prev = open_call[k]
-            if (prev is not None and prev.chrom == line.chrom and line.first == prev.last + 1
-                    and prev.copies == cn and prev.origin == o):
-                prev.last, prev.end = line.last, line.end
-                prev.score = max(prev.score, line.score)
-                continue
-            call = MemberCall(k, line.chrom, line.first, line.last, line.start, line.end, cn, o, line.score)
-            calls.append(call)
-            open_call[k] = call
-    calls.sort(key=lambda c: (c.chrom, c.start, c.member))
-    return calls
 
 
 def trelvo_features(trelvo):

@@ -1,13 +1,14 @@
-"""One family's calls, step by step, in the family's own working folder.
+"""One family's calls, in the family's own working folder, by the pipeline
+script (tools/pipeline/famcnv_pipeline.sh, installed beside the programs):
 
     famprep (VCF form) -> velmora per chromosome -> one share list -> trelvo
     -> famexport (VCF, BED, rawcnv)
 
-Every program is started with an argument list (never through a shell), in
-OUTDIR/FAMILY/work, with its messages in OUTDIR/FAMILY/logs/STEP.log. The
-family's results (calls.txt, calls.vcf.gz, calls.bed, calls.rawcnv) are moved
-(with trelvo's calls.txt.members.tsv) into OUTDIR/FAMILY only when every
-step has succeeded.
+The script is started with an argument list (never through a shell) in
+OUTDIR/FAMILY/work, with the programs' messages in OUTDIR/FAMILY/logs/STEP.log
+and its own progress in logs/family.log. The family's results (calls.txt,
+calls.vcf.gz, calls.bed, calls.rawcnv) are moved (with trelvo's
+calls.txt.members.tsv) into OUTDIR/FAMILY only when every step has succeeded.
 
 Whatever happens, the script ends by writing OUTDIR/FAMILY/status.tsv: `ok`,
 or `failed` with the failing step and its log. It exits 0 in both cases, so
@@ -22,23 +23,34 @@ import shlex
 import shutil
 import subprocess
 import sys
-import threading
 import time
-from concurrent.futures import ThreadPoolExecutor
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import familyfiles  # noqa: E402
 
 RESULTS = ("calls.txt", "calls.txt.members.tsv", "calls.vcf.gz", "calls.vcf.gz.tbi", "calls.vcf.gz.csi",
-           "calls.bed", "calls.rawcnv")
+           "calls.bed", "calls.rawcnv", "calls.txt.checks.tsv")
 # trelvo looks for the marker map of its platform here unless it is given -pfb.
 PLATFORM_MAPS = ("Illumina.550k.pfb", "Illumina.610k.pfb", "Illumina.660k.pfb")
+PIPELINE = "famcnv_pipeline.sh"
+# Where the pipeline says why it stopped: step, log, message.
+FAILURE_FILE = "pipeline_failure.tsv"
 
 
 class StepFailed(Exception):
     def __init__(self, step, log, message):
         super().__init__(message)
         self.step, self.log = step, log
+
+
+def pipeline_script(bin_dir):
+    """The pipeline script beside the programs (a build or an installation
+    copies it there), else the repository's."""
+    beside = os.path.join(bin_dir, PIPELINE)
+    if os.path.isfile(beside):
+        return beside
+    here = os.path.dirname(os.path.abspath(__file__))
+    return os.path.normpath(os.path.join(here, "..", "..", "tools", "pipeline", PIPELINE))
 
 
 class Family:
@@ -51,28 +63,14 @@ class Family:
         self.bin = job["bin"]
         self.logfile = logfile
         self.set_aside = None
-        self.log_lock = threading.Lock()  # velmora's chromosomes run side by side
 
     def say(self, text):
         stamp = time.strftime("%H:%M:%S")
-        with self.log_lock, open(self.logfile, "a") as f:
+        with open(self.logfile, "a") as f:
             f.write(f"[{stamp}] {text}\n")
 
     def program(self, name):
         return os.path.join(self.bin, name)
-
-    def run(self, step, args, log):
-        """Runs one program in the working folder; its output goes to log.
-        Returns the exit status; a program that cannot be started fails the
-        step."""
-        self.say(f"{step}: {shlex.join(args)} (log {os.path.relpath(log, self.famdir)})")
-        with open(log, "w") as out:
-            try:
-                return subprocess.run(args, cwd=self.work, stdin=subprocess.DEVNULL,
-                                      stdout=out, stderr=subprocess.STDOUT).returncode
-            except OSError as e:
-                out.write(f"cannot start {args[0]}: {e.strerror}\n")
-                raise StepFailed(step, log, f"cannot start {args[0]}: {e.strerror}")
 
     # -- preparation -------------------------------------------------------
 
@@ -106,113 +104,86 @@ class Family:
         with open(os.path.join(self.work, "filelist.txt"), "w") as f:
             f.writelines(lines)
 
-    def stage_marker_map(self, use_pfb_option):
-        if use_pfb_option:
-            return
+    def stage_marker_map(self):
         os.makedirs(os.path.join(self.work, "configfile"))
         for name in PLATFORM_MAPS:
             os.symlink(self.job["pfb"], os.path.join(self.work, "configfile", name))
 
-    # -- steps -------------------------------------------------------------
+    def stage_genotypes(self):
+        """The pipeline's genotype options: the folder form's files linked
+        into the working folder; for the VCF form, the family's .fam lines
+        and the VCF (famprep then writes into the working folder)."""
+        if self.job["form"] == "vcf":
+            fam = os.path.join(self.work, "family.fam")
+            with open(fam, "w") as f:
+                f.writelines(line + "\n" for line in self.job["fam_lines"])
+            args = ["--vcf", self.job["genotypes"], "--fam", fam, "--fam-id", self.job["family"]]
+            if self.job["ibd"]:
+                args += [self.job["ibd_kind"], self.job["ibd"]]
+            return args
+        geno = self.job["genotypes"]
+        names = ["family.txt"] + [f"chr{c}.{e}" for c in self.job["chromosomes"] for e in ("map", "ped", "match")]
+        for name in names:
+            os.symlink(os.path.join(geno, name), os.path.join(self.work, name))
+        return []
 
-    def famprep(self):
-        """The VCF form: famprep writes velmora's inputs into work/prep."""
-        log = os.path.join(self.logs, "famprep.log")
-        fam = os.path.join(self.work, "family.fam")
-        with open(fam, "w") as f:
-            f.writelines(line + "\n" for line in self.job["fam_lines"])
-        prep = os.path.join(self.work, "prep")
-        args = [self.program("famprep"), "--vcf", self.job["genotypes"], "--fam", fam,
-                "--family", self.job["family"], "--out", prep,
-                "--chromosomes", ",".join(map(str, self.job["chromosomes"]))]
-        if self.job["ibd"]:
-            args += [self.job["ibd_kind"], self.job["ibd"]]
-        status = self.run("famprep", args, log)
-        if status != 0:
-            raise StepFailed("famprep", log, f"famprep failed with exit status {status}")
-        needed = ["family.txt"] + [f"chr{c}.{e}" for c in self.job["chromosomes"] for e in ("map", "ped", "match")]
-        missing = [n for n in needed if not os.path.isfile(os.path.join(prep, n))]
-        if missing:
-            raise StepFailed("famprep", log, f"famprep wrote no {', '.join(missing[:4])} in {prep}")
-        return prep
+    # -- the chain -----------------------------------------------------------
 
-    def velmora(self, geno):
-        members = len(self.job["filelist"])
-        want = 3 + 2 * members
-
-        def one(c):
-            step = f"velmora_chr{c}"
-            log = os.path.join(self.logs, f"{step}.log")
-            part = f"share_chr{c}.txt"
-            args = [self.program("velmora")] + [os.path.join(geno, f"chr{c}.{e}") for e in ("map", "ped", "match")] \
-                + [os.path.join(geno, "family.txt"), "filelist.txt", part]
-            status = self.run(step, args, log)
-            if status != 0:
-                raise StepFailed(step, log, f"velmora failed on chromosome {c} with exit status {status}")
-            path = os.path.join(self.work, part)
-            if not os.path.isfile(path) or os.path.getsize(path) == 0:
-                raise StepFailed(step, log, f"velmora wrote no share list for chromosome {c}")
-            with open(path) as f:
-                for number, line in enumerate(f, start=1):
-                    n = len(line.split())
-                    if n != want:
-                        raise StepFailed(step, log,
-                                         f"{part} line {number}: {n} fields, expected {want} (chromosome, "
-                                         f"two SNPs, a label pair for each of {members} file-list members); "
-                                         "some member's haplotypes were not inferred")
-            return path
-
-        with ThreadPoolExecutor(max_workers=self.threads) as pool:
-            futures = [pool.submit(one, c) for c in self.job["chromosomes"]]
-        parts = []
-        for fut in futures:  # the first failing chromosome in order is reported
-            parts.append(fut.result())
-        share = os.path.join(self.work, "share.txt")
-        rows = 0
-        with open(share, "w") as out:
-            for part in parts:
-                with open(part) as f:
-                    for line in f:
-                        out.write(line)
-                        rows += 1
-        self.say(f"share list: {len(parts)} chromosomes, {rows} rows")
-        return rows
-
-    def trelvo(self, share_rows, features):
-        log = os.path.join(self.logs, "trelvo.log")
-        args = [self.program("trelvo"), "-share", "share.txt", "-filelist", "filelist.txt",
-                "-parafile", self.job["parameters"], "-outfile", "calls.txt"]
+    def run_pipeline(self, features):
+        args = [pipeline_script(self.bin), "--failure-file", FAILURE_FILE, "--bin", self.bin,
+                "--workdir", ".", "--logs", self.logs, "--allow-absent",
+                "--chromosomes", ",".join(map(str, self.job["chromosomes"])),
+                "--filelist", "filelist.txt", "--parafile", self.job["parameters"],
+                "--outfile", "calls.txt", "--jobs", str(self.threads)]
+        args += self.stage_genotypes()
+        trelvo = []
         if "-pfb" in features:
-            args += ["-pfb", self.job["pfb"]]
+            trelvo += ["-pfb", self.job["pfb"]]
         if "-threads" in features:
-            args += ["-threads", str(self.threads)]
-        args += self.job["trelvo_options"]
-        status = self.run("trelvo", args, log)
+            trelvo += ["-threads", str(self.threads)]
+        args += ["--"] + trelvo + list(self.job["trelvo_options"])
+        self.say(f"pipeline: {shlex.join(args)}")
+        with open(self.logfile, "a") as log:
+            try:
+                status = subprocess.run(args, cwd=self.work, stdin=subprocess.DEVNULL,
+                                        stdout=subprocess.DEVNULL, stderr=log).returncode
+            except OSError as e:
+                raise StepFailed("pipeline", os.path.abspath(self.logfile), f"cannot start {args[0]}: {e.strerror}")
         if status != 0:
-            raise StepFailed("trelvo", log, f"trelvo failed with exit status {status}")
+            raise self.pipeline_failure(status)
+
+    def pipeline_failure(self, status):
+        """The step the pipeline stopped in, its log and its message."""
+        try:
+            with open(os.path.join(self.work, FAILURE_FILE)) as f:
+                step, log, message = f.readline().rstrip("\n").split("\t", 2)
+        except (OSError, ValueError):
+            return StepFailed("pipeline", os.path.abspath(self.logfile),
+                              f"the pipeline failed with exit status {status}")
+        if step == "pipeline" or not log:
+            log = os.path.abspath(self.logfile)
+        return StepFailed(step, log, message)
+
+    def check_calls(self):
+        """What the cohort asks beyond the pipeline: trelvo opened all its
+        inputs, some member's data were used, the calls can be read."""
+        log = os.path.join(self.logs, "trelvo.log")
         with open(log, errors="replace") as f:
             text = f.read()
-        index = os.path.join(self.work, "share.txt.SHTemp")
-        if not os.path.isfile(index):
-            raise StepFailed("trelvo", log, "orvane left no share index file share.txt.SHTemp")
-        with open(index) as f:
-            index_rows = sum(1 for _ in f)
-        if index_rows != share_rows:
-            raise StepFailed("trelvo", log, f"share index file has {index_rows} rows for {share_rows} share rows")
         if "could not be opened" in text:
             raise StepFailed("trelvo", log, "trelvo could not open one of its inputs")
-        calls = os.path.join(self.work, "calls.txt")
-        if not os.path.isfile(calls):
-            raise StepFailed("trelvo", log, "trelvo wrote no calls.txt")
         self.set_aside = self.count_set_aside(text)
         genotyped = sum(1 for m in self.job["filelist"] if m["signal"])
         if self.set_aside >= genotyped:
             raise StepFailed("trelvo", log, f"every member was set aside ({self.set_aside} of {genotyped}); "
                              "no CNV can be called")
         try:
-            lines = familyfiles.read_calls(calls, len(self.job["filelist"]))
+            lines = familyfiles.read_calls(os.path.join(self.work, "calls.txt"), len(self.job["filelist"]))
         except familyfiles.FormatError as e:
             raise StepFailed("trelvo", log, str(e))
+        for name in ("calls.vcf.gz", "calls.bed", "calls.rawcnv"):
+            if not os.path.isfile(os.path.join(self.work, name)):
+                raise StepFailed("famexport", os.path.join(self.logs, "famexport.log"), f"famexport wrote no {name}")
         self.say(f"trelvo: {len(lines)} CNV lines, {self.set_aside} member(s) set aside")
 
     def count_set_aside(self, log_text):
@@ -226,18 +197,6 @@ class Family:
         with open(members_file) as f:
             rows = [line.rstrip("\n").split("\t") for line in f][1:]
         return sum(1 for r in rows if len(r) >= 2 and r[0] in genotyped and r[1] != "used")
-
-    def famexport(self):
-        log = os.path.join(self.logs, "famexport.log")
-        args = [self.program("famexport"), "--calls", "calls.txt", "--filelist", "filelist.txt",
-                "--pfb", self.job["pfb"], "--vcf", "calls.vcf.gz", "--bed", "calls.bed",
-                "--rawcnv", "calls.rawcnv"]
-        status = self.run("famexport", args, log)
-        if status != 0:
-            raise StepFailed("famexport", log, f"famexport failed with exit status {status}")
-        for name in ("calls.vcf.gz", "calls.bed", "calls.rawcnv"):
-            if not os.path.isfile(os.path.join(self.work, name)):
-                raise StepFailed("famexport", log, f"famexport wrote no {name}")
 
     def publish(self):
         for name in RESULTS:
@@ -256,12 +215,10 @@ class Family:
                  f"{self.job['form']} form, chromosomes {','.join(map(str, self.job['chromosomes']))}, "
                  f"{self.threads} thread(s)")
         self.write_filelist()
-        self.stage_marker_map("-pfb" in features)
-        geno = self.famprep() if self.job["form"] == "vcf" else self.job["genotypes"]
-        rows = self.velmora(geno)
-        self.trelvo(rows, features)
-        if self.job["export"]:
-            self.famexport()
+        if "-pfb" not in features:
+            self.stage_marker_map()
+        self.run_pipeline(features)
+        self.check_calls()
         self.publish()
 
 

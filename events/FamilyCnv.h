@@ -1,20 +1,23 @@
-// The CNVs of a family as the exports write them: trelvo's calls lines,
-// sorted by chromosome and marker, with the touching pieces of one CNV joined.
+// The CNVs of a family: trelvo's calls lines, sorted by chromosome and
+// marker, with the touching pieces of one CNV joined. The one joining of
+// calls into CNVs: the exports, the scorer and the tools all call it.
 //
 // trelvo decodes each share row on its own, so a CNV that crosses a row
 // boundary comes out as one line per row. Two lines are pieces of one CNV
 // when they lie on the same chromosome, the second starts at the marker after
 // the last one of the first, and every member has the same copy number on
-// both. The joined CNV spans all pieces and keeps the highest confidence.
-#ifndef FAMEXPORT_FAMILYCNV_H
-#define FAMEXPORT_FAMILYCNV_H
+// both (the exports' rule); the event rule also asks every child that
+// carries a change to have the same origin on both. The joined CNV spans all
+// pieces and keeps the highest confidence.
+#ifndef EVENTS_FAMILYCNV_H
+#define EVENTS_FAMILYCNV_H
 
 #include <string>
 #include <vector>
 
 #include "CallsFile.h"
 
-namespace famexport {
+namespace events {
 
 // Where a child's change comes from, from the founder haplotype states and
 // the child's labels: a changed paternal haplotype (1 or 2), a changed
@@ -46,16 +49,30 @@ struct FamilyCnv {
   std::vector<std::vector<Origin>> origin;
   int score = 0;        // highest confidence among the pieces
   std::vector<Piece> pieces;
+  // Set by the exports when a member's own signal contradicts one of the
+  // pieces (trelvo's checks file).
+  bool signal_contradicts = false;
 
   int markers() const { return last - first + 1; }
   int length() const { return last_pos - first_pos + 1; }
   long line() const { return pieces.front().line; }
 };
 
-// The lines in chromosome and marker order; touching pieces joined unless
-// keep_pieces.
+// The origin of child k as an event sees it: None where the child's copy
+// number is 2 (it carries nothing there), child_origin otherwise.
+Origin carried_origin(const CallsLine& line, int child);
+
+enum class JoinRule {
+  KeepPieces,        // one CNV per calls line
+  SameCopyNumbers,   // the exports' CNVs
+  SameOrigins,       // events: same copy numbers and same carried origins
+};
+
+// The lines in chromosome and marker order; touching pieces joined by rule.
+std::vector<FamilyCnv> family_cnvs(const std::vector<CallsLine>& lines, JoinRule rule);
+// The exports' form: touching pieces joined unless keep_pieces.
 std::vector<FamilyCnv> family_cnvs(const std::vector<CallsLine>& lines, bool keep_pieces);
 
-}  // namespace famexport
+}  // namespace events
 
 #endif

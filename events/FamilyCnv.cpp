@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace famexport {
+namespace events {
 
 const char* origin_name(Origin origin) {
   switch (origin) {
@@ -30,6 +30,10 @@ Origin child_origin(const CallsLine& line, int child) {
   return Origin::None;
 }
 
+Origin carried_origin(const CallsLine& line, int child) {
+  return line.cn[child + 2] == 2 ? Origin::None : child_origin(line, child);
+}
+
 namespace {
 
 FamilyCnv from_line(const CallsLine& line) {
@@ -48,8 +52,14 @@ FamilyCnv from_line(const CallsLine& line) {
   return c;
 }
 
-bool touches(const FamilyCnv& cnv, const CallsLine& next) {
-  return next.chr == cnv.chr && next.first == cnv.last + 1 && next.cn == cnv.cn;
+bool touches(const FamilyCnv& cnv, const CallsLine& previous, const CallsLine& next,
+             JoinRule rule) {
+  if (rule == JoinRule::KeepPieces) return false;
+  if (next.chr != cnv.chr || next.first != cnv.last + 1 || next.cn != cnv.cn) return false;
+  if (rule == JoinRule::SameOrigins)
+    for (int k = 0; k < next.children(); ++k)
+      if (carried_origin(next, k) != carried_origin(previous, k)) return false;
+  return true;
 }
 
 void append(FamilyCnv& cnv, const CallsLine& next) {
@@ -67,7 +77,7 @@ void append(FamilyCnv& cnv, const CallsLine& next) {
 
 }  // namespace
 
-std::vector<FamilyCnv> family_cnvs(const std::vector<CallsLine>& lines, bool keep_pieces) {
+std::vector<FamilyCnv> family_cnvs(const std::vector<CallsLine>& lines, JoinRule rule) {
   std::vector<const CallsLine*> order;
   for (const CallsLine& l : lines) order.push_back(&l);
   std::stable_sort(order.begin(), order.end(), [](const CallsLine* a, const CallsLine* b) {
@@ -76,14 +86,20 @@ std::vector<FamilyCnv> family_cnvs(const std::vector<CallsLine>& lines, bool kee
     return a->last < b->last;
   });
   std::vector<FamilyCnv> out;
+  const CallsLine* previous = nullptr;
   for (const CallsLine* l : order) {
-    if (!keep_pieces && !out.empty() && touches(out.back(), *l)) {
+    if (!out.empty() && touches(out.back(), *previous, *l, rule)) {
       append(out.back(), *l);
     } else {
       out.push_back(from_line(*l));
     }
+    previous = l;
   }
   return out;
 }
 
-}  // namespace famexport
+std::vector<FamilyCnv> family_cnvs(const std::vector<CallsLine>& lines, bool keep_pieces) {
+  return family_cnvs(lines, keep_pieces ? JoinRule::KeepPieces : JoinRule::SameCopyNumbers);
+}
+
+}  // namespace events

@@ -1,0 +1,52 @@
+"""Pictures of one family's calls with famplot: those with a de novo child
+(`plots: denovo`) or all of them (`plots: all`), into OUTDIR/FAMILY/plots,
+from the raw family matrices trelvo left in OUTDIR/FAMILY/work.
+
+A failed family gets an empty folder; famplot failing leaves the folder
+empty and its messages in the log. The cohort goes on either way: the de
+novo report then names no picture for the family's calls.
+
+Run by Snakemake (the `family_plots` rule).
+"""
+
+import os
+import shutil
+import subprocess
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from cohort_summary import read_status  # noqa: E402
+
+
+def main(status_path, famplot, pfb, which, allnames, out, logfile):
+    famdir = os.path.dirname(os.path.abspath(status_path))
+    work = os.path.join(famdir, "work")
+    shutil.rmtree(out, ignore_errors=True)
+    part = out + ".part"
+    shutil.rmtree(part, ignore_errors=True)
+    with open(logfile, "w") as log:
+        if read_status(status_path)["status"] != "ok":
+            log.write("the family was not called: no pictures\n")
+            os.makedirs(out)
+            return
+        args = [famplot, "--workdir", work, "--calls", os.path.join(famdir, "calls.txt"),
+                "--filelist", "filelist.txt", "--pfb", pfb,
+                "--share", "share.txt", "--family", "family.txt", "--out", part]
+        if which == "denovo":
+            args.append("--denovo-only")
+        if allnames:
+            args.append("--allnames")
+        log.write("$ " + " ".join(args) + "\n")
+        log.flush()
+        status = subprocess.run(args, stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT).returncode
+        if status != 0:
+            log.write(f"famplot failed with exit status {status}; no pictures for this family\n")
+            shutil.rmtree(part, ignore_errors=True)
+            os.makedirs(out)
+            return
+    os.replace(part, out)
+
+
+if __name__ == "__main__":
+    sm = globals()["snakemake"]  # noqa: F821 (set by Snakemake's script directive)
+    main(sm.input.status, sm.params.famplot, sm.params.pfb, sm.params.which, sm.params.allnames, sm.output.plots, sm.log[0])
