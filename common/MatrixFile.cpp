@@ -14,6 +14,7 @@
 #include "ShownText.h"
 #include "TextFile.h"
 #include "NumberFormat.h"
+#include "ValueOrder.h"
 
 namespace {
 
@@ -100,14 +101,6 @@ int read_matrix(Matrix<T>& m, const std::string& path) {
   return 0;
 }
 
-// Orders not-a-number values after all others, so that sorting stays a
-// strict weak ordering whatever the data hold.
-inline bool value_less(double a, double b) {
-  if (std::isnan(a)) return false;
-  return std::isnan(b) || a < b;
-}
-inline bool value_less(int a, int b) { return a < b; }
-
 template <class T>
 void sort_with_index(Vector<T>& a, int low, int high, Vector<int>& idx) {
   if (low >= high) return;
@@ -115,8 +108,8 @@ void sort_with_index(Vector<T>& a, int low, int high, Vector<int>& idx) {
   items.reserve(high - low + 1);
   for (int i = low; i <= high; ++i) items.emplace_back(a[i], idx[i]);
   std::sort(items.begin(), items.end(), [](const std::pair<T, int>& x, const std::pair<T, int>& y) {
-    if (value_less(x.first, y.first)) return true;
-    if (value_less(y.first, x.first)) return false;
+    if (nan_last_less(x.first, y.first)) return true;
+    if (nan_last_less(y.first, x.first)) return false;
     return x.second < y.second;
   });
   for (int i = low; i <= high; ++i) {

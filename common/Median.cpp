@@ -18,13 +18,9 @@
 #include <cstring>
 #include <vector>
 
-namespace {
+#include "ValueOrder.h"
 
-// Ascending, with values that are not numbers after all others.
-inline bool value_less(double a, double b) {
-  if (std::isnan(a)) return false;
-  return std::isnan(b) || a < b;
-}
+namespace {
 
 inline uint64_t bits_of(double x) {
   uint64_t bits;
@@ -32,7 +28,7 @@ inline uint64_t bits_of(double x) {
   return bits;
 }
 
-// Keys ordered as value_less orders the values: a negative value's bits
+// Keys ordered as nan_last_less orders the values: a negative value's bits
 // reversed, a positive value's with the sign bit set.
 inline uint64_t order_key(double x) {
   const uint64_t bits = bits_of(x);
@@ -51,7 +47,7 @@ double median_by_reordering(const Vector<double>& v) {
   std::vector<double> copy(v.begin(), v.end());
   double* const first = copy.data();
   const size_t k = (copy.size() - 1) / 2;
-  std::nth_element(first, first + k, first + copy.size(), value_less);
+  std::nth_element(first, first + k, first + copy.size(), nan_last_less);
   return copy[k];
 }
 
@@ -75,13 +71,13 @@ double quickMedian(const Vector<double>& v) {
     if (order_key(values[i]) >> (64 - kBucketBits) == bucket) in_bucket.push_back(values[i]);
   const size_t rank = static_cast<size_t>(k - below);
   std::nth_element(in_bucket.begin(), in_bucket.begin() + static_cast<std::ptrdiff_t>(rank), in_bucket.end(),
-                   value_less);
+                   nan_last_less);
   const double median = in_bucket[rank];
   // Only zeros and values that are not numbers have equals of other bits.
   if (median == 0 || std::isnan(median)) {
     const uint64_t bits = bits_of(median);
     for (double x : in_bucket)
-      if (!value_less(x, median) && !value_less(median, x) && bits_of(x) != bits) return median_by_reordering(v);
+      if (!nan_last_less(x, median) && !nan_last_less(median, x) && bits_of(x) != bits) return median_by_reordering(v);
   }
   return median;
 }

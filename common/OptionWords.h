@@ -1,6 +1,7 @@
 // The command-line words of the tools that take `--name value` as well as
 // `--name=value`, and the checks of their numeric values, with the messages
-// every such tool gives.
+// every such tool gives. The option table (OptionTable.h) reads its words
+// through these; cnvscore and famcalib still call them by hand.
 #ifndef COMMON_OPTIONWORDS_H
 #define COMMON_OPTIONWORDS_H
 

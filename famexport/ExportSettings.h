@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "OptionTable.h"
+
 namespace famexport {
 
 struct ExportSettings {
@@ -21,8 +23,11 @@ struct ExportSettings {
   std::string chr_prefix;    // put before chromosome numbers in VCF and BED
 };
 
-enum class ParseResult { Run, Help, Version, Error };
+using ParseResult = OptionParse;
 
+// The command line's table, bound to s; the help shows s's values as the
+// defaults.
+OptionTable export_options(ExportSettings& s);
 std::string usage_text();
 
 ParseResult parse_export_arguments(const std::vector<std::string>& args, ExportSettings& s,

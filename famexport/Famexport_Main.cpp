@@ -114,19 +114,10 @@ int Famexport_Main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   ExportSettings s;
   std::string error;
-  switch (parse_export_arguments(args, s, error)) {
-    case ParseResult::Help:
-      std::fputs(usage_text().c_str(), stdout);
-      return 0;
-    case ParseResult::Version:
-      std::printf("%s\n", version_text().c_str());
-      return 0;
-    case ParseResult::Error:
-      std::fprintf(stderr, "famexport: %s\n%s", error.c_str(), usage_text().c_str());
-      return 1;
-    case ParseResult::Run:
-      break;
-  }
+  const ParseResult outcome = parse_export_arguments(args, s, error);
+  if (outcome != ParseResult::Run)
+    return report_command_line(outcome, "famexport", usage_text(), error, true,
+                               version_detail());
   return run_famexport(s);
 }
 

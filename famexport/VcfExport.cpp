@@ -7,7 +7,6 @@
 #include <memory>
 
 #include "StagedFile.h"
-#include "Version.h"
 
 namespace famexport {
 
@@ -211,8 +210,6 @@ bool write_vcf(const ExportSettings& s, const std::vector<events::FamilyCnv>& cn
   return true;
 }
 
-std::string version_text() {
-  return std::string("famexport " FAMCNV_VERSION " (htslib ") + hts_version() + ")";
-}
+std::string version_detail() { return std::string("(htslib ") + hts_version() + ")"; }
 
 }  // namespace famexport

@@ -29,8 +29,8 @@ bool write_vcf(const ExportSettings& s, const std::vector<events::FamilyCnv>& cn
                const std::vector<Member>& members, const std::vector<int>& contigs,
                StagedFile& out, StagedFile& index, std::string& error);
 
-// "famexport 1.0 (htslib X)"
-std::string version_text();
+// "(htslib X)": what --version adds after the toolkit's version.
+std::string version_detail();
 
 }  // namespace famexport
 

@@ -5,48 +5,71 @@
 #include "ShownText.h"
 #include "TextFile.h"
 
-std::string famprep_usage() {
-  return "usage: famprep --vcf PHASED.vcf|.vcf.gz|.bcf --fam FAMILY.fam --out DIR "
-         "[--ibd SEGMENTS.ibd[.gz] | --match FILE.match] [--chromosomes LIST]\n"
+OptionTable famprep_options(FamprepSettings& s) {
+  OptionTable t("famprep");
+  t.text("usage: famprep --vcf PHASED.vcf|.vcf.gz|.bcf --fam FAMILY.fam --out DIR\n"
+         "               [--ibd SEGMENTS.ibd[.gz] | --match FILE.match] [--chromosomes LIST]\n"
          "Turns one family's phased genotypes (and, if given, the shared segments of an\n"
          "IBD tool) into velmora's inputs, one set per chromosome.\n"
          "\n"
-         "options:\n"
-         "  --vcf FILE          phased genotypes (VCF, bgzipped VCF or BCF; - reads standard\n"
-         "                      input); biallelic SNPs of chromosomes 1-22 (contig 1 or chr1)\n"
-         "                      are kept. A compressed file or stream cut short (a bgzip one\n"
-         "                      without its end-of-file block too) stops the run\n"
-         "  --fam FILE          PLINK .fam file: family, individual, father, mother, sex,\n"
-         "                      phenotype; every member must be a sample of the VCF, every\n"
-         "                      parent named a member (or 0), listed before its children\n"
-         "  --family ID         the family to take from a .fam file of several families\n"
-         "  --out DIR           working directory to write into (created if needed)\n"
-         "  --ibd FILE          hap-IBD or Refined IBD segments (.ibd or .ibd.gz)\n"
-         "  --match FILE        GERMLINE MATCH file (genotype mode or -haploid)\n"
-         "                      without --ibd or --match the built-in finder finds the\n"
-         "                      shared segments\n"
-         "  --chromosomes LIST  chromosomes to convert, e.g. 1,2,3 or 1-22 (default 1-22)\n"
-         "  --max-unphased F    stop when a member has a larger share of unphased\n"
-         "                      heterozygous genotypes (default 0.005); below it, warn\n"
-         "  --min-called F      stop when a member has a smaller share of usable genotypes\n"
-         "                      at the kept SNPs (default 0.5; 0: never): missing (./.),\n"
-         "                      haploid, no GT field and alleles the SNP lacks (0|2) are\n"
-         "                      not usable; they are written as missing (0 0) and counted\n"
-         "built-in finder (lengths in cM at 1 cM per Mb):\n"
-         "  --min-markers N     shortest shared stretch of a pair, in SNPs (default 100)\n"
-         "  --min-cm X          shortest shared stretch of a pair, in cM (default 1)\n"
-         "  --seed-markers N    shortest identical stretch of one haplotype pair (default 20)\n"
-         "  --flank N           identical SNPs needed on each side of a mismatch that is\n"
-         "                      bridged as an error (default 16)\n"
-         "  --hom-run N         homozygous SNPs in a row (a deletion's mark) that are left\n"
-         "                      out of a member's comparisons (default 0: none)\n"
-         "the family's own CNVs (a second pass after a first calling):\n"
-         "  --exclude BED       stretches (e.g. the CNVs of every member) whose genotypes the\n"
-         "                      finder leaves out; a pair's shared stretches on both sides\n"
-         "                      of such a gap become one (also those of --ibd and --match)\n"
-         "  --exclude-flank N   SNPs added on each side of every such stretch (default 10)\n"
-         "  -h, --help          this text\n"
-         "\n"
+         "options:\n");
+  const char* non_empty = "a non-empty value";
+  t.text_option("--vcf", "FILE", &s.vcf,
+                "phased genotypes (VCF, bgzipped VCF or BCF; - reads standard input); biallelic "
+                "SNPs of chromosomes 1-22 (contig 1 or chr1) are kept. A compressed file or "
+                "stream cut short (a bgzip one without its end-of-file block too) stops the run")
+      .required().non_empty(non_empty);
+  t.text_option("--fam", "FILE", &s.fam,
+                "PLINK .fam file: family, individual, father, mother, sex, phenotype; every "
+                "member must be a sample of the VCF, every parent named a member (or 0), listed "
+                "before its children")
+      .required().non_empty(non_empty);
+  t.text_option("--family", "ID", &s.family,
+                "the family to take from a .fam file of several families")
+      .non_empty(non_empty);
+  t.text_option("--out", "DIR", &s.out_dir, "working directory to write into, created if needed")
+      .required().non_empty(non_empty);
+  t.text_option("--ibd", "FILE", &s.ibd, "hap-IBD or Refined IBD segments (.ibd or .ibd.gz)")
+      .non_empty(non_empty);
+  t.text_option("--match", "FILE", &s.match,
+                "GERMLINE MATCH file (genotype mode or -haploid); without --ibd or --match the "
+                "built-in finder finds the shared segments")
+      .non_empty(non_empty);
+  t.custom("--chromosomes", "LIST", "chromosomes 1 to 22, e.g. 1,2,3 or 1-22",
+           [&s](const std::string& v) { return parse_chromosome_list(v, s.chromosomes); },
+           "chromosomes to convert, e.g. 1,2,3 or 1-22")
+      .default_text("1-22");
+  t.number("--max-unphased", "F", &s.max_unphased, 0, 1,
+           "stop when a member has a larger share of unphased heterozygous genotypes; below it, "
+           "warn");
+  t.number("--min-called", "F", &s.min_called, 0, 1,
+           "stop when a member has a smaller share of usable genotypes at the kept SNPs (0: "
+           "never): missing (./.), haploid, no GT field and alleles the SNP lacks (0|2) are not "
+           "usable; they are written as missing (0 0) and counted");
+  t.text("built-in finder (lengths in cM at 1 cM per Mb):\n");
+  FinderSettings& f = s.finder;
+  t.whole("--min-markers", "N", &f.min_markers, 1, 10000000,
+          "shortest shared stretch of a pair, in SNPs");
+  t.number("--min-cm", "X", &f.min_cm, 0, 1000, "shortest shared stretch of a pair, in cM");
+  t.whole("--seed-markers", "N", &f.seed_markers, 1, 10000000,
+          "shortest identical stretch of one haplotype pair");
+  t.whole("--flank", "N", &f.flank, 1, 1000000,
+          "identical SNPs needed on each side of a mismatch that is bridged as an error");
+  t.whole("--hom-run", "N", &f.hom_run, 0, 10000000,
+          "homozygous SNPs in a row (a deletion's mark) that are left out of a member's "
+          "comparisons")
+      .default_text("0: none");
+  t.text("the family's own CNVs (a second pass after a first calling):\n");
+  t.text_option("--exclude", "BED", &s.exclude,
+                "stretches (e.g. every member's losses of a first calling) whose genotypes the "
+                "finder leaves "
+                "out; a pair's shared stretches on both sides of such a gap become one (also "
+                "those of --ibd and --match)")
+      .non_empty(non_empty);
+  t.whole("--exclude-flank", "N", &s.exclude_flank, 0, 100000,
+          "SNPs added on each side of every such stretch");
+  t.help_and_version();
+  t.text("\n"
          "files written into DIR, per chromosome C (the number, without prefix):\n"
          "  chrC.map    PLINK map: chromosome, marker ID (C:POS where the VCF ID is . or holds\n"
          "              a blank), 0, position\n"
@@ -55,24 +78,14 @@ std::string famprep_usage() {
          "  chrC.match  GERMLINE MATCH layout, one line per stretch over which two members\n"
          "              share at least one haplotype\n"
          "and family.txt, the .fam lines of the family. The files appear only when the run\n"
-         "succeeds. The chromosomes written are printed on standard output.\n";
+         "succeeds. The chromosomes written are printed on standard output.\n");
+  return t;
 }
 
-namespace {
-
-struct IntOption {
-  const char* name;
-  int FinderSettings::*field;
-  int lo, hi;
-};
-const IntOption kIntOptions[] = {
-    {"--min-markers", &FinderSettings::min_markers, 1, 10000000},
-    {"--seed-markers", &FinderSettings::seed_markers, 1, 10000000},
-    {"--flank", &FinderSettings::flank, 1, 1000000},
-    {"--hom-run", &FinderSettings::hom_run, 0, 10000000},
-};
-
-}  // namespace
+std::string famprep_usage() {
+  FamprepSettings defaults;
+  return famprep_options(defaults).help();
+}
 
 bool parse_chromosome_list(const std::string& text, std::array<bool, 23>& out) {
   out.fill(false);
@@ -114,76 +127,8 @@ FamprepParse parse_famprep_arguments(const std::vector<std::string>& args, Fampr
                                      std::string& error) {
   s.chromosomes.fill(true);
   s.chromosomes[0] = false;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    OptionWord w = split_option_word(arg);
-    const std::string& name = w.name;
-    const std::string& value = w.value;
-    if (name == "-h" || name == "--help") return FamprepParse::Help;
-    if (!take_option_value(args, i, w, error)) {
-      if (name.rfind("--", 0) != 0) error = "unexpected argument '" + shown_word(name) + "' (see famprep --help)";
-      return FamprepParse::Error;
-    }
-    std::string* text = nullptr;
-    if (name == "--vcf")
-      text = &s.vcf;
-    else if (name == "--fam")
-      text = &s.fam;
-    else if (name == "--out")
-      text = &s.out_dir;
-    else if (name == "--ibd")
-      text = &s.ibd;
-    else if (name == "--match")
-      text = &s.match;
-    else if (name == "--family")
-      text = &s.family;
-    else if (name == "--exclude")
-      text = &s.exclude;
-    if (text) {
-      if (value.empty()) {
-        error = "option " + name + " needs a non-empty value";
-        return FamprepParse::Error;
-      }
-      *text = value;
-      continue;
-    }
-    if (name == "--chromosomes") {
-      if (!parse_chromosome_list(value, s.chromosomes)) {
-        error = "option --chromosomes needs chromosomes 1 to 22, e.g. 1,2,3 or "
-                "1-22, got '" + shown_word(value) + "'";
-        return FamprepParse::Error;
-      }
-      continue;
-    }
-    if (name == "--max-unphased" || name == "--min-called" || name == "--min-cm") {
-      const double hi = name == "--min-cm" ? 1000 : 1;
-      double& field = name == "--max-unphased" ? s.max_unphased
-                      : name == "--min-called" ? s.min_called
-                                               : s.finder.min_cm;
-      if (!option_number(w, 0, hi, field, error)) return FamprepParse::Error;
-      continue;
-    }
-    if (name == "--exclude-flank") {
-      if (!option_whole_number(w, 0, 100000, s.exclude_flank, error)) return FamprepParse::Error;
-      continue;
-    }
-    bool known = false;
-    for (const IntOption& o : kIntOptions) {
-      if (name != o.name) continue;
-      known = true;
-      if (!option_whole_number(w, o.lo, o.hi, s.finder.*o.field, error)) return FamprepParse::Error;
-    }
-    if (!known) {
-      error = "unknown option '" + shown_word(arg) + "' (see famprep --help)";
-      return FamprepParse::Error;
-    }
-  }
-  if (s.vcf.empty() || s.fam.empty() || s.out_dir.empty()) {
-    error = std::string("--vcf, --fam and --out are required (missing:") +
-            (s.vcf.empty() ? " --vcf" : "") + (s.fam.empty() ? " --fam" : "") +
-            (s.out_dir.empty() ? " --out" : "") + ")";
-    return FamprepParse::Error;
-  }
+  const FamprepParse outcome = famprep_options(s).parse(args, error);
+  if (outcome != FamprepParse::Run) return outcome;
   if (!s.ibd.empty() && !s.match.empty()) {
     error = "--ibd and --match exclude each other; give one source of shared segments";
     return FamprepParse::Error;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "OptionTable.h"
 #include "SegmentFinder.h"
 
 struct FamprepSettings {
@@ -31,9 +32,12 @@ struct FamprepSettings {
   int exclude_flank = 10;
 };
 
+// The command line's table, bound to s; the help shows s's values as the
+// defaults.
+OptionTable famprep_options(FamprepSettings& s);
 std::string famprep_usage();
 
-enum class FamprepParse { Run, Help, Error };
+using FamprepParse = OptionParse;
 
 // Reads the arguments (without the program name). On Error the reason is in
 // error, one line without the program name.

@@ -38,7 +38,7 @@ int Orvane_Main(int argc, char** argv) {
       return 0;
     }
     if (std::strcmp(argv[i], "--version") == 0) {
-      std::printf("orvane %s\n", FAMCNV_VERSION);
+      std::printf("%s\n", version_line("orvane").c_str());
       return 0;
     }
     if (std::strcmp(argv[i], "-allnames") == 0) {

@@ -79,12 +79,6 @@ class Intensity {
   // ChrStart from ChrMarkerNum: chromosome c's markers begin at global index
   // ChrStart[c]; ChrStart[23] is the total.
   void SetChrStart();
-  // The design's entry point: CallFamily with settings of these values.
-  int Nuclear_Family_LASSO_Calling(int chromosome, int StartSubject, int EndSubject,
-                                   const std::string& map_path, const std::string& share_path,
-                                   const std::string& filelist_path, int baf_max, int all_states,
-                                   double PI, double lam, const std::string& para_path,
-                                   const std::string& out_path);
   // Chromosome of the kept marker called name (0 when the map has none) and,
   // through marker_index, its index, as MarkerGlobal gives them.
   int FindMarker(const char* name, std::size_t length, int& marker_index) const;
@@ -93,6 +87,9 @@ class Intensity {
   // ---- the family calling driver (Intensity_driver.cpp) --------------------
   // A whole run: the steps below in this order, each after the one before it
   // ended well. 0, or 1 when a step failed or a share row had to be skipped.
+  // This is the family calling driver known as Nuclear_Family_LASSO_Calling,
+  // with the run settings handed over as one record rather than twelve
+  // arguments.
   int CallFamily(const TrelvoSettings& settings);
   // The steps. Each says what went wrong and returns 1, or returns 0.
   // Runs orvane so that the share index file is made afresh from the share

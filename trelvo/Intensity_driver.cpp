@@ -734,26 +734,3 @@ int Intensity::CallFamily(const TrelvoSettings& s) {
   const int checks = WriteChecks(s);
   return called != 0 || members != 0 || checks != 0 ? 1 : 0;
 }
-
-int Intensity::Nuclear_Family_LASSO_Calling(int chromosome, int StartSubject, int EndSubject,
-                                            const std::string& map_path,
-                                            const std::string& share_path,
-                                            const std::string& filelist_path, int baf_max,
-                                            int all_states, double PI, double lam,
-                                            const std::string& para_path,
-                                            const std::string& out_path) {
-  TrelvoSettings s;
-  s.chromosome = chromosome;
-  s.StartSubject = StartSubject;
-  s.EndSubject = EndSubject;
-  s.map_path = map_path;
-  s.share_path = share_path;
-  s.filelist_path = filelist_path;
-  s.baf_max = baf_max;
-  s.all_states = all_states;
-  s.PI = PI;
-  s.lam = lam;
-  s.para_path = para_path;
-  s.out_path = out_path;
-  return CallFamily(s);
-}

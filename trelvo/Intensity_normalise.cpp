@@ -9,18 +9,15 @@
 
 #include "Intensity.h"
 #include "MatrixFile.h"
+#include "ValueOrder.h"
 
 namespace {
 
 inline bool is_valid(double v) { return v > -100; }
 inline bool is_missing(double v) { return v < -100; }
 
-// The order of qrank: ascending, with values that are not numbers after all
-// others.
-inline bool rank_less(double a, double b) {
-  if (std::isnan(a)) return false;
-  return std::isnan(b) || a < b;
-}
+// The order of qrank.
+inline bool rank_less(double a, double b) { return nan_last_less(a, b); }
 inline bool rank_equal(double a, double b) { return !rank_less(a, b) && !rank_less(b, a); }
 
 // The value at rank r (0-based) of values in the order of rank_less, for a

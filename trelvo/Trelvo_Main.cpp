@@ -17,7 +17,7 @@ int Trelvo_Main(int argc, char** argv) {
     return 0;
   }
   if (s.VERSION) {
-    std::printf("trelvo %s\n", FAMCNV_VERSION);
+    std::printf("%s\n", version_line("trelvo").c_str());
     return 0;
   }
   for (const std::string& warning : s.warnings) std::fprintf(stderr, "%s\n", warning.c_str());

@@ -121,6 +121,11 @@ bool parse_trelvo_command(int argc, const char* const* argv, TrelvoSettings& s) 
       s.warnings.push_back(std::string("Warning: \"") + argv[i] + "\" is not an option of trelvo; it is ignored.");
       continue;
     }
+    // Option words are matched by their beginning, so a word with more
+    // characters still counts; a misspelt option should not pass unseen.
+    if (std::strlen(argv[i]) > std::strlen(o->word))
+      s.warnings.push_back(std::string("Warning: \"") + argv[i] + "\" is read as " + o->word +
+                           " (option words are matched by their beginning).");
     if (o->value == Value::None) {
       apply(s, o->option, nullptr);
       continue;
@@ -224,8 +229,8 @@ std::string help_text() {
       "  -maxlrrsd X     members file: mark an LRR standard deviation above X [0.3]\n"
       "  -maxbafdrift X  members file: mark a BAF drift above X [0.01]\n"
       "  -maxwf X        members file: mark a waviness factor |WF| above X [0.05]\n"
-      "  -callcnv        call CNVs [always on]\n"
-      "  -NOnormal       accepted, no effect: every sample is normalised [off]\n"
+      "  -callcnv        accepted, no effect: CNVs are always called\n"
+      "  -NOnormal       accepted, no effect: every sample is normalised\n"
       "  -h, --help      this text\n"
       "  --version       the version\n";
 }

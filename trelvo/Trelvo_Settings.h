@@ -60,9 +60,9 @@ struct TrelvoSettings {
   int argument_count = 0;
   // An option that takes a value but was the last word; empty when none.
   std::string option_without_value;
-  // One line each (without a line break) for every unknown word and every
-  // value that is not a number; the command line still runs as the design
-  // reads it.
+  // One line each (without a line break) for every unknown word, every word
+  // longer than the option word it matched and every value that is not a
+  // number; the command line still runs as the design reads it.
   std::vector<std::string> warnings;
 };
 

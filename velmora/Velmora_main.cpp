@@ -11,9 +11,35 @@
 
 namespace {
 
-const char* const kVelmoraVersion = FAMCNV_VERSION;
 // Markers added on each side of a stretch left out with -exclude.
 constexpr int kDefaultExcludeFlank = 10;
+
+const char* const kUsage =
+    "usage: velmora [-exclude BED [-flank N]] MAP PED MATCH FAMILY FILELIST OUTPUT\n"
+    "       velmora [-exclude BED [-flank N]] MAP PED MATCH FAMILY OUTPUT\n"
+    "       velmora [-exclude BED [-flank N]] MAP PED MATCH OUTPUT\n"
+    "Works out which founder haplotype each member of one family carries along one\n"
+    "chromosome and writes it as a share list.\n"
+    "\n"
+    "  MAP       PLINK map file of the chromosome\n"
+    "  PED       PED file with phased alleles, one line per member\n"
+    "  MATCH     shared haplotype segments in the MATCH line layout (plain or gzip)\n"
+    "  FAMILY    family file: family, individual, father, mother, sex, phenotype\n"
+    "  FILELIST  trelvo's file list: signal file and sample ID per member, father,\n"
+    "            mother, then the children\n"
+    "  OUTPUT    the share list\n"
+    "\n"
+    "With six names OUTPUT is replaced by the sample-order share list, one label pair\n"
+    "per file-list line: the form trelvo -share reads. With five or four (no family\n"
+    "file) the family form, which names the members on every line, is appended to\n"
+    "OUTPUT; delete it before running again.\n"
+    "\n"
+    "  -exclude BED  stretches (e.g. a first pass's losses) whose genotypes the\n"
+    "                inference leaves out\n"
+    "  -flank N      markers added on each side of every such stretch, 0 to 100000\n"
+    "                (default 10)\n"
+    "  -h, --help    this text\n"
+    "  --version     the program's version\n";
 
 // Tells where the share list went. Not written when the job refused to write
 // it, so that the message never names a file that was not produced.
@@ -88,18 +114,18 @@ int Velmora_main(int argc, char* argv[]) {
   argc -= taken;
   const int count = argc - 1;
   if (count == 1 && std::string(argv[1]) == "--version") {
-    std::cout << "velmora " << kVelmoraVersion << std::endl;
+    std::cout << version_line("velmora") << std::endl;
     return 0;
   }
-  if (count < 4) {
-    std::cerr << "\n1.If The PED Data Has Family Information.\n"
-                 "   Usage: <map file> <ped file> <match file> <file list> <output file> ";
-    std::cerr << "\n\n2.If The PED Data Does .NOT. Have Family Information.\n"
-                 "   Usage: <map file> <ped file> <match file> <family file> <file list> "
-                 "<output file> \n\n";
+  if (count == 1 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+    std::cout << kUsage;
     return 0;
   }
-  if (count <= 6 && output_names_input(argv, count)) return 1;
+  if (count < 4 || count > 6) {
+    std::cerr << "velmora takes 4, 5 or 6 file names, not " << count << ".\n" << kUsage;
+    return 1;
+  }
+  if (output_names_input(argv, count)) return 1;
   if (count == 4) {
     IBD_Share job(argv[1], argv[2], argv[3], argv[4], options);
     return finish(job, argv[4]);
@@ -108,9 +134,6 @@ int Velmora_main(int argc, char* argv[]) {
     IBD_Share job(argv[1], argv[2], argv[3], argv[4], argv[5], options);
     return finish(job, argv[5]);
   }
-  if (count == 6) {
-    IBD_Share job(argv[1], argv[2], argv[3], argv[4], argv[5], argv[6], options);
-    return finish(job, argv[6]);
-  }
-  return 0;
+  IBD_Share job(argv[1], argv[2], argv[3], argv[4], argv[5], argv[6], options);
+  return finish(job, argv[6]);
 }

@@ -6,8 +6,9 @@
 //   4: map, PED, MATCH, output            (family-form share list, appended)
 //   5: map, PED, MATCH, family, output    (family-form share list, appended)
 //   6: map, PED, MATCH, family, file list, output (sample-order share list)
-// "--version" alone: the program's name and version on stdout, status 0.
-// Fewer than four: usage text, status 0. More than six: nothing, status 0.
+// "--version" alone: the program's name and version on stdout, status 0;
+// "--help" or "-h" alone: the usage text on stdout, status 0. Any other
+// number of arguments: the usage text on stderr, status 1.
 // Returns the exit status.
 int Velmora_main(int argc, char* argv[]);
 

@@ -52,7 +52,7 @@ TEST(FamsimQuality, OptionsAreRead) {
   famsim::SimSettings s;
   std::string error;
   ASSERT_EQ(
-      famsim::parse_arguments({"--noise", "1.4", "--baf-noise=2", "--missing", "0.25"}, s, error),
+      famsim::parse_arguments({"--noise", "1.4", "--baf-noise=2", "--missing", "0.25", "--out", "d"}, s, error),
       famsim::ParseResult::Run)
       << error;
   EXPECT_DOUBLE_EQ(s.noise, 1.4);
@@ -60,7 +60,7 @@ TEST(FamsimQuality, OptionsAreRead) {
   EXPECT_DOUBLE_EQ(s.missing_rate, 0.25);
 
   famsim::SimSettings d;
-  ASSERT_EQ(famsim::parse_arguments({"--noise", "1.4"}, d, error), famsim::ParseResult::Run);
+  ASSERT_EQ(famsim::parse_arguments({"--noise", "1.4", "--out", "d"}, d, error), famsim::ParseResult::Run);
   EXPECT_DOUBLE_EQ(d.baf_factor(), 1.4) << "without --baf-noise the BAF follows --noise";
   EXPECT_DOUBLE_EQ(d.missing_rate, 0);
 
@@ -103,13 +103,14 @@ TEST(FamsimQuality, MissingValuesAndBafNoiseInTheFiles) {
 TEST(FamsimQuality, OneNoisyMember) {
   famsim::SimSettings parsed;
   std::string error;
-  ASSERT_EQ(famsim::parse_arguments({"--noisy-member", "3", "--noisy-sd=0.5"}, parsed, error),
+  ASSERT_EQ(famsim::parse_arguments({"--noisy-member", "3", "--noisy-sd=0.5", "--out", "d"}, parsed,
+                                    error),
             famsim::ParseResult::Run)
       << error;
   EXPECT_EQ(parsed.noisy_member, 3);
   EXPECT_DOUBLE_EQ(parsed.noisy_lrr_sd, 0.5);
   famsim::SimSettings usual;
-  ASSERT_EQ(famsim::parse_arguments({}, usual, error), famsim::ParseResult::Run);
+  ASSERT_EQ(famsim::parse_arguments({"--out", "d"}, usual, error), famsim::ParseResult::Run);
   EXPECT_EQ(usual.noisy_member, 0);
   EXPECT_DOUBLE_EQ(usual.noisy_lrr_sd, 0.4);
 

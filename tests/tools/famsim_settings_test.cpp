@@ -13,11 +13,11 @@ using famsim::SimSettings;
 TEST(FamsimSettings, DefaultsAndValues) {
   SimSettings s;
   std::string error;
-  ASSERT_EQ(famsim::parse_arguments({}, s, error), ParseResult::Run);
+  ASSERT_EQ(famsim::parse_arguments({"--out", "d"}, s, error), ParseResult::Run);
   EXPECT_EQ(s.children, 2);
   EXPECT_EQ(s.chromosomes, 22);
   EXPECT_EQ(s.markers, 20000);
-  EXPECT_EQ(s.out_dir, ".");
+  EXPECT_EQ(s.out_dir, "d");
 
   SimSettings t;
   ASSERT_EQ(famsim::parse_arguments({"--seed", "18446744073709551615", "--children=9",
@@ -39,7 +39,8 @@ TEST(FamsimSettings, DefaultsAndValues) {
   EXPECT_FALSE(s.vendor_layout);
 
   SimSettings u;
-  ASSERT_EQ(famsim::parse_arguments({"--common-cnv", "2:10-20:3", "--common-cnv=22:5-5:1:4", "--map-seed", "7"},
+  ASSERT_EQ(famsim::parse_arguments({"--common-cnv", "2:10-20:3", "--common-cnv=22:5-5:1:4", "--map-seed", "7",
+                                     "--out", "d"},
                                     u, error),
             ParseResult::Run)
       << error;
@@ -70,6 +71,7 @@ TEST(FamsimSettings, RejectedCommandLines) {
     const char* message_part;
   };
   const Case cases[] = {
+      {{"--children", "3"}, "missing required option --out (see famsim --help)"},
       {{"--children", "0"}, "--children needs a whole number from 1 to 9, got '0'"},
       {{"--children", "10"}, "from 1 to 9, got '10'"},
       {{"--children", "2x"}, "got '2x'"},
@@ -99,7 +101,11 @@ TEST(FamsimSettings, RejectedCommandLines) {
   for (const Case& c : cases) {
     SimSettings s;
     std::string error;
-    EXPECT_EQ(famsim::parse_arguments(c.args, s, error), ParseResult::Error) << c.message_part;
+    // Every case but the first names the working directory, so that its own
+    // fault is the one reported.
+    std::vector<std::string> args = c.args;
+    if (&c != &cases[0]) args.insert(args.begin(), {"--out", "d"});
+    EXPECT_EQ(famsim::parse_arguments(args, s, error), ParseResult::Error) << c.message_part;
     EXPECT_NE(error.find(c.message_part), std::string::npos)
         << "message '" << error << "' lacks '" << c.message_part << "'";
   }

@@ -134,8 +134,8 @@ TEST(FamsimVcf, Options) {
     bool ok;
     const char* message;
   } cases[] = {
-      {{"--vcf", "--vcf-chr-prefix", "--switch-error-mb", "5"}, true, ""},
-      {{"--switch-error-mb=0.5"}, true, ""},
+      {{"--vcf", "--vcf-chr-prefix", "--switch-error-mb", "5", "--out", "d"}, true, ""},
+      {{"--switch-error-mb=0.5", "--out", "d"}, true, ""},
       {{"--vcf=yes"}, false, "option --vcf takes no value"},
       {{"--switch-error-mb", "-1"},
        false,
@@ -151,7 +151,8 @@ TEST(FamsimVcf, Options) {
   famsim::SimSettings s;
   std::string error;
   ASSERT_EQ(
-      famsim::parse_arguments({"--vcf", "--vcf-chr-prefix", "--switch-error-mb", "5"}, s, error),
+      famsim::parse_arguments({"--vcf", "--vcf-chr-prefix", "--switch-error-mb", "5", "--out", "d"}, s,
+                              error),
       famsim::ParseResult::Run);
   EXPECT_TRUE(s.vcf);
   EXPECT_TRUE(s.vcf_chr_prefix);

@@ -37,7 +37,7 @@ TEST(ToolPrograms, CommandLines) {
   };
   const std::string famsim = FAMSIM_BIN, cnvscore = CNVSCORE_BIN;
   const Case cases[] = {
-      {famsim + " --help", 0, "usage: famsim [options]", ""},
+      {famsim + " --help", 0, "usage: famsim --out DIR [options]", ""},
       {famsim + " --children 0", 1, "", "famsim: option --children needs a whole number from 1 to 9, got '0'\n"},
       {famsim + " --chromosomes 1 --markers 2000 --out " + dir.file("plain_file") + "/x", 1, "",
        "famsim: could not create directory"},

@@ -153,6 +153,7 @@ TEST(TrelvoCommandLine, RejectedRunsWriteTheUsageAndEndWithStatus1) {
        "Warning: \"s\" is not an option of trelvo; it is ignored.\n"
        "\nBad Command: %P -Share s -filelist -outfile\t with: 6 arguments.\n\n" + usage},
       {{"-callcnv", "-shareX", "a", "-filelist", "b"},
+       "Warning: \"-shareX\" is read as -share (option words are matched by their beginning).\n"
        "\nBad Command: %P -callcnv -shareX -filelist\t with: 5 arguments.\n\n" + usage},
       {{"-outfile"},
        "\nOption -outfile takes a value, but none follows it.\n"
@@ -192,6 +193,14 @@ TEST(TrelvoSettings, UnknownWordsAndValuesThatAreNoNumbersAreWarned) {
         "Warning: \"-Chrid\" is not an option of trelvo; it is ignored.",
         "Warning: \"5\" is not an option of trelvo; it is ignored."},
        "\n0 1 1000000 " + kMap550 + " s f 0 0 0.001 8  o"},
+      // A word longer than the option word it begins with is still that
+      // option, with a warning; its value is checked as that option's.
+      {{"-sta5", "4", "-shareXYZ", "s2", "-lambda", "x"},
+       {"Warning: \"-sta5\" is read as -sta (option words are matched by their beginning).",
+        "Warning: \"-shareXYZ\" is read as -share (option words are matched by their beginning).",
+        "Warning: \"-lambda\" is read as -lam (option words are matched by their beginning).",
+        "Warning: the value \"x\" of -lambda is not a number; it is read as 0."},
+       "\n0 4 1000000 " + kMap550 + " s2 f 0 0 0.001 0  o"},
       {{"-pfb", "my map.pfb", "-allnames"}, {}, "\n0 1 1000000 my map.pfb s f 0 0 0.001 8  o"},
       {{"-platform", "2", "-pfb", "vendor.pfb"}, {}, "\n0 1 1000000 vendor.pfb s f 0 0 0.001 8  o"},
   };

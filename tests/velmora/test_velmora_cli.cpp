@@ -14,11 +14,14 @@ using testutil::write_file;
 
 namespace {
 
-const std::string kUsage =
-    "\n1.If The PED Data Has Family Information.\n"
-    "   Usage: <map file> <ped file> <match file> <file list> <output file> "
-    "\n\n2.If The PED Data Does .NOT. Have Family Information.\n"
-    "   Usage: <map file> <ped file> <match file> <family file> <file list> <output file> \n\n";
+// What a wrong number of arguments must tell: how many were given, then
+// the three forms velmora takes.
+std::string wrong_count(int count) {
+  return "velmora takes 4, 5 or 6 file names, not " + std::to_string(count) +
+         ".\nusage: velmora [-exclude BED [-flank N]] MAP PED MATCH FAMILY FILELIST OUTPUT\n"
+         "       velmora [-exclude BED [-flank N]] MAP PED MATCH FAMILY OUTPUT\n"
+         "       velmora [-exclude BED [-flank N]] MAP PED MATCH OUTPUT\n";
+}
 
 std::string ped_line(const std::string& fam, const std::string& id, const std::string& father,
                      const std::string& mother, int markers) {
@@ -67,11 +70,11 @@ TEST(VelmoraCommand, ArgumentCountsAndFailures) {
            "again.\n";
   };
   const std::vector<Case> cases = {
-      {"no arguments", {}, 0, kUsage, "", "", false},
-      {"one argument", {"chr7.map"}, 0, kUsage, "", "", false},
-      {"three arguments", {"chr7.map", "fam1.ped", "fam.match"}, 0, kUsage, "", "", false},
-      {"seven arguments", {"a", "b", "c", "d", "e", "f", "g"}, 0, "", "", "", false},
-      {"eight arguments", {"a", "b", "c", "d", "e", "f", "g", "h"}, 0, "", "", "", false},
+      {"no arguments", {}, 1, "", wrong_count(0), "", false},
+      {"one argument", {"chr7.map"}, 1, "", wrong_count(1), "", false},
+      {"three arguments", {"chr7.map", "fam1.ped", "fam.match"}, 1, "", wrong_count(3), "", false},
+      {"seven arguments", {"a", "b", "c", "d", "e", "f", "g"}, 1, "", wrong_count(7), "", false},
+      {"eight arguments", {"a", "b", "c", "d", "e", "f", "g", "h"}, 1, "", wrong_count(8), "", false},
       // An input that cannot be opened stops the job after every input was
       // tried; no share list is written.
       {"missing map file",

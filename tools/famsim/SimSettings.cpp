@@ -2,134 +2,11 @@
 
 #include <charconv>
 
-#include "OptionWords.h"
 #include "TextFile.h"
 
 namespace famsim {
 
-std::string usage_text() {
-  return
-      "usage: famsim [options]\n"
-      "Simulates one nuclear family (father, mother, children) genotyped on an SNP array,\n"
-      "with inherited and de novo CNVs, and writes every input of velmora and trelvo\n"
-      "plus the truth into one working directory.\n"
-      "\n"
-      "options (a value may also be given as --option=value):\n"
-      "  --seed N           random seed (default 1); the same seed gives the same files\n"
-      "  --map-seed N       draw the marker map from N instead of --seed: families of\n"
-      "                     other seeds on one array (same map options)\n"
-      "  --children N       number of children, 1 to 9 (default 2)\n"
-      "  --chromosomes N    simulate chromosomes 1..N, N from 1 to 22 (default 22)\n"
-      "  --markers N        markers per chromosome, 50 to 100000 (default 20000)\n"
-      "  --spacing BASES    mean distance between markers (default 6500)\n"
-      "  --cn-fraction F    share of copy-number probes cn..., 0 to 0.5 (default 0.03)\n"
-      "  --cm-per-mb R      recombination rate in cM per Mb (default 1)\n"
-      "  --inherited N      CNVs on founder haplotypes per chromosome (default 2)\n"
-      "  --denovo N         de novo CNVs per child over the genome (default 2)\n"
-      "  --min-cnv N        shortest CNV in markers (default 5)\n"
-      "  --max-cnv N        longest CNV in markers (default 400)\n"
-      "  --common-cnv C:FIRST-LAST:CN[:HAP]\n"
-      "                     also place a CNV at markers FIRST..LAST (1-based) of chromosome C\n"
-      "                     on founder haplotype HAP (1-2 father, 3-4 mother; default 1),\n"
-      "                     CN 1 (lost) or 3 (doubled); repeatable. The drawn inherited CNVs\n"
-      "                     keep clear of it, so families simulated with other seeds can\n"
-      "                     share one CNV (a cohort's common CNVs)\n"
-      "  --noise F          factor on every LRR and BAF spread, 0.1 to 5 (default 1)\n"
-      "  --baf-noise F      factor on the BAF spreads alone, 0.1 to 5 (default: --noise)\n"
-      "  --missing F        share of each sample's markers written as NaN, 0 to 0.5\n"
-      "                     (default 0)\n"
-      "  --outliers F       share of markers with wild values, 0 to 0.1 (default 0.001)\n"
-      "  --offset X         per-sample LRR offset drawn from [-X, X] (default 0.05)\n"
-      "  --scale X          per-sample LRR scale drawn from [1-X, 1+X] (default 0.1)\n"
-      "  --noisy-member N   give member N (file-list position, 1 father, 2 mother, 3..\n"
-      "                     children) extra LRR noise (default 0: none)\n"
-      "  --noisy-sd X       spread of that extra noise, added to its LRR values, 0 to 5\n"
-      "                     (default 0.4)\n"
-      "  --family ID        family ID and prefix of the sample IDs (default FAM1)\n"
-      "  --pfb-title        start the marker map with a title line\n"
-      "  --vcf              also write family.vcf.gz (phased genotypes) and\n"
-      "                     truth_segments.ibd.gz (true IBD segments, hap-IBD layout)\n"
-      "  --vcf-chr-prefix   name the VCF's contigs chr1.. instead of 1..\n"
-      "  --switch-error-mb X\n"
-      "                     phase switch errors in the VCF, one per X Mb on average\n"
-      "                     (default 0: none)\n"
-      "  --vendor-layout    write the marker map and intensity files as array exports are:\n"
-      "                     a map with a title line, X/Y/XY/MT rows and its rows shuffled;\n"
-      "                     intensity files with the columns Name, Chr, Position, GType,\n"
-      "                     Log R Ratio, B Allele Freq and their records shuffled (same values)\n"
-      "  --out DIR          working directory to write into (default .)\n"
-      "  -h, --help         this text\n"
-      "\n"
-      "files written into DIR:\n"
-      "  configfile/Illumina.550k.pfb   marker map: Name Chr Position PFB (cn probes PFB 2)\n"
-      "  samples/ID.txt                 intensity file per member: Name, BAF, LRR\n"
-      "  filelist.txt                   'samples/ID.txt ID': father, mother, children\n"
-      "  family.txt                     FID IID father mother sex phenotype\n"
-      "  parameters.txt                 LRR means, LRR spreads, BAF spreads (3 x 5)\n"
-      "  family.vcf.gz                  (--vcf) the PED genotypes of every SNP probe as a\n"
-      "                                 phased VCF, plus one indel and one multi-allelic\n"
-      "                                 site per chromosome\n"
-      "  truth_segments.ibd.gz          (--vcf) sample hap sample hap chr first last cM:\n"
-      "                                 every stretch over which two members' haplotypes\n"
-      "                                 (1 first, 2 second) carry one founder haplotype\n"
-      "  chrC.map chrC.ped chrC.match   per chromosome: PLINK map, phased PED of the SNP\n"
-      "                                 probes, shared stretches of every pair of members\n"
-      "  truth_cnv.txt                  one line per CNV of one member:\n"
-      "      member id chr first last markers first_pos last_pos first_name last_name\n"
-      "      cn origin founder_hap\n"
-      "    member is the file-list position (1 father, 2 mother, 3.. children); first and\n"
-      "    last are 1-based marker indices of the chromosome in the marker map; origin is\n"
-      "    'inherited' (carried on founder haplotype founder_hap, 1-2 father, 3-4 mother)\n"
-      "    or 'denovo' (founder_hap 0)\n"
-      "  truth_haplotypes.txt           founder haplotypes each child carries, one line\n"
-      "                                 per stretch:\n"
-      "      member id chr first last first_pos last_pos first_name last_name paternal maternal\n"
-      "    paternal is 1 or 2 (the father's haplotypes), maternal 3 or 4 (the mother's)\n"
-      "\n"
-      "The PED file's first allele of a pair is the first haplotype: haplotype 1 (3) of the\n"
-      "father (mother), the paternal haplotype of a child. Genotypes are those an array\n"
-      "would show: a deleted copy leaves the other allele twice, copy number 0 gives 0 0.\n"
-      "parameters.txt gives the LRR means as trelvo sees them after its per-sample\n"
-      "normalisation (divided by the noise factor) and the BAF spreads times the BAF\n"
-      "noise factor.\n";
-}
-
 namespace {
-
-struct IntOption {
-  const char* name;
-  int SimSettings::*field;
-  int lo, hi;
-};
-struct RealOption {
-  const char* name;
-  double SimSettings::*field;
-  double lo, hi;
-};
-
-const IntOption kIntOptions[] = {
-    {"--children", &SimSettings::children, 1, 9},
-    {"--chromosomes", &SimSettings::chromosomes, 1, 22},
-    {"--markers", &SimSettings::markers, 50, 100000},
-    {"--inherited", &SimSettings::inherited_per_chr, 0, 50},
-    {"--denovo", &SimSettings::denovo_per_child, 0, 500},
-    {"--min-cnv", &SimSettings::min_cnv_markers, 1, 100000},
-    {"--max-cnv", &SimSettings::max_cnv_markers, 1, 100000},
-    {"--noisy-member", &SimSettings::noisy_member, 0, 11},
-};
-const RealOption kRealOptions[] = {
-    {"--spacing", &SimSettings::spacing, 10, 1e6},
-    {"--cn-fraction", &SimSettings::cn_fraction, 0, 0.5},
-    {"--cm-per-mb", &SimSettings::cm_per_mb, 0, 100},
-    {"--noise", &SimSettings::noise, 0.1, 5},
-    {"--baf-noise", &SimSettings::baf_noise, 0.1, 5},
-    {"--missing", &SimSettings::missing_rate, 0, 0.5},
-    {"--outliers", &SimSettings::outlier_rate, 0, 0.1},
-    {"--offset", &SimSettings::offset, 0, 1},
-    {"--scale", &SimSettings::scale, 0, 0.5},
-    {"--switch-error-mb", &SimSettings::switch_error_mb, 0, 1000},
-    {"--noisy-sd", &SimSettings::noisy_lrr_sd, 0, 5},
-};
 
 // A whole number in 1..hi taking all of text.
 bool whole_in(const std::string& text, int hi, int& out) {
@@ -162,90 +39,143 @@ bool valid_family_id(const std::string& id) {
   return true;
 }
 
+bool read_seed(const std::string& value, uint64_t& seed) {
+  uint64_t v = 0;
+  const auto res = std::from_chars(value.data(), value.data() + value.size(), v);
+  if (value.empty() || res.ec != std::errc() || res.ptr != value.data() + value.size())
+    return false;
+  seed = v;
+  return true;
+}
+
+// The end of the help: what famsim writes, and how to read it.
+const char* const kFilesWritten =
+    "\n"
+    "files written into DIR:\n"
+    "  configfile/Illumina.550k.pfb   marker map: Name Chr Position PFB (cn probes PFB 2)\n"
+    "  samples/ID.txt                 intensity file per member: Name, BAF, LRR\n"
+    "  filelist.txt                   'samples/ID.txt ID': father, mother, children\n"
+    "  family.txt                     FID IID father mother sex phenotype\n"
+    "  parameters.txt                 LRR means, LRR spreads, BAF spreads (3 x 5)\n"
+    "  family.vcf.gz                  (--vcf) the PED genotypes of every SNP probe as a\n"
+    "                                 phased VCF, plus one indel and one multi-allelic\n"
+    "                                 site per chromosome\n"
+    "  truth_segments.ibd.gz          (--vcf) sample hap sample hap chr first last cM:\n"
+    "                                 every stretch over which two members' haplotypes\n"
+    "                                 (1 first, 2 second) carry one founder haplotype\n"
+    "  chrC.map chrC.ped chrC.match   per chromosome: PLINK map, phased PED of the SNP\n"
+    "                                 probes, shared stretches of every pair of members\n"
+    "  truth_cnv.txt                  one line per CNV of one member:\n"
+    "      member id chr first last markers first_pos last_pos first_name last_name\n"
+    "      cn origin founder_hap\n"
+    "    member is the file-list position (1 father, 2 mother, 3.. children); first and\n"
+    "    last are 1-based marker indices of the chromosome in the marker map; origin is\n"
+    "    'inherited' (carried on founder haplotype founder_hap, 1-2 father, 3-4 mother)\n"
+    "    or 'denovo' (founder_hap 0)\n"
+    "  truth_haplotypes.txt           founder haplotypes each child carries, one line\n"
+    "                                 per stretch:\n"
+    "      member id chr first last first_pos last_pos first_name last_name paternal maternal\n"
+    "    paternal is 1 or 2 (the father's haplotypes), maternal 3 or 4 (the mother's)\n"
+    "\n"
+    "The PED file's first allele of a pair is the first haplotype: haplotype 1 (3) of the\n"
+    "father (mother), the paternal haplotype of a child. Genotypes are those an array\n"
+    "would show: a deleted copy leaves the other allele twice, copy number 0 gives 0 0.\n"
+    "parameters.txt gives the LRR means as trelvo sees them after its per-sample\n"
+    "normalisation (divided by the noise factor) and the BAF spreads times the BAF\n"
+    "noise factor.\n";
+
 }  // namespace
+
+OptionTable sim_options(SimSettings& s) {
+  OptionTable t("famsim");
+  t.set_help_column(21);
+  t.text("usage: famsim --out DIR [options]\n"
+         "Simulates one nuclear family (father, mother, children) genotyped on an SNP array,\n"
+         "with inherited and de novo CNVs, and writes every input of velmora and trelvo\n"
+         "plus the truth into one working directory.\n"
+         "\n"
+         "options (a value may also be given as --option=value):\n");
+  t.text_option("--out", "DIR", &s.out_dir, "working directory to write into")
+      .required().non_empty("a directory name");
+  t.custom("--seed", "N", "a whole number from 0 to 18446744073709551615",
+           [&s](const std::string& v) { return read_seed(v, s.seed); },
+           "random seed; the same seed gives the same files")
+      .default_text(std::to_string(s.seed));
+  t.custom("--map-seed", "N", "a whole number from 0 to 18446744073709551615",
+           [&s](const std::string& v) { return s.has_map_seed = read_seed(v, s.map_seed); },
+           "draw the marker map from N instead of --seed: families of other seeds on one "
+           "array (same map options)")
+      .default_text("--seed");
+  t.whole("--children", "N", &s.children, 1, 9, "number of children");
+  t.whole("--chromosomes", "N", &s.chromosomes, 1, 22, "simulate chromosomes 1..N");
+  t.whole("--markers", "N", &s.markers, 50, 100000, "markers per chromosome");
+  t.number("--spacing", "BASES", &s.spacing, 10, 1e6, "mean distance between markers");
+  t.number("--cn-fraction", "F", &s.cn_fraction, 0, 0.5, "share of copy-number probes cn...");
+  t.number("--cm-per-mb", "R", &s.cm_per_mb, 0, 100, "recombination rate in cM per Mb");
+  t.whole("--inherited", "N", &s.inherited_per_chr, 0, 50,
+          "CNVs on founder haplotypes per chromosome");
+  t.whole("--denovo", "N", &s.denovo_per_child, 0, 500, "de novo CNVs per child over the genome");
+  t.whole("--min-cnv", "N", &s.min_cnv_markers, 1, 100000, "shortest CNV in markers");
+  t.whole("--max-cnv", "N", &s.max_cnv_markers, 1, 100000, "longest CNV in markers");
+  t.custom("--common-cnv", "C:FIRST-LAST:CN[:HAP]", "CHR:FIRST-LAST:CN[:HAP] (CN 1 or 3, HAP 1 to 4)",
+           [&s](const std::string& v) {
+             PlacedCnv c;
+             if (!parse_placed_cnv(v, c)) return false;
+             s.placed.push_back(c);
+             return true;
+           },
+           "also place a CNV at markers FIRST..LAST (1-based) of chromosome C on founder "
+           "haplotype HAP (1-2 father, 3-4 mother; default 1), CN 1 (lost) or 3 (doubled); "
+           "repeatable. The drawn inherited CNVs keep clear of it, so families simulated with "
+           "other seeds can share one CNV (a cohort's common CNVs)");
+  t.number("--noise", "F", &s.noise, 0.1, 5, "factor on every LRR and BAF spread");
+  t.number("--baf-noise", "F", &s.baf_noise, 0.1, 5, "factor on the BAF spreads alone")
+      .default_text("that of --noise");
+  t.number("--missing", "F", &s.missing_rate, 0, 0.5,
+           "share of each sample's markers written as NaN");
+  t.number("--outliers", "F", &s.outlier_rate, 0, 0.1, "share of markers with wild values");
+  t.number("--offset", "X", &s.offset, 0, 1, "per-sample LRR offset drawn from [-X, X]");
+  t.number("--scale", "X", &s.scale, 0, 0.5, "per-sample LRR scale drawn from [1-X, 1+X]");
+  t.whole("--noisy-member", "N", &s.noisy_member, 0, 11,
+          "give member N (file-list position, 1 father, 2 mother, 3.. children) extra LRR noise")
+      .default_text("0: none");
+  t.number("--noisy-sd", "X", &s.noisy_lrr_sd, 0, 5,
+           "spread of that extra noise, added to its LRR values");
+  t.custom("--family", "ID", "an ID without blanks or '/' (and not 0)",
+           [&s](const std::string& v) {
+             if (!valid_family_id(v)) return false;
+             s.family_id = v;
+             return true;
+           },
+           "family ID and prefix of the sample IDs")
+      .default_text(s.family_id);
+  t.flag("--pfb-title", &s.pfb_title, "start the marker map with a title line");
+  t.flag("--vcf", &s.vcf,
+         "also write family.vcf.gz (phased genotypes) and truth_segments.ibd.gz (true IBD "
+         "segments, hap-IBD layout)");
+  t.flag("--vcf-chr-prefix", &s.vcf_chr_prefix, "name the VCF's contigs chr1.. instead of 1..");
+  t.number("--switch-error-mb", "X", &s.switch_error_mb, 0, 1000,
+           "phase switch errors in the VCF, one per X Mb on average")
+      .default_text("0: none");
+  t.flag("--vendor-layout", &s.vendor_layout,
+         "write the marker map and intensity files as array exports are: a map with a title "
+         "line, X/Y/XY/MT rows and its rows shuffled; intensity files with the columns Name, "
+         "Chr, Position, GType, Log R Ratio, B Allele Freq and their records shuffled (same "
+         "values)");
+  t.help_and_version();
+  t.text(kFilesWritten);
+  return t;
+}
+
+std::string usage_text() {
+  SimSettings defaults;
+  return sim_options(defaults).help();
+}
 
 ParseResult parse_arguments(const std::vector<std::string>& args, SimSettings& s,
                             std::string& error) {
-  for (size_t i = 0; i < args.size(); ++i) {
-    OptionWord w = split_option_word(args[i]);
-    const std::string& name = w.name;
-    const std::string& value = w.value;
-    if (name == "-h" || name == "--help") return ParseResult::Help;
-    if (name == "--pfb-title" || name == "--vendor-layout") {
-      if (w.has_value) {
-        error = "option " + name + " takes no value";
-        return ParseResult::Error;
-      }
-      (name == "--pfb-title" ? s.pfb_title : s.vendor_layout) = true;
-      continue;
-    }
-    if (name == "--vcf" || name == "--vcf-chr-prefix") {
-      if (w.has_value) {
-        error = "option " + name + " takes no value";
-        return ParseResult::Error;
-      }
-      (name == "--vcf" ? s.vcf : s.vcf_chr_prefix) = true;
-      continue;
-    }
-    auto take_value = [&]() { return take_option_value(args, i, w, error); };
-    bool known = false;
-    for (const auto& opt : kIntOptions) {
-      if (name != opt.name) continue;
-      known = true;
-      if (!take_value() || !option_whole_number(w, opt.lo, opt.hi, s.*opt.field, error))
-        return ParseResult::Error;
-    }
-    for (const auto& opt : kRealOptions) {
-      if (name != opt.name) continue;
-      known = true;
-      if (!take_value() || !option_number(w, opt.lo, opt.hi, s.*opt.field, error))
-        return ParseResult::Error;
-    }
-    if (known) continue;
-    if (name == "--seed" || name == "--map-seed") {
-      if (!take_value()) return ParseResult::Error;
-      uint64_t v = 0;
-      auto res = std::from_chars(value.data(), value.data() + value.size(), v);
-      if (value.empty() || res.ec != std::errc() || res.ptr != value.data() + value.size()) {
-        error = "option " + name + " needs a whole number from 0 to 18446744073709551615, got '" +
-                value + "'";
-        return ParseResult::Error;
-      }
-      if (name == "--seed") {
-        s.seed = v;
-      } else {
-        s.map_seed = v;
-        s.has_map_seed = true;
-      }
-    } else if (name == "--common-cnv") {
-      if (!take_value()) return ParseResult::Error;
-      PlacedCnv c;
-      if (!parse_placed_cnv(value, c)) {
-        error = "option --common-cnv needs CHR:FIRST-LAST:CN[:HAP] (CN 1 or 3, HAP 1 to 4), got '" +
-                value + "'";
-        return ParseResult::Error;
-      }
-      s.placed.push_back(c);
-    } else if (name == "--out") {
-      if (!take_value()) return ParseResult::Error;
-      if (value.empty()) {
-        error = "option --out needs a directory name";
-        return ParseResult::Error;
-      }
-      s.out_dir = value;
-    } else if (name == "--family") {
-      if (!take_value()) return ParseResult::Error;
-      if (!valid_family_id(value)) {
-        error = "option --family needs an ID without blanks or '/' (and not 0), got '" +
-                value + "'";
-        return ParseResult::Error;
-      }
-      s.family_id = value;
-    } else {
-      error = "unknown option '" + args[i] + "' (see famsim --help)";
-      return ParseResult::Error;
-    }
-  }
+  const ParseResult outcome = sim_options(s).parse(args, error);
+  if (outcome != ParseResult::Run) return outcome;
   for (const PlacedCnv& c : s.placed) {
     if (c.chr > s.chromosomes || c.last > s.markers) {
       error = "option --common-cnv: markers " + std::to_string(c.first) + "-" + std::to_string(c.last) +

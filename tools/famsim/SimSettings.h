@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "OptionTable.h"
+
 namespace famsim {
 
 // A CNV placed at given markers on a founder haplotype (--common-cnv), so that
@@ -44,7 +46,7 @@ struct SimSettings {
   // normal value of this spread added to every one of its LRR values.
   int noisy_member = 0;
   double noisy_lrr_sd = 0.4;
-  std::string out_dir = ".";
+  std::string out_dir;          // working directory; the command line requires it
   std::string family_id = "FAM1";
   bool pfb_title = false;      // write a title line at the top of the marker map
   // Phased genotypes as a bgzipped VCF, with the true haplotype-level IBD
@@ -59,10 +61,13 @@ struct SimSettings {
   double baf_factor() const { return baf_noise >= 0 ? baf_noise : noise; }
 };
 
+// The command line's table, bound to s; the help shows s's values as the
+// defaults.
+OptionTable sim_options(SimSettings& s);
 // Usage text of the program (the --help output).
 std::string usage_text();
 
-enum class ParseResult { Run, Help, Error };
+using ParseResult = OptionParse;
 
 // Reads the arguments (without the program name) into settings. On Error the
 // reason is in error (one line, without the program name or a line break).
