@@ -1,7 +1,5 @@
 #include "ExportInputs.h"
 
-#include "ChecksFile.h"
-
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -9,6 +7,7 @@
 #include <unordered_map>
 
 #include "CallsFileMembers.h"
+#include "ChecksFile.h"
 #include "FileList.h"
 #include "MarkerMap.h"
 #include "ShownText.h"

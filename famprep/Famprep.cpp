@@ -1,13 +1,12 @@
 #include "Famprep.h"
 
-#include "ExcludedSites.h"
-#include "RegionsBed.h"
-
 #include <chrono>
 #include <cstdio>
 
+#include "ExcludedSites.h"
 #include "MatchFile.h"
 #include "PlinkFiles.h"
+#include "RegionsBed.h"
 #include "SegmentFinder.h"
 #include "SegmentSources.h"
 #include "ShownText.h"

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "Score.h"
+
 namespace cnvscore {
 
 double EventTally::recall() const { return truth ? static_cast<double>(found) / truth : 0; }
@@ -155,13 +157,6 @@ EventScore score_events(const std::vector<FamilyEvent>& truth,
 }
 
 namespace {
-
-std::string percent(int part, int whole) {
-  if (whole == 0) return "-";
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%.1f%%", 100.0 * part / whole);
-  return buf;
-}
 
 std::string member_name(const std::vector<std::string>& ids, size_t m) {
   return m < ids.size() && !ids[m].empty() ? ids[m] : "member " + std::to_string(m + 1);

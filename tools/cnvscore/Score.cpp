@@ -83,14 +83,14 @@ ScoreResult score(const CallSet& calls, const TruthSet& truth, int min_markers) 
   return r;
 }
 
-namespace {
-
 std::string percent(int part, int whole) {
   if (whole == 0) return "-";
   char buf[16];
   std::snprintf(buf, sizeof buf, "%.1f%%", 100.0 * part / whole);
   return buf;
 }
+
+namespace {
 
 std::string ratio(int part, int whole) {
   return std::to_string(part) + "/" + std::to_string(whole);

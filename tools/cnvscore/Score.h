@@ -42,6 +42,9 @@ std::vector<char> correct_calls(const CallSet& calls, const TruthSet& truth);
 // that match them still count as correct).
 ScoreResult score(const CallSet& calls, const TruthSet& truth, int min_markers);
 
+// "87.5%" of part in whole, "-" when whole is 0: the tables' percentages.
+std::string percent(int part, int whole);
+
 // The aligned summary table; ids name the members (missing ids become
 // "member N").
 std::string format_report(const ScoreResult& result, const std::vector<std::string>& ids);
