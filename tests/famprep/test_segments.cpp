@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "PairSegments.h"
+#include "ExcludedSites.h"
 #include "SegmentFinder.h"
 #include "SegmentSources.h"
 #include "test_util.h"
@@ -179,6 +180,49 @@ TEST(FindSharedStretches, HomozygousRunsOfADeletionBridgedWhenAskedFor) {
   EXPECT_NE(broken.find("1-2:0..1999"), std::string::npos) << broken;
   s.hom_run = 64;
   EXPECT_EQ(show(find_shared_stretches(f.chrom, s)), "0-2:0..1999 1-2:0..1999 ");
+}
+
+// The second pass's stretches: a deletion's sites left out for everyone
+// join the kid's sharing with the father across it, and sites left out do
+// not make a stretch of their own between unrelated members.
+TEST(FindSharedStretches, LeftOutSitesJoinAcrossALossAndMakeNoStretchOfTheirOwn) {
+  const int n = 2000;
+  Family f(n);
+  const std::vector<uint8_t> d0 = f.random_hap(n), d1 = f.random_hap(n);
+  const std::vector<uint8_t> m0 = f.random_hap(n), m1 = f.random_hap(n);
+  std::vector<uint8_t> kp = d0, km = m0;
+  for (int i = 800; i < 1000; ++i) kp[i] = km[i];  // the father's copy lost
+  f.chrom.hap = {d0, d1, m0, m1, kp, km};
+  // Positions 10 kb apart: the BED stretch 8,010,000..10,000,000 is SNPs
+  // 800..999; a flank of 10 widens it to 790..1009.
+  const std::vector<Region> loss = {{"1", 8010000, 10000000, 1}};
+  const std::vector<char> excluded = excluded_sites(f.chrom, loss, 10);
+  ASSERT_EQ(excluded.size(), static_cast<size_t>(n));
+  int left_out = 0;
+  for (char e : excluded) left_out += e;
+  EXPECT_EQ(left_out, 220);
+  EXPECT_TRUE(excluded[790] && excluded[1009] && !excluded[789] && !excluded[1010]);
+  EXPECT_TRUE(excluded_sites(f.chrom, {{"2", 1, 100000000, 1}}, 10).empty());
+  EXPECT_EQ(show(find_shared_stretches(f.chrom, FinderSettings(), excluded)),
+            "0-2:0..1999 1-2:0..1999 ");
+
+  // Father and mother share nothing; 500 sites left out between them must
+  // not read as 500 identical SNPs.
+  std::vector<char> wide(n, 0);
+  for (int i = 1000; i < 1500; ++i) wide[i] = 1;
+  f.chrom.hap = {d0, d1, m0, m1};
+  EXPECT_EQ(show(find_shared_stretches(f.chrom, FinderSettings(), wide)), "");
+}
+
+TEST(BridgeExcludedGaps, JoinsAPairsStretchesOnlyAcrossLeftOutSites) {
+  std::vector<char> excluded(100, 0);
+  for (int i = 40; i < 60; ++i) excluded[i] = 1;
+  std::vector<PairStretch> s = {{0, 1, 60, 99}, {0, 1, 0, 39}, {0, 2, 0, 38}, {0, 2, 60, 99},
+                                {1, 2, 0, 39}};
+  EXPECT_EQ(bridge_excluded_gaps(s, excluded), 1);
+  // 0-1 joined over 40..59; 0-2 keeps a gap at 39 that is not left out.
+  EXPECT_EQ(show(s), "0-1:0..99 0-2:0..38 0-2:60..99 1-2:0..39 ");
+  EXPECT_EQ(bridge_excluded_gaps(s, {}), 0);
 }
 
 TEST(FindSharedStretches, ShortAndUnrelatedStretchesAreNotReported) {

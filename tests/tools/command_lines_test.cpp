@@ -34,6 +34,11 @@ TEST(CommandLines, StatusAndMessageFacts) {
       {velmora, {"a", "b", "c"}, 1, {}, {"not 3.\n" + velmora_forms}, ""},
       {velmora, {"a", "b", "c", "d", "e", "f", "g"}, 1, {}, {"not 7.\n" + velmora_forms}, ""},
       {velmora, {"--help"}, 0, {velmora_forms, "trelvo -share"}, {}, ""},
+      // velmora's option words for the stretches to leave out.
+      {velmora, {"-flank", "5", "a", "b", "c", "d"}, 1, {}, {"Option -flank goes with -exclude FILE."}, ""},
+      {velmora, {"-exclude", "s.bed", "-flank", "x", "a", "b", "c", "d"}, 1, {},
+       {"Option -flank needs a whole number of markers from 0 to 100000, got 'x'."}, ""},
+      {velmora, {"-exclude"}, 1, {}, {"Option -exclude needs a value."}, ""},
       // famsim: the working directory must be named.
       {famsim, {}, 1, {}, {"famsim: missing required option --out (see famsim --help)\n"}, ""},
       {famsim, {"--seed", "3", "--children", "1"}, 1, {}, {"missing required option --out"}, ""},

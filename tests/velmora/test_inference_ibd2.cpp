@@ -71,6 +71,38 @@ TEST(AgreementRunDetector, CutsStretchesIntoLongRuns) {
   }
 }
 
+// Markers left out of the tests (a first pass's losses) are counted neither
+// way: a run goes on across them, and the stretch's last marker still
+// closes it.
+TEST(AgreementRunDetector, PassesOverLeftOutMarkers) {
+  struct Case {
+    const char* name;
+    int agree_before, passed, agree_after;
+    bool last_passed;  // the stretch ends on passed-over markers
+    Table expected;
+  };
+  const Case cases[] = {
+      {"a run across 300 left-out markers", 150, 300, 150, false, {{0, 0, 599}}},
+      {"neither side long enough alone, together they are", 120, 50, 120, false, {{0, 0, 289}}},
+      {"left out to the end: the run closes on its last agreeing marker", 250, 40, 0, true,
+       {{0, 0, 249}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int e = c.agree_before + c.passed + c.agree_after - 1;
+    velmora::AgreementRunDetector detector(0, e, 200, 0);
+    SegRows out;
+    for (int m = 0; m <= e; ++m) {
+      const bool passed = m >= c.agree_before && m < c.agree_before + c.passed;
+      if (passed)
+        detector.PassOver(m, out);
+      else
+        detector.Feed(m, true, out);
+    }
+    EXPECT_EQ(AsTable(out), c.expected);
+  }
+}
+
 TEST(CleanUpRows, SnapsToStretchEndsAndJoinsCloseRowsOfOneTag) {
   struct Case {
     const char* name;
