@@ -47,6 +47,8 @@
 #include <vector>
 
 #include "CallMatching.h"
+#include "EventScore.h"
+#include "Events.h"
 #include "FamilyData.h"
 #include "Transmission.h"
 #include "test_util.h"
@@ -66,6 +68,10 @@ constexpr double kMostOfChromosome = 0.75;
 // Share of the CNVs of at least kMinMarkers that the caller must be able to
 // report on these runs, so that the checks below are not empty.
 constexpr double kCallableShare = 0.75;
+// Share of the family events (kMinMarkers or more) that must be called
+// exactly, and of the call events that must be true ones (all of them are, on
+// the seeds below, with the second sharing pass).
+constexpr double kExactEventShare = 0.9;
 
 std::vector<std::string> family_args(int seed, int children, int chromosomes) {
   return {"--seed", std::to_string(seed), "--children", std::to_string(children),
@@ -172,11 +178,27 @@ class FamilyEndToEnd : public ::testing::Test {
     EXPECT_GT(checked, 0);
   }
 
+  // Family events (cnvscore's scoring): no de novo call where the child has
+  // none, and the events of kMinMarkers or more called with their carriers,
+  // directions and origins exactly at least at kExactEventShare.
+  void expect_events() {
+    const cnvscore::EventScore e = cnvscore::score_events(
+        cnvscore::truth_events(data_.truth_cnv, data_.members),
+        cnvscore::call_events(data_.calls, data_.members), data_.members, kMinMarkers);
+    EXPECT_EQ(e.false_denovo, 0);
+    ASSERT_GT(e.exact.truth, 0);
+    EXPECT_GE(e.exact.found, kExactEventShare * e.exact.truth)
+        << e.exact.found << " of " << e.exact.truth << " events";
+    EXPECT_GE(e.exact.correct, kExactEventShare * e.exact.calls)
+        << e.exact.correct << " of " << e.exact.calls << " call events";
+  }
+
   void expect_all() {
     expect_samples_kept();
     expect_transmissions();
     expect_cnvs_found();
     expect_calls_true();
+    expect_events();
   }
 
   testutil::TempDir dir_;
