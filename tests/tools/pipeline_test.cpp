@@ -41,6 +41,7 @@ printf '%s\n' "$@" > trelvo_words.txt
 while [[ $# -gt 0 ]]; do case $1 in -share) s=$2; shift 2;; -outfile) o=$2; shift 2;; *) shift;; esac; done
 "$(dirname "$0")/orvane" -map ./configfile/Illumina.550k.pfb -sha "$s" -out "$s.SHTemp"
 [[ ${MODE:-} == mapmsg ]] && echo "MAP file ./configfile/x could not be opened" >&2
+[[ ${MODE:-} == warn ]] && echo "Warning: the word -x is no option" >&2
 [[ ${MODE:-} == noout ]] && exit 0
 [[ ${MODE:-} == fail ]] && exit 1
 echo "1 2 3" > "$o"
@@ -96,6 +97,46 @@ TEST_F(Pipeline, RunsEveryStepInTheWorkingDirectory) {
   EXPECT_EQ(read_file(work_.file("share.txt")), share2);
   EXPECT_EQ(read_file(work_.file("trelvo_args.txt")),
             "-share share.txt -filelist filelist.txt -parafile parameters.txt -outfile cnv_calls.txt -lam 5\n");
+}
+
+// Input names of the command line are taken from the caller's folder; famprep
+// gets --famprep-args, trelvo -pfb; every step's warnings reach the console.
+TEST_F(Pipeline, CallersPathsMarkerMapFamprepWordsAndWarnings) {
+  write_file(bins_.file("famprep"),
+             "#!/usr/bin/env bash\necho \"$@\" > famprep_args.txt\n"
+             "echo 'famprep: warning: the VCF names no genome build' >&2\necho 1 2\n");
+  std::filesystem::permissions(bins_.file("famprep"), std::filesystem::perms::owner_all);
+  TempDir caller;
+  const std::string here = std::filesystem::canonical(caller.str()).string();
+  for (const char* name : {"in.vcf", "in.fam", "map.pfb"}) write_file(caller.file(name), "x\n");
+  std::string err;
+  ASSERT_EQ(run("cd " + here + " && MODE=warn bash " + kScript + " --bin " + bin_ + " --workdir " +
+                    work_.str() + " --vcf in.vcf --fam in.fam --pfb map.pfb --famprep-args "
+                    "'--min-markers 150' --one-pass >/dev/null",
+                err),
+            0)
+      << err;
+  EXPECT_EQ(read_file(work_.file("famprep_args.txt")),
+            "--vcf " + here + "/in.vcf --fam " + here + "/in.fam --out . "
+            "--min-markers 150\n");
+  EXPECT_EQ(read_file(work_.file("trelvo_args.txt")),
+            "-share share.txt -filelist filelist.txt -parafile parameters.txt -outfile cnv_calls.txt "
+            "-pfb " + here + "/map.pfb\n");
+  EXPECT_NE(err.find("famcnv_pipeline: famprep: famprep: warning: the VCF names no genome build"),
+            std::string::npos)
+      << err;
+  EXPECT_NE(err.find("famcnv_pipeline: trelvo: Warning: the word -x is no option"), std::string::npos)
+      << err;
+
+  // A name found in neither folder is an error that says where names are taken from.
+  EXPECT_EQ(run("cd " + here + " && bash " + kScript + " --bin " + bin_ + " --workdir " +
+                    work_.str() + " --vcf gone.vcf --fam in.fam >/dev/null",
+                err),
+            1);
+  EXPECT_NE(err.find("--vcf gone.vcf not found (relative names are taken from the folder the "
+                     "pipeline is started in, " + here + ")"),
+            std::string::npos)
+      << err;
 }
 
 TEST_F(Pipeline, FailuresStopWithAMessage) {

@@ -55,6 +55,8 @@ options:
                       share/famcnv/illumina_parameters.txt beside bin/)
   --share FILE        joined share list to write (default: share.txt)
   --outfile FILE      CNV calls to write (default: cnv_calls.txt)
+  --pfb FILE          the array's marker map, for trelvo (-pfb), the exports and
+                      the pictures (default: trelvo's platform map in configfile/)
   --trelvo-args ARGS  further trelvo options, e.g. "-lam 8 -PI 0.001" (split
                       into words at blanks)
   --one-pass          infer the sharing once, without the second pass around
@@ -87,6 +89,7 @@ family.txt into the working directory; --family must then stay family.txt):
                       built-in segment finder
   --match FILE        GERMLINE MATCH file instead of the built-in segment finder
   --famprep PATH      famprep program (default: DIR/famprep)
+  --famprep-args ARGS further famprep options, e.g. "--min-markers 150"
   --calibrate         run famcalib first (in DIR/calibration) and call with the
                       change penalty it recommends (-lam must then not be in
                       --trelvo-args)
@@ -96,8 +99,11 @@ family.txt into the working directory; --family must then stay family.txt):
 
 Files read per chromosome C: chrC.map, chrC.ped, chrC.match; trelvo also reads
 ./configfile/Illumina.550k.pfb (the default platform) and the intensity files
-named in the file list. Paths are taken relative to the working directory
-(--failure-file's to the folder the pipeline starts in).
+named in the file list. The paths of --vcf, --fam, --ibd, --match, --pfb and
+--failure-file are taken relative to the folder the pipeline starts in, all
+others (the file list and what it names, --family, --parafile, --share,
+--outfile) relative to the working directory. Every step's warnings are shown
+on the standard error stream under the step's name, besides its log.
 The exports are written beside the calls: OUT without .txt, plus .vcf.gz (and
 .vcf.gz.tbi), .bed and .rawcnv.
 USAGE
@@ -138,6 +144,18 @@ run_logged() {
   shift 2
   "$@" >"$log" 2>&1 || status=$?
   [[ $status -eq 0 ]] || die_after_log "$log" "$failure with exit status $status"
+  show_warnings "$log"
+}
+# show_warnings LOG: a step's warnings (its log's lines that say "warning",
+# at most 20) on the console too, under the step's name, so that none stays
+# hidden in a log.
+show_warnings() {
+  [[ -s $1 ]] || return 0
+  local found
+  found=$(grep -i -m 21 'warning' "$1" || true)
+  [[ -n $found ]] || return 0
+  printf '%s\n' "$found" | head -n 20 | sed "s/^/$prog: $current_step: /" >&2
+  [[ $(printf '%s\n' "$found" | wc -l) -le 20 ]] || say "$current_step: more warnings in $1"
 }
 
 bin_dir=$script_dir
@@ -157,7 +175,7 @@ two_pass=1 exclude_flank=10
 pass_suffix="" famprep_options=() velmora_options=()
 famexport="" famexport_named=0 export_args="" do_export=1
 famplot="" do_plots=0 plots_dir=plots
-vcf="" fam="" fam_id="" ibd="" match="" famprep=""
+vcf="" fam="" fam_id="" ibd="" match="" famprep="" famprep_args="" pfb=""
 calibrate=0
 calibrate_args=""
 famcalib=""
@@ -196,6 +214,8 @@ while [[ $# -gt 0 ]]; do
     --ibd) need_value "$@"; ibd=$2; shift 2 ;;
     --match) need_value "$@"; match=$2; shift 2 ;;
     --famprep) need_value "$@"; famprep=$2; shift 2 ;;
+    --famprep-args) need_value "$@"; famprep_args=$2; shift 2 ;;
+    --pfb) need_value "$@"; pfb=$2; shift 2 ;;
     --calibrate) calibrate=1; shift ;;
     --calibrate-args) need_value "$@"; calibrate_args=$2; shift 2 ;;
     --famcalib) need_value "$@"; famcalib=$2; shift 2 ;;
@@ -213,6 +233,23 @@ done
 # expanded as file patterns), then the words after --.
 read -r -a trelvo_words <<< "$trelvo_args"
 trelvo_words+=(${trelvo_extra[@]+"${trelvo_extra[@]}"})
+read -r -a famprep_extra <<< "$famprep_args"
+
+# Input files named on the command line (--vcf, --fam, --ibd, --match, --pfb)
+# are taken from the folder the pipeline starts in. A relative name that is
+# not there but is in the working directory is taken from there, as earlier
+# versions took it, with a note.
+from_caller() { # VALUE
+  if [[ -z $1 || $1 == /* || $1 == - || ! -e $1 ]]; then echo "$1"; else echo "$PWD/$1"; fi
+}
+vcf=$(from_caller "$vcf") fam=$(from_caller "$fam") ibd=$(from_caller "$ibd")
+match=$(from_caller "$match") pfb=$(from_caller "$pfb")
+if [[ -n $pfb ]]; then
+  for w in ${trelvo_words[@]+"${trelvo_words[@]}"}; do
+    [[ $w != -pfb ]] || die "--pfb and -pfb among trelvo's words name the marker map twice; give one"
+  done
+  trelvo_words=(-pfb "$pfb" ${trelvo_words[@]+"${trelvo_words[@]}"})
+fi
 trelvo_args=${trelvo_words[*]+"${trelvo_words[*]}"}
 
 # Programs as absolute paths: the pipeline changes into the working directory.
@@ -279,6 +316,13 @@ step_famprep() {
   [[ -n $famprep ]] || famprep="$bin_dir/famprep"
   [[ $famprep == /* ]] || famprep="$OLDPWD/$famprep"
   [[ -f $famprep && -x $famprep ]] || die "program $famprep not found or not executable (use --bin DIR or --famprep)"
+  local name value
+  for name in --vcf --fam --ibd --match; do
+    case $name in --vcf) value=$vcf ;; --fam) value=$fam ;; --ibd) value=$ibd ;; --match) value=$match ;; esac
+    [[ -z $value || $value == /* || $value == - ]] && continue
+    [[ -e $value ]] || die "$name $value not found (relative names are taken from the folder the pipeline is started in, $OLDPWD)"
+    say "note: $name $value is taken from the working directory $PWD (relative names are taken from the folder the pipeline is started in)"
+  done
   run_famprep "$chromosomes"
   # Only what this run wrote: older chrC files in the folder are not used.
   chromosomes=$written
@@ -292,7 +336,7 @@ run_famprep() {
   [[ -z $ibd ]] || famprep_args+=(--ibd "$ibd")
   [[ -z $match ]] || famprep_args+=(--match "$match")
   [[ -z $1 ]] || famprep_args+=(--chromosomes "${1// /,}")
-  famprep_args+=(${famprep_options[@]+"${famprep_options[@]}"})
+  famprep_args+=(${famprep_extra[@]+"${famprep_extra[@]}"} ${famprep_options[@]+"${famprep_options[@]}"})
   mkdir -p "$logs_dir"
   local log="$logs_dir/famprep$pass_suffix.log" status=0
   begin_step famprep "$log"
@@ -302,6 +346,7 @@ run_famprep() {
     die_after_log "$log" "famprep failed with exit status $status"
   fi
   [[ -n ${written// /} ]] || die_after_log "$log" "famprep reported no chromosome written"
+  show_warnings "$log"
 }
 
 # The parameter file, the file list and the per-chromosome inputs, checked
@@ -448,6 +493,7 @@ velmora_finish() { # C: waits for the oldest run, which is chromosome C's
   if [[ -n $bad ]]; then
     die_after_log "$log" "$part line $bad, expected $expected_fields (chromosome, two SNPs, a label pair for each of $members members); some member's haplotypes were not inferred"
   fi
+  show_warnings "$log"
   say "velmora: chromosome $c done, $(wc -l < "$part") share segments"
   share_parts+=("$part")
 }
