@@ -119,9 +119,10 @@ int refine_share_rows(Matrix<int>& rows, const std::vector<MarkerStretch>& stret
       continue;
     if (rows[j][0] != rows[j - 1][1] + 1 || same_labels(rows, j - 1, j)) continue;
     const int boundary = rows[j][0] - 1;  // zero-based first marker of row j
+    // A row that begins right after a stretch was cut at its edge too.
     const MarkerStretch* stretch = nullptr;
     for (const MarkerStretch& s : stretches)
-      if (s.first <= boundary && boundary <= s.last) {
+      if (s.first <= boundary && boundary <= s.last + 1) {
         stretch = &s;
         break;
       }

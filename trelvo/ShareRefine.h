@@ -58,8 +58,12 @@ double split_decoding_cost(FamilyDecoder& decoder, int all_states, const Vector<
 
 // Moves the boundaries of a chromosome's file-form share rows (one-based
 // first and last marker, then two labels per member; in marker order) that
-// lie inside one of `stretches`: a row whose labels differ from the row
-// before it and which begins right after it. Only the two rows' first and
+// lie inside one of `stretches` or on the marker right after it: the first
+// marker of a row whose labels differ from the row before it and which
+// begins right after it. The boundary goes to the marker of the stretch or
+// the one after it that pick_boundary finds cheapest by
+// split_decoding_cost, over the stretch and kRefineWindow markers on each
+// side, clipped to the two rows. Only the two rows' first and
 // last markers change, and both keep at least one marker. A pair of rows
 // the model cannot take (ShareRowProblem, over the first `markers` markers)
 // is left as it is; the calling step names it. Each move is told in log.

@@ -1,0 +1,210 @@
+// Share-row boundaries inside left-out stretches: the boundary search, the
+// stretches on a chromosome's markers, the move on a hand-made family whose
+// LRR shows where the crossover lies, and -refine in a whole run.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "FamilyModel.h"
+#include "FamilyModel_engine.h"
+#include "ShareRefine.h"
+#include "test_containers.h"
+#include "test_util.h"
+
+namespace {
+
+using testutil::ivec;
+using testutil::vec;
+
+TEST(PickBoundary, CoarseThenFineFindsTheCheapestMarker) {
+  struct Case {
+    const char* what;
+    int lo, hi, current;
+    int dip;  // cost |k - dip|, or flat when -1
+    int expected;
+  };
+  const std::vector<Case> cases = {
+      {"dip between coarse steps", 40, 130, 130, 87, 87},
+      {"dip on a coarse step", 40, 130, 130, 60, 60},
+      {"dip at the low end", 40, 130, 100, 40, 40},
+      {"dip at the high end, off the coarse grid", 40, 127, 40, 127, 127},
+      {"dip beyond the range: its nearest end", 40, 130, 70, 300, 130},
+      {"flat: the boundary stays", 40, 130, 93, -1, 93},
+      {"one marker", 55, 55, 55, 10, 55},
+  };
+  for (const Case& c : cases) {
+    std::vector<int> asked;
+    const auto cost = [&](int k) {
+      asked.push_back(k);
+      EXPECT_GE(k, c.lo) << c.what;
+      EXPECT_LE(k, c.hi) << c.what;
+      return c.dip < 0 ? 5.0 : std::abs(k - c.dip) * 1.5 + 100.0;
+    };
+    EXPECT_EQ(pick_boundary(cost, c.lo, c.hi, c.current), c.expected) << c.what;
+    // Each marker is decoded once, and no more than the coarse grid, its end
+    // and the fine step need.
+    std::vector<int> sorted = asked;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end()) << c.what;
+    EXPECT_LE(static_cast<int>(asked.size()), (c.hi - c.lo) / 10 + 2 + 1 + 21) << c.what;
+  }
+}
+
+TEST(PickBoundary, ADifferenceOfRoundingKeepsTheBoundary) {
+  const auto cost = [](int k) { return k == 50 ? 1000.0 - 1e-10 : 1000.0; };
+  EXPECT_EQ(pick_boundary(cost, 40, 60, 45), 45);
+  const auto clearly = [](int k) { return k == 50 ? 999.0 : 1000.0; };
+  EXPECT_EQ(pick_boundary(clearly, 40, 60, 45), 50);
+}
+
+TEST(StretchesOnMarkers, PositionsToMarkersWithFlankAndClipping) {
+  // Markers 0..9 at 100, 200, ..., 1000.
+  Vector<int> positions(10, 0);
+  for (int i = 0; i < 10; ++i) positions[i] = 100 * (i + 1);
+  std::vector<Region> regions = {
+      {"2", 300, 500, 1},     // markers 2..4
+      {"chr2", 250, 260, 2},  // no marker inside
+      {"3", 100, 1000, 3},    // another chromosome
+      {"chr2", 50, 150, 4},   // marker 0; the flank is clipped
+      {"2", 950, 5000, 5},    // marker 9; clipped
+      {"2", 700, 700, 6},     // marker 6 alone
+  };
+  const std::vector<MarkerStretch> got = stretches_on_markers(regions, 2, positions, 10, 1);
+  struct Expected {
+    int first, last;
+    long line;
+  };
+  const std::vector<Expected> expected = {{1, 5, 1}, {0, 1, 4}, {8, 9, 5}, {5, 7, 6}};
+  ASSERT_EQ(got.size(), expected.size());
+  for (size_t i = 0; i < got.size(); ++i) {
+    EXPECT_EQ(got[i].first, expected[i].first) << i;
+    EXPECT_EQ(got[i].last, expected[i].last) << i;
+    EXPECT_EQ(got[i].line, expected[i].line) << i;
+  }
+  // Only the markers the calling step can use count.
+  const std::vector<MarkerStretch> fewer = stretches_on_markers(regions, 2, positions, 5, 1);
+  ASSERT_EQ(fewer.size(), 2u);
+  EXPECT_EQ(fewer[0].last, 4);
+  EXPECT_EQ(fewer[1].last, 1);
+}
+
+// A family of father, mother and one child over 200 markers. The father
+// lost a copy of his first haplotype at markers 40..79 (zero-based); the
+// child carries that haplotype up to marker crossover - 1 and his second
+// one from there, so the child's LRR shows one copy at 40..crossover-1 only.
+// The sharing, blind inside the stretch, placed the boundary elsewhere.
+struct HandMadeFamily {
+  static const int kMarkers = 200;
+  Matrix<double> lrr, baf;
+  Vector<double> pfb;
+  HandMadeFamily(bool father_loss, int crossover) : lrr(kMarkers, 3, 0.0), baf(kMarkers, 3, 0.0), pfb(kMarkers, 0.5) {
+    for (int t = 0; t < kMarkers; ++t) {
+      // A small fixed ripple, and homozygous genotypes that fit one copy and
+      // two alike.
+      const double ripple = 0.03 * std::sin(1.7 * t);
+      const bool lost = father_loss && t >= 40 && t < 80;
+      lrr[t][0] = (lost ? -0.664 : 0.0) + ripple;
+      lrr[t][1] = -ripple;
+      lrr[t][2] = (lost && t < crossover ? -0.664 : 0.0) + ripple / 2;
+      for (int m = 0; m < 3; ++m) baf[t][m] = (t + m) % 2 == 0 ? 0.0 : 1.0;
+    }
+  }
+};
+
+FamilyDecoder illumina_decoder() {
+  return FamilyDecoder(PathWeights(8), vec({-3.527, -0.664, 0, 0.396, 0.678}),
+                       vec({1.329, 0.284, 0.160, 0.209, 0.192}),
+                       vec({0.016, 0.035, 0.045, 0.042, 0.042}), 0.001, 0, 0);
+}
+
+TEST(RefineShareRows, TheBoundaryMovesToTheCrossoverTheLrrShows) {
+  struct Case {
+    const char* what;
+    bool father_loss;
+    int crossover;     // zero-based first marker of the child's second haplotype
+    int boundary;      // one-based first marker of the second row as given
+    int stretch_last;  // zero-based, flank included
+    int expected;      // one-based first marker of the second row after
+  };
+  const std::vector<Case> cases = {
+      {"sharing put it at the stretch's end", true, 60, 90, 89, 61},
+      {"sharing put it at the stretch's start", true, 47, 31, 89, 48},
+      {"the crossover just inside the loss", true, 42, 81, 89, 43},
+      {"no loss: nothing tells, the boundary stays", false, 60, 91, 89, 91},
+      {"the boundary right after the stretch moves", true, 60, 91, 89, 61},
+      {"the boundary outside every stretch stays", true, 60, 91, 80, 91},
+  };
+  for (const Case& c : cases) {
+    const HandMadeFamily family(c.father_loss, c.crossover);
+    // File form: first and last marker, then the labels of father, mother
+    // and child; the child's first label is his paternal haplotype.
+    Matrix<int> rows = testutil::int_matrix(
+        {{1, c.boundary - 1, 1, 2, 3, 4, 1, 3}, {c.boundary, 200, 1, 2, 3, 4, 2, 3}});
+    FamilyDecoder decoder = illumina_decoder();
+    ASSERT_TRUE(decoder.ready());
+    const std::vector<MarkerStretch> stretches = {{30, c.stretch_last, 7}};
+    testutil::TempDir dir;
+    const std::string log_path = dir.file("log");
+    std::FILE* log = std::fopen(log_path.c_str(), "w");
+    ASSERT_NE(log, nullptr);
+    const int moved = refine_share_rows(rows, stretches, decoder, 0, family.lrr, family.baf,
+                                        family.pfb, HandMadeFamily::kMarkers, 2, "loss.bed", log);
+    std::fclose(log);
+    EXPECT_EQ(moved, c.expected == c.boundary ? 0 : 1) << c.what;
+    EXPECT_EQ(rows[0][0], 1) << c.what;
+    EXPECT_EQ(rows[0][1], c.expected - 1) << c.what;
+    EXPECT_EQ(rows[1][0], c.expected) << c.what;
+    EXPECT_EQ(rows[1][1], 200) << c.what;
+    const int labels[2][6] = {{1, 2, 3, 4, 1, 3}, {1, 2, 3, 4, 2, 3}};
+    for (int r = 0; r < 2; ++r)
+      for (int col = 2; col < 8; ++col) EXPECT_EQ(rows[r][col], labels[r][col - 2]) << c.what;
+    const std::string told = testutil::read_file(log_path);
+    if (moved)
+      EXPECT_EQ(told, "\nChromosome 2: the boundary between share rows 1 and 2 moved from marker " +
+                          std::to_string(c.boundary) + " to " + std::to_string(c.expected) +
+                          " (stretch of loss.bed, line 7).\n")
+          << c.what;
+    else
+      EXPECT_EQ(told, "") << c.what;
+  }
+}
+
+TEST(RefineShareRows, RowsWithTheSameLabelsOrAGapBetweenThemStay) {
+  const HandMadeFamily family(true, 60);
+  const std::vector<MarkerStretch> stretches = {{30, 89, 1}};
+  const std::vector<std::vector<std::vector<int>>> cases = {
+      {{1, 90, 1, 2, 3, 4, 1, 3}, {91, 200, 1, 2, 3, 4, 1, 3}},  // same labels
+      {{1, 88, 1, 2, 3, 4, 1, 3}, {91, 200, 1, 2, 3, 4, 2, 3}},  // markers 89, 90 in no row
+      {{1, 90, 1, 2, 3, 4, 1, 3}, {91, 200, 1, 2, 3, 4, 2, 5}},  // a label outside 1..4
+  };
+  for (const auto& given : cases) {
+    Matrix<int> rows = testutil::int_matrix(given);
+    FamilyDecoder decoder = illumina_decoder();
+    EXPECT_EQ(refine_share_rows(rows, stretches, decoder, 0, family.lrr, family.baf, family.pfb,
+                                HandMadeFamily::kMarkers, 2, "loss.bed", stderr),
+              0);
+    for (int r = 0; r < 2; ++r)
+      for (int col = 0; col < 8; ++col) EXPECT_EQ(rows[r][col], given[r][col]);
+  }
+}
+
+TEST(SplitDecodingCost, LowestAtTheCrossover) {
+  const HandMadeFamily family(true, 60);
+  FamilyDecoder decoder = illumina_decoder();
+  const Vector<int> before = ivec({0, 89, 0, 2});
+  const Vector<int> after = ivec({90, 199, 1, 2});
+  const double at = split_decoding_cost(decoder, 0, before, after, family.lrr, family.baf,
+                                        family.pfb, 0, 199, 60);
+  for (int k : {40, 50, 59, 61, 70, 90})
+    EXPECT_GT(split_decoding_cost(decoder, 0, before, after, family.lrr, family.baf, family.pfb, 0,
+                                  199, k),
+              at + 1)
+        << k;
+}
+
+}  // namespace
