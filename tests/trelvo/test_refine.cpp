@@ -207,4 +207,121 @@ TEST(SplitDecodingCost, LowestAtTheCrossover) {
         << k;
 }
 
+
+// The hand-made family as files: a marker map of chromosome 2 (rs1..rs200
+// at 1000, 2000, ...), the three members' signal files, the share list cut
+// at rs91 as the sharing left it, and the parameters.
+class RefineRun : public testing::Test {
+ protected:
+  void SetUp() override {
+    const HandMadeFamily family(true, 60);
+    std::string map = "Name\tChr\tPosition\tPFB\n";
+    std::string signal[3];
+    for (int m = 0; m < 3; ++m) signal[m] = "Name\tB Allele Freq\tLog R Ratio\n";
+    char line[128];
+    for (int t = 0; t < HandMadeFamily::kMarkers; ++t) {
+      std::snprintf(line, sizeof line, "rs%d\t2\t%d\t0.5\n", t + 1, 1000 * (t + 1));
+      map += line;
+      for (int m = 0; m < 3; ++m) {
+        std::snprintf(line, sizeof line, "rs%d %g %.4f\n", t + 1, family.baf[t][m], family.lrr[t][m]);
+        signal[m] += line;
+      }
+    }
+    put("map.pfb", map);
+    put("f.txt", signal[0]);
+    put("m.txt", signal[1]);
+    put("c.txt", signal[2]);
+    put("list.txt", "f.txt F\nm.txt M\nc.txt C\n");
+    put("share.txt", "2\trs1 rs90 \t 1 2 3 4 1 3 \n2\trs91 rs200 \t 1 2 3 4 2 3 \n");
+    put("para.txt", "-3.527 -0.664 0 0.396 0.678\n1.329 0.284 0.160 0.209 0.192\n"
+                    "0.016 0.035 0.045 0.042 0.042\n");
+    // The father's loss at markers 41..80 (one-based): positions 41000..80000.
+    put("loss.bed", "# the first calling's losses\nchr2\t40999\t80000\n");
+  }
+  void put(const std::string& name, const std::string& text) { testutil::write_file(dir.file(name), text); }
+  testutil::RunResult trelvo(const std::vector<std::string>& extra, const std::string& out) {
+    std::vector<std::string> args = {"-share", "share.txt", "-filelist", "list.txt", "-parafile",
+                                     "para.txt", "-pfb", "map.pfb", "-outfile", out};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return testutil::run(TRELVO_BIN, args, dir.path());
+  }
+  // Per calls line: first and last marker, the labels, the founder
+  // haplotypes' states, the child's de novo digit and the copy numbers of
+  // father, mother and child.
+  std::vector<std::string> calls(const std::string& out) {
+    std::vector<std::string> lines;
+    const std::string text = testutil::read_file(dir.file(out));
+    size_t at = 0;
+    while (at < text.size()) {
+      size_t end = text.find('\n', at);
+      std::vector<std::string> fields;
+      for (size_t f = at; f <= end;) {
+        size_t tab = std::min(text.find('\t', f), end);
+        fields.push_back(text.substr(f, tab - f));
+        f = tab + 1;
+      }
+      at = end + 1;
+      std::string line = fields[1] + "-" + fields[2] + " [" + fields[9] + " ]";
+      for (size_t f = 10; f < 18 && f < fields.size(); ++f) line += " " + fields[f];
+      lines.push_back(line);
+    }
+    return lines;
+  }
+  testutil::TempDir dir;
+};
+
+TEST_F(RefineRun, TheCallFollowsTheMovedBoundary) {
+  testutil::RunResult plain = trelvo({}, "plain.txt");
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  testutil::RunResult refined = trelvo({"-refine", "loss.bed"}, "refined.txt");
+  ASSERT_EQ(refined.status, 0) << refined.err;
+  EXPECT_NE(refined.err.find("\nChromosome 2: the boundary between share rows 1 and 2 moved from "
+                             "marker 91 to 61 (stretch of loss.bed, line 2).\n"),
+            std::string::npos)
+      << refined.err;
+  EXPECT_EQ(plain.err.find("moved from marker"), std::string::npos);
+  // Cut at 91, the first row says the child carries the father's first
+  // haplotype up to 90, so where the child's LRR rises (61) the model can
+  // only move the loss to the father's second haplotype: two events. Cut at
+  // 61, the father's first haplotype is lost all along (one event), and the
+  // child carries it up to 60. (States 0 1 1 1: the first founder haplotype
+  // lost; the child's de novo digit 2; copy numbers of father, mother, child.)
+  EXPECT_EQ(calls("plain.txt"), (std::vector<std::string>{
+                                    "41-60 [ 1 2 3 4 1 3 ] 0 1 1 1 2 1 2 1",
+                                    "61-80 [ 1 2 3 4 1 3 ] 1 0 1 1 2 1 2 2"}));
+  EXPECT_EQ(calls("refined.txt"), (std::vector<std::string>{
+                                      "41-60 [ 1 2 3 4 1 3 ] 0 1 1 1 2 1 2 1",
+                                      "61-80 [ 1 2 3 4 2 3 ] 0 1 1 1 2 1 2 2"}));
+}
+
+TEST_F(RefineRun, AStretchFileAtFaultStopsTheRunBeforeAnySampleIsLoaded) {
+  put("short.bed", "chr2\t100\n");
+  put("backwards.bed", "2\t500\t400\n");
+  struct Case {
+    const char* file;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"absent.bed", "\n-refine: absent.bed: cannot be opened\n"},
+      {"short.bed", "\n-refine: short.bed line 1: a BED line needs chromosome, start and end\n"},
+      {"backwards.bed", "\n-refine: backwards.bed line 1: the end must lie after the start\n"},
+  };
+  for (const Case& c : cases) {
+    testutil::RunResult r = trelvo({"-refine", c.file}, "out.txt");
+    EXPECT_EQ(r.status, 1) << c.file;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("Reading File"), std::string::npos) << c.file;
+    EXPECT_FALSE(testutil::file_exists(dir.file("out.txt"))) << c.file;
+  }
+}
+
+TEST_F(RefineRun, StretchesAwayFromEveryBoundaryChangeNothing) {
+  put("far.bed", "2\t150000\t170000\n3\t1\t100000\n");
+  testutil::RunResult plain = trelvo({}, "plain.txt");
+  testutil::RunResult far = trelvo({"-refine", "far.bed"}, "far.txt");
+  ASSERT_EQ(plain.status, 0);
+  ASSERT_EQ(far.status, 0);
+  EXPECT_EQ(testutil::read_file(dir.file("plain.txt")), testutil::read_file(dir.file("far.txt")));
+}
+
 }  // namespace
