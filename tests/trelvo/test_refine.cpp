@@ -292,6 +292,11 @@ TEST_F(RefineRun, TheCallFollowsTheMovedBoundary) {
   EXPECT_EQ(calls("refined.txt"), (std::vector<std::string>{
                                       "41-60 [ 1 2 3 4 1 3 ] 0 1 1 1 2 1 2 1",
                                       "61-80 [ 1 2 3 4 2 3 ] 0 1 1 1 2 1 2 2"}));
+  // Chromosomes refined side by side give the same calls.
+  testutil::RunResult threaded = trelvo({"-refine", "loss.bed", "-threads", "4"}, "threaded.txt");
+  ASSERT_EQ(threaded.status, 0);
+  EXPECT_EQ(testutil::read_file(dir.file("threaded.txt")), testutil::read_file(dir.file("refined.txt")));
+  EXPECT_NE(threaded.err.find("moved from marker 91 to 61"), std::string::npos);
 }
 
 TEST_F(RefineRun, AStretchFileAtFaultStopsTheRunBeforeAnySampleIsLoaded) {
