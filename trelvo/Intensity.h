@@ -21,6 +21,7 @@
 #include "MarkerNames.h"
 #include "Matrix.h"
 #include "OutputFile.h"
+#include "RegionsBed.h"
 #include "SampleQuality.h"
 #include "Vector.h"
 
@@ -111,6 +112,8 @@ class Intensity {
   // Sizes the family matrices to the map and ShareMembers, all missing; the
   // chromosomes side by side on `threads` threads.
   void SizeFamilyMatrices(int threads = 1);
+  // Reads the stretches of -refine into RefineRegions (none without it).
+  int ReadRefineStretches(const TrelvoSettings& settings);
   // Reads the file list into FileListRecords and checks that the records to
   // place fit the share index file's members.
   int ReadFileList(const TrelvoSettings& settings);
@@ -252,6 +255,8 @@ class Intensity {
   int MapThreads = 1;
   // Set once the warning that sample and map positions differ was given.
   bool BuildWarned = false;
+  // The stretches of -refine (ShareRefine.h), read before any member loads.
+  std::vector<Region> RefineRegions;
   // ---- end of further state ------------------------------------------------
 };
 

@@ -24,6 +24,7 @@
 #include "OutputFile.h"
 #include "ParameterFile.h"
 #include "SampleQuality.h"
+#include "ShareRefine.h"
 #include "ShareRows.h"
 #include "ToolRunner.h"
 #include "Trelvo_Settings.h"
@@ -187,6 +188,15 @@ int Intensity::CheckParameterFile(const TrelvoSettings& s) {
     case ParameterFileStatus::Invalid: break;
   }
   std::fprintf(stderr, "\n%s\n", error.c_str());
+  return 1;
+}
+
+int Intensity::ReadRefineStretches(const TrelvoSettings& s) {
+  RefineRegions.clear();
+  if (!s.REFINE) return 0;
+  std::string error;
+  if (read_regions_bed(s.refine_path, RefineRegions, error)) return 0;
+  std::fprintf(stderr, "\n-refine: %s\n", error.c_str());
   return 1;
 }
 
@@ -595,6 +605,33 @@ int Intensity::CallChromosomes(const TrelvoSettings& s) {
       if (ReadCallingParameters(s.para_path, chromosome.parameters) != 0) return kCallingStopped;
   }
 
+  // With -refine, the boundaries inside its stretches are moved before any
+  // row is decoded; the chromosomes side by side, their messages in order.
+  if (s.REFINE) {
+    std::vector<std::unique_ptr<MessageBuffer>> logs(called.size());
+    run_in_order(
+        static_cast<int>(called.size()), threads,
+        [&](int i, int) {
+          CalledChromosome& chromosome = called[static_cast<size_t>(i)];
+          const int c = chromosome.chromosome;
+          logs[static_cast<size_t>(i)].reset(new MessageBuffer);
+          const std::vector<MarkerStretch> stretches = stretches_on_markers(
+              RefineRegions, c, MarkerPos[c], chromosome.markers, kRefineFlank);
+          FamilyDecoder decoder(PathWeights(s.lam), chromosome.parameters.lrr_means,
+                                chromosome.parameters.lrr_sds, chromosome.parameters.baf_sds, s.PI,
+                                s.baf_max, s.all_states);
+          refine_share_rows(chromosome.rows, stretches, decoder, s.all_states, FamilyLRR[c],
+                            FamilyBAF[c], MarkerPfb[c], chromosome.markers, c, s.refine_path,
+                            logs[static_cast<size_t>(i)]->file());
+        },
+        [&](int i) {
+          const std::string text = logs[static_cast<size_t>(i)]->text();
+          std::fputs(text.c_str(), stderr);
+          logs[static_cast<size_t>(i)].reset();
+          return true;
+        });
+  }
+
   // Share rows are decoded in runs: one per chromosome on one thread, and
   // several per thread otherwise, so that the threads stay busy to the end.
   int total_rows = 0;
@@ -716,7 +753,9 @@ int Intensity::CallFamily(const TrelvoSettings& s) {
   if (map_status != 0 || CheckShareRowsFit(s) != 0) return 1;
   SizeFamilyMatrices(thread_count(s.threads));
   std::fprintf(stderr, "\nBuild Hash Table of Probes Time: %gs.\n", seconds_since(start));
-  if (CheckParameterFile(s) != 0 || ReadFileList(s) != 0 || LoadMembers(s) != 0) return 1;
+  if (CheckParameterFile(s) != 0 || ReadRefineStretches(s) != 0 || ReadFileList(s) != 0 ||
+      LoadMembers(s) != 0)
+    return 1;
   if (StartOutput(s.out_path) != 0) {
     std::fprintf(stderr, "\nCNV output file %s could not be opened for writing.\n", s.out_path.c_str());
     return 1;

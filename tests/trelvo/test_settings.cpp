@@ -266,7 +266,7 @@ TEST(TrelvoCommandLine, HelpAndVersionEndWithStatus0) {
   for (const char* option : {"-share", "-filelist", "-parafile", "-outfile", "-pfb", "-platform",
                              "-allnames", "-chrid", "-sta", "-end", "-lam", "-PI", "-bafMax",
                              "-allstate", "-threads", "-callcnv", "-NOnormal", "-spreadgate",
-                             "-maxlrrsd", "-maxbafdrift", "-maxwf", "--version"})
+                             "-maxlrrsd", "-maxbafdrift", "-maxwf", "-refine", "--version"})
     EXPECT_NE(help_text().find(std::string("  ") + option + " "), std::string::npos) << option;
   for (const char* value : {"[8]", "[0.001]", "[1]", "[1000000]", "[0: all chromosomes]", "[0.3]",
                             "[0.01]", "[0.05]"})

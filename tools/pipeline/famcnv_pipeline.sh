@@ -617,7 +617,12 @@ step_second_pass() {
   share=share_pass2.txt outfile=cnv_calls_pass2.tmp
   for c in $changed; do cat "share_chr$c.txt"; done > "$share"
   share_rows=$(wc -l < "$share")
+  # A crossover inside a left-out stretch lands at its edge; trelvo decodes
+  # where inside the stretch it fits the family's signal best.
+  local pass1_words=(${trelvo_words[@]+"${trelvo_words[@]}"})
+  trelvo_words+=(-refine "$exclude_bed")
   step_trelvo
+  trelvo_words=(${pass1_words[@]+"${pass1_words[@]}"})
   for c in $chromosomes; do
     if [[ " $changed " == *" $c "* ]]; then
       awk -F'\t' -v c="$c" '$1 == c' "$outfile"
