@@ -63,6 +63,8 @@ options:
                       the family's own losses
   --exclude-flank N   markers added on each side of a first-pass loss whose
                       genotypes the second pass leaves out (default 10)
+  --exclude-join N    first-pass losses at most N markers apart are left out as
+                      one stretch (default 100)
   -- WORDS...         further trelvo options after the last pipeline option,
                       each word passed on as given (a path holding blanks)
   --jobs N            velmora runs on N chromosomes at a time (default 1)
@@ -170,7 +172,7 @@ outfile=cnv_calls.txt
 trelvo_args=""
 trelvo_extra=()
 jobs=1 logs_dir=logs allow_absent=0
-two_pass=1 exclude_flank=10
+two_pass=1 exclude_flank=10 exclude_join=100
 # The second pass's log names and further words for famprep and velmora.
 pass_suffix="" famprep_options=() velmora_options=()
 famexport="" famexport_named=0 export_args="" do_export=1
@@ -198,6 +200,7 @@ while [[ $# -gt 0 ]]; do
     --jobs) need_value "$@"; jobs=$2; shift 2 ;;
     --one-pass) two_pass=0; shift ;;
     --exclude-flank) need_value "$@"; exclude_flank=$2; shift 2 ;;
+    --exclude-join) need_value "$@"; exclude_join=$2; shift 2 ;;
     --logs) need_value "$@"; logs_dir=$2; shift 2 ;;
     --allow-absent) allow_absent=1; shift ;;
     --failure-file) need_value "$@"; failure_file=$2; shift 2 ;;
@@ -227,6 +230,7 @@ done
 [[ $jobs =~ ^[1-9][0-9]*$ ]] || die "--jobs needs a whole number of at least 1, got '$jobs'"
 [[ -n $logs_dir ]] || die "--logs needs a folder"
 [[ $exclude_flank =~ ^[0-9]+$ && ${#exclude_flank} -le 6 ]] || die "--exclude-flank needs a whole number of markers, got '$exclude_flank'"
+[[ $exclude_join =~ ^[0-9]+$ && ${#exclude_join} -le 6 ]] || die "--exclude-join needs a whole number of markers, got '$exclude_join'"
 [[ -z $failure_file || $failure_file == /* ]] || failure_file="$PWD/$failure_file"
 [[ -z $failure_file ]] || rm -f "$failure_file"
 # trelvo's further options as words: --trelvo-args split at blanks (never
@@ -577,11 +581,18 @@ step_second_pass() {
   cp "$outfile" "$pass1_calls"
   # Tab-separated calls lines of 17 + 2n fields: the copy numbers of the 2 + n
   # members stand before the score.
-  awk -F'\t' -v OFS='\t' '$1 !~ /^#/ && NF >= 19 {
+  # Losses of one chromosome at most exclude_join markers apart are left out as
+  # one stretch: a loss the first pass called in pieces leaves no gap whose
+  # genotypes would still read as crossovers. Lines come in marker order.
+  awk -F'\t' -v OFS='\t' -v join="$exclude_join" '$1 !~ /^#/ && NF >= 19 {
       n = (NF - 17) / 2; loss = 0
       for (k = 15 + n; k <= 16 + 2 * n; k++) if ($k + 0 < 2) loss = 1
-      if (loss) print $1, $5 - 1, $6
-    }' "$outfile" > "$exclude_bed"
+      if (!loss) next
+      if (open && $1 == chr && $2 - last - 1 <= join) { end = $6; if ($3 > last) last = $3; next }
+      if (open) print chr, start - 1, end
+      open = 1; chr = $1; start = $5; end = $6; last = $3
+    }
+    END { if (open) print chr, start - 1, end }' "$outfile" > "$exclude_bed"
   local c redo="" changed=""
   for c in $chromosomes; do
     awk -v c="$c" '$1 == c { found = 1; exit } END { exit !found }' "$exclude_bed" && redo+="$c "
