@@ -49,7 +49,7 @@ void report_source(const char* kind, const std::string& path, const SourceCounts
 // Phases every chromosome by transmission and reports what was left out.
 bool phase_family(const std::vector<FamRecord>& members, const FamprepSettings& s,
                   std::vector<PhasedChromosome>& chroms, long unphased_het, long phased_het,
-                  std::string& error) {
+                  std::vector<std::vector<UnorderedGenotype>>& unordered, std::string& error) {
   NuclearFamily family;
   if (!nuclear_family(members, s.fam, family, error)) {
     if (phased_het == 0 && unphased_het > 0 && !s.phase_by_transmission && s.bfile.empty())
@@ -68,9 +68,11 @@ bool phase_family(const std::vector<FamRecord>& members, const FamprepSettings& 
                why, family.children.size(), family.children.size() == 1 ? "" : "ren",
                shown_word(members[family.children[0]].individual).c_str(), parents.c_str());
   PhasingCounts all;
-  for (PhasedChromosome& c : chroms) {
+  unordered.assign(chroms.size(), std::vector<UnorderedGenotype>());
+  for (size_t k = 0; k < chroms.size(); ++k) {
+    PhasedChromosome& c = chroms[k];
     PhasingCounts one;
-    phase_by_transmission(c, family, one);
+    phase_by_transmission(c, family, one, unordered[k]);
     all.add(one);
     std::fprintf(stderr,
                  "famprep: chromosome %d: %ld of %ld SNPs phased; dropped %ld that no one's "
@@ -84,11 +86,13 @@ bool phase_family(const std::vector<FamRecord>& members, const FamprepSettings& 
                all.sites - all.dropped_unresolved - all.dropped_mendelian, all.sites,
                all.dropped_unresolved, all.dropped_mendelian);
   for (size_t k = 0; k < members.size(); ++k) {
+    const bool parent = static_cast<int>(k) == family.father || static_cast<int>(k) == family.mother;
     if (k < all.unresolved.size() && all.unresolved[k] > 0)
       std::fprintf(stderr,
                    "famprep: sample %s: %ld heterozygous genotypes whose phase transmission "
-                   "leaves open written missing (0 0)\n",
-                   shown_word(members[k].individual).c_str(), all.unresolved[k]);
+                   "leaves open written %s\n",
+                   shown_word(members[k].individual).c_str(), all.unresolved[k],
+                   parent ? "missing (0 0)" : "unphased, REF allele first");
     if (k < all.mendelian.size() && all.mendelian[k] > 0)
       std::fprintf(stderr, "famprep: sample %s: %ld Mendelian errors (SNPs dropped)\n",
                    shown_word(members[k].individual).c_str(), all.mendelian[k]);
@@ -245,14 +249,20 @@ int run_famprep(const FamprepSettings& s) {
   }
   const bool by_transmission =
       !s.bfile.empty() || s.phase_by_transmission || (unphased_het > 0 && phased_het == 0);
-  if (by_transmission && !phase_family(members, s, chroms, unphased_het, phased_het, error))
+  // A child's genotypes left unphased, per chromosome: missing for the
+  // segment finder, written into the PED as read.
+  std::vector<std::vector<UnorderedGenotype>> unordered;
+  if (by_transmission &&
+      !phase_family(members, s, chroms, unphased_het, phased_het, unordered, error))
     return fail(error);
+  unordered.resize(chroms.size());
   // A chromosome without a kept SNP gives velmora nothing to read.
   for (size_t k = 0; k < chroms.size();) {
     if (chroms[k].sites() == 0) {
       std::fprintf(stderr, "famprep: warning: chromosome %d has no biallelic SNP; not written\n",
                    chroms[k].number);
       chroms.erase(chroms.begin() + static_cast<long>(k));
+      unordered.erase(unordered.begin() + static_cast<long>(k));
     } else {
       ++k;
     }
@@ -302,12 +312,13 @@ int run_famprep(const FamprepSettings& s) {
   std::string text;
   std::string written;
   for (size_t k = 0; k < chroms.size(); ++k) {
-    const PhasedChromosome& c = chroms[k];
+    PhasedChromosome& c = chroms[k];
     const char* from = s.ibd.empty() ? (s.match.empty() ? "built-in finder" : "MATCH") : "IBD";
     if (s.ibd.empty() && s.match.empty()) {
       stretches.resize(chroms.size());
       stretches[k] = find_shared_stretches(c, s.finder, excluded[k]);
     }
+    restore_unordered(c, unordered[k]);
     const std::string name = "chr" + std::to_string(c.number);
     text.clear();
     append_plink_map(c, text);

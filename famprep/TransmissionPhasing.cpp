@@ -90,8 +90,9 @@ bool nuclear_family(const std::vector<FamRecord>& members, const std::string& pa
   return true;
 }
 
-void phase_by_transmission(PhasedChromosome& c, const NuclearFamily& fam,
-                           PhasingCounts& counts) {
+void phase_by_transmission(PhasedChromosome& c, const NuclearFamily& fam, PhasingCounts& counts,
+                           std::vector<UnorderedGenotype>& unordered) {
+  unordered.clear();
   const int members = static_cast<int>(c.hap.size() / 2);
   counts = PhasingCounts();
   counts.unresolved.assign(static_cast<size_t>(members), 0);
@@ -129,7 +130,7 @@ void phase_by_transmission(PhasedChromosome& c, const NuclearFamily& fam,
       }
     }
     // The alleles to write, kUnknown for a heterozygous genotype left
-    // unresolved (written missing).
+    // unresolved.
     std::vector<std::pair<int, int>> phased(static_cast<size_t>(members), {kUnknown, kUnknown});
     int heterozygous = 0, resolved = 0;
     auto set = [&](int k, int first, int second) {
@@ -154,7 +155,10 @@ void phase_by_transmission(PhasedChromosome& c, const NuclearFamily& fam,
       continue;
     }
     for (int k = 0; k < members; ++k) {
-      if (d[k] == 1 && phased[k].first == kUnknown) ++counts.unresolved[k];
+      if (d[k] == 1 && phased[k].first == kUnknown) {
+        ++counts.unresolved[k];
+        if (k != fam.father && k != fam.mother) unordered.push_back({k, kept});
+      }
       const auto a = phased[k];
       c.hap[2 * k][kept] = a.first == kUnknown ? kMissingAllele : static_cast<uint8_t>(a.first);
       c.hap[2 * k + 1][kept] =
@@ -171,4 +175,11 @@ void phase_by_transmission(PhasedChromosome& c, const NuclearFamily& fam,
   c.ref.resize(kept);
   c.alt.resize(kept);
   for (auto& h : c.hap) h.resize(kept);
+}
+
+void restore_unordered(PhasedChromosome& c, const std::vector<UnorderedGenotype>& unordered) {
+  for (const UnorderedGenotype& g : unordered) {
+    c.hap[2 * g.member][g.site] = 0;
+    c.hap[2 * g.member + 1][g.site] = 1;
+  }
 }

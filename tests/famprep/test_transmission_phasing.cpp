@@ -32,8 +32,8 @@ const Site kSites[] = {
     // kid1 het, mum hom REF: kid1 got G from dad, so dad is G|A.
     {100, 'A', 'G', {1, 0, 1, 0}, {"G A", "A A", "G A", "A A"}},
     // kid1 hom ALT: both parents gave T, both are T|C; kid2 is het like
-    // both parents, so its phase is open: written missing.
-    {200, 'C', 'T', {1, 1, 2, 1}, {"T C", "T C", "T T", "0 0"}},
+    // both parents, so its phase is open: written REF first.
+    {200, 'C', 'T', {1, 1, 2, 1}, {"T C", "T C", "T T", "C T"}},
     // Everybody heterozygous: nobody resolved, dropped.
     {300, 'G', 'A', {1, 1, 1, 1}, {"", "", "", ""}},
     // kid1 het from two homozygous REF parents: a Mendelian error, dropped.
@@ -141,8 +141,10 @@ TEST(TransmissionPhasing, FamilyOfTwoChildrenFromAnUnphasedVcf) {
                   "relative to kid1"
                 : "phasing by transmission (no heterozygous genotype of the family is phased)",
           "phased 6 of 8 SNPs; dropped 1 unresolved, 1 with a Mendelian error",
-          "sample dad: 1 heterozygous genotypes whose phase transmission leaves open",
-          "sample kid2: 1 heterozygous genotypes whose phase transmission leaves open",
+          "sample dad: 1 heterozygous genotypes whose phase transmission leaves open written "
+          "missing (0 0)",
+          "sample kid2: 1 heterozygous genotypes whose phase transmission leaves open written "
+          "unphased, REF allele first",
           "sample kid1: 1 Mendelian errors (SNPs dropped)"})
       EXPECT_NE(r.err.find(line), std::string::npos) << line << "\n" << r.err;
   }
