@@ -13,6 +13,9 @@
 // F1 of the second route may fall short of the first's by at most kF1Slack
 // (measured: the calls were the same byte for byte in four of the five
 // families below; in seed 6 the second route's F1 was 0.034 higher).
+//
+// The same genotypes written as PLINK binary files must give famprep's
+// files of the unphased VCF byte for byte, and so the same calls.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -161,6 +164,66 @@ TEST(UnphasedVcf, TransmissionPhasingGivesThePhasedRoutesCalls) {
                 same_calls ? "identical" : "differ");
     EXPECT_GE(u_f1, p_f1 - kF1Slack);
   }
+}
+
+// unphased.vcf's records as PREFIX.bim/.bed/.fam, the way PLINK writes a
+// VCF: allele 1 ALT, allele 2 REF; multi-allelic records left out.
+void write_bfile(const std::string& dir, const std::string& prefix) {
+  std::istringstream vcf(testutil::read_file(dir + "/unphased.vcf"));
+  std::string line, bim, bed = {'\x6c', '\x1b', '\x01'};
+  std::vector<std::string> samples;
+  while (std::getline(vcf, line)) {
+    std::istringstream w(line);
+    std::vector<std::string> f;
+    for (std::string x; std::getline(w, x, '\t');) f.push_back(x);
+    if (line.rfind("#CHROM", 0) == 0) samples.assign(f.begin() + 9, f.end());
+    if (line[0] == '#' || f[4].find(',') != std::string::npos) continue;
+    bim += f[0] + " " + f[2] + " 0 " + f[1] + " " + f[4] + " " + f[3] + "\n";
+    std::string bytes((samples.size() + 3) / 4, '\0');
+    for (size_t k = 0; k < samples.size(); ++k) {
+      const std::string& gt = f[9 + k];
+      const int alt = (gt[0] == '1') + (gt[2] == '1');
+      const unsigned code = gt[0] == '.' ? 1 : alt == 0 ? 3 : alt == 1 ? 2 : 0;
+      bytes[k / 4] = static_cast<char>(bytes[k / 4] | (code << (2 * (k % 4))));
+    }
+    bed += bytes;
+  }
+  testutil::write_file(dir + "/" + prefix + ".bim", bim);
+  testutil::write_file(dir + "/" + prefix + ".bed", bed);
+  testutil::write_file(dir + "/" + prefix + ".fam", testutil::read_file(dir + "/family.txt"));
+}
+
+TEST(UnphasedVcf, PlinkBinaryFilesGiveTheUnphasedVcfsFiles) {
+  testutil::TempDir dir;
+  ASSERT_EQ(testutil::run(FAMSIM_BIN,
+                          {"--seed", "5", "--children", "3", "--chromosomes", "3", "--vcf",
+                           "--out", "."},
+                          dir.path())
+                .status,
+            0);
+  ASSERT_EQ(testutil::run("/bin/sh",
+                          {"-c", "gzip -dc family.vcf.gz | sed '/^#/!s/|/\\//g' > unphased.vcf"},
+                          dir.path())
+                .status,
+            0);
+  write_bfile(dir.path(), "family");
+  const testutil::RunResult v = testutil::run(
+      FAMPREP_BIN, {"--vcf", "unphased.vcf", "--fam", "family.txt", "--out", "from_vcf"},
+      dir.path());
+  ASSERT_EQ(v.status, 0) << v.err;
+  const testutil::RunResult b =
+      testutil::run(FAMPREP_BIN, {"--bfile", "family", "--out", "from_bed"}, dir.path());
+  ASSERT_EQ(b.status, 0) << b.err;
+  EXPECT_EQ(b.out, "1 2 3\n");
+  for (int chr = 1; chr <= 3; ++chr)
+    for (const char* ext : {".map", ".ped", ".match"}) {
+      const std::string name = "/chr" + std::to_string(chr) + ext;
+      EXPECT_EQ(testutil::read_file(dir.path() + "/from_bed" + name),
+                testutil::read_file(dir.path() + "/from_vcf" + name))
+          << name;
+    }
+  EXPECT_EQ(testutil::read_file(dir.path() + "/from_bed/family.txt"),
+            testutil::read_file(dir.path() + "/from_vcf/family.txt"));
 }
 
 }  // namespace
