@@ -18,7 +18,8 @@ OptionTable famprep_options(FamprepSettings& s) {
          "options:\n");
   const char* non_empty = "a non-empty value";
   t.text_option("--vcf", "FILE", &s.vcf,
-                "phased genotypes (VCF, bgzipped VCF or BCF; - reads standard input); biallelic "
+                "phased genotypes, or unphased ones of a nuclear family (VCF, bgzipped VCF or BCF; "
+                "- reads standard input); biallelic "
                 "SNPs of chromosomes 1-22 (contig 1 or chr1) are kept. A compressed file or "
                 "stream cut short (a bgzip one without its end-of-file block too) stops the run; "
                 "--vcf or --bfile is required")
@@ -50,16 +51,17 @@ OptionTable famprep_options(FamprepSettings& s) {
       .default_text("1-22");
   t.number("--max-unphased", "F", &s.max_unphased, 0, 1,
            "stop when a member has a larger share of unphased heterozygous genotypes; below it, "
-           "warn");
+           "warn (not when phasing by transmission)");
   t.number("--min-called", "F", &s.min_called, 0, 1,
            "stop when a member has a smaller share of usable genotypes at the kept SNPs (0: "
            "never): missing (./.), haploid, no GT field and alleles the SNP lacks (0|2) are not "
            "usable; they are written as missing (0 0) and counted");
   t.flag("--phase-by-transmission", &s.phase_by_transmission,
          "phase a nuclear family from its parents' and children's genotypes, ignoring the VCF's "
-         "phase (done anyway when no heterozygous genotype of the family is phased): "
-         "heterozygous genotypes that transmission leaves open are written missing, SNPs that "
-         "nobody's resolves and Mendelian errors are dropped, and all are counted");
+         "phase (done anyway when no heterozygous genotype of the family is phased): a "
+         "parent's heterozygous genotype that transmission leaves open is written missing, a "
+         "child's as read; SNPs that no one's transmission resolves and Mendelian errors are "
+         "dropped; all are counted");
   t.text("built-in finder (lengths in cM at 1 cM per Mb):\n");
   FinderSettings& f = s.finder;
   t.whole("--min-markers", "N", &f.min_markers, 1, 10000000,
