@@ -5,12 +5,14 @@
 
 #include "ExcludedSites.h"
 #include "MatchFile.h"
+#include "PlinkBed.h"
 #include "PlinkFiles.h"
 #include "RegionsBed.h"
 #include "SegmentFinder.h"
 #include "SegmentSources.h"
 #include "ShownText.h"
 #include "StagedDir.h"
+#include "TransmissionPhasing.h"
 
 namespace {
 
@@ -42,6 +44,60 @@ void report_source(const char* kind, const std::string& path, const SourceCounts
                  "famprep: %ld records name SNPs not in the VCF's markers; placed by their "
                  "base positions\n",
                  c.placed_by_position);
+}
+
+// Phases every chromosome by transmission and reports what was left out.
+bool phase_family(const std::vector<FamRecord>& members, const FamprepSettings& s,
+                  std::vector<PhasedChromosome>& chroms, long unphased_het, long phased_het,
+                  std::vector<std::vector<UnorderedGenotype>>& unordered, std::string& error) {
+  NuclearFamily family;
+  if (!nuclear_family(members, s.fam, family, error)) {
+    if (phased_het == 0 && unphased_het > 0 && !s.phase_by_transmission && s.bfile.empty())
+      error += " (the VCF's genotypes are unphased: phase them first for such a family)";
+    return false;
+  }
+  const char* why = !s.bfile.empty() ? "PLINK genotypes are unphased"
+                    : s.phase_by_transmission ? "--phase-by-transmission"
+                                              : "no heterozygous genotype of the family is phased";
+  std::string parents;
+  if (family.father < 0 || family.mother < 0)
+    parents = std::string(", one parent (") + (family.father < 0 ? "the father" : "the mother") +
+              " is not genotyped: only a homozygous parent tells a heterozygous child's phase)";
+  std::fprintf(stderr,
+               "famprep: phasing by transmission (%s): %zu child%s, haplotypes relative to %s%s\n",
+               why, family.children.size(), family.children.size() == 1 ? "" : "ren",
+               shown_word(members[family.children[0]].individual).c_str(), parents.c_str());
+  PhasingCounts all;
+  unordered.assign(chroms.size(), std::vector<UnorderedGenotype>());
+  for (size_t k = 0; k < chroms.size(); ++k) {
+    PhasedChromosome& c = chroms[k];
+    PhasingCounts one;
+    phase_by_transmission(c, family, one, unordered[k]);
+    all.add(one);
+    std::fprintf(stderr,
+                 "famprep: chromosome %d: %ld of %ld SNPs phased; dropped %ld that no one's "
+                 "transmission resolves, %ld with a Mendelian error\n",
+                 c.number, one.sites - one.dropped_unresolved - one.dropped_mendelian, one.sites,
+                 one.dropped_unresolved, one.dropped_mendelian);
+  }
+  std::fprintf(stderr,
+               "famprep: phased %ld of %ld SNPs; dropped %ld unresolved, %ld with a Mendelian "
+               "error\n",
+               all.sites - all.dropped_unresolved - all.dropped_mendelian, all.sites,
+               all.dropped_unresolved, all.dropped_mendelian);
+  for (size_t k = 0; k < members.size(); ++k) {
+    const bool parent = static_cast<int>(k) == family.father || static_cast<int>(k) == family.mother;
+    if (k < all.unresolved.size() && all.unresolved[k] > 0)
+      std::fprintf(stderr,
+                   "famprep: sample %s: %ld heterozygous genotypes whose phase transmission "
+                   "leaves open written %s\n",
+                   shown_word(members[k].individual).c_str(), all.unresolved[k],
+                   parent ? "missing (0 0)" : "unphased, REF allele first");
+    if (k < all.mendelian.size() && all.mendelian[k] > 0)
+      std::fprintf(stderr, "famprep: sample %s: %ld Mendelian errors (SNPs dropped)\n",
+                   shown_word(members[k].individual).c_str(), all.mendelian[k]);
+  }
+  return true;
 }
 
 }  // namespace
@@ -148,16 +204,21 @@ int run_famprep(const FamprepSettings& s) {
 
   std::vector<PhasedChromosome> chroms;
   VcfCounts counts;
-  const bool read = read_phased_vcf(
-      s.vcf, samples, s.chromosomes, chroms, counts, error, [&](const PhasedChromosome& c) {
-        std::fprintf(stderr, "famprep: chromosome %d: %zu SNPs read (%.2f s)\n", c.number,
-                     c.sites(), seconds_since(t0));
-      });
+  const auto chromosome_read = [&](const PhasedChromosome& c) {
+    std::fprintf(stderr, "famprep: chromosome %d: %zu SNPs read (%.2f s)\n", c.number,
+                 c.sites(), seconds_since(t0));
+  };
+  const bool read =
+      s.bfile.empty()
+          ? read_phased_vcf(s.vcf, samples, s.chromosomes, chroms, counts, error, chromosome_read)
+          : read_plink_bed(s.bfile, members, s.chromosomes, chroms, counts, error,
+                           chromosome_read);
   if (!read) return fail(error);
+  const std::string genotypes = s.bfile.empty() ? s.vcf : s.bfile + ".bed";
   std::fprintf(stderr,
                "famprep: %s: %ld records, %ld biallelic SNPs kept; skipped %ld indels, %ld "
                "multi-allelic sites, %ld other alleles, %ld records on other contigs",
-               s.vcf.c_str(), counts.records, counts.kept, counts.indels, counts.multiallelic,
+               genotypes.c_str(), counts.records, counts.kept, counts.indels, counts.multiallelic,
                counts.other_alleles, counts.other_contigs);
   if (counts.duplicate_positions)
     std::fprintf(stderr, ", %ld SNPs at the position of the SNP before them",
@@ -179,21 +240,44 @@ int run_famprep(const FamprepSettings& s) {
     std::fprintf(stderr, "famprep: sample %s: %ld of %ld genotypes missing (written 0 0)%s\n",
                  shown_word(samples[k]).c_str(), c.missing, c.genotypes, reasons.c_str());
   }
+  // Unphased genotypes: PLINK files always, a VCF when asked or when not
+  // one heterozygous genotype of the family is phased.
+  long phased_het = 0, unphased_het = 0;
+  for (const VcfSampleCounts& c : counts.sample) {
+    phased_het += c.phased_het;
+    unphased_het += c.unphased_het;
+  }
+  const bool by_transmission =
+      !s.bfile.empty() || s.phase_by_transmission || (unphased_het > 0 && phased_het == 0);
+  // A child's genotypes left unphased, per chromosome: missing for the
+  // segment finder, written into the PED as read.
+  std::vector<std::vector<UnorderedGenotype>> unordered;
+  if (by_transmission &&
+      !phase_family(members, s, chroms, unphased_het, phased_het, unordered, error))
+    return fail(error);
+  unordered.resize(chroms.size());
   // A chromosome without a kept SNP gives velmora nothing to read.
   for (size_t k = 0; k < chroms.size();) {
     if (chroms[k].sites() == 0) {
       std::fprintf(stderr, "famprep: warning: chromosome %d has no biallelic SNP; not written\n",
                    chroms[k].number);
       chroms.erase(chroms.begin() + static_cast<long>(k));
+      unordered.erase(unordered.begin() + static_cast<long>(k));
     } else {
       ++k;
     }
   }
   if (chroms.empty())
-    return fail("VCF file " + s.vcf + " has no biallelic SNP on the chromosomes asked for");
+    return fail(s.bfile.empty()
+                    ? "VCF file " + s.vcf + " has no biallelic SNP on the chromosomes asked for"
+                    : "PLINK files " + s.bfile + ".bed/.bim/.fam have no biallelic SNP on the "
+                      "chromosomes asked for" + std::string(by_transmission && counts.kept > 0
+                                                                 ? " that transmission phases"
+                                                                 : ""));
   if (!check_called(members, counts, s.min_called, error)) return fail(error);
   std::string warnings;
-  if (!check_unphased(members, counts, s.max_unphased, warnings, error)) return fail(error);
+  if (!by_transmission && !check_unphased(members, counts, s.max_unphased, warnings, error))
+    return fail(error);
   std::fputs(warnings.c_str(), stderr);
 
   std::vector<std::vector<PairStretch>> stretches;
@@ -228,12 +312,13 @@ int run_famprep(const FamprepSettings& s) {
   std::string text;
   std::string written;
   for (size_t k = 0; k < chroms.size(); ++k) {
-    const PhasedChromosome& c = chroms[k];
+    PhasedChromosome& c = chroms[k];
     const char* from = s.ibd.empty() ? (s.match.empty() ? "built-in finder" : "MATCH") : "IBD";
     if (s.ibd.empty() && s.match.empty()) {
       stretches.resize(chroms.size());
       stretches[k] = find_shared_stretches(c, s.finder, excluded[k]);
     }
+    restore_unordered(c, unordered[k]);
     const std::string name = "chr" + std::to_string(c.number);
     text.clear();
     append_plink_map(c, text);

@@ -9,26 +9,36 @@ OptionTable famprep_options(FamprepSettings& s) {
   OptionTable t("famprep");
   t.text("usage: famprep --vcf PHASED.vcf|.vcf.gz|.bcf --fam FAMILY.fam --out DIR\n"
          "               [--ibd SEGMENTS.ibd[.gz] | --match FILE.match] [--chromosomes LIST]\n"
+         "       famprep --vcf UNPHASED.vcf.gz --fam FAMILY.fam --out DIR ...\n"
+         "       famprep --bfile PREFIX [--fam FAMILY.fam] --out DIR ...\n"
          "Turns one family's phased genotypes (and, if given, the shared segments of an\n"
-         "IBD tool) into velmora's inputs, one set per chromosome.\n"
+         "IBD tool) into velmora's inputs, one set per chromosome. Unphased genotypes of a\n"
+         "nuclear family (a VCF or PLINK files) are phased by transmission first.\n"
          "\n"
          "options:\n");
   const char* non_empty = "a non-empty value";
   t.text_option("--vcf", "FILE", &s.vcf,
-                "phased genotypes (VCF, bgzipped VCF or BCF; - reads standard input); biallelic "
+                "phased genotypes, or unphased ones of a nuclear family (VCF, bgzipped VCF or BCF; "
+                "- reads standard input); biallelic "
                 "SNPs of chromosomes 1-22 (contig 1 or chr1) are kept. A compressed file or "
-                "stream cut short (a bgzip one without its end-of-file block too) stops the run")
-      .required().non_empty(non_empty);
+                "stream cut short (a bgzip one without its end-of-file block too) stops the run; "
+                "--vcf or --bfile is required")
+      .non_empty(non_empty);
+  t.text_option("--bfile", "PREFIX", &s.bfile,
+                "unphased genotypes in PLINK 1 binary files PREFIX.bed, PREFIX.bim and "
+                "PREFIX.fam (allele 2 is taken as REF), phased by transmission")
+      .non_empty(non_empty);
   t.text_option("--fam", "FILE", &s.fam,
                 "PLINK .fam file: family, individual, father, mother, sex, phenotype; every "
                 "member must be a sample of the VCF, every parent named a member (or 0), listed "
-                "before its children")
-      .required().non_empty(non_empty);
+                "before its children (required with --vcf; with --bfile PREFIX.fam by default)")
+      .non_empty(non_empty);
   t.text_option("--family", "ID", &s.family,
                 "the family to take from a .fam file of several families")
       .non_empty(non_empty);
-  t.text_option("--out", "DIR", &s.out_dir, "working directory to write into, created if needed")
-      .required().non_empty(non_empty);
+  t.text_option("--out", "DIR", &s.out_dir,
+                "working directory to write into, created if needed (required)")
+      .non_empty(non_empty);
   t.text_option("--ibd", "FILE", &s.ibd, "hap-IBD or Refined IBD segments (.ibd or .ibd.gz)")
       .non_empty(non_empty);
   t.text_option("--match", "FILE", &s.match,
@@ -41,11 +51,17 @@ OptionTable famprep_options(FamprepSettings& s) {
       .default_text("1-22");
   t.number("--max-unphased", "F", &s.max_unphased, 0, 1,
            "stop when a member has a larger share of unphased heterozygous genotypes; below it, "
-           "warn");
+           "warn (not when phasing by transmission)");
   t.number("--min-called", "F", &s.min_called, 0, 1,
            "stop when a member has a smaller share of usable genotypes at the kept SNPs (0: "
            "never): missing (./.), haploid, no GT field and alleles the SNP lacks (0|2) are not "
            "usable; they are written as missing (0 0) and counted");
+  t.flag("--phase-by-transmission", &s.phase_by_transmission,
+         "phase a nuclear family from its parents' and children's genotypes, ignoring the VCF's "
+         "phase (done anyway when no heterozygous genotype of the family is phased): a "
+         "parent's heterozygous genotype that transmission leaves open is written missing, a "
+         "child's as read; SNPs that no one's transmission resolves and Mendelian errors are "
+         "dropped; all are counted");
   t.text("built-in finder (lengths in cM at 1 cM per Mb):\n");
   FinderSettings& f = s.finder;
   t.whole("--min-markers", "N", &f.min_markers, 1, 10000000,
@@ -129,6 +145,24 @@ FamprepParse parse_famprep_arguments(const std::vector<std::string>& args, Fampr
   s.chromosomes[0] = false;
   const FamprepParse outcome = famprep_options(s).parse(args, error);
   if (outcome != FamprepParse::Run) return outcome;
+  // --vcf or --bfile, and --fam with --vcf, are required; named as the table
+  // names the required options it misses.
+  std::vector<std::string> missing;
+  if (s.vcf.empty() && s.bfile.empty()) missing.push_back("--vcf");
+  if (s.fam.empty() && s.bfile.empty()) missing.push_back("--fam");
+  if (s.out_dir.empty()) missing.push_back("--out");
+  if (!missing.empty()) {
+    error = missing.size() == 1 ? "missing required option " : "missing required options ";
+    for (size_t k = 0; k < missing.size(); ++k)
+      error += (k == 0 ? "" : k + 1 == missing.size() ? " and " : ", ") + missing[k];
+    error += " (see famprep --help)";
+    return FamprepParse::Error;
+  }
+  if (!s.vcf.empty() && !s.bfile.empty()) {
+    error = "--vcf and --bfile exclude each other; give one source of genotypes";
+    return FamprepParse::Error;
+  }
+  if (!s.bfile.empty() && s.fam.empty()) s.fam = s.bfile + ".fam";
   if (!s.ibd.empty() && !s.match.empty()) {
     error = "--ibd and --match exclude each other; give one source of shared segments";
     return FamprepParse::Error;

@@ -11,7 +11,8 @@
 
 struct FamprepSettings {
   std::string vcf;
-  std::string fam;
+  std::string bfile;  // PLINK 1 binary files PREFIX.bed/.bim/.fam, or empty
+  std::string fam;    // with bfile, PREFIX.fam unless given
   std::string out_dir;
   std::string ibd;                     // hap-IBD / Refined IBD segments, or empty
   std::string match;                   // GERMLINE MATCH file, or empty
@@ -23,6 +24,10 @@ struct FamprepSettings {
   // A member with a smaller share of usable genotypes (diploid, both alleles
   // called and of the SNP) among the kept SNPs stops the run; 0 never stops.
   double min_called = 0.5;
+  // Phase the family by transmission, whatever the VCF's phase; it is
+  // also done when no heterozygous genotype of the family is phased, and
+  // always for PLINK files.
+  bool phase_by_transmission = false;
   FinderSettings finder;
   // A BED file of stretches (the family's CNVs of a first calling pass)
   // whose genotypes the finder leaves out, widened by exclude_flank SNPs on

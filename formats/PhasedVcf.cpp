@@ -277,7 +277,7 @@ bool read_phased_vcf(const std::string& path, const std::vector<std::string>& sa
           } else {
             a[0] = static_cast<uint8_t>(first_allele != 0);
             a[1] = static_cast<uint8_t>(second_allele != 0);
-            if (a[0] != a[1] && !bcf_gt_is_phased(g[1])) ++c.unphased_het;
+            if (a[0] != a[1]) ++(bcf_gt_is_phased(g[1]) ? c.phased_het : c.unphased_het);
           }
         }
       }

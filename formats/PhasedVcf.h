@@ -46,6 +46,7 @@ struct VcfSampleCounts {
   long no_gt = 0;         // of the missing: at records without a GT field
   long other_allele = 0;  // of the missing: naming an allele the SNP lacks ("0|2")
   long unphased_het = 0;  // heterozygous and unphased ("0/1")
+  long phased_het = 0;    // heterozygous and phased ("0|1")
 };
 
 struct VcfCounts {
