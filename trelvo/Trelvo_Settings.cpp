@@ -11,7 +11,7 @@ namespace {
 enum class Option {
   Platform, Share, FileList, ParaFile, OutFile, CallCnv, NoNormal,
   ChrId, BafMax, AllState, Pi, Lam, Start, End, Pfb, AllNames, Threads,
-  SpreadGate, MaxLrrSd, MaxBafDrift, MaxWf, None
+  SpreadGate, MaxLrrSd, MaxBafDrift, MaxWf, GcModel, None
 };
 
 enum class Value { None, Path, Integer, Real };
@@ -37,6 +37,7 @@ const OptionWord kOptions[] = {
     {"-maxlrrsd", Option::MaxLrrSd, Value::Real},
     {"-maxbafdrift", Option::MaxBafDrift, Value::Real},
     {"-maxwf", Option::MaxWf, Value::Real},
+    {"-gcmodel", Option::GcModel, Value::Path},
 };
 
 // The warning for a value that atoi or atof reads only in part, or not at
@@ -89,6 +90,7 @@ void apply(TrelvoSettings& s, Option option, const char* value) {
     case Option::MaxLrrSd: s.MAX_LRR_SD = true; s.max_lrr_sd = word_to_real(value); break;
     case Option::MaxBafDrift: s.MAX_BAF_DRIFT = true; s.max_baf_drift = word_to_real(value); break;
     case Option::MaxWf: s.MAX_WF = true; s.max_wf = word_to_real(value); break;
+    case Option::GcModel: s.GC_MODEL = true; s.gc_model_path = value; break;
     case Option::None: break;
   }
 }
@@ -229,6 +231,9 @@ std::string help_text() {
       "  -maxlrrsd X     members file: mark an LRR standard deviation above X [0.3]\n"
       "  -maxbafdrift X  members file: mark a BAF drift above X [0.01]\n"
       "  -maxwf X        members file: mark a waviness factor |WF| above X [0.05]\n"
+      "  -gcmodel FILE   GC model: Name Chr Position GC (percentage or fraction); each\n"
+      "                  member's LRR is adjusted for the GC content before normalisation,\n"
+      "                  and the members file gives its GCWF and WF after [off]\n"
       "  -callcnv        accepted, no effect: CNVs are always called\n"
       "  -NOnormal       accepted, no effect: every sample is normalised\n"
       "  -h, --help      this text\n"

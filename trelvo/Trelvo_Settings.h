@@ -31,6 +31,7 @@ struct TrelvoSettings {
   bool MAX_LRR_SD = false;
   bool MAX_BAF_DRIFT = false;
   bool MAX_WF = false;
+  bool GC_MODEL = false;  // -gcmodel: LRR adjusted for the GC content around each marker
 
   // Their values.
   int Platform = 0;
@@ -53,6 +54,7 @@ struct TrelvoSettings {
   double max_wf = 0.05;
   std::string map_path;
   std::string pfb_path;
+  std::string gc_model_path;
 
   // The program path followed by every option word (values left out).
   std::string command;
