@@ -2,10 +2,10 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <string_view>
 
 #include "LineReader.h"
+#include "TextFile.h"
 
 namespace {
 
@@ -37,17 +37,14 @@ bool no_value(std::string_view text) {
 }
 
 // A finite number filling the whole word.
-bool real(std::string_view text, double& value) {
-  const std::string word(text);
-  char* end = nullptr;
-  value = std::strtod(word.c_str(), &end);
-  return !word.empty() && end == word.c_str() + word.size() && std::isfinite(value);
-}
+bool real(std::string_view text, double& value) { return parse_real(text, value) && std::isfinite(value); }
 
 }  // namespace
 
-bool read_gc_model(const std::string& path, GcModel& model, std::string& error) {
-  model = GcModel();
+bool read_gc_model_records(const std::string& path,
+                           const std::function<void(std::string_view name, double value)>& each,
+                           GcModelCounts& counts, std::string& error) {
+  counts = GcModelCounts();
   LineReader in;
   if (!in.open(path, true)) {
     error = path + ": cannot be opened";
@@ -64,36 +61,45 @@ bool read_gc_model(const std::string& path, GcModel& model, std::string& error) 
     const bool is_first = first;
     first = false;
     if (is_first && (n < 4 || !whole(f[2]) || !(no_value(f[3]) || real(f[3], gc)))) continue;
-    const std::string where = path + " line " + std::to_string(in.line()) + ": ";
+    const auto where = [&] { return path + " line " + std::to_string(in.line()) + ": "; };
     if (n < 4) {
-      error = where + "a GC model record needs name, chromosome, position and GC content";
+      error = where() + "a GC model record needs name, chromosome, position and GC content";
       return false;
     }
     if (!whole(f[2])) {
-      error = where + "the position \"" + std::string(f[2]) + "\" is no whole number";
+      error = where() + "the position \"" + std::string(f[2]) + "\" is no whole number";
       return false;
     }
-    ++model.records;
+    ++counts.records;
     if (no_value(f[3])) {
-      ++model.without_value;
-      model.gc.erase(std::string(f[0]));
+      ++counts.without_value;
+      each(f[0], std::nan(""));
       continue;
     }
     if (!real(f[3], gc) || gc < 0 || gc > 100) {
-      error = where + "the GC content \"" + std::string(f[3]) +
+      error = where() + "the GC content \"" + std::string(f[3]) +
               "\" is no number from 0 to 100 (a percentage) or 0 to 1 (a fraction)";
       return false;
     }
     if (gc > highest) highest = gc;
-    model.gc[std::string(f[0])] = gc;
+    each(f[0], gc);
   }
   if (in.failed()) {
     error = path + ": " + in.failure();
     return false;
   }
-  if (highest > 1) {
-    model.percentages = true;
+  counts.percentages = highest > 1;
+  return true;
+}
+
+bool read_gc_model(const std::string& path, GcModel& model, std::string& error) {
+  model = GcModel();
+  const auto keep = [&model](std::string_view name, double value) {
+    if (std::isnan(value)) model.gc.erase(std::string(name));
+    else model.gc[std::string(name)] = value;
+  };
+  if (!read_gc_model_records(path, keep, model, error)) return false;
+  if (model.percentages)
     for (auto& entry : model.gc) entry.second /= 100;
-  }
   return true;
 }

@@ -12,19 +12,33 @@
 #ifndef FORMATS_GCMODEL_H
 #define FORMATS_GCMODEL_H
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
-struct GcModel {
+struct GcModelCounts {
+  long records = 0;        // records read (the title line not counted)
+  long without_value = 0;  // records whose GC field is NA, NaN, . or -
+  bool percentages = false;  // the file gave percentages
+};
+
+struct GcModel : GcModelCounts {
   std::unordered_map<std::string, double> gc;  // name -> GC fraction, 0 to 1
-  long records = 0;                            // records read (the title line not counted)
-  long without_value = 0;                      // records whose GC field is NA, NaN, . or -
-  bool percentages = false;                    // the file gave percentages
 };
 
 // False with a message naming the file (and line) when the file cannot be
 // read, or a record has fewer than four fields, a position that is no whole
 // number, or a GC content that is no number, negative or above 100.
 bool read_gc_model(const std::string& path, GcModel& model, std::string& error);
+
+// The same reading, record by record in file order, for callers that look
+// the names up in a table of their own: each(name, value) with the value as
+// written (a percentage or a fraction, as counts.percentages tells once the
+// whole file is read; not a number for a missing value). The name is valid
+// during the call only.
+bool read_gc_model_records(const std::string& path,
+                           const std::function<void(std::string_view name, double value)>& each,
+                           GcModelCounts& counts, std::string& error);
 
 #endif

@@ -4,7 +4,8 @@
 // like CNVs. The sample's LRR is regressed on the GC fraction (linear and
 // quadratic terms) over its measured markers with a GC value, and each such
 // marker loses the fitted curve's deviation from the curve's mean over them,
-// so the sample's level stays where it was. Markers without a GC value are
+// so the sample's level stays where it was (the adjusted values rounded to
+// four decimals, as signal files give them). Markers without a GC value are
 // left as they are.
 //
 // The fit is made twice: the second time without the markers whose residual

@@ -156,27 +156,40 @@ int Intensity::ReadMarkerMap(const TrelvoSettings& s) {
 int Intensity::ReadGcModel(const TrelvoSettings& s) {
   MarkerGc = Vector<double>();
   if (!s.GC_MODEL) return 0;
-  GcModel model;
+  SetChrStart();
+  MarkerGc.resize(ChrStart[23], std::nan(""));
+  // Names are looked up in the map's own table as the file is read: a
+  // table of the file's names would cost more than the adjustment itself.
+  // A name the map gives twice gets its GC value at the marker that name
+  // lookups find (its last record).
+  // Models usually list the markers in map order, so the marker after the
+  // last one found is tried first, as the sample reader does.
+  int next = 0;
+  const auto place = [this, &next](std::string_view name, double value) {
+    int global = next;
+    const int* start = &ChrStart[0];
+    int c = static_cast<int>(std::upper_bound(start + 1, start + 24, global) - start) - 1;
+    if (!(global < ChrStart[23] && global < NameHeld.size() && NameHeld[global] && MarkerName[c][global - ChrStart[c]] == name)) {
+      if (!MarkerGlobal.find(name, global)) return;
+    }
+    MarkerGc[global] = value;
+    next = global + 1;
+  };
+  GcModelCounts counts;
   std::string error;
-  if (!read_gc_model(s.gc_model_path, model, error)) {
+  if (!read_gc_model_records(s.gc_model_path, place, counts, error)) {
+    MarkerGc = Vector<double>();
     std::fprintf(stderr, "\nGC model %s\n", error.c_str());
     return 1;
   }
-  SetChrStart();
-  MarkerGc.resize(ChrStart[23], std::nan(""));
   long found = 0;
-  std::string name;
-  for (int c = 1; c <= 22; ++c) {
-    for (int i = 0; i < ChrMarkerNum[c]; ++i) {
-      name.assign(MarkerName[c][i]);
-      const auto at = model.gc.find(name);
-      if (at == model.gc.end()) continue;
-      MarkerGc[ChrStart[c] + i] = at->second;
-      ++found;
-    }
+  for (int g = 0; g < MarkerGc.size(); ++g) {
+    if (std::isnan(MarkerGc[g])) continue;
+    if (counts.percentages) MarkerGc[g] /= 100;
+    ++found;
   }
   std::fprintf(stderr, "\nGC model %s: %ld records (%s), a GC value for %ld of the %d markers of the map.",
-               s.gc_model_path.c_str(), model.records, model.percentages ? "percentages" : "fractions",
+               s.gc_model_path.c_str(), counts.records, counts.percentages ? "percentages" : "fractions",
                found, ChrStart[23]);
   if (found < kGcFitMarkers) {
     std::fprintf(stderr,
@@ -338,7 +351,7 @@ void load_member(const Intensity& in, MemberLoad& m, const Vector<int>* earlier,
       const GcAdjustment gc = adjust_for_gc(m.lrr, in.MarkerGc);
       if (gc.fitted) {
         m.quality.gcwf = gc.correlation < 0 ? -m.quality.wf : m.quality.wf;
-        m.quality.wf_adjusted = in.MeasureSample(m.lrr, m.baf, m.cn_probe).wf;
+        m.quality.wf_adjusted = waviness_factor(m.lrr, in.ChrStart, in.MarkerPos);
         std::fprintf(log, "\nGC adjustment: %ld markers, correlation %.3f, WF %s to %s.", gc.adjusted,
                      gc.correlation, figure_text(m.quality.wf).c_str(),
                      figure_text(m.quality.wf_adjusted).c_str());
@@ -757,17 +770,21 @@ int Intensity::CallFamily(const TrelvoSettings& s) {
   // messages are held back and given where a sequential run gives them:
   // after orvane's and the share index file's, and not at all when either
   // of these stops the run.
+  // The GC model, named by the map's markers, is read after it the same way.
   HeldMessages map_messages;
   int map_status = -1;  // -1: not read yet
+  int gc_status = -1;
   const auto read_map = [&] {
     if (!map_messages.hold()) return;
     map_status = ReadMarkerMap(s);
+    if (map_status == 0) gc_status = ReadGcModel(s);
     map_messages.release();
   };
   if (RunShareConversion(s, read_map) != 0 || ReadShareIndex(s) != 0) return 1;
   map_messages.print();
   if (map_status < 0) map_status = ReadMarkerMap(s);
-  if (map_status != 0 || CheckShareRowsFit(s) != 0 || ReadGcModel(s) != 0) return 1;
+  if (map_status == 0 && gc_status < 0) gc_status = ReadGcModel(s);
+  if (map_status != 0 || gc_status != 0 || CheckShareRowsFit(s) != 0) return 1;
   SizeFamilyMatrices(thread_count(s.threads));
   std::fprintf(stderr, "\nBuild Hash Table of Probes Time: %gs.\n", seconds_since(start));
   if (CheckParameterFile(s) != 0 || ReadFileList(s) != 0 || LoadMembers(s) != 0) return 1;

@@ -62,6 +62,9 @@ SampleQuality measure_sample_quality(const Vector<double>& lrr, const Vector<dou
                                      const Vector<int>& cn_probe, const Vector<int>& chr_start,
                                      const Vector<int>* positions);
 
+// The waviness factor wf alone, of the same markers.
+double waviness_factor(const Vector<double>& lrr, const Vector<int>& chr_start, const Vector<int>* positions);
+
 // The figures outside their limits, comma-separated in the order lrr_sd,
 // baf_drift, wf; "pass" when none is. A figure that is not a number is not
 // outside.

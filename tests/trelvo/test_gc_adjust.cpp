@@ -53,7 +53,9 @@ TEST(GcAdjust, ACurveWithoutNoiseIsTakenOutExactly) {
   ASSERT_TRUE(a.fitted);
   EXPECT_EQ(a.adjusted, 3000);
   EXPECT_NEAR(a.centre, 0.4, 1e-3);
-  for (int g = 0; g < s.n; ++g) ASSERT_NEAR(s.lrr[g], mean, 1e-9) << g;
+  // Rounded to four decimals.
+  for (int g = 0; g < s.n; ++g) ASSERT_NEAR(s.lrr[g], mean, 0.5e-4 + 1e-12) << g;
+  for (int g = 0; g < s.n; ++g) ASSERT_EQ(s.lrr[g], std::round(s.lrr[g] * 1e4) / 1e4) << g;
   // The curve about the GC centre: its slope there and its bend.
   EXPECT_NEAR(a.quadratic, 20.0, 1e-6);
   EXPECT_NEAR(a.linear, 3.0 + 2 * 20.0 * (a.centre - 0.4), 1e-6);
@@ -80,7 +82,7 @@ TEST(GcAdjust, WavesGoWhileTheLevelAndACnvStay) {
     // adjusted level.
     double mean_before = 0, mean_after = 0, in_deletion = 0, around = 0;
     for (int g = 0; g < s.n; ++g) mean_before += before[g], mean_after += s.lrr[g];
-    EXPECT_NEAR(mean_before / s.n, mean_after / s.n, 1e-9);
+    EXPECT_NEAR(mean_before / s.n, mean_after / s.n, 0.5e-4);
     for (int g = 1000; g < 1060; ++g) in_deletion += s.lrr[g] / 60;
     for (int g = 900; g < 1000; ++g) around += s.lrr[g] / 200;
     for (int g = 1060; g < 1160; ++g) around += s.lrr[g] / 200;
