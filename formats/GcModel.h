@@ -41,4 +41,24 @@ bool read_gc_model_records(const std::string& path,
                            const std::function<void(std::string_view name, double value)>& each,
                            GcModelCounts& counts, std::string& error);
 
+// What make_gc_model found.
+struct GcFromFastaCounts {
+  long markers = 0;           // markers written
+  long without_value = 0;     // written as NA: no contig, or no A, C, G or T in the window
+  int missing_contigs = 0;    // chromosomes of the map that the FASTA lacks (as N and as chrN)
+};
+
+// Writes a GC model for the markers of a marker map (markers of every name;
+// autosomes, as the map reader keeps them) from the reference FASTA their
+// positions refer to, read through htslib's faidx (plain or bgzipped; the
+// index is built beside it when missing): per marker the share of G and C
+// among the A, C, G and T of the window of `window` bases centred on it
+// (bases from position - window/2 on; N and other letters not counted),
+// as a percentage with three decimals. Chromosome c is the contig "c", else
+// "chrc". False with a message naming the file when the map, the FASTA or
+// a contig cannot be read, or the output cannot be written (no output is
+// left then).
+bool make_gc_model(const std::string& map_path, const std::string& fasta_path, int window,
+                   const std::string& out_path, GcFromFastaCounts& counts, std::string& error);
+
 #endif

@@ -80,3 +80,51 @@ TEST(GcModelReader, CountsAndCompression) {
 }
 
 }  // namespace
+
+namespace {
+
+// A reference of two contigs, chr1 of 40 bases (written in lines of 20, with
+// a run of N) and 2 of 10, and a map with a marker on a chromosome that the
+// reference lacks; windows of 8 bases, from position - 4 on (1-based).
+TEST(GcModelFromFasta, WindowsAroundTheMarkers) {
+  testutil::TempDir dir;
+  testutil::write_file(dir.file("ref.fa"),
+                       ">chr1 first\nGGGGCCCCAAAATTTTNNNN\nGCGCGCGCATATATATgcgc\n>2\nACGTACGTAC\n");
+  testutil::write_file(dir.file("map.pfb"),
+                       "Name\tChr\tPosition\tPFB\nrs1\t1\t1\t0.5\nrs2\t1\t10\t0.5\nrs3\t1\t19\t0.5\n"
+                       "rs4\t1\t38\t0.5\nrs5\t2\t5\t0.5\nrs6\t3\t5\t0.5\n");
+  GcFromFastaCounts counts;
+  std::string error;
+  ASSERT_TRUE(make_gc_model(dir.file("map.pfb"), dir.file("ref.fa"), 8, dir.file("gc.txt"), counts, error))
+      << error;
+  // rs1: bases 1-4 GGGG; rs2: 6-13 CCCAAAAT; rs3: 15-22 TTNNNNGC (N not
+  // counted); rs4: 34-40 TATgcgc (the contig ends); rs5: 1-8 ACGTACGT.
+  EXPECT_EQ(testutil::read_file(dir.file("gc.txt")),
+            "Name\tChr\tPosition\tGC\nrs1\t1\t1\t100.000\nrs2\t1\t10\t37.500\nrs3\t1\t19\t50.000\n"
+            "rs4\t1\t38\t57.143\nrs5\t2\t5\t50.000\nrs6\t3\t5\tNA\n");
+  EXPECT_EQ(counts.markers, 6);
+  EXPECT_EQ(counts.without_value, 1);
+  EXPECT_EQ(counts.missing_contigs, 1);
+  GcModel model;
+  ASSERT_TRUE(read_gc_model(dir.file("gc.txt"), model, error)) << error;
+  EXPECT_DOUBLE_EQ(model.gc.at("rs2"), 0.375);
+
+  struct Fault {
+    std::string map, fasta;
+    int window;
+    std::string message;
+  };
+  const std::vector<Fault> faults = {
+      {dir.file("absent.pfb"), dir.file("ref.fa"), 8, dir.file("absent.pfb") + ": the marker map cannot be opened"},
+      {dir.file("map.pfb"), dir.file("absent.fa"), 8,
+       dir.file("absent.fa") + ": cannot be read as FASTA (or its index cannot be built)"},
+      {dir.file("map.pfb"), dir.file("ref.fa"), 0, "the window must be at least 1 base"},
+  };
+  for (const Fault& f : faults) {
+    EXPECT_FALSE(make_gc_model(f.map, f.fasta, f.window, dir.file("out.txt"), counts, error)) << f.message;
+    EXPECT_EQ(error, f.message);
+    EXPECT_FALSE(testutil::file_exists(dir.file("out.txt")));
+  }
+}
+
+}  // namespace
