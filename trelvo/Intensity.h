@@ -103,6 +103,9 @@ class Intensity {
   int ReadShareIndex(const TrelvoSettings& settings);
   // Reads the marker map.
   int ReadMarkerMap(const TrelvoSettings& settings);
+  // With -gcmodel, reads the GC model into MarkerGc (after the marker map);
+  // 1 after a message naming the file and line when it cannot be used.
+  int ReadGcModel(const TrelvoSettings& settings);
   // Stops a run in which no share row lies on a chromosome that is called
   // and has markers: it could call nothing.
   int CheckShareRowsFit(const TrelvoSettings& settings);
@@ -207,6 +210,10 @@ class Intensity {
   Vector<double> LRR;
   Vector<double> BAF;
   Vector<int> CNProbe;
+
+  // GC fraction around each marker by global index, not a number for a
+  // marker the GC model lacks; empty without -gcmodel.
+  Vector<double> MarkerGc;
 
   // Family matrices per chromosome: markers x members, -1000 where missing.
   Matrix<double> FamilyLRR[23];

@@ -18,6 +18,8 @@
 
 #include "FamilyModel.h"
 #include "FileList.h"
+#include "GcAdjust.h"
+#include "GcModel.h"
 #include "Intensity.h"
 #include "MatrixFile.h"
 #include "OrderedTasks.h"
@@ -32,6 +34,14 @@
 namespace {
 
 double seconds_since(std::time_t start) { return std::difftime(std::time(nullptr), start); }
+
+// A figure as the members file gives it: "." when not measured.
+std::string figure_text(double value) {
+  if (std::isnan(value)) return ".";
+  char text[64];
+  std::snprintf(text, sizeof text, "%g", value);
+  return text;
+}
 
 // True when the file opens and its first byte can be read (a folder opens
 // but cannot be read).
@@ -142,6 +152,54 @@ int Intensity::ReadMarkerMap(const TrelvoSettings& s) {
   AllNames = s.ALL_NAMES;
   MapThreads = thread_count(s.threads);
   return readMAPFile(s.map_path) != 0 ? 1 : 0;
+}
+
+int Intensity::ReadGcModel(const TrelvoSettings& s) {
+  MarkerGc = Vector<double>();
+  if (!s.GC_MODEL) return 0;
+  SetChrStart();
+  MarkerGc.resize(ChrStart[23], std::nan(""));
+  // Names are looked up in the map's own table as the file is read: a
+  // table of the file's names would cost more than the adjustment itself.
+  // A name the map gives twice gets its GC value at the marker that name
+  // lookups find (its last record).
+  // Models usually list the markers in map order, so the marker after the
+  // last one found is tried first, as the sample reader does.
+  int next = 0;
+  const auto place = [this, &next](std::string_view name, double value) {
+    int global = next;
+    const int* start = &ChrStart[0];
+    int c = static_cast<int>(std::upper_bound(start + 1, start + 24, global) - start) - 1;
+    if (!(global < ChrStart[23] && global < NameHeld.size() && NameHeld[global] && MarkerName[c][global - ChrStart[c]] == name)) {
+      if (!MarkerGlobal.find(name, global)) return;
+    }
+    MarkerGc[global] = value;
+    next = global + 1;
+  };
+  GcModelCounts counts;
+  std::string error;
+  if (!read_gc_model_records(s.gc_model_path, place, counts, error)) {
+    MarkerGc = Vector<double>();
+    std::fprintf(stderr, "\nGC model %s\n", error.c_str());
+    return 1;
+  }
+  long found = 0;
+  for (int g = 0; g < MarkerGc.size(); ++g) {
+    if (std::isnan(MarkerGc[g])) continue;
+    if (counts.percentages) MarkerGc[g] /= 100;
+    ++found;
+  }
+  std::fprintf(stderr, "\nGC model %s: %ld records (%s), a GC value for %ld of the %d markers of the map.",
+               s.gc_model_path.c_str(), counts.records, counts.percentages ? "percentages" : "fractions",
+               found, ChrStart[23]);
+  if (found < kGcFitMarkers) {
+    std::fprintf(stderr,
+                 "\nGC model %s names %ld markers of the marker map, too few to adjust for; are the "
+                 "model and the map of one platform?\n",
+                 s.gc_model_path.c_str(), found);
+    return 1;
+  }
+  return 0;
 }
 
 void Intensity::SizeFamilyMatrices(int threads) {
@@ -265,6 +323,10 @@ constexpr double kBadQuality = 0.35;
 // the spread over all SNP probes also counts the member's CNVs, so a child
 // with large de novo CNVs would be set aside for the very CNVs it is called
 // for. -spreadgate judges by that spread instead.
+//
+// With a GC model, the LRR is adjusted for the GC content after the figures
+// are measured and before the normalisation, and the waviness is measured
+// again on the adjusted values.
 void load_member(const Intensity& in, MemberLoad& m, const Vector<int>* earlier, bool spread_gate) {
   m.log.reset(new MessageBuffer);
   m.cn_probe = earlier ? *earlier : Vector<int>();
@@ -295,6 +357,18 @@ void load_member(const Intensity& in, MemberLoad& m, const Vector<int>* earlier,
   } else {
     m.measured = true;
     m.quality = in.MeasureSample(m.lrr, m.baf, m.cn_probe);
+    if (in.MarkerGc.size() > 0) {
+      const GcAdjustment gc = adjust_for_gc(m.lrr, in.MarkerGc);
+      if (gc.fitted) {
+        m.quality.gcwf = gc.correlation < 0 ? -m.quality.wf : m.quality.wf;
+        m.quality.wf_adjusted = waviness_factor(m.lrr, in.ChrStart, in.MarkerPos);
+        std::fprintf(log, "\nGC adjustment: %ld markers, correlation %.3f, WF %s to %s.", gc.adjusted,
+                     gc.correlation, figure_text(m.quality.wf).c_str(),
+                     figure_text(m.quality.wf_adjusted).c_str());
+      } else {
+        std::fprintf(log, "\nGC adjustment: too few measured markers with a GC value; LRR left as read.");
+      }
+    }
     Vector<double> figures = in.NormaliseSample(m.lrr, m.cn_probe, log);
     m.spread = figures[2];
     // A figure that is not a number says nothing good about the sample.
@@ -387,17 +461,6 @@ int Intensity::LoadMembers(const TrelvoSettings& s) {
   return 0;
 }
 
-namespace {
-
-// A figure as the members file gives it: "." when not measured.
-std::string figure_text(double value) {
-  if (std::isnan(value)) return ".";
-  char text[64];
-  std::snprintf(text, sizeof text, "%g", value);
-  return text;
-}
-
-}  // namespace
 
 void Intensity::CountMemberCalls(const std::string& lines) {
   const size_t members = static_cast<size_t>(ShareMembers);
@@ -444,7 +507,10 @@ int Intensity::WriteMembers(const TrelvoSettings& s, bool calls_counted) {
   // The first three columns are those of earlier versions, in place.
   std::string text =
       "sample\tstatus\tsnp_lrr_spread\tsnp_lrr_dlrs\tset_aside_by\tlrr_mean\tlrr_sd\tbaf_mean\t"
-      "baf_sd\tbaf_drift\twf\tgcwf\tcalls\tqc\n";
+      "baf_sd\tbaf_drift\twf\tgcwf\tcalls\tqc";
+  // With a GC model, the waviness after the adjustment follows the columns
+  // of a run without one.
+  text += s.GC_MODEL ? "\twf_adjusted\n" : "\n";
   QualityLimits limits;
   limits.lrr_sd = s.max_lrr_sd;
   limits.baf_drift = s.max_baf_drift;
@@ -459,8 +525,9 @@ int Intensity::WriteMembers(const TrelvoSettings& s, bool calls_counted) {
             "\t" + figure_text(q.snp_lrr_dlrs) + "\t" + MemberSetAsideBy[r] + "\t" +
             figure_text(q.lrr_mean) + "\t" + figure_text(q.lrr_sd) + "\t" + figure_text(q.baf_mean) +
             "\t" + figure_text(q.baf_sd) + "\t" + figure_text(q.baf_drift) + "\t" +
-            figure_text(q.wf) + "\t.\t" + calls + "\t" +
-            (measured ? quality_outside(q, limits) : std::string(".")) + "\n";
+            figure_text(q.wf) + "\t" + figure_text(q.gcwf) + "\t" + calls + "\t" +
+            (measured ? quality_outside(q, limits) : std::string("."));
+    text += s.GC_MODEL ? "\t" + figure_text(q.wf_adjusted) + "\n" : "\n";
   }
   // famexport reads it to mark members without data: it appears whole or not
   // at all.
@@ -740,17 +807,21 @@ int Intensity::CallFamily(const TrelvoSettings& s) {
   // messages are held back and given where a sequential run gives them:
   // after orvane's and the share index file's, and not at all when either
   // of these stops the run.
+  // The GC model, named by the map's markers, is read after it the same way.
   HeldMessages map_messages;
   int map_status = -1;  // -1: not read yet
+  int gc_status = -1;
   const auto read_map = [&] {
     if (!map_messages.hold()) return;
     map_status = ReadMarkerMap(s);
+    if (map_status == 0) gc_status = ReadGcModel(s);
     map_messages.release();
   };
   if (RunShareConversion(s, read_map) != 0 || ReadShareIndex(s) != 0) return 1;
   map_messages.print();
   if (map_status < 0) map_status = ReadMarkerMap(s);
-  if (map_status != 0 || CheckShareRowsFit(s) != 0) return 1;
+  if (map_status == 0 && gc_status < 0) gc_status = ReadGcModel(s);
+  if (map_status != 0 || gc_status != 0 || CheckShareRowsFit(s) != 0) return 1;
   SizeFamilyMatrices(thread_count(s.threads));
   std::fprintf(stderr, "\nBuild Hash Table of Probes Time: %gs.\n", seconds_since(start));
   if (CheckParameterFile(s) != 0 || ReadRefineStretches(s) != 0 || ReadFileList(s) != 0 ||

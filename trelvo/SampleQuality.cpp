@@ -43,7 +43,7 @@ SampleQuality measure_sample_quality(const Vector<double>& lrr, const Vector<dou
                                      const Vector<int>& cn_probe, const Vector<int>& chr_start,
                                      const Vector<int>* positions) {
   SampleQuality q;
-  std::vector<double> all, het, differences, window_medians, window;
+  std::vector<double> all, het, differences;
   long baf_markers = 0, drifting = 0;
   const int total = lrr.size();
   for (int c = 1; c <= 22 && c + 1 < chr_start.size(); ++c) {
@@ -51,25 +51,10 @@ SampleQuality measure_sample_quality(const Vector<double>& lrr, const Vector<dou
     const int end = std::min(chr_start[c + 1], total);
     bool have_previous = false;
     double previous = 0;
-    long current_window = -1;
-    window.clear();
-    const auto close_window = [&] {
-      if (static_cast<int>(window.size()) >= kWindowMarkers) window_medians.push_back(median_of(window));
-      window.clear();
-    };
     for (int g = first; g < end; ++g) {
       const double v = lrr[g];
       if (!is_measured(v)) continue;
       all.push_back(v);
-      const int index = g - first;
-      if (positions && index < positions[c].size()) {
-        const long w = positions[c][index] / kWindowBases;
-        if (w != current_window) {
-          close_window();
-          current_window = w;
-        }
-        window.push_back(v);
-      }
       const bool snp = g >= cn_probe.size() || cn_probe[g] == 0;
       if (!snp) continue;
       if (have_previous) differences.push_back(std::fabs(v - previous));
@@ -81,20 +66,47 @@ SampleQuality measure_sample_quality(const Vector<double>& lrr, const Vector<dou
       if ((b > 0.2 && b < 0.25) || (b > 0.75 && b < 0.8)) ++drifting;
       if (b > 0.25 && b < 0.75) het.push_back(b);
     }
-    close_window();
   }
 
   mean_and_sd(all, q.lrr_mean, q.lrr_sd);
   mean_and_sd(het, q.baf_mean, q.baf_sd);
   if (baf_markers > 0) q.baf_drift = static_cast<double>(drifting) / baf_markers;
   if (!differences.empty()) q.snp_lrr_dlrs = kMadToSd * median_of(differences) / std::sqrt(2.0);
-  if (static_cast<int>(window_medians.size()) >= kWaveWindows) {
-    std::vector<double> medians = window_medians;
-    const double centre = median_of(medians);
-    for (double& m : window_medians) m = std::fabs(m - centre);
-    q.wf = median_of(window_medians);
-  }
+  q.wf = waviness_factor(lrr, chr_start, positions);
   return q;
+}
+
+double waviness_factor(const Vector<double>& lrr, const Vector<int>& chr_start, const Vector<int>* positions) {
+  if (!positions) return std::nan("");
+  std::vector<double> window_medians, window;
+  const int total = lrr.size();
+  for (int c = 1; c <= 22 && c + 1 < chr_start.size(); ++c) {
+    const int first = chr_start[c];
+    const int end = std::min(chr_start[c + 1], total);
+    long current_window = -1;
+    window.clear();
+    const auto close_window = [&] {
+      if (static_cast<int>(window.size()) >= kWindowMarkers) window_medians.push_back(median_of(window));
+      window.clear();
+    };
+    for (int g = first; g < end; ++g) {
+      const double v = lrr[g];
+      const int index = g - first;
+      if (!is_measured(v) || index >= positions[c].size()) continue;
+      const long w = positions[c][index] / kWindowBases;
+      if (w != current_window) {
+        close_window();
+        current_window = w;
+      }
+      window.push_back(v);
+    }
+    close_window();
+  }
+  if (static_cast<int>(window_medians.size()) < kWaveWindows) return std::nan("");
+  std::vector<double> medians = window_medians;
+  const double centre = median_of(medians);
+  for (double& m : window_medians) m = std::fabs(m - centre);
+  return median_of(window_medians);
 }
 
 std::string quality_outside(const SampleQuality& q, const QualityLimits& limits) {

@@ -23,6 +23,10 @@
 //   measured markers, and the median absolute deviation of these window
 //   medians from their median (in LRR units); at least 3 windows. Without a
 //   GC model it has no direction and is given as a positive number.
+// - gcwf, wf_adjusted (with a GC model, GcAdjust.h; else not a number):
+//   gcwf is wf with the direction of the waves, the sign of the correlation
+//   of the LRR with the GC content; wf_adjusted is wf measured again on the
+//   values after the GC adjustment.
 #ifndef TRELVO_SAMPLEQUALITY_H
 #define TRELVO_SAMPLEQUALITY_H
 
@@ -40,6 +44,8 @@ struct SampleQuality {
   double baf_sd = std::nan("");
   double baf_drift = std::nan("");
   double wf = std::nan("");
+  double gcwf = std::nan("");
+  double wf_adjusted = std::nan("");
 };
 
 // The usual limits of array CNV callers; a sample outside one is marked.
@@ -55,6 +61,9 @@ struct QualityLimits {
 SampleQuality measure_sample_quality(const Vector<double>& lrr, const Vector<double>& baf,
                                      const Vector<int>& cn_probe, const Vector<int>& chr_start,
                                      const Vector<int>* positions);
+
+// The waviness factor wf alone, of the same markers.
+double waviness_factor(const Vector<double>& lrr, const Vector<int>& chr_start, const Vector<int>* positions);
 
 // The figures outside their limits, comma-separated in the order lrr_sd,
 // baf_drift, wf; "pass" when none is. A figure that is not a number is not

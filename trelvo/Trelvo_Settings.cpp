@@ -11,7 +11,7 @@ namespace {
 enum class Option {
   Platform, Share, FileList, ParaFile, OutFile, CallCnv, NoNormal,
   ChrId, BafMax, AllState, Pi, Lam, Start, End, Pfb, AllNames, Threads,
-  SpreadGate, MaxLrrSd, MaxBafDrift, MaxWf, Refine, None
+  SpreadGate, MaxLrrSd, MaxBafDrift, MaxWf, Refine, GcModel, None
 };
 
 enum class Value { None, Path, Integer, Real };
@@ -38,6 +38,7 @@ const OptionWord kOptions[] = {
     {"-maxbafdrift", Option::MaxBafDrift, Value::Real},
     {"-maxwf", Option::MaxWf, Value::Real},
     {"-refine", Option::Refine, Value::Path},
+    {"-gcmodel", Option::GcModel, Value::Path},
 };
 
 // The warning for a value that atoi or atof reads only in part, or not at
@@ -91,6 +92,7 @@ void apply(TrelvoSettings& s, Option option, const char* value) {
     case Option::MaxBafDrift: s.MAX_BAF_DRIFT = true; s.max_baf_drift = word_to_real(value); break;
     case Option::MaxWf: s.MAX_WF = true; s.max_wf = word_to_real(value); break;
     case Option::Refine: s.REFINE = true; s.refine_path = value; break;
+    case Option::GcModel: s.GC_MODEL = true; s.gc_model_path = value; break;
     case Option::None: break;
   }
 }
@@ -236,6 +238,9 @@ std::string help_text() {
       "                  markers of it) is moved to the marker where the family's signal,\n"
       "                  decoded with the labels of the row before and after, costs least\n"
       "                  [off]\n"
+      "  -gcmodel FILE   GC model: Name Chr Position GC (percentage or fraction); each\n"
+      "                  member's LRR is adjusted for the GC content before normalisation,\n"
+      "                  and the members file gives its GCWF and WF after [off]\n"
       "  -callcnv        accepted, no effect: CNVs are always called\n"
       "  -NOnormal       accepted, no effect: every sample is normalised\n"
       "  -h, --help      this text\n"

@@ -32,6 +32,7 @@ struct TrelvoSettings {
   bool MAX_BAF_DRIFT = false;
   bool MAX_WF = false;
   bool REFINE = false;  // -refine: share-row boundaries inside these stretches are decoded
+  bool GC_MODEL = false;  // -gcmodel: LRR adjusted for the GC content around each marker
 
   // Their values.
   int Platform = 0;
@@ -55,6 +56,7 @@ struct TrelvoSettings {
   std::string map_path;
   std::string pfb_path;
   std::string refine_path;
+  std::string gc_model_path;
 
   // The program path followed by every option word (values left out).
   std::string command;

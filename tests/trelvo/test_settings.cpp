@@ -132,6 +132,32 @@ TEST(TrelvoSettings, FlagsRecordWhatWasGiven) {
   EXPECT_DOUBLE_EQ(s.lam, 3);
 }
 
+TEST(TrelvoSettings, GcModelOption) {
+  struct Case {
+    std::vector<std::string> extra;
+    bool given;
+    std::string path;
+    bool runs;
+  };
+  const std::vector<Case> cases = {
+      {{}, false, "", true},
+      {{"-gcmodel", "configfile/gc_model.txt"}, true, "configfile/gc_model.txt", true},
+      {{"-gcmodel", "a b.txt", "-lam", "3"}, true, "a b.txt", true},
+      {{"-gcmodel"}, false, "", false},  // no value: the command line cannot run
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"-share", "s", "-filelist", "f", "-outfile", "o"};
+    args.insert(args.end(), c.extra.begin(), c.extra.end());
+    TrelvoSettings s;
+    EXPECT_EQ(parse(args, s), c.runs) << args.size();
+    EXPECT_EQ(s.GC_MODEL, c.given) << args.size();
+    EXPECT_EQ(s.gc_model_path, c.path) << args.size();
+    EXPECT_EQ(s.option_without_value, c.runs ? "" : "-gcmodel");
+    EXPECT_EQ(s.warnings.size(), 0u);
+  }
+  EXPECT_NE(help_text().find("  -gcmodel FILE   GC model: Name Chr Position GC"), std::string::npos);
+}
+
 struct RejectedCase {
   std::vector<std::string> args;
   std::string expected_err;  // "%P" stands for the program path

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "GcWaves.h"
+
 namespace famsim {
 
 const char* const kMarkerMapPath = "configfile/Illumina.550k.pfb";
@@ -77,6 +79,13 @@ int run_famsim(const SimSettings& s) {
       return 1;
     }
     std::fprintf(stderr, "famsim: wrote %s (%.2f s)\n", step.what, seconds_since(t0));
+  }
+  if (s.gc_waves > 0) {
+    if (!write_gc_model(family, dir, error)) {
+      std::fprintf(stderr, "famsim: %s\n", error.c_str());
+      return 1;
+    }
+    std::fprintf(stderr, "famsim: wrote %s (%.2f s)\n", kGcModelPath, seconds_since(t0));
   }
   if (s.vcf) {
     if (!write_vcf_files(family, dir, error)) {

@@ -57,6 +57,8 @@ const char* const kFilesWritten =
     "  filelist.txt                   'samples/ID.txt ID': father, mother, children\n"
     "  family.txt                     FID IID father mother sex phenotype\n"
     "  parameters.txt                 LRR means, LRR spreads, BAF spreads (3 x 5)\n"
+    "  configfile/gc_model.txt        (--gc-waves) Name Chr Position GC: the simulated GC\n"
+    "                                 percentage around each marker\n"
     "  family.vcf.gz                  (--vcf) the PED genotypes of every SNP probe as a\n"
     "                                 phased VCF, plus one indel and one multi-allelic\n"
     "                                 site per chromosome\n"
@@ -141,6 +143,11 @@ OptionTable sim_options(SimSettings& s) {
       .default_text("0: none");
   t.number("--noisy-sd", "X", &s.noisy_lrr_sd, 0, 5,
            "spread of that extra noise, added to its LRR values");
+  t.number("--gc-waves", "X", &s.gc_waves, 0, 5,
+           "add LRR waves that follow a simulated GC content: X LRR per 0.1 of GC fraction, "
+           "times a factor of each member from 0.5 to 1.5 with a random sign; also write "
+           "configfile/gc_model.txt")
+      .default_text("0: none");
   t.custom("--family", "ID", "an ID without blanks or '/' (and not 0)",
            [&s](const std::string& v) {
              if (!valid_family_id(v)) return false;

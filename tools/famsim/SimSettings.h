@@ -46,6 +46,9 @@ struct SimSettings {
   // normal value of this spread added to every one of its LRR values.
   int noisy_member = 0;
   double noisy_lrr_sd = 0.4;
+  // LRR waves that follow a simulated GC content (GcWaves.h): LRR change per
+  // 0.1 of GC fraction, times a factor of each member; 0 for none.
+  double gc_waves = 0;
   std::string out_dir;          // working directory; the command line requires it
   std::string family_id = "FAM1";
   bool pfb_title = false;      // write a title line at the top of the marker map

@@ -13,6 +13,7 @@
 
 #include "ArrayModel.h"
 #include "Famsim.h"
+#include "GcWaves.h"
 #include "OutFile.h"
 #include "Random.h"
 #include "WriteHelpers.h"
@@ -95,6 +96,15 @@ bool write_intensity_files(const Family& family, const std::string& dir, std::st
   std::vector<double> baf(rows.size(), 0.5), lrr(rows.size(), 0.0);
   std::vector<char> missing(rows.size(), 0);
   std::vector<size_t> order(rows.size());
+  // The GC content at each row, with --gc-waves.
+  std::vector<double> row_gc;
+  if (s.gc_waves > 0) {
+    std::vector<std::vector<double>> gc;
+    for (const SimChromosome& chrom : family.chroms) gc.push_back(simulated_gc(s, chrom));
+    row_gc.assign(rows.size(), kGcCentre);
+    for (size_t r = 0; r < rows.size(); ++r)
+      if (rows[r].chrom >= 0) row_gc[r] = gc[static_cast<size_t>(rows[r].chrom)][static_cast<size_t>(rows[r].marker)];
+  }
   for (int member = 0; member < family.members(); ++member) {
     Rng rng(stream_seed(s.seed, 100 + member));
     const SampleEffect effect = draw_sample_effect(s, rng);
@@ -114,6 +124,10 @@ bool write_intensity_files(const Family& family, const std::string& dir, std::st
       Rng extra(stream_seed(s.seed, 400 + member));
       for (size_t r = 0; r < rows.size(); ++r)
         if (rows[r].chrom >= 0) lrr[r] += s.noisy_lrr_sd * extra.normal();
+    }
+    if (!row_gc.empty()) {
+      const double strength = s.gc_waves * gc_wave_factor(s, member);
+      for (size_t r = 0; r < rows.size(); ++r) lrr[r] += strength * (row_gc[r] - kGcCentre) / 0.1;
     }
     std::iota(order.begin(), order.end(), 0);
     if (vendor) {
