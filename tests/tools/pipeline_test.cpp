@@ -108,10 +108,10 @@ TEST_F(Pipeline, CallersPathsMarkerMapFamprepWordsAndWarnings) {
   std::filesystem::permissions(bins_.file("famprep"), std::filesystem::perms::owner_all);
   TempDir caller;
   const std::string here = std::filesystem::canonical(caller.str()).string();
-  for (const char* name : {"in.vcf", "in.fam", "map.pfb"}) write_file(caller.file(name), "x\n");
+  for (const char* name : {"in.vcf", "in.fam", "map.pfb", "gc.txt"}) write_file(caller.file(name), "x\n");
   std::string err;
   ASSERT_EQ(run("cd " + here + " && MODE=warn bash " + kScript + " --bin " + bin_ + " --workdir " +
-                    work_.str() + " --vcf in.vcf --fam in.fam --pfb map.pfb --famprep-args "
+                    work_.str() + " --vcf in.vcf --fam in.fam --pfb map.pfb --gcmodel gc.txt --famprep-args "
                     "'--min-markers 150' --one-pass >/dev/null",
                 err),
             0)
@@ -121,7 +121,7 @@ TEST_F(Pipeline, CallersPathsMarkerMapFamprepWordsAndWarnings) {
             "--min-markers 150\n");
   EXPECT_EQ(read_file(work_.file("trelvo_args.txt")),
             "-share share.txt -filelist filelist.txt -parafile parameters.txt -outfile cnv_calls.txt "
-            "-pfb " + here + "/map.pfb\n");
+            "-pfb " + here + "/map.pfb -gcmodel " + here + "/gc.txt\n");
   EXPECT_NE(err.find("famcnv_pipeline: famprep: famprep: warning: the VCF names no genome build"),
             std::string::npos)
       << err;

@@ -57,6 +57,8 @@ options:
   --outfile FILE      CNV calls to write (default: cnv_calls.txt)
   --pfb FILE          the array's marker map, for trelvo (-pfb), the exports and
                       the pictures (default: trelvo's platform map in configfile/)
+  --gcmodel FILE      GC model of the array (trelvo -gcmodel: LRR adjusted for the
+                      GC content before normalisation)
   --trelvo-args ARGS  further trelvo options, e.g. "-lam 8 -PI 0.001" (split
                       into words at blanks)
   --one-pass          infer the sharing once, without the second pass around
@@ -101,7 +103,7 @@ family.txt into the working directory; --family must then stay family.txt):
 
 Files read per chromosome C: chrC.map, chrC.ped, chrC.match; trelvo also reads
 ./configfile/Illumina.550k.pfb (the default platform) and the intensity files
-named in the file list. The paths of --vcf, --fam, --ibd, --match, --pfb and
+named in the file list. The paths of --vcf, --fam, --ibd, --match, --pfb, --gcmodel and
 --failure-file are taken relative to the folder the pipeline starts in, all
 others (the file list and what it names, --family, --parafile, --share,
 --outfile) relative to the working directory. Every step's warnings are shown
@@ -177,7 +179,7 @@ two_pass=1 exclude_flank=10 exclude_join=100
 pass_suffix="" famprep_options=() velmora_options=()
 famexport="" famexport_named=0 export_args="" do_export=1
 famplot="" do_plots=0 plots_dir=plots
-vcf="" fam="" fam_id="" ibd="" match="" famprep="" famprep_args="" pfb=""
+vcf="" fam="" fam_id="" ibd="" match="" famprep="" famprep_args="" pfb="" gcmodel=""
 calibrate=0
 calibrate_args=""
 famcalib=""
@@ -219,6 +221,7 @@ while [[ $# -gt 0 ]]; do
     --famprep) need_value "$@"; famprep=$2; shift 2 ;;
     --famprep-args) need_value "$@"; famprep_args=$2; shift 2 ;;
     --pfb) need_value "$@"; pfb=$2; shift 2 ;;
+    --gcmodel) need_value "$@"; gcmodel=$2; shift 2 ;;
     --calibrate) calibrate=1; shift ;;
     --calibrate-args) need_value "$@"; calibrate_args=$2; shift 2 ;;
     --famcalib) need_value "$@"; famcalib=$2; shift 2 ;;
@@ -247,7 +250,8 @@ from_caller() { # VALUE
   if [[ -z $1 || $1 == /* || $1 == - || ! -e $1 ]]; then echo "$1"; else echo "$PWD/$1"; fi
 }
 vcf=$(from_caller "$vcf") fam=$(from_caller "$fam") ibd=$(from_caller "$ibd")
-match=$(from_caller "$match") pfb=$(from_caller "$pfb")
+match=$(from_caller "$match") pfb=$(from_caller "$pfb") gcmodel=$(from_caller "$gcmodel")
+[[ -z $gcmodel ]] || trelvo_words=(-gcmodel "$gcmodel" ${trelvo_words[@]+"${trelvo_words[@]}"})
 if [[ -n $pfb ]]; then
   for w in ${trelvo_words[@]+"${trelvo_words[@]}"}; do
     [[ $w != -pfb ]] || die "--pfb and -pfb among trelvo's words name the marker map twice; give one"
