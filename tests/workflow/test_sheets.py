@@ -96,6 +96,43 @@ class SheetChecks(unittest.TestCase):
                     self.load(families, samples)
                 self.assertIn(expected, str(caught.exception))
 
+    def test_id_length_and_shape(self):
+        trio = "A\ta_f\tfather\ts1.txt\nA\ta_m\tmother\ts2.txt\nA\ta_c\tchild\ts3.txt\n"
+        long_family = "F" + "0123456789" * 26  # 261 characters
+        cases = [
+            # (family ID on line 3, expected message part)
+            (long_family, "families.tsv line 3: family ID 'F012345678901234567890123456789012345678...' "
+                          "(261 characters) is longer than 64 characters"),
+            ("A" * 65, "is longer than 64 characters"),
+            ("FAM" + "1" * 20, "families.tsv line 3: family ID 'FAM11111111111111111111' repeats '1' 20 times in a row"),
+            ("F" + "ab" * 20 + "x", "repeats 'ab' 20 times in a row"),
+        ]
+        for fid, expected in cases:
+            with self.subTest(fid=fid[:20]):
+                with self.assertRaises(sheets.SheetError) as caught:
+                    self.load(FAMILIES_HEADER + f"A\tgeno\t\n{fid}\tgeno\t\n", SAMPLES_HEADER + trio + f"{fid}\tx_c\tchild\ts3.txt\n")
+                message = str(caught.exception)
+                self.assertIn(expected, message)
+                self.assertLess(max(len(line) for line in message.split("\n")), 300)
+        # The limits themselves pass: 64 characters, 19 repeats.
+        for fid in ("B" * 19 + "0123456789" * 4 + "abcde", "FAM" + "1" * 19):
+            with self.subTest(fid=fid):
+                families, _ = self.load(FAMILIES_HEADER + f"{fid}\tgeno\t\n", SAMPLES_HEADER + f"{fid}\tx_c\tchild\ts3.txt\n")
+                self.assertEqual(list(families), [fid])
+        samples = [
+            ("s" * 129, "samples.tsv line 5: sample ID 'ssssssssssssssssssssssssssssssssssssssss...' (129 characters) "
+                        "is longer than 128 characters"),
+            ("a\x01b", "samples.tsv line 5: sample ID 'a\x01b' is empty or holds a blank, a control character"),
+            ("a/b", "samples.tsv line 5: sample ID 'a/b' is empty"),
+        ]
+        for sid, expected in samples:
+            with self.subTest(sid=sid[:20]):
+                with self.assertRaises(sheets.SheetError) as caught:
+                    self.load(FAMILIES_HEADER + "A\tgeno\t\n", SAMPLES_HEADER + trio + f"A\t{sid}\tchild\ts3.txt\n")
+                self.assertIn(expected, str(caught.exception))
+        families, _ = self.load(FAMILIES_HEADER + "A\tgeno\t\n", SAMPLES_HEADER + trio + f"A\t{'s' * 128}\tchild\ts3.txt\n")
+        self.assertEqual(len(families["A"].members), 4)
+
     def test_vcf_family_members_must_be_in_the_fam(self):
         with self.assertRaises(sheets.SheetError) as caught:
             self.load(FAMILIES_HEADER + "V\tf.vcf.gz\t\n",

@@ -1,15 +1,20 @@
 # The configuration and the sheets, read and checked when the workflow is
 # loaded, before any job is planned; and what the rules ask of them.
 
+import atexit
 import math
 import os
 import shlex
 import sys
 
+from snakemake.common import Mode
+from snakemake.logging import logger
+
 sys.path.insert(0, os.path.join(workflow.basedir, "scripts"))
 import sheets  # noqa: E402
 import cohort_summary  # noqa: E402
 import run_family  # noqa: E402
+import outdir_lock  # noqa: E402
 
 CONFIG_KEYS = ("samples", "families", "fam", "pfb", "parameters", "chromosomes",
                "trelvo_options", "threads", "bin", "outdir", "mem_mb", "plots")
@@ -235,6 +240,72 @@ def cohort_targets():
              "cohort.denovo.tsv", "cohort.qc.tsv", "cohort.qc.png")]
 
 
+def workflow_outputs():
+    """Every output path of the rules, for the families of the sheets."""
+    paths = cohort_targets() + [os.path.join(OUTDIR, "cohort.vcf.gz.tbi")] + status_files() + plot_folders()
+    return {os.path.normpath(p) for p in paths}
+
+
+def inputs_in_family_folders():
+    """A family's job clears its folder OUTDIR/FAMILY: no input may lie in
+    one (symbolic links followed)."""
+    folders = {os.path.realpath(os.path.join(OUTDIR, f)): f for f in FAMILIES}
+    inputs = [(f"{key} {SETTINGS[key]}", SETTINGS[key]) for key in ("samples", "families", "fam", "pfb", "parameters")]
+    for fam in FAMILIES.values():
+        where = f"{SETTINGS['families']} line {fam.line}"
+        inputs.append((f"{where}: genotypes {fam.genotypes}", fam.genotypes))
+        if fam.ibd:
+            inputs.append((f"{where}: ibd file {fam.ibd}", fam.ibd))
+        inputs += [(f"{SETTINGS['samples']} line {m.line}: signal file {m.signal}", m.signal) for m in fam.members]
+    problems = []
+    for what, path in inputs:
+        if not path:
+            continue
+        p = os.path.realpath(path)
+        while True:
+            if p in folders:
+                problems.append(f"{what} lies in {os.path.join(OUTDIR, folders[p])}, the folder the workflow "
+                                f"clears for family {folders[p]}; keep inputs outside it")
+                break
+            parent = os.path.dirname(p)
+            if parent == p:
+                break
+            p = parent
+    return problems
+
+
+def lock_outdir():
+    """One run at a time into OUTDIR: the run takes the folder's lock for
+    as long as it runs, and clears what a killed run left in Snakemake's
+    records of this working folder. A dry run takes no lock and changes
+    nothing; jobs that Snakemake starts again on a cluster node belong to
+    the run that holds it."""
+    if workflow.mode != Mode.default:
+        return None
+    if logger.dryrun:
+        holder = outdir_lock.is_busy(OUTDIR)
+        if holder:
+            print(f"cohort: warning: {OUTDIR} is being written by another run ({holder}); "
+                  "what this dry run plans may change", file=sys.stderr)
+        return None
+    lock = outdir_lock.OutdirLock(OUTDIR)
+    try:
+        lock.acquire()
+    except outdir_lock.Busy as e:
+        stop([f"the output folder {OUTDIR} is being written by another run ({e}); two runs into one "
+              "folder would undo each other's families: wait for that run to end, or set another 'outdir'"])
+    except OSError as e:
+        stop([f"cannot lock the output folder {OUTDIR}: {e.filename}: {e.strerror}"])
+    atexit.register(lock.release)
+    try:
+        done = outdir_lock.clear_stale(os.getcwd(), workflow_outputs())
+    except OSError as e:
+        stop([f"cannot clear what a stopped run left: {e.filename}: {e.strerror}"])
+    for line in done:
+        print(f"cohort: {line}", file=sys.stderr)
+    return lock
+
+
 def finish_run(run_failed):
     """After a run: a failed family's status file is dated back, so that the
     next run tries the family again (and merges again) while the families
@@ -265,3 +336,9 @@ def finish_run(run_failed):
               f"see {os.path.join(OUTDIR, 'summary.tsv')}:", file=sys.stderr)
         for f in failed:
             print(f"cohort:   {f}", file=sys.stderr)
+
+
+_in_family_folders = inputs_in_family_folders()
+if _in_family_folders:
+    stop(_in_family_folders)
+OUTDIR_LOCK = lock_outdir()

@@ -19,6 +19,7 @@ Run by Snakemake (the `family` rule); snakemake.params.job holds the family.
 """
 
 import os
+import re
 import shlex
 import shutil
 import subprocess
@@ -33,6 +34,8 @@ RESULTS = ("calls.txt", "calls.txt.members.tsv", "calls.vcf.gz", "calls.vcf.gz.t
 # trelvo looks for the marker map of its platform here unless it is given -pfb.
 PLATFORM_MAPS = ("Illumina.550k.pfb", "Illumina.610k.pfb", "Illumina.660k.pfb")
 PIPELINE = "famcnv_pipeline.sh"
+# The logs the pipeline and the rules write in FAMILY/logs.
+STEP_LOG = re.compile(r"[A-Za-z0-9_.-]+\.(log|txt)")
 # Where the pipeline says why it stopped: step, log, message.
 FAILURE_FILE = "pipeline_failure.tsv"
 
@@ -76,17 +79,27 @@ class Family:
 
     def clean(self):
         """Removes what an earlier run of this family left, so that nothing
-        stale can pass for a result of this one."""
+        stale can pass for a result of this one: the results by name, the
+        working folder, and the steps' logs. Only what the workflow makes in
+        the family's folder goes; a symbolic link in its place (to a folder
+        elsewhere) is refused, never followed."""
+        for path in (self.famdir, self.work, self.logs):
+            if os.path.islink(path):
+                raise StepFailed("workflow", os.path.abspath(self.logfile),
+                                 f"{path} is a symbolic link; the workflow clears only folders it made: "
+                                 "remove the link")
         for name in RESULTS + ("members.tsv",):
             path = os.path.join(self.famdir, name)
             if os.path.lexists(path):
                 os.remove(path)
-        shutil.rmtree(self.work, ignore_errors=True)
+        if os.path.lexists(self.work):
+            shutil.rmtree(self.work)
         os.makedirs(self.work)
         os.makedirs(self.logs, exist_ok=True)
         for name in os.listdir(self.logs):
             path = os.path.join(self.logs, name)
-            if path != os.path.abspath(self.logfile) and os.path.isfile(path):
+            if (STEP_LOG.fullmatch(name) and path != os.path.abspath(self.logfile)
+                    and (os.path.islink(path) or os.path.isfile(path))):
                 os.remove(path)
 
     def write_filelist(self):

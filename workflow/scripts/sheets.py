@@ -25,10 +25,18 @@ from dataclasses import dataclass, field
 ROLES = ("father", "mother", "child")
 SAMPLE_COLUMNS = ("family", "sample", "role", "signal")
 FAMILY_COLUMNS = ("family", "genotypes", "ibd")
-# Family IDs become folder names and Snakemake wildcard values.
+# Family IDs become folder names and Snakemake wildcard values: at most
+# FAMILY_ID_MAX characters, and no piece repeated REPEAT_LIMIT times in a row
+# (Snakemake takes a wildcard value ending so for an endless recursion).
 FAMILY_ID = re.compile(r"^[A-Za-z0-9][A-Za-z0-9._-]*$")
-# Sample IDs go into whitespace-separated file lists.
-SAMPLE_ID = re.compile(r"^[^\s/]+$")
+FAMILY_ID_MAX = 64
+REPEAT_LIMIT = 20
+REPEATED = re.compile(r"(.+?)\1{%d,}" % (REPEAT_LIMIT - 1))
+# Sample IDs go into whitespace-separated file lists, tables and messages.
+SAMPLE_ID = re.compile(r"^[^\s/\x00-\x1f\x7f]+$")
+SAMPLE_ID_MAX = 128
+# Longer values are cut short in messages.
+SHOWN_MAX = 40
 VCF_SUFFIXES = (".vcf", ".vcf.gz", ".bcf")
 NO_VALUE = ("", "-", "NA", ".")
 
@@ -66,6 +74,42 @@ class Family:
             if m.role == role:
                 return m
         return None
+
+
+def shown(value):
+    """A value for a message: quoted, cut short when long."""
+    if len(value) <= SHOWN_MAX:
+        return f"'{value}'"
+    return f"'{value[:SHOWN_MAX]}...' ({len(value)} characters)"
+
+
+def brief(value):
+    """A value as it is, or quoted and cut short when long."""
+    return value if len(value) <= SHOWN_MAX else shown(value)
+
+
+def family_id_problem(fid):
+    """What is wrong with a family ID, or None."""
+    if len(fid) > FAMILY_ID_MAX:
+        return f"family ID {shown(fid)} is longer than {FAMILY_ID_MAX} characters (it names a folder)"
+    if not FAMILY_ID.match(fid):
+        return (f"family ID {shown(fid)} may hold only letters, digits, '.', '_' and '-', and must start "
+                "with a letter or digit (it names a folder)")
+    m = REPEATED.search(fid)
+    if m:
+        return (f"family ID {shown(fid)} repeats '{m.group(1)}' {len(m.group(0)) // len(m.group(1))} times "
+                f"in a row; at most {REPEAT_LIMIT - 1} repeats of one piece are allowed (Snakemake "
+                "refuses such a folder name)")
+    return None
+
+
+def sample_id_problem(sid):
+    """What is wrong with a sample ID, or None."""
+    if len(sid) > SAMPLE_ID_MAX:
+        return f"sample ID {shown(sid)} is longer than {SAMPLE_ID_MAX} characters"
+    if not SAMPLE_ID.match(sid):
+        return f"sample ID {shown(sid)} is empty or holds a blank, a control character or '/'"
+    return None
 
 
 def parse_chromosomes(value):
@@ -183,9 +227,9 @@ def load_cohort(samples_path, families_path, chromosomes, fam_path=None):
     for number, row in family_rows:
         where = f"{families_path} line {number}"
         fid = row["family"]
-        if not FAMILY_ID.match(fid):
-            errors.append(f"{where}: family ID '{fid}' may hold only letters, digits, '.', '_' "
-                          "and '-', and must start with a letter or digit (it names a folder)")
+        problem = family_id_problem(fid)
+        if problem:
+            errors.append(f"{where}: {problem}")
             continue
         if fid in families:
             errors.append(f"{where}: family {fid} is listed twice (first at line {families[fid].line})")
@@ -225,19 +269,20 @@ def load_cohort(samples_path, families_path, chromosomes, fam_path=None):
     for number, row in sample_rows:
         where = f"{samples_path} line {number}"
         fid, sid, role, signal = row["family"], row["sample"], row["role"], row["signal"]
-        if not SAMPLE_ID.match(sid):
-            errors.append(f"{where}: sample ID '{sid}' is empty or holds a blank or '/'")
+        problem = sample_id_problem(sid)
+        if problem:
+            errors.append(f"{where}: {problem}")
             continue
         if sid in seen_samples:
             errors.append(f"{where}: sample {sid} is listed twice (first at line {seen_samples[sid]})")
             continue
         seen_samples[sid] = number
         if role not in ROLES:
-            errors.append(f"{where}: unknown role '{role}' of sample {sid} (father, mother or child)")
+            errors.append(f"{where}: unknown role {shown(role)} of sample {sid} (father, mother or child)")
             continue
         if fid not in families:
             known = any(fid == r["family"] for _, r in family_rows)
-            errors.append(f"{where}: family {fid} of sample {sid} is "
+            errors.append(f"{where}: family {brief(fid)} of sample {sid} is "
                           + ("not usable (see the families sheet)" if known
                              else f"not in the families sheet {families_path}"))
             continue
