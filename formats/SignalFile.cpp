@@ -283,6 +283,7 @@ bool SignalFile::find_sample() {
 }
 
 bool SignalFile::next(SignalRecord& record) {
+  if (!error_.empty()) return false;  // a file that could not be taken has no records
   if (layout_ == SignalLayout::ThreeField) return next_three_field(record);
   if (!missing_.empty()) return false;
   return next_named(record);
