@@ -348,7 +348,11 @@ bool SignalFile::tab_fields(std::string_view line, NamedFields& f, SignalRecord&
         const std::string_view field = trimmed(std::string_view(start, static_cast<size_t>(p - start)));
         if (column == name_column_) f.name = field;
         else if (column == position_column_) f.position = field;
-        else if (column == sample_column_) f.sample = field;
+        else if (column == sample_column_) {
+          f.sample = field;
+          // Another sample's row: nothing more of it is needed.
+          if (field != sample_) return true;
+        }
       }
     }
     if (column == last_column_) return true;
@@ -367,6 +371,8 @@ bool SignalFile::next_named(SignalRecord& record) {
     NamedFields f;
     f.has_position = position_column_ >= 0;
     if (!tabs_ || !tab_fields(line, f, record)) {
+      f = NamedFields();
+      f.has_position = position_column_ >= 0;
       const int got = static_cast<int>(split_fields(line, tabs_, fields, fields_.size()));
       if (got <= name_column_ || got <= lrr_column_ || got <= baf_column_ || got <= sample_column_) continue;
       if (sample_column_ >= 0) f.sample = fields[sample_column_];

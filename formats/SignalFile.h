@@ -103,7 +103,8 @@ class SignalFile {
   };
   // Fills f and the record's numbers from a line split at tabs; false when
   // the line has fewer fields than the title line's last named column needs
-  // (or no tab).
+  // (or no tab). A row of another sample than the one asked for ends the
+  // scan at its Sample ID field.
   bool tab_fields(std::string_view line, NamedFields& f, SignalRecord& record) const;
 
   TextFile file_;
