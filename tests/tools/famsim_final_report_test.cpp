@@ -2,6 +2,7 @@
 // vendor software, holding each member's values of its intensity file, and
 // a file list that names the report for every member.
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <string>
 #include <vector>
@@ -89,6 +90,41 @@ TEST(FamsimFinalReport, NotWrittenUnlessAskedFor) {
   EXPECT_TRUE(data_lines(dir.file("final_report.txt")).empty());
   EXPECT_TRUE(data_lines(dir.file("filelist_final_report.txt")).empty());
   EXPECT_FALSE(data_lines(dir.file("filelist.txt")).empty());
+}
+
+// The pipeline on the family read from its final report, plain and gzipped,
+// calls what it calls from the member files.
+TEST(FamsimFinalReport, ThePipelineCallsWhatTheMemberFilesGive) {
+  TempDir work;
+  famsim::SimSettings s = family_settings(8, 2, 2, 1500, work.str());
+  tooltest::set_cnv_counts(s, 1, 2);
+  s.final_report = true;
+  testing::internal::CaptureStderr();
+  ASSERT_EQ(famsim::run_famsim(s), 0);
+  testing::internal::GetCapturedStderr();
+  const std::string report = tooltest::read_file(work.file("final_report.txt"));
+  gzFile gz = gzopen(work.file("final_report.txt.gz").c_str(), "wb");
+  ASSERT_NE(gz, nullptr);
+  ASSERT_EQ(gzwrite(gz, report.data(), static_cast<unsigned>(report.size())), static_cast<int>(report.size()));
+  ASSERT_EQ(gzclose(gz), Z_OK);
+  std::string gz_list;
+  for (const std::string& line : data_lines(work.file("filelist_final_report.txt")))
+    gz_list += "final_report.txt.gz" + line.substr(line.find(' ')) + "\n";
+  tooltest::write_file(work.file("filelist_gz.txt"), gz_list);
+
+  const auto run = [&](const std::string& list, const std::string& out) {
+    return tooltest::shell_status("bash " + tooltest::pipeline_script() + " --bin " + TEST_BIN_DIR +
+                                  " --workdir " + work.str() + " --no-export --filelist " + list + " --outfile " +
+                                  out + " --share share_" + out + " --logs logs_" + out + " >" +
+                                  work.file("stdout.txt") + " 2>" + work.file("stderr.txt"));
+  };
+  ASSERT_EQ(run("filelist.txt", "members.txt"), 0) << tooltest::read_file(work.file("stderr.txt"));
+  const std::string calls = tooltest::read_file(work.file("members.txt"));
+  EXPECT_FALSE(calls.empty());
+  for (const char* list : {"filelist_final_report.txt", "filelist_gz.txt"}) {
+    ASSERT_EQ(run(list, "report.txt"), 0) << list << "\n" << tooltest::read_file(work.file("stderr.txt"));
+    EXPECT_EQ(tooltest::read_file(work.file("report.txt")), calls) << list;
+  }
 }
 
 }  // namespace
