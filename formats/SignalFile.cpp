@@ -234,7 +234,12 @@ bool SignalFile::open(const std::string& path, const std::string& sample_id) {
   // asked for, only that sample's rows are read.
   const bool by_sample = sample_column_ >= 0 && !sample_id.empty() && lrr_columns.size() == 1 &&
                          baf_columns.size() == 1 && name_column_ >= 0;
-  if (!by_sample) sample_column_ = -1;
+  if (by_sample) {
+    sample_ = sample_id;
+    if (!find_sample()) return false;
+  } else {
+    sample_column_ = -1;
+  }
   const std::pair<int, const char*> needed[3] = {
       {name_column_, "Name"}, {lrr_column_, "Log R Ratio"}, {baf_column_, "B Allele Freq"}};
   for (const auto& [column, title] : needed)
@@ -245,10 +250,6 @@ bool SignalFile::open(const std::string& path, const std::string& sample_id) {
   column_kinds_.assign(fields_.size(), SignalColumn::Other);
   if (lrr_column_ >= 0) column_kinds_[static_cast<size_t>(lrr_column_)] = SignalColumn::LogRRatio;
   if (baf_column_ >= 0) column_kinds_[static_cast<size_t>(baf_column_)] = SignalColumn::BAlleleFreq;
-  if (by_sample) {
-    sample_ = sample_id;
-    if (!find_sample()) return false;
-  }
   return true;
 }
 
@@ -257,21 +258,29 @@ bool SignalFile::find_sample() {
   // on the way are what a message names when it holds none. Reading then
   // starts again after the title line.
   const long title_line = file_.line();
+  std::vector<std::string_view> fields(static_cast<size_t>(sample_column_) + 1);
   std::vector<std::string> shown;
   std::unordered_set<std::string_view> seen;
   std::string_view last;
   bool found = false;
   std::string_view line;
   while (!found && file_.next_line(line)) {
-    const size_t got = split_fields(line, tabs_, fields_.data(), static_cast<size_t>(sample_column_) + 1);
-    if (got <= static_cast<size_t>(sample_column_)) continue;
-    const std::string_view id = fields_[static_cast<size_t>(sample_column_)];
+    const size_t got = split_fields(line, tabs_, fields.data(), fields.size());
+    if (got < fields.size()) continue;
+    const std::string_view id = fields.back();
     if (id == sample_) found = true;
     else if (id != last && !id.empty() && seen.insert(id).second && shown.size() < kShownSamples)
       shown.emplace_back(id);
     last = id;
   }
-  if (!found) {
+  if (!found && seen.size() == 1) {
+    // A file of one sample, under another ID: its rows are read, as from a
+    // file without a Sample ID column.
+    notes_ = "its Sample ID column names one sample, " + shown[0] + ", not " + sample_ +
+             " as the file list does; its rows are read";
+    sample_column_ = -1;
+    sample_.clear();
+  } else if (!found) {
     error_ = "it holds no rows of sample " + sample_ + ", the sample ID the file list gives; its Sample ID " +
              "column names " + std::to_string(seen.size()) + " sample(s)" +
              (seen.empty() ? std::string() : ": " + shown_samples(shown, seen.size()));

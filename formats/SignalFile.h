@@ -68,7 +68,8 @@ class SignalFile {
   // such column names is an error naming the samples the titles give. In a
   // table of rows by Sample ID only sample_id's rows are read (all rows
   // when no sample_id is given); a sample_id that no row gives is an error
-  // naming the samples the rows give.
+  // naming the samples the rows give, unless they give one sample only (a
+  // file of one sample, whose rows are then read; notes() says so).
   bool open(const std::string& path, const std::string& sample_id = std::string());
   // The next record, in file order; false at the end of the file.
   bool next(SignalRecord& record);

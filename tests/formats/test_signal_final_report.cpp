@@ -144,6 +144,32 @@ TEST(SignalFinalReport, ASampleNotInTheFileIsAnErrorNamingItsSamples) {
   }
 }
 
+// A file of one sample's rows reads as such a file without the Sample ID
+// column, whatever ID the file list gives; a note says when it differs.
+TEST(SignalFinalReport, OneSamplesRowsAreReadUnderAnyId) {
+  testutil::TempDir dir;
+  testutil::write_file(dir.file("report.txt"), kHeader +
+                                                   "[Data]\nSNP Name\tSample ID\tB Allele Freq\tLog R Ratio\n"
+                                                   "rs1\tS1\t0.5\t0.1\nrs2\tS1\t0.25\t0.2\n");
+  struct Case {
+    const char* sample;
+    std::string notes;
+  };
+  const Case cases[] = {
+      {"S1", ""},
+      {"S2", "its Sample ID column names one sample, S1, not S2 as the file list does; its rows are read"},
+  };
+  for (const Case& c : cases) {
+    SignalFile file;
+    ASSERT_TRUE(file.open(dir.file("report.txt"), c.sample)) << file.error();
+    EXPECT_EQ(file.notes(), c.notes);
+    const Read got = read_all(file);
+    EXPECT_EQ(got.names, (std::vector<std::string>{"rs1", "rs2"})) << c.sample;
+    EXPECT_EQ(got.lrr, (std::vector<double>{0.1, 0.2})) << c.sample;
+    EXPECT_EQ(got.lines, (std::vector<long>{11, 12})) << c.sample;
+  }
+}
+
 // ---- compressed files -------------------------------------------------------
 
 void write_gzip(const std::string& path, const std::string& text) {
