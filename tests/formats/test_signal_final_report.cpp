@@ -261,6 +261,64 @@ TEST(SignalCompressed, ABrokenFileIsRefusedWithItsReason) {
   }
 }
 
+// A table of rows by Sample ID is read line by line; compressed, it reads
+// as the plain text, and compressed data that break off stop the reading
+// with the reason, whichever sample is read.
+TEST(SignalCompressed, ALongFinalReportReadsAsThePlainOne) {
+  testutil::TempDir dir;
+  std::string text = kHeader + "[Data]\nSNP Name\tSample ID\tB Allele Freq\tLog R Ratio\n";
+  for (const char* sample : {"S1", "S2", "S3"})
+    for (int t = 0; t < 3000; ++t)
+      text += "rs" + std::to_string(t) + "\t" + sample + "\t0." + std::to_string(t % 10) + "\t-0.0" +
+              std::to_string(t % 7) + "\n";
+  testutil::write_file(dir.file("report.txt"), text);
+  write_gzip(dir.file("report.txt.gz"), text);
+  write_bgzip(dir.file("report.txt.bgz"), text);
+  const std::string gz = testutil::read_file(dir.file("report.txt.gz"));
+  const std::string bgz = testutil::read_file(dir.file("report.txt.bgz"));
+  testutil::write_file(dir.file("cut.gz"), gz.substr(0, gz.size() * 2 / 3));
+  testutil::write_file(dir.file("cut.bgz"), bgz.substr(0, bgz.size() - 28));
+  // The samples a message names are kept past the lines they came on (the
+  // file is longer than one buffer of lines).
+  ASSERT_GT(text.size(), size_t(100000));
+  for (const char* name : {"report.txt", "report.txt.gz", "report.txt.bgz"}) {
+    SignalFile file;
+    EXPECT_FALSE(file.open(dir.file(name), "S9")) << name;
+    EXPECT_EQ(file.error(),
+              "it holds no rows of sample S9, the sample ID the file list gives; its Sample ID column names 3 "
+              "sample(s): S1, S2, S3")
+        << name;
+  }
+  for (const char* sample : {"S1", "S3"}) {
+    SignalFile plain_file;
+    ASSERT_TRUE(plain_file.open(dir.file("report.txt"), sample));
+    const Read plain = read_all(plain_file);
+    ASSERT_EQ(plain.names.size(), 3000u);
+    for (const char* name : {"report.txt.gz", "report.txt.bgz"}) {
+      SignalFile file;
+      ASSERT_TRUE(file.open(dir.file(name), sample)) << name << ": " << file.error();
+      const Read got = read_all(file);
+      EXPECT_EQ(file.error(), "") << name;
+      EXPECT_EQ(got.names, plain.names) << name;
+      EXPECT_EQ(got.lrr, plain.lrr) << name;
+      EXPECT_EQ(got.lines, plain.lines) << name;
+    }
+    // A gzip stream cut short is found while the rows are looked through
+    // for a later sample (then the file is unpacked whole and says so) or
+    // while they are read (then the line reader says so).
+    SignalFile cut_gzip;
+    if (cut_gzip.open(dir.file("cut.gz"), sample)) read_all(cut_gzip);
+    const std::string& error = cut_gzip.error();
+    EXPECT_TRUE(error.rfind("the compressed data end after line ", 0) == 0 ||
+                error.rfind("read error after line ", 0) == 0)
+        << sample << ": " << error;
+    SignalFile cut_bgzip;
+    if (cut_bgzip.open(dir.file("cut.bgz"), sample)) read_all(cut_bgzip);
+    EXPECT_EQ(cut_bgzip.error().substr(0, 63), "the file ends after line 9010 without bgzip's end-of-file block")
+        << sample;
+  }
+}
+
 TEST(MarkerMapCompressed, ReadAsThePlainMap) {
   testutil::TempDir dir;
   std::string map = "Name\tChr\tPosition\tPFB\n";

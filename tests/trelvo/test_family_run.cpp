@@ -299,6 +299,20 @@ TEST_F(FamilyRunProcess, OneFinalReportOfTheFamilyGivesTheMemberFilesCalls) {
       << r.err;
   EXPECT_FALSE(testutil::file_exists(dir.file("report_cnv.txt")));
   EXPECT_FALSE(testutil::file_exists(dir.file("report_cnv.txt.members.tsv")));
+
+  // A gzipped report cut short stops the run as well.
+  const std::string packed = testutil::read_file(dir.file("report.txt.gz"));
+  testutil::write_file(dir.file("cut.txt.gz"), packed.substr(0, packed.size() * 2 / 3));
+  testutil::write_file(dir.file("report_list.txt"), "cut.txt.gz S1\ncut.txt.gz S2\ncut.txt.gz S3\ncut.txt.gz S4\n");
+  const testutil::RunResult cut = testutil::run(
+      TRELVO_BIN,
+      {"-share", "share.txt", "-filelist", "report_list.txt", "-parafile", "para.txt", "-outfile", "report_cnv.txt"},
+      dir.path());
+  EXPECT_EQ(cut.status, 1) << cut.err;
+  EXPECT_NE(cut.err.find("Intensity file cut.txt.gz: "), std::string::npos) << cut.err;
+  EXPECT_NE(cut.err.find("The signal file of file list report_list.txt line 1 cannot be read"), std::string::npos)
+      << cut.err;
+  EXPECT_FALSE(testutil::file_exists(dir.file("report_cnv.txt")));
 }
 
 }  // namespace
