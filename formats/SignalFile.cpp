@@ -4,10 +4,8 @@
 #include <cctype>
 #include <cmath>
 #include <cstdint>
-#include <sys/stat.h>
-
 #include <cstring>
-#include <set>
+#include <unordered_set>
 #include <vector>
 
 #include "CompressedText.h"
@@ -145,48 +143,17 @@ SignalColumn signal_column_of_title(std::string_view title) {
 }
 
 bool SignalFile::open(const std::string& path, const std::string& sample_id) {
-  path_ = path;
-  streaming_ = false;
-  file_.assign(std::string());
-  reset();
-  // A table of many samples' rows, of which one member reads its own, may
-  // hold a whole cohort: it is read line by line, not whole. A regular
-  // file is looked at that way first (a pipe can be read only once); any
-  // other table is read whole, as before.
-  struct stat st;
-  if (!sample_id.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && stream_.open(path, true)) {
-    streaming_ = true;
-    if (read_title(sample_id) && sample_column_ >= 0) return true;
-    const bool refused = !error_.empty() && !stream_.failed();
-    streaming_ = false;
-    if (refused) return false;  // the sample is not in the table
-  }
-  reset();
-  if (!open_text(file_, path, error_)) return false;
-  return read_title(sample_id);
-}
-
-void SignalFile::reset() {
   layout_ = SignalLayout::ThreeField;
   missing_.clear();
   notes_.clear();
   error_.clear();
+  path_ = path;
   sample_.clear();
   name_column_ = lrr_column_ = baf_column_ = position_column_ = sample_column_ = last_column_ = -1;
-}
+  if (!open_text(file_, path, error_)) return false;
 
-bool SignalFile::next_text_line(std::string_view& line) {
-  if (!streaming_) return file_.next_line(line);
-  if (stream_.next(line)) return true;
-  // A compressed table cut short or corrupt has no more records.
-  if (stream_.failed() && error_.empty()) error_ = stream_.failure();
-  return false;
-}
-
-bool SignalFile::read_title(const std::string& sample_id) {
-  reset();
   std::string_view title_line;
-  if (!next_text_line(title_line)) return error_.empty();
+  if (!file_.next_line(title_line)) return true;
   // Files saved by spreadsheet programs may begin with a byte order mark.
   if (title_line.substr(0, 3) == "\xEF\xBB\xBF") title_line.remove_prefix(3);
   // The vendor's full final report: a [Header] block of key and value
@@ -194,14 +161,13 @@ bool SignalFile::read_title(const std::string& sample_id) {
   const std::string_view section = section_of(title_line);
   if (equal_ignoring_case(section, "[Header]")) {
     bool data = false;
-    while (!data && next_text_line(title_line)) data = equal_ignoring_case(section_of(title_line), "[Data]");
+    while (!data && file_.next_line(title_line)) data = equal_ignoring_case(section_of(title_line), "[Data]");
     if (!data) {
-      if (!error_.empty()) return false;
       error_ = "its [Header] block is followed by no [Data] line, so it holds no table of values";
       return false;
     }
   }
-  if (equal_ignoring_case(section_of(title_line), "[Data]") && !next_text_line(title_line)) return error_.empty();
+  if (equal_ignoring_case(section_of(title_line), "[Data]") && !file_.next_line(title_line)) return true;
   tabs_ = title_line.find('\t') != std::string_view::npos;
   // A line of n characters has at most n + 1 fields.
   std::vector<std::string_view> titles(title_line.size() + 1);
@@ -291,29 +257,22 @@ bool SignalFile::find_sample() {
   // The rows are looked through for the sample's first; the samples passed
   // on the way are what a message names when it holds none. Reading then
   // starts again after the title line.
-  const long title_line = line();
+  const long title_line = file_.line();
   std::vector<std::string_view> fields(static_cast<size_t>(sample_column_) + 1);
-  // Copies: the lines of a file read line by line do not stay.
   std::vector<std::string> shown;
-  std::set<std::string, std::less<>> seen;
-  std::string last;
+  std::unordered_set<std::string_view> seen;
+  std::string_view last;
   bool found = false;
   std::string_view line;
-  while (!found && next_text_line(line)) {
+  while (!found && file_.next_line(line)) {
     const size_t got = split_fields(line, tabs_, fields.data(), fields.size());
     if (got < fields.size()) continue;
     const std::string_view id = fields.back();
-    if (id == sample_) {
-      found = true;
-    } else if (id != last && !id.empty()) {
-      if (seen.find(id) == seen.end()) {
-        seen.emplace(id);
-        if (shown.size() < kShownSamples) shown.emplace_back(id);
-      }
-      last.assign(id.data(), id.size());
-    }
+    if (id == sample_) found = true;
+    else if (id != last && !id.empty() && seen.insert(id).second && shown.size() < kShownSamples)
+      shown.emplace_back(id);
+    last = id;
   }
-  if (!error_.empty()) return false;  // a compressed table cut short or corrupt
   if (!found && seen.size() == 1) {
     // A file of one sample, under another ID: its rows are read, as from a
     // file without a Sample ID column.
@@ -327,18 +286,8 @@ bool SignalFile::find_sample() {
              (seen.empty() ? std::string() : ": " + shown_samples(shown, seen.size()));
     return false;
   }
-  if (streaming_) {
-    if (!stream_.open(path_, true)) {
-      error_ = "it could not be opened again to read its rows";
-      return false;
-    }
-    std::string_view skipped;
-    for (long l = 0; l < title_line; ++l)
-      if (!next_text_line(skipped)) return false;
-  } else {
-    file_.rewind();
-    for (long l = 0; l < title_line; ++l) file_.skip_line();
-  }
+  file_.rewind();
+  for (long l = 0; l < title_line; ++l) file_.skip_line();
   return true;
 }
 
@@ -351,7 +300,7 @@ bool SignalFile::next(SignalRecord& record) {
 
 bool SignalFile::next_three_field(SignalRecord& record) {
   std::string_view line;
-  while (next_text_line(line)) {
+  while (file_.next_line(line)) {
     std::string_view words[3];
     if (split_words(line, words, 3) < 3) continue;
     record.name = words[0];
@@ -396,9 +345,8 @@ const char* number_field(const char* p, const char* end, const char* limit, bool
 bool SignalFile::tab_fields(std::string_view line, NamedFields& f, SignalRecord& record) const {
   const char* p = line.data();
   const char* const end = p + line.size();
-  // The line lies in the file's text, which may be read to its end; a line
-  // of a file read line by line only to its own end.
-  const char* const limit = streaming_ ? end : file_.text().data() + file_.text().size();
+  // The line lies in the file's text, which may be read to its end.
+  const char* const limit = file_.text().data() + file_.text().size();
   for (int column = 0;; ++column) {
     const char* const start = p;
     switch (column_kinds_[static_cast<size_t>(column)]) {
@@ -425,7 +373,7 @@ bool SignalFile::tab_fields(std::string_view line, NamedFields& f, SignalRecord&
 bool SignalFile::next_named(SignalRecord& record) {
   std::string_view* const fields = fields_.data();
   std::string_view line;
-  while (next_text_line(line)) {
+  while (file_.next_line(line)) {
     // Most lines hold every column of the title line, split at tabs: their
     // fields are taken in one scan, without being stored. The others are
     // split as a whole.

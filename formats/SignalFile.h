@@ -26,8 +26,7 @@
 // per sample and kind ("<sample>.Log R Ratio", as above), or a row per
 // marker and sample, with a "Sample ID" column beside one Log R Ratio and
 // one B Allele Freq column; one file may then hold a whole family or
-// cohort, and each member reads the rows of its own sample ID (such a
-// table is read line by line, not whole, when it is a regular file). A file
+// cohort, and each member reads the rows of its own sample ID. A file
 // compressed with gzip or bgzip is unpacked as it is read (see
 // CompressedText.h).
 // A title line that names some but not all three columns leaves the file
@@ -42,7 +41,6 @@
 #include <string_view>
 #include <vector>
 
-#include "LineReader.h"
 #include "TextFile.h"
 
 enum class SignalLayout { ThreeField, Named };
@@ -52,7 +50,7 @@ enum class SignalColumn { Name, LogRRatio, BAlleleFreq, Position, SampleId, Othe
 SignalColumn signal_column_of_title(std::string_view title);
 
 struct SignalRecord {
-  std::string_view name;  // points into the file's text (valid until the next record)
+  std::string_view name;  // points into the file's text
   bool missing = false;   // then lrr is -1000 and baf 0
   double lrr = -1000.0;
   double baf = 0.0;
@@ -84,22 +82,13 @@ class SignalFile {
   // choice to make.
   const std::string& notes() const { return notes_; }
   // Why open() failed, to follow "<file>: "; empty when it did not, or when
-  // the file could not be opened at all. Also set when a table read line by
-  // line stops on broken compression: next() has then returned false.
+  // the file could not be opened at all.
   const std::string& error() const { return error_; }
   // 1-based line of the record last returned.
-  long line() const { return streaming_ ? stream_.line() : file_.line(); }
+  long line() const { return file_.line(); }
   const std::string& path() const { return path_; }
 
  private:
-  // Clears what the title line told.
-  void reset();
-  // Reads the title line (after a final report's header block) and sets
-  // the layout and columns from it; false with error_ set when the file
-  // cannot be taken.
-  bool read_title(const std::string& sample_id);
-  // The next line, of the whole text or of the stream.
-  bool next_text_line(std::string_view& line);
   bool next_three_field(SignalRecord& record);
   bool next_named(SignalRecord& record);
   // Finds the first row of sample_ and goes back to the title line; false,
@@ -120,8 +109,6 @@ class SignalFile {
   bool tab_fields(std::string_view line, NamedFields& f, SignalRecord& record) const;
 
   TextFile file_;
-  LineReader stream_;       // a table of many samples' rows, read line by line
-  bool streaming_ = false;  // lines come from stream_, not file_
   std::string path_;
   std::string error_;
   std::string sample_;  // the sample whose rows are read, in a table by Sample ID

@@ -115,12 +115,6 @@ int Intensity::ReadSample(const std::string& path, const std::string& sample_id,
     if (is_copy_number_probe(name, MarkerPfb[chromosome][index], AllNames)) CNProbe[g] = 1;
   }
 
-  // A table read line by line whose compressed data break off: what was
-  // read of it is not the sample.
-  if (!file.error().empty()) {
-    std::fprintf(log, "\nIntensity file %s: %s.", path.c_str(), file.error().c_str());
-    return kSampleRefused;
-  }
   if (found == 0) {
     std::fprintf(log,
                  "\nIntensity file %s: none of its %ld records names a marker of the marker map "
