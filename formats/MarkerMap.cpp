@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numeric>
 
+#include "CompressedText.h"
+
 namespace {
 
 // Distinct names of left-out chromosomes shown in the note.
@@ -20,7 +22,13 @@ bool MarkerMap::read(const std::string& path, const MarkerMapOptions& options) {
   for (std::vector<MapMarker>& m : markers_) m.clear();
   file_order_.clear();
   counts_ = MarkerMapCounts();
-  if (!file_.open(path)) return false;
+  std::string error;
+  if (!open_text(file_, path, error)) {
+    // Said here, as TextFile says why it refuses an input; the caller then
+    // says that the map could not be opened.
+    if (!error.empty()) std::fprintf(stderr, "MAP file %s: %s.\n", path.c_str(), error.c_str());
+    return false;
+  }
   // Room for about as many records as a map of short lines holds, so the
   // vectors seldom grow (room never used is never touched).
   const size_t records = file_.text().size() / 16 + 16;

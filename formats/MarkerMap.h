@@ -20,6 +20,9 @@
 // not counted. The last line counts without a final line break; a trailing
 // '\r' is whitespace.
 //
+// A map compressed with gzip or bgzip is unpacked as it is read; one that
+// cannot be unpacked whole is not read (the reason goes to stderr).
+//
 // The hidden Markov model treats consecutive markers as neighbours, so each
 // chromosome's kept markers are sorted by position; the sort is stable, so
 // markers at one position keep their file order, and a sorted map keeps the

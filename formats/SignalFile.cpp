@@ -5,7 +5,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <unordered_set>
 #include <vector>
+
+#include "CompressedText.h"
 
 namespace {
 
@@ -92,6 +95,36 @@ bool named_value(std::string_view field, double& value) {
 
 bool is_missing_word(std::string_view w) { return w == "NaN" || w == "nan"; }
 
+// The section a line of a final report opens ("[Header]", "[Data]"): its
+// first field, trimmed, as spreadsheet programs may pad it with separators.
+std::string_view section_of(std::string_view line) {
+  line = trimmed(line);
+  const size_t end = line.find_first_of("\t,");
+  return trimmed(line.substr(0, end));
+}
+
+// Sample IDs a message shows of a file holding many.
+const size_t kShownSamples = 8;
+
+// "A, B, C" of the first few IDs, "..." and the count after them when there
+// are more.
+std::string shown_samples(const std::vector<std::string>& shown, size_t total) {
+  std::string text;
+  for (const std::string& id : shown) text += (text.empty() ? "" : ", ") + id;
+  if (total > shown.size()) text += ", ... (" + std::to_string(total) + " in all)";
+  return text;
+}
+
+// The sample a column's title names before its kind ("S1" of "S1.Log R
+// Ratio"); empty for a title without one.
+std::string_view title_sample(std::string_view title) {
+  for (const char* word : {"Log R Ratio", "LRR", "B Allele Frequency", "B Allele Freq", "BAF"}) {
+    const size_t n = std::strlen(word);
+    if (title.size() > n && is_or_ends_with(title, word)) return trimmed(title.substr(0, title.size() - n - 1));
+  }
+  return std::string_view();
+}
+
 }  // namespace
 
 SignalColumn signal_column_of_title(std::string_view title) {
@@ -100,6 +133,7 @@ SignalColumn signal_column_of_title(std::string_view title) {
   // give the marker name.
   for (const char* name : {"Name", "SNP Name", "SNP", "SNP ID", "Marker", "Marker Name"})
     if (equal_ignoring_case(title, name)) return SignalColumn::Name;
+  if (equal_ignoring_case(title, "Sample ID")) return SignalColumn::SampleId;
   if (is_or_ends_with(title, "Log R Ratio") || is_or_ends_with(title, "LRR")) return SignalColumn::LogRRatio;
   if (is_or_ends_with(title, "B Allele Freq") || is_or_ends_with(title, "B Allele Frequency") ||
       is_or_ends_with(title, "BAF"))
@@ -112,13 +146,28 @@ bool SignalFile::open(const std::string& path, const std::string& sample_id) {
   layout_ = SignalLayout::ThreeField;
   missing_.clear();
   notes_.clear();
-  name_column_ = lrr_column_ = baf_column_ = position_column_ = last_column_ = -1;
-  if (!file_.open(path)) return false;
+  error_.clear();
+  path_ = path;
+  sample_.clear();
+  name_column_ = lrr_column_ = baf_column_ = position_column_ = sample_column_ = last_column_ = -1;
+  if (!open_text(file_, path, error_)) return false;
 
   std::string_view title_line;
   if (!file_.next_line(title_line)) return true;
   // Files saved by spreadsheet programs may begin with a byte order mark.
   if (title_line.substr(0, 3) == "\xEF\xBB\xBF") title_line.remove_prefix(3);
+  // The vendor's full final report: a [Header] block of key and value
+  // lines, then its table after a [Data] line.
+  const std::string_view section = section_of(title_line);
+  if (equal_ignoring_case(section, "[Header]")) {
+    bool data = false;
+    while (!data && file_.next_line(title_line)) data = equal_ignoring_case(section_of(title_line), "[Data]");
+    if (!data) {
+      error_ = "its [Header] block is followed by no [Data] line, so it holds no table of values";
+      return false;
+    }
+  }
+  if (equal_ignoring_case(section_of(title_line), "[Data]") && !file_.next_line(title_line)) return true;
   tabs_ = title_line.find('\t') != std::string_view::npos;
   // A line of n characters has at most n + 1 fields.
   std::vector<std::string_view> titles(title_line.size() + 1);
@@ -133,20 +182,26 @@ bool SignalFile::open(const std::string& path, const std::string& sample_id) {
       case SignalColumn::LogRRatio: lrr_columns.push_back(c); break;
       case SignalColumn::BAlleleFreq: baf_columns.push_back(c); break;
       case SignalColumn::Position: if (position_column_ < 0) position_column_ = c; break;
+      case SignalColumn::SampleId: if (sample_column_ < 0) sample_column_ = c; break;
       case SignalColumn::Other: break;
     }
   }
+  bool sample_absent = false;
   auto choose = [&](const std::vector<int>& columns, const char* kind) {
     if (columns.empty()) return -1;
     int chosen = columns[0];
+    bool titled = false;
     for (int c : columns) {
       const std::string_view title = trimmed(titles[c]);
       if (!sample_id.empty() && title.size() > sample_id.size() && title.substr(0, sample_id.size()) == sample_id &&
           !std::isalnum(static_cast<unsigned char>(title[sample_id.size()]))) {
         chosen = c;
+        titled = true;
         break;
       }
     }
+    // A table of many samples without the one asked for has nothing of it.
+    if (columns.size() > 1 && !sample_id.empty() && !titled) sample_absent = true;
     if (columns.size() > 1)
       notes_ += std::string(notes_.empty() ? "" : "; ") + "it has " + std::to_string(columns.size()) + " " + kind +
                 " columns, and column " + std::to_string(chosen + 1) + " (\"" +
@@ -156,16 +211,40 @@ bool SignalFile::open(const std::string& path, const std::string& sample_id) {
   lrr_column_ = choose(lrr_columns, "Log R Ratio");
   baf_column_ = choose(baf_columns, "B Allele Freq");
   if (name_column_ < 0 && lrr_column_ < 0 && baf_column_ < 0) {
-    position_column_ = -1;
+    position_column_ = sample_column_ = -1;
     notes_.clear();
     return true;  // a header of the three-field layout
   }
   layout_ = SignalLayout::Named;
+  if (sample_absent) {
+    const std::vector<int>& columns = lrr_columns.size() > 1 ? lrr_columns : baf_columns;
+    std::vector<std::string> shown;
+    for (int c : columns) {
+      const std::string_view id = title_sample(trimmed(titles[c]));
+      if (shown.size() < kShownSamples) shown.emplace_back(id.empty() ? "(none)" : std::string(id));
+    }
+    notes_.clear();
+    error_ = "it has no columns of sample " + sample_id + ", the sample ID the file list gives; its " +
+             std::to_string(columns.size()) + " " + (columns == lrr_columns ? "Log R Ratio" : "B Allele Freq") +
+             " columns are titled with the samples " + shown_samples(shown, columns.size());
+    return false;
+  }
+  // One Log R Ratio and one B Allele Freq column beside a Sample ID column:
+  // a row per marker and sample (the long final report). With a sample ID
+  // asked for, only that sample's rows are read.
+  const bool by_sample = sample_column_ >= 0 && !sample_id.empty() && lrr_columns.size() == 1 &&
+                         baf_columns.size() == 1 && name_column_ >= 0;
+  if (by_sample) {
+    sample_ = sample_id;
+    if (!find_sample()) return false;
+  } else {
+    sample_column_ = -1;
+  }
   const std::pair<int, const char*> needed[3] = {
       {name_column_, "Name"}, {lrr_column_, "Log R Ratio"}, {baf_column_, "B Allele Freq"}};
   for (const auto& [column, title] : needed)
     if (column < 0) missing_ += (missing_.empty() ? "" : ", ") + std::string(title);
-  for (int c : {name_column_, lrr_column_, baf_column_, position_column_})
+  for (int c : {name_column_, lrr_column_, baf_column_, position_column_, sample_column_})
     if (c > last_column_) last_column_ = c;
   fields_.resize(static_cast<size_t>(last_column_) + 1);
   column_kinds_.assign(fields_.size(), SignalColumn::Other);
@@ -174,7 +253,46 @@ bool SignalFile::open(const std::string& path, const std::string& sample_id) {
   return true;
 }
 
+bool SignalFile::find_sample() {
+  // The rows are looked through for the sample's first; the samples passed
+  // on the way are what a message names when it holds none. Reading then
+  // starts again after the title line.
+  const long title_line = file_.line();
+  std::vector<std::string_view> fields(static_cast<size_t>(sample_column_) + 1);
+  std::vector<std::string> shown;
+  std::unordered_set<std::string_view> seen;
+  std::string_view last;
+  bool found = false;
+  std::string_view line;
+  while (!found && file_.next_line(line)) {
+    const size_t got = split_fields(line, tabs_, fields.data(), fields.size());
+    if (got < fields.size()) continue;
+    const std::string_view id = fields.back();
+    if (id == sample_) found = true;
+    else if (id != last && !id.empty() && seen.insert(id).second && shown.size() < kShownSamples)
+      shown.emplace_back(id);
+    last = id;
+  }
+  if (!found && seen.size() == 1) {
+    // A file of one sample, under another ID: its rows are read, as from a
+    // file without a Sample ID column.
+    notes_ = "its Sample ID column names one sample, " + shown[0] + ", not " + sample_ +
+             " as the file list does; its rows are read";
+    sample_column_ = -1;
+    sample_.clear();
+  } else if (!found) {
+    error_ = "it holds no rows of sample " + sample_ + ", the sample ID the file list gives; its Sample ID " +
+             "column names " + std::to_string(seen.size()) + " sample(s)" +
+             (seen.empty() ? std::string() : ": " + shown_samples(shown, seen.size()));
+    return false;
+  }
+  file_.rewind();
+  for (long l = 0; l < title_line; ++l) file_.skip_line();
+  return true;
+}
+
 bool SignalFile::next(SignalRecord& record) {
+  if (!error_.empty()) return false;  // a file that could not be taken has no records
   if (layout_ == SignalLayout::ThreeField) return next_three_field(record);
   if (!missing_.empty()) return false;
   return next_named(record);
@@ -239,6 +357,11 @@ bool SignalFile::tab_fields(std::string_view line, NamedFields& f, SignalRecord&
         const std::string_view field = trimmed(std::string_view(start, static_cast<size_t>(p - start)));
         if (column == name_column_) f.name = field;
         else if (column == position_column_) f.position = field;
+        else if (column == sample_column_) {
+          f.sample = field;
+          // Another sample's row: nothing more of it is needed.
+          if (field != sample_) return true;
+        }
       }
     }
     if (column == last_column_) return true;
@@ -257,8 +380,11 @@ bool SignalFile::next_named(SignalRecord& record) {
     NamedFields f;
     f.has_position = position_column_ >= 0;
     if (!tabs_ || !tab_fields(line, f, record)) {
+      f = NamedFields();
+      f.has_position = position_column_ >= 0;
       const int got = static_cast<int>(split_fields(line, tabs_, fields, fields_.size()));
-      if (got <= name_column_ || got <= lrr_column_ || got <= baf_column_) continue;
+      if (got <= name_column_ || got <= lrr_column_ || got <= baf_column_ || got <= sample_column_) continue;
+      if (sample_column_ >= 0) f.sample = fields[sample_column_];
       f.name = fields[name_column_];
       f.lrr_ok = named_value(fields[lrr_column_], record.lrr);
       f.baf_ok = named_value(fields[baf_column_], record.baf);
@@ -266,6 +392,8 @@ bool SignalFile::next_named(SignalRecord& record) {
       if (f.has_position) f.position = fields[position_column_];
     }
     if (f.name.empty()) continue;
+    // Of a table of many samples' rows, those of the sample asked for.
+    if (sample_column_ >= 0 && f.sample != sample_) continue;
     record.name = f.name;
     record.missing = !f.lrr_ok || !f.baf_ok;
     if (record.missing) {

@@ -1,10 +1,12 @@
 // One sample's signal file (name, B allele frequency, log R ratio) read
 // against a fixed marker map, then normalised.
 //
-// Checks: the reader says the sample was read, lacks a column or names no
-// marker of the map (then no marker has a value); the sample vectors cover
+// Checks: the reader says the sample was read, lacks a column, names no
+// marker of the map (then no marker has a value) or cannot be taken (a
+// header block without data, broken compression); the sample vectors cover
 // every marker of the map; a marker keeps
-// the missing mark (LRR -1000, BAF 0) unless its name occurs in the file;
+// the missing mark (LRR -1000, BAF 0) unless its name occurs in the file
+// (of a plain file);
 // no value read is not-a-number; copy-number flags are 0 or 1 and set only for
 // "cn" markers; the normalisation returns its four figures and leaves the
 // vectors their size.
@@ -45,7 +47,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   Intensity& in = with_map();
   in.CNProbe.set(0);
   const int status = in.readINTFileAllChr(input.set(bytes));
-  FUZZ_CHECK(status == kSampleRead || status == kSampleColumnsMissing || status == kSampleNoMarker);
+  FUZZ_CHECK(status == kSampleRead || status == kSampleColumnsMissing || status == kSampleNoMarker ||
+             status == kSampleRefused);
+  if (status == kSampleRefused) return 0;  // a header block without data, broken compression
+  // A gzipped input's names are not among its bytes.
+  const bool packed = size >= 2 && data[0] == 0x1f && data[1] == 0x8b;
   const int total = in.ChrStart[23];
   FUZZ_CHECK(in.LRR.size() == total && in.BAF.size() == total && in.CNProbe.size() >= total);
   for (int c = 1; c <= 22; ++c)
@@ -53,7 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
       const int g = in.ChrStart[c] + i;
       FUZZ_CHECK(!std::isnan(in.LRR[g]) && !std::isnan(in.BAF[g]));
       const std::string_view name = in.MarkerName[c][i];
-      if (in.LRR[g] != -1000.0 || in.BAF[g] != 0.0) FUZZ_CHECK(bytes.find(name) != std::string_view::npos);
+      if (!packed && (in.LRR[g] != -1000.0 || in.BAF[g] != 0.0))
+        FUZZ_CHECK(bytes.find(name) != std::string_view::npos);
       FUZZ_CHECK(in.CNProbe[g] == 0 || in.CNProbe[g] == 1);
       if (in.CNProbe[g]) FUZZ_CHECK(name[0] == 'c');
     }

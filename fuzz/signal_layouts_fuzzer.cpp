@@ -18,8 +18,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::string& path = input.set(std::string_view(reinterpret_cast<const char*>(data), size));
   for (const char* sample : {"", "S1"}) {
     SignalFile file;
-    FUZZ_CHECK(file.open(path, sample));
     SignalRecord record;
+    if (!file.open(path, sample)) {
+      // Only a file whose contents cannot be taken: the sample absent from
+      // a table of many, a header block without data, broken compression.
+      FUZZ_CHECK(!file.error().empty());
+      FUZZ_CHECK(!file.next(record));
+      continue;
+    }
     long last_line = 0;
     long records = 0;
     while (file.next(record)) {

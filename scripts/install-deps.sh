@@ -10,6 +10,7 @@ needed=(
   cmake g++ make pkg-config        # build
   libgtest-dev libgmock-dev        # tests
   libhts-dev tabix bcftools        # VCF/BCF reading and writing, bgzip, VCF checks
+  zlib1g-dev                       # gzipped text inputs
   python3 python3-matplotlib       # famplot and famcalib's pictures
   snakemake                        # the cohort workflow
   slurm-wlm munge                  # the workflow's one-node SLURM test

@@ -33,6 +33,9 @@ enum {
   kSampleUnreadable = 1,      // the file could not be opened
   kSampleColumnsMissing = 2,  // its title line lacks a needed column
   kSampleNoMarker = 3,        // no record names a marker of the map
+  kSampleRefused = 4,         // its contents cannot be taken (the sample absent
+                              // from a file of many, broken compression): the
+                              // run stops
 };
 
 // What reading a sample found beyond its values: markers whose position the

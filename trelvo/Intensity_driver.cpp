@@ -302,6 +302,7 @@ struct MemberLoad {
   SampleQuality quality;
   const char* set_aside_by = ".";        // the figure that failed the quality gate
   SamplePositions positions;
+  bool refused = false;  // its file cannot be taken: the run stops
 };
 
 // True when every marker flagged in `earlier` is flagged in `flags` too.
@@ -351,6 +352,7 @@ void load_member(const Intensity& in, MemberLoad& m, const Vector<int>* earlier,
     // any usable record: the reader has said so, and the previous sample
     // must not stand in for it.
     m.loaded = false;
+    m.refused = read == kSampleRefused;
     m.status = read == kSampleColumnsMissing ? "missing_columns"
                : read == kSampleNoMarker     ? "no_marker_found"
                                              : "missing_file";
@@ -417,6 +419,7 @@ int Intensity::LoadMembers(const TrelvoSettings& s) {
   MemberSetAsideBy.assign(FileListRecords.size(), ".");
   MemberMeasured.assign(FileListRecords.size(), 0);
   int used = 0;
+  long refused_line = 0;  // file list line of the first member refused
 
   // Members are read side by side and placed in file-list order. CNProbe
   // holds the flags of the members placed so far; a member whose own flags
@@ -436,6 +439,7 @@ int Intensity::LoadMembers(const TrelvoSettings& s) {
         MemberQuality[static_cast<size_t>(m.column)] = m.quality;
         MemberSetAsideBy[static_cast<size_t>(m.column)] = m.set_aside_by;
         MemberMeasured[static_cast<size_t>(m.column)] = m.measured;
+        if (m.refused && refused_line == 0) refused_line = m.record->line;
         if (m.loaded) {
           ++used;
           for (int c = 1; c <= 22; ++c) {
@@ -452,6 +456,13 @@ int Intensity::LoadMembers(const TrelvoSettings& s) {
         m = MemberLoad();
         return true;
       });
+  if (refused_line != 0) {
+    std::fprintf(stderr,
+                 "\nThe signal file of file list %s line %ld cannot be read as the file list says (see "
+                 "above); no CNV is called.\n",
+                 s.filelist_path.c_str(), refused_line);
+    return 1;
+  }
   if (used == 0) {
     std::fprintf(stderr,
                  "\nNo member of the family has usable data (see the messages above), so no CNV can "

@@ -49,6 +49,10 @@ int Intensity::ReadSample(const std::string& path, const std::string& sample_id,
 
   SignalFile file;
   if (!file.open(path, sample_id)) {
+    if (!file.error().empty()) {
+      std::fprintf(log, "\nIntensity file %s: %s.", path.c_str(), file.error().c_str());
+      return kSampleRefused;
+    }
     std::fprintf(log, "Intensity file %s could not be opened\n", path.c_str());
     return kSampleUnreadable;
   }

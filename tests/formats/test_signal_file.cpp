@@ -34,6 +34,9 @@ TEST(SignalTitles, MatchedByTitleWithoutRegardToCase) {
       {"B Allele Frequency", SignalColumn::BAlleleFreq},
       {"baf", SignalColumn::BAlleleFreq},
       {"Position", SignalColumn::Position},
+      {"Sample ID", SignalColumn::SampleId},
+      {"sample id", SignalColumn::SampleId},
+      {"Sample Name", SignalColumn::Other},
       {"Chr", SignalColumn::Other},
       {"GType", SignalColumn::Other},
       {"SNPName", SignalColumn::Other},
@@ -97,6 +100,7 @@ TEST(SignalFileLayout, OfSeveralSamplesColumnsTheSampleIdsAreRead) {
     double lrr, baf;
     std::string notes;
   };
+  // With no sample ID the first sample's columns are read.
   const Case cases[] = {
       {"S12", 0.3, 0.4,
        "it has 2 Log R Ratio columns, and column 4 (\"S12.Log R Ratio\") is used; it has 2 B Allele Freq "
@@ -104,19 +108,26 @@ TEST(SignalFileLayout, OfSeveralSamplesColumnsTheSampleIdsAreRead) {
       {"S1", 0.1, 0.2,
        "it has 2 Log R Ratio columns, and column 2 (\"S1.Log R Ratio\") is used; it has 2 B Allele Freq "
        "columns, and column 3 (\"S1.B Allele Freq\") is used"},
-      {"other", 0.1, 0.2,
+      {"", 0.1, 0.2,
        "it has 2 Log R Ratio columns, and column 2 (\"S1.Log R Ratio\") is used; it has 2 B Allele Freq "
        "columns, and column 3 (\"S1.B Allele Freq\") is used"},
   };
   for (const Case& c : cases) {
     SignalFile file;
     ASSERT_TRUE(file.open(dir.file("s.txt"), c.sample));
+    EXPECT_EQ(file.error(), "");
     EXPECT_EQ(file.notes(), c.notes) << c.sample;
     SignalRecord r;
     ASSERT_TRUE(file.next(r));
     EXPECT_DOUBLE_EQ(r.lrr, c.lrr) << c.sample;
     EXPECT_DOUBLE_EQ(r.baf, c.baf) << c.sample;
   }
+  // A sample that no column names has nothing to read.
+  SignalFile file;
+  EXPECT_FALSE(file.open(dir.file("s.txt"), "other"));
+  EXPECT_EQ(file.error(),
+            "it has no columns of sample other, the sample ID the file list gives; its 2 Log R Ratio columns "
+            "are titled with the samples S1, S12");
 }
 
 TEST(SignalFileLayout, PositionsAreHandedOnWhenGiven) {

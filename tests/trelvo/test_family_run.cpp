@@ -5,6 +5,7 @@
 // child has a de novo duplication over markers 400..414.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <zlib.h>
 
 #include <cmath>
 #include <cstdio>
@@ -241,6 +242,77 @@ TEST_F(FamilyRunProcess, OptionsReachTheModel) {
       EXPECT_NE(out.find("\n" + duplication_start()), std::string::npos) << out;
     }
   }
+}
+
+// The family's signal as one long final report of the vendor software (a
+// header block, then a row per marker and sample), plain and gzipped, gives
+// the calls of the member files; a sample the report lacks stops the run.
+TEST_F(FamilyRunProcess, OneFinalReportOfTheFamilyGivesTheMemberFilesCalls) {
+  ASSERT_EQ(run().status, 0);
+  const std::string calls = testutil::read_file(dir.file("cnv.txt"));
+  ASSERT_FALSE(calls.empty());
+
+  std::string report =
+      "[Header]\nGSGT Version\t2.0.4\nNum SNPs\t600\nNum Samples\t4\n[Data]\n"
+      "SNP Name\tSample ID\tGType\tB Allele Freq\tLog R Ratio\n";
+  for (int m = 0; m < 4; ++m) {
+    std::istringstream lines(sample_file(m));
+    std::string line, name, baf, lrr;
+    std::getline(lines, line);  // the title line
+    while (lines >> name >> baf >> lrr)
+      report += name + "\tS" + std::to_string(m + 1) + "\tAB\t" + baf + "\t" + lrr + "\n";
+  }
+  testutil::write_file(dir.file("report.txt"), report);
+  gzFile gz = gzopen(dir.file("report.txt.gz").c_str(), "wb");
+  ASSERT_NE(gz, nullptr);
+  ASSERT_EQ(gzwrite(gz, report.data(), static_cast<unsigned>(report.size())), static_cast<int>(report.size()));
+  ASSERT_EQ(gzclose(gz), Z_OK);
+
+  for (const char* file : {"report.txt", "report.txt.gz"}) {
+    std::string list;
+    for (int m = 1; m <= 4; ++m) list += std::string(file) + "\tS" + std::to_string(m) + "\n";
+    testutil::write_file(dir.file("report_list.txt"), list);
+    std::remove(dir.file("report_cnv.txt").c_str());
+    const testutil::RunResult r = testutil::run(TRELVO_BIN,
+                                                {"-share", "share.txt", "-filelist", "report_list.txt", "-parafile",
+                                                 "para.txt", "-outfile", "report_cnv.txt"},
+                                                dir.path());
+    ASSERT_EQ(r.status, 0) << file << "\n" << r.err;
+    EXPECT_EQ(testutil::read_file(dir.file("report_cnv.txt")), calls) << file;
+  }
+
+  testutil::write_file(dir.file("report_list.txt"), "report.txt S1\nreport.txt S2\nreport.txt S3\nreport.txt S9\n");
+  std::remove(dir.file("report_cnv.txt").c_str());
+  std::remove(dir.file("report_cnv.txt.members.tsv").c_str());
+  const testutil::RunResult r = testutil::run(
+      TRELVO_BIN,
+      {"-share", "share.txt", "-filelist", "report_list.txt", "-parafile", "para.txt", "-outfile", "report_cnv.txt"},
+      dir.path());
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_NE(r.err.find("Intensity file report.txt: it holds no rows of sample S9, the sample ID the file list "
+                       "gives; its Sample ID column names 4 sample(s): S1, S2, S3, S4."),
+            std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find("The signal file of file list report_list.txt line 4 cannot be read as the file list "
+                       "says"),
+            std::string::npos)
+      << r.err;
+  EXPECT_FALSE(testutil::file_exists(dir.file("report_cnv.txt")));
+  EXPECT_FALSE(testutil::file_exists(dir.file("report_cnv.txt.members.tsv")));
+
+  // A gzipped report cut short stops the run as well.
+  const std::string packed = testutil::read_file(dir.file("report.txt.gz"));
+  testutil::write_file(dir.file("cut.txt.gz"), packed.substr(0, packed.size() * 2 / 3));
+  testutil::write_file(dir.file("report_list.txt"), "cut.txt.gz S1\ncut.txt.gz S2\ncut.txt.gz S3\ncut.txt.gz S4\n");
+  const testutil::RunResult cut = testutil::run(
+      TRELVO_BIN,
+      {"-share", "share.txt", "-filelist", "report_list.txt", "-parafile", "para.txt", "-outfile", "report_cnv.txt"},
+      dir.path());
+  EXPECT_EQ(cut.status, 1) << cut.err;
+  EXPECT_NE(cut.err.find("Intensity file cut.txt.gz: "), std::string::npos) << cut.err;
+  EXPECT_NE(cut.err.find("The signal file of file list report_list.txt line 1 cannot be read"), std::string::npos)
+      << cut.err;
+  EXPECT_FALSE(testutil::file_exists(dir.file("report_cnv.txt")));
 }
 
 }  // namespace

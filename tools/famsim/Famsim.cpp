@@ -16,6 +16,8 @@ const char* const kFamilyFileName = "family.txt";
 const char* const kParameterName = "parameters.txt";
 const char* const kTruthCnvName = "truth_cnv.txt";
 const char* const kTruthHapName = "truth_haplotypes.txt";
+const char* const kFinalReportName = "final_report.txt";
+const char* const kFinalReportListName = "filelist_final_report.txt";
 
 std::string sample_file(const Family& family, int member) {
   return std::string(kSampleDir) + "/" + family.member_id(member) + ".txt";

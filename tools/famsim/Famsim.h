@@ -16,6 +16,8 @@ extern const char* const kFamilyFileName;  // "family.txt"
 extern const char* const kParameterName;   // "parameters.txt"
 extern const char* const kTruthCnvName;    // "truth_cnv.txt"
 extern const char* const kTruthHapName;    // "truth_haplotypes.txt"
+extern const char* const kFinalReportName;      // "final_report.txt" (--final-report)
+extern const char* const kFinalReportListName;  // "filelist_final_report.txt" (--final-report)
 std::string sample_file(const Family& family, int member);  // relative to the directory
 std::string chrom_file(const SimChromosome& chrom, const char* extension);  // "chr1.map"
 

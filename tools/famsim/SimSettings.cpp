@@ -56,6 +56,11 @@ const char* const kFilesWritten =
     "  samples/ID.txt                 intensity file per member: Name, BAF, LRR\n"
     "  filelist.txt                   'samples/ID.txt ID': father, mother, children\n"
     "  family.txt                     FID IID father mother sex phenotype\n"
+    "  final_report.txt               (--final-report) every member's signal in one file:\n"
+    "                                 [Header] block, then under [Data] Sample ID, SNP\n"
+    "                                 Name, Chr, Position, GType, B Allele Freq, Log R\n"
+    "                                 Ratio per marker and member\n"
+    "  filelist_final_report.txt      (--final-report) 'final_report.txt ID' per member\n"
     "  parameters.txt                 LRR means, LRR spreads, BAF spreads (3 x 5)\n"
     "  configfile/gc_model.txt        (--gc-waves) Name Chr Position GC: the simulated GC\n"
     "                                 percentage around each marker\n"
@@ -169,6 +174,11 @@ OptionTable sim_options(SimSettings& s) {
          "line, X/Y/XY/MT rows and its rows shuffled; intensity files with the columns Name, "
          "Chr, Position, GType, Log R Ratio, B Allele Freq and their records shuffled (same "
          "values)");
+  t.flag("--final-report", &s.final_report,
+         "also write final_report.txt, the family's signal as one final report of the array "
+         "vendor's software (a [Header] block, then a row per marker and member under [Data], "
+         "same values as the intensity files), and filelist_final_report.txt naming it for "
+         "every member");
   t.help_and_version();
   t.text(kFilesWritten);
   return t;

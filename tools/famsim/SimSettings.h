@@ -58,6 +58,7 @@ struct SimSettings {
   bool vcf_chr_prefix = false;  // contigs "chr1".. instead of "1"..
   double switch_error_mb = 0;   // mean distance of phase switch errors in the VCF (0: none)
   bool vendor_layout = false;  // write the marker map and intensity files as real exports do
+  bool final_report = false;   // also write the family's signal as one vendor final report
   std::vector<PlacedCnv> placed;  // --common-cnv, placed before the drawn inherited CNVs
 
   // The factor on the BAF spreads: baf_noise when given, else noise.

@@ -7,6 +7,12 @@
 // Position, GType, Log R Ratio, B Allele Freq in the vendor's order and its
 // records shuffled. The values are those of the plain layout, drawn in the
 // same order, so both layouts must give trelvo the very same data.
+//
+// With --final-report the members' values go also into one final report of
+// the vendor's software: a [Header] block, then under [Data] a row per
+// marker and member (members one after the other, rows in the order of
+// their intensity files), with the member's Sample ID; the values are
+// written as in the intensity files.
 #include <algorithm>
 #include <numeric>
 #include <vector>
@@ -69,6 +75,29 @@ void put_row_place(OutFile& out, const Family& family, const Row& row) {
   out.put('\t');
 }
 
+// A member's rows of the final report, in the given order.
+void put_report_rows(OutFile& out, const Family& family, const std::string& id, const std::vector<Row>& rows,
+                     const std::vector<size_t>& order, const std::vector<double>& baf,
+                     const std::vector<double>& lrr, const std::vector<char>& missing) {
+  for (size_t r : order) {
+    const Row& row = rows[r];
+    out.put(id);
+    out.put('\t');
+    put_row_place(out, family, row);
+    if (missing[r]) {
+      out.put("--\tNaN\tNaN\n");
+      continue;
+    }
+    const bool cn = row.chrom >= 0 && family.chroms[row.chrom].cn_probe[row.marker];
+    out.put(cn ? "NC" : baf[r] < 0.25 ? "AA" : baf[r] > 0.75 ? "BB" : "AB");
+    out.put('\t');
+    out.put_fixed(baf[r], 4);
+    out.put('\t');
+    out.put_fixed(lrr[r], 4);
+    out.put('\n');
+  }
+}
+
 }  // namespace
 
 bool write_marker_map(const Family& family, const std::string& dir, std::string& error) {
@@ -104,6 +133,15 @@ bool write_intensity_files(const Family& family, const std::string& dir, std::st
     row_gc.assign(rows.size(), kGcCentre);
     for (size_t r = 0; r < rows.size(); ++r)
       if (rows[r].chrom >= 0) row_gc[r] = gc[static_cast<size_t>(rows[r].chrom)][static_cast<size_t>(rows[r].marker)];
+  }
+  OutFile report;
+  if (s.final_report) {
+    if (!start_file(report, dir + "/" + kFinalReportName, error)) return false;
+    const std::string snps = std::to_string(rows.size());
+    const std::string samples = std::to_string(family.members());
+    report.put("[Header]\nContent\tfamsim simulated array\nNum SNPs\t" + snps + "\nTotal SNPs\t" + snps +
+               "\nNum Samples\t" + samples + "\nTotal Samples\t" + samples +
+               "\n[Data]\nSample ID\tSNP Name\tChr\tPosition\tGType\tB Allele Freq\tLog R Ratio\n");
   }
   for (int member = 0; member < family.members(); ++member) {
     Rng rng(stream_seed(s.seed, 100 + member));
@@ -172,8 +210,9 @@ bool write_intensity_files(const Family& family, const std::string& dir, std::st
       out.put('\n');
     }
     if (!finish_file(out, error)) return false;
+    if (s.final_report) put_report_rows(report, family, id, rows, order, baf, lrr, missing);
   }
-  return true;
+  return !s.final_report || finish_file(report, error);
 }
 bool write_parameter_file(const Family& family, const std::string& dir, std::string& error) {
   // trelvo rescales every sample so that the SNP probes' spread is 0.16, the

@@ -18,6 +18,13 @@ bool write_family_files(const Family& family, const std::string& dir, std::strin
   if (!start_file(out, dir + "/" + kFileListName, error)) return false;
   for (int member = 0; member < family.members(); ++member)
     out.put(sample_file(family, member) + " " + family.member_id(member) + "\n");
+  if (!finish_file(out, error)) return false;
+  if (!family.settings.final_report) return true;
+
+  // The same members, each read from its rows of the final report.
+  if (!start_file(out, dir + "/" + kFinalReportListName, error)) return false;
+  for (int member = 0; member < family.members(); ++member)
+    out.put(std::string(kFinalReportName) + " " + family.member_id(member) + "\n");
   return finish_file(out, error);
 }
 
