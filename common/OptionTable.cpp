@@ -5,12 +5,79 @@
 #include <cmath>
 #include <cstdio>
 
-#include "OptionWords.h"
+#include "TextFile.h"
 #include "Version.h"
 
 namespace {
 
 const int kHelpWidth = 88;
+
+// One word of a command line: "--name=value" carries its value; any other
+// word is a name without one (yet).
+struct OptionWord {
+  std::string name;
+  std::string value;
+  bool has_value = false;
+};
+
+OptionWord split_option_word(const std::string& word) {
+  OptionWord w;
+  w.name = word;
+  const size_t eq = word.find('=');
+  if (word.rfind("--", 0) == 0 && eq != std::string::npos) {
+    w.value = word.substr(eq + 1);
+    w.name = word.substr(0, eq);
+    w.has_value = true;
+  }
+  return w;
+}
+
+// Gives w its value: the one it carries, else the word after args[i] (i
+// moves on to it). False with "option NAME needs a value" when none is left.
+bool take_option_value(const std::vector<std::string>& args, size_t& i, OptionWord& w,
+                       std::string& error) {
+  if (w.has_value) return true;
+  if (i + 1 >= args.size()) {
+    error = "option " + w.name + " needs a value";
+    return false;
+  }
+  w.value = args[++i];
+  w.has_value = true;
+  return true;
+}
+
+// value as a whole number from lo to hi; out is left alone when it is none.
+bool option_whole_number(const std::string& name, const std::string& value, int lo, int hi,
+                         int& out, std::string& error) {
+  int v = 0;
+  if (!parse_int(value, v) || v < lo || v > hi) {
+    error = "option " + name + " needs a whole number from " + std::to_string(lo) + " to " +
+            std::to_string(hi) + ", got '" + shown_word(value) + "'";
+    return false;
+  }
+  out = v;
+  return true;
+}
+
+// value as a finite number from lo to hi (the bounds as %g gives them), or
+// with both bounds infinite any finite number; out is left alone when it is
+// none.
+bool option_number(const std::string& name, const std::string& value, double lo, double hi,
+                   double& out, std::string& error) {
+  double v = 0;
+  if (parse_real(value, v) && std::isfinite(v) && v >= lo && v <= hi) {
+    out = v;
+    return true;
+  }
+  if (std::isinf(lo) && std::isinf(hi)) {
+    error = "option " + name + " needs a number, got '" + shown_word(value) + "'";
+  } else {
+    char range[64];
+    std::snprintf(range, sizeof range, "%g to %g", lo, hi);
+    error = "option " + name + " needs a number from " + range + ", got '" + shown_word(value) + "'";
+  }
+  return false;
+}
 
 // A bound or default as the help shows it: whole values in full (1000000,
 // not 1e+06), others as %g gives them.
@@ -117,6 +184,14 @@ OptionTable::Option& OptionTable::custom(const char* name, const char* metavar, 
   return o;
 }
 
+OptionTable::Option& OptionTable::custom(
+    const char* name, const char* metavar,
+    std::function<bool(const std::string&, std::string&)> read_with_reason, const char* help) {
+  Option& o = add(Kind::Custom, name, metavar, help);
+  o.read_with_reason = std::move(read_with_reason);
+  return o;
+}
+
 OptionTable& OptionTable::help_and_version() {
   // Shown only: parse() knows these words before it looks in the table.
   add(Kind::Shown, "-h, --help", "", "this text");
@@ -133,10 +208,6 @@ const OptionTable::Option* OptionTable::find(const std::string& name) const {
 
 bool OptionTable::take(const Option& o, const std::string& name, const std::string& value,
                        std::string& error) const {
-  OptionWord w;
-  w.name = name;
-  w.value = value;
-  w.has_value = true;
   switch (o.kind) {
     case Kind::Text:
       if (value.empty() && !o.empty_need.empty()) {
@@ -146,20 +217,17 @@ bool OptionTable::take(const Option& o, const std::string& name, const std::stri
       *o.text = value;
       return true;
     case Kind::Whole:
-      return option_whole_number(w, static_cast<int>(o.lo), static_cast<int>(o.hi), *o.whole,
-                                 error);
+      return option_whole_number(name, value, static_cast<int>(o.lo), static_cast<int>(o.hi),
+                                 *o.whole, error);
     case Kind::Number:
-      if (std::isinf(o.lo) && std::isinf(o.hi)) {
-        double v = 0;
-        if (!option_number(w, o.lo, o.hi, v, error) || !std::isfinite(v)) {
-          error = "option " + name + " needs a number, got '" + shown_word(value) + "'";
-          return false;
-        }
-        *o.number = v;
-        return true;
-      }
-      return option_number(w, o.lo, o.hi, *o.number, error);
+      return option_number(name, value, o.lo, o.hi, *o.number, error);
     case Kind::Custom:
+      if (o.read_with_reason) {
+        std::string reason;
+        if (o.read_with_reason(value, reason)) return true;
+        error = "option " + name + ": " + reason;
+        return false;
+      }
       if (!o.read(value)) {
         error = "option " + name + " needs " + o.need + ", got '" + shown_word(value) + "'";
         return false;

@@ -12,6 +12,7 @@
 //   a value out of its range       option NAME needs a whole number from LO to HI, got 'V'
 //                                  (or "a number from LO to HI", "a number")
 //   a value a custom reader refuses  option NAME needs NEED, got 'V'
+//                                  (or, from a reader that says why, "option NAME: WHY")
 //   an empty value where a name is needed  option NAME needs WHAT
 //   a required option not given    missing required option NAME (see P --help)
 // Checks between options (two that exclude each other) stay with the tool.
@@ -39,6 +40,7 @@ class OptionTable {
     double* number = nullptr;
     bool* flag = nullptr;
     std::function<bool(const std::string&)> read;
+    std::function<bool(const std::string&, std::string&)> read_with_reason;
     double lo = 0, hi = 0;    // Whole, Number: the accepted range
     std::string need;         // Custom: what the value must be, for the message
     std::string empty_need;   // Text: refuse an empty value, needing this
@@ -74,6 +76,12 @@ class OptionTable {
   // A value that read takes in (true) or refuses (false).
   Option& custom(const char* name, const char* metavar, const char* need,
                  std::function<bool(const std::string&)> read, const char* help);
+  // A value that read takes in (true) or refuses (false) giving the reason,
+  // for a value with parts (a list, a range) where the part at fault is
+  // worth naming.
+  Option& custom(const char* name, const char* metavar,
+                 std::function<bool(const std::string& value, std::string& reason)> read,
+                 const char* help);
   // The help's lines of -h, --help and --version, at this place.
   OptionTable& help_and_version();
 

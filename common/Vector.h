@@ -1,49 +1,56 @@
-// Owning, contiguous vector with unchecked zero-based subscripts.
+// Owning, contiguous vector with unchecked zero-based subscripts, built on
+// std::vector.
 //
-// Copies are deep. Every operation that changes the length reallocates,
-// except add(), which keeps spare room so that appending n values one by one
-// costs O(n) rather than O(n^2); the visible contents are the same either way.
+// Copies are deep. resize(n, value) gives n elements all equal to value (the
+// old contents are not kept); add() appends with spare room kept, so that
+// appending n values one by one costs O(n). An empty vector holds no
+// storage unless it had some before.
 #ifndef COMMON_VECTOR_H
 #define COMMON_VECTOR_H
 
 #include <algorithm>
-#include <cassert>
 #include <cstddef>
 #include <cstring>
 #include <type_traits>
 #include <utility>
+#include <vector>
+
+namespace container_detail {
+
+// Makes v hold count copies of value, in storage of exactly that size:
+// storage of another size is given back before the new one is taken, so
+// that a container cut down does not hold on to what it had, and two large
+// blocks are never held at once. A number with the bits of zero (not -0.0)
+// is written by value-initialisation, which runs at the speed of memset.
+template <class T>
+void refill(std::vector<T>& v, std::size_t count, const T& value) {
+  if (count != v.capacity()) std::vector<T>().swap(v);
+  if constexpr (std::is_arithmetic_v<T>) {
+    const T zero = T();
+    if (std::memcmp(&value, &zero, sizeof value) == 0) {
+      v.clear();
+      v.resize(count);
+      return;
+    }
+  }
+  v.assign(count, value);
+}
+
+}  // namespace container_detail
 
 template <class T>
 class Vector {
  public:
   Vector() = default;
-  Vector(int n, const T& value) {
-    initialize(n);
-    set(value);
-  }
-  Vector(const Vector& other) {
-    initialize(other.len_);
-    copy(other.v_);
-  }
-  Vector(Vector&& other) noexcept { swap(other); }
-  ~Vector() { destroy(); }
-
-  Vector& operator=(const Vector& other) {
-    // Same pointer: self-assignment, or two vectors without storage.
-    if (v_ == other.v_) return *this;
-    if (len_ != other.len_) {
-      destroy();
-      len_ = 0;
-      initialize(other.len_);
-    }
-    copy(other.v_);
-    return *this;
-  }
+  Vector(int n, const T& value) { resize(n, value); }
+  Vector(const Vector& other) = default;
+  // The vector moved from is left empty.
+  Vector(Vector&& other) noexcept { v_.swap(other.v_); }
+  Vector& operator=(const Vector& other) = default;
   Vector& operator=(Vector&& other) noexcept {
     if (this != &other) {
-      destroy();
-      len_ = 0;
-      swap(other);
+      std::vector<T>().swap(v_);
+      v_.swap(other.v_);
     }
     return *this;
   }
@@ -51,84 +58,41 @@ class Vector {
   T& operator[](int i) { return v_[i]; }
   const T& operator[](int i) const { return v_[i]; }
 
-  int dim() const { return len_; }
-  int size() const { return len_; }
-  T* data() { return v_; }
-  const T* data() const { return v_; }
-  T* begin() { return v_; }
-  T* end() { return v_ + len_; }
-  const T* begin() const { return v_; }
-  const T* end() const { return v_ + len_; }
+  int dim() const { return static_cast<int>(v_.size()); }
+  int size() const { return static_cast<int>(v_.size()); }
+  T* data() { return v_.data(); }
+  const T* data() const { return v_.data(); }
+  T* begin() { return v_.data(); }
+  T* end() { return v_.data() + v_.size(); }
+  const T* begin() const { return v_.data(); }
+  const T* end() const { return v_.data() + v_.size(); }
 
-  void set(const T& value) {
-    for (int i = 0; i < len_; ++i) v_[i] = value;
-  }
-  // Copies len_ elements from the flat array src.
-  void copy(const T* src) {
-    for (int i = 0; i < len_; ++i) v_[i] = src[i];
-  }
-  // The old contents are lost: afterwards all n elements equal value.
+  void set(const T& value) { std::fill(v_.begin(), v_.end(), value); }
+  // Copies size() elements from the flat array src.
+  void copy(const T* src) { std::copy(src, src + v_.size(), v_.begin()); }
+  // Afterwards all n elements equal value; the old contents are not kept.
   void resize(int n, const T& value) {
-    destroy();
-    len_ = 0;
-    initialize(n);
-    // The elements are value-initialised already; a class value equal to
-    // that (an empty string) need not be assigned to each of them again.
-    // A number with the bits of zero (not -0.0) is there already too.
-    if constexpr (std::is_arithmetic_v<T>) {
-      const T zero = T();
-      if (std::memcmp(&value, &zero, sizeof value) != 0) set(value);
-    } else if (!(value == T())) {
-      set(value);
-    }
+    container_detail::refill(v_, n > 0 ? static_cast<std::size_t>(n) : 0, value);
   }
   // Position of the smallest element; the first of equal minima wins and an
   // empty vector gives 0.
   int min_index() const {
     int best = 0;
-    for (int i = 1; i < len_; ++i)
+    for (int i = 1; i < size(); ++i)
       if (v_[best] > v_[i]) best = i;
     return best;
   }
   T sum() const {
     T total = T();
-    for (int i = 0; i < len_; ++i) total += v_[i];
+    for (const T& x : v_) total += x;
     return total;
   }
-  void add(const T& value) {
-    if (len_ == cap_) {
-      int new_cap = cap_ < 4 ? 4 : cap_ * 2;
-      T* grown = new T[new_cap];
-      for (int i = 0; i < len_; ++i) grown[i] = std::move(v_[i]);
-      delete[] v_;
-      v_ = grown;
-      cap_ = new_cap;
-    }
-    v_[len_++] = value;
-  }
+  void add(const T& value) { v_.push_back(value); }
 
-  void swap(Vector& other) noexcept {
-    std::swap(v_, other.v_);
-    std::swap(len_, other.len_);
-    std::swap(cap_, other.cap_);
-  }
+  void swap(Vector& other) noexcept { v_.swap(other.v_); }
 
  private:
-  void initialize(int n) {
-    assert(v_ == nullptr);
-    v_ = n > 0 ? new T[n]() : nullptr;
-    len_ = n > 0 ? n : 0;
-    cap_ = len_;
-  }
-  void destroy() {
-    delete[] v_;
-    v_ = nullptr;
-    cap_ = 0;
-  }
-
-  T* v_ = nullptr;
-  int len_ = 0;
-  int cap_ = 0;
+  std::vector<T> v_;
 };
 
 #endif

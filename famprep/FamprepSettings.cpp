@@ -1,7 +1,6 @@
 #include "FamprepSettings.h"
 
 
-#include "OptionWords.h"
 #include "ShownText.h"
 #include "TextFile.h"
 

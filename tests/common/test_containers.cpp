@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
+#include <utility>
 
 #include "Matrix.h"
 #include "Vector.h"
@@ -116,4 +118,79 @@ TEST(Matrix, EmptyShapesAreValid) {
   Vector<double> v(0, 0.0);
   v.set(3.0);
   EXPECT_EQ(v.size(), 0);
+}
+
+// resize fills every element, also when the storage is reused and the value
+// is zero; a negative zero stays negative; a vector cut down to nothing
+// gives its storage back.
+TEST(Vector, ResizeFillsEveryElementAndGivesStorageBack) {
+  const struct {
+    int from_length;
+    double from_value;
+    int length;
+    double value;
+  } cases[] = {
+      {5, 7.0, 5, 0.0},   // same length: the storage is reused
+      {5, 7.0, 3, 0.0},   {3, 7.0, 6, 0.0}, {4, 1.0, 4, -0.0},
+      {4, 0.0, 4, 2.5},   {2, 1.0, 0, 0.0}, {0, 0.0, 3, NAN},
+  };
+  for (const auto& c : cases) {
+    Vector<double> v(c.from_length, c.from_value);
+    v.resize(c.length, c.value);
+    ASSERT_EQ(v.size(), c.length);
+    for (double x : v) {
+      if (std::isnan(c.value)) {
+        EXPECT_TRUE(std::isnan(x));
+      } else {
+        EXPECT_EQ(x, c.value) << c.from_length << " -> " << c.length;
+        EXPECT_EQ(std::signbit(x), std::signbit(c.value)) << c.length;
+      }
+    }
+    if (c.length == 0) {
+      EXPECT_EQ(v.data(), nullptr);
+    }
+  }
+  Vector<int> ints(4, 9);
+  ints.resize(4, 0);
+  for (int x : ints) EXPECT_EQ(x, 0);
+  Vector<std::string> names(2, std::string("rs1"));
+  names.resize(2, std::string());
+  EXPECT_EQ(names[1], "");
+}
+
+TEST(Containers, MovedFromAreEmpty) {
+  Vector<int> v(3, 4);
+  Vector<int> moved(std::move(v));
+  EXPECT_EQ(moved.size(), 3);
+  EXPECT_EQ(v.size(), 0);  // what a moved-from container holds is part of the interface
+  Vector<int> target(2, 1);
+  target = std::move(moved);
+  EXPECT_EQ(target.size(), 3);
+  EXPECT_EQ(target[2], 4);
+  EXPECT_EQ(moved.size(), 0);
+
+  Matrix<double> m(2, 3, 1.5);
+  Matrix<double> other(std::move(m));
+  EXPECT_EQ(other.num_rows(), 2);
+  EXPECT_EQ(other[1][2], 1.5);
+  EXPECT_EQ(m.num_rows(), 0);
+  EXPECT_EQ(m.num_cols(), 0);
+  Matrix<double> target_m(1, 1, 0.0);
+  target_m = std::move(other);
+  EXPECT_EQ(target_m.num_cols(), 3);
+  EXPECT_EQ(other.num_rows(), 0);
+}
+
+TEST(Matrix, ResizeWithoutValueGivesZerosInTheNewShape) {
+  Matrix<int> m(2, 2, 5);
+  m.resize(3, 4);
+  ASSERT_EQ(m.num_rows(), 3);
+  ASSERT_EQ(m.num_cols(), 4);
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 4; ++j) EXPECT_EQ(m[i][j], 0);
+  m.resize(3, 4, 0);
+  m[2][3] = 8;
+  m.resize(4, 3);  // same number of elements: the storage is reused
+  EXPECT_EQ(m[3][2], 0);
+  EXPECT_EQ(m[1] - m[0], 3) << "rows are adjacent";
 }

@@ -20,6 +20,7 @@ struct Demo {
   bool has_score = false;
   bool fast = false;
   int even = 0;
+  int low = 0, high = 0;
 };
 
 OptionTable demo_options(Demo& d) {
@@ -40,6 +41,18 @@ OptionTable demo_options(Demo& d) {
              return true;
            },
            "an even number");
+  t.custom("--pair", "A-B",
+           [&d](const std::string& v, std::string& reason) {
+             const size_t dash = v.find('-');
+             if (dash == std::string::npos) {
+               reason = "'" + v + "' has no '-'";
+               return false;
+             }
+             d.low = std::stoi(v.substr(0, dash));
+             d.high = std::stoi(v.substr(dash + 1));
+             return true;
+           },
+           "two numbers");
   t.help_and_version();
   return t;
 }
@@ -70,6 +83,21 @@ TEST(OptionTable, CommandLinesAndTheirMessages) {
        "option --rate needs a number from 0 to 1, got 'x'"},
       {{"--in=a", "--score", "inf"}, OptionParse::Error, "option --score needs a number, got 'inf'"},
       {{"--in=a", "--even", "3"}, OptionParse::Error, "option --even needs an even number, got '3'"},
+      {{"--in=a", "--pair", "3"}, OptionParse::Error, "option --pair: '3' has no '-'"},
+      // Only a word that starts with "--" carries its value after '='.
+      {{"--in=a", "-x=3"}, OptionParse::Error, "unknown option '-x=3' (see demo --help)"},
+      {{"--in="}, OptionParse::Error, "option --in needs a file name"},
+      {{"--in=a", "--count="}, OptionParse::Error,
+       "option --count needs a whole number from 1 to 9, got ''"},
+      {{"--in=a", "--count=0"}, OptionParse::Error,
+       "option --count needs a whole number from 1 to 9, got '0'"},
+      {{"--in=a", "--rate=1.5"}, OptionParse::Error,
+       "option --rate needs a number from 0 to 1, got '1.5'"},
+      {{"--in=a", "--rate=inf"}, OptionParse::Error,
+       "option --rate needs a number from 0 to 1, got 'inf'"},
+      {{"--in=a", "--rate=nan"}, OptionParse::Error,
+       "option --rate needs a number from 0 to 1, got 'nan'"},
+      {{"--in=a", "--score", "nan"}, OptionParse::Error, "option --score needs a number, got 'nan'"},
       // Help and version answer as soon as their word comes; a fault before
       // them is reported instead.
       {{"--count", "2", "-h"}, OptionParse::Help, ""},
@@ -91,7 +119,7 @@ TEST(OptionTable, ValuesLandInTheRecord) {
   Demo d;
   std::string error;
   ASSERT_EQ(demo_options(d).parse({"--in=a b", "--count=4", "--rate", "0.25", "--score", "-3e2",
-                                   "--fast", "--note=", "--even", "16"},
+                                   "--fast", "--note=", "--even", "16", "--pair=2-5"},
                                   error),
             OptionParse::Run)
       << error;
@@ -103,6 +131,12 @@ TEST(OptionTable, ValuesLandInTheRecord) {
   EXPECT_TRUE(d.has_score);
   EXPECT_TRUE(d.fast);
   EXPECT_EQ(d.even, 16);
+  EXPECT_EQ(d.low, 2);
+  EXPECT_EQ(d.high, 5);
+  // The value is all that follows the first '='.
+  ASSERT_EQ(demo_options(d).parse({"--in=a=b", "--note", "=c"}, error), OptionParse::Run) << error;
+  EXPECT_EQ(d.in, "a=b");
+  EXPECT_EQ(d.note, "=c");
 
   // Options not given keep the record's values.
   Demo e;
@@ -111,6 +145,15 @@ TEST(OptionTable, ValuesLandInTheRecord) {
   EXPECT_EQ(e.count, 3);
   EXPECT_FALSE(e.has_score);
   EXPECT_FALSE(e.fast);
+
+  // A refused value leaves the field as it was.
+  Demo f;
+  EXPECT_EQ(demo_options(f).parse({"--in", "a", "--count", "2", "--count", "0"}, error),
+            OptionParse::Error);
+  EXPECT_EQ(f.count, 2);
+  EXPECT_EQ(demo_options(f).parse({"--in", "a", "--rate", "0.25", "--rate=-1"}, error),
+            OptionParse::Error);
+  EXPECT_EQ(f.rate, 0.25);
 }
 
 TEST(OptionTable, EveryMissingRequiredOptionIsNamed) {
@@ -138,6 +181,7 @@ TEST(OptionTable, HelpShowsRangesAndTheRecordsValuesAsDefaults) {
             "  --score X           any number\n"
             "  --fast              go fast\n"
             "  --even N            an even number\n"
+            "  --pair A-B          two numbers\n"
             "  -h, --help          this text\n"
             "  --version           the program's version\n");
 }

@@ -22,7 +22,8 @@ struct Case {
 
 TEST(CommandLines, StatusAndMessageFacts) {
   const std::string velmora = VELMORA_BIN, famsim = FAMSIM_BIN, famprep = FAMPREP_BIN,
-                    famexport = FAMEXPORT_BIN, trelvo = TRELVO_BIN;
+                    famexport = FAMEXPORT_BIN, trelvo = TRELVO_BIN, cnvscore = CNVSCORE_BIN,
+                    famcalib = FAMCALIB_BIN;
   const std::string velmora_forms =
       "usage: velmora [-exclude BED [-flank N]] MAP PED MATCH FAMILY FILELIST OUTPUT\n"
       "       velmora [-exclude BED [-flank N]] MAP PED MATCH FAMILY OUTPUT\n"
@@ -65,9 +66,29 @@ TEST(CommandLines, StatusAndMessageFacts) {
       {famexport, {"--calls", "c"}, 1, {}, {"missing required options --filelist and --pfb"}, ""},
       {famsim, {"--out", "d", "--bogus"}, 1, {}, {"famsim: unknown option '--bogus' (see famsim --help)"},
        ""},
+      {cnvscore, {"--calls", "c", "--bogus"}, 1, {},
+       {"cnvscore: unknown option '--bogus' (see cnvscore --help)\n"}, "usage:"},
+      {cnvscore, {"--calls", "c", "--truth", "t", "--events-tsv="}, 1, {},
+       {"cnvscore: option --events-tsv needs a file name\n"}, ""},
+      {cnvscore, {"--help"}, 0,
+       {"--min-markers N   leave true CNVs (and events) of fewer markers out of recall",
+        "(default 1)", "--version"},
+       {}, ""},
+      {famcalib, {"--workdir", "w", "stray"}, 1, {},
+       {"famcalib: unexpected argument 'stray' (see famcalib --help)\n"}, ""},
+      {famcalib, {"--pfb", "m"}, 1, {},
+       {"famcalib: missing required options --workdir, --filelist and --parafile "
+        "(see famcalib --help)\n"},
+       ""},
+      {famcalib, {"--help"}, 0,
+       {"usage: famcalib --workdir DIR", "--families N         simulated families (1 to 100; default 5)",
+        "(default 2-12)", "(default the folder of famcalib)", "(default /usr/bin/python3)"},
+       {}, ""},
       // --version is answered wherever it stands.
       {famprep, {"--vcf", "v", "--version"}, 0, {"famprep "}, {}, ""},
       {famsim, {"--children", "3", "--version"}, 0, {"famsim "}, {}, ""},
+      {cnvscore, {"--calls", "c", "--version"}, 0, {"cnvscore "}, {}, ""},
+      {famcalib, {"--families", "3", "--version"}, 0, {"famcalib "}, {}, ""},
       // trelvo keeps matching option words by their beginning, but says so.
       {trelvo, {"-sharex", "a", "-filelist", "b"}, 1, {},
        {"Warning: \"-sharex\" " + prefix_warning, "Bad Command:"}, ""},

@@ -79,8 +79,8 @@ TEST(FamcalibSettings, RejectedCommandLines) {
     const char* message_part;
   };
   const Case cases[] = {
-      {{"--filelist", "f", "--pfb", "m", "--parafile", "p"}, "missing --workdir"},
-      {{"--workdir", "w", "--pfb", "m", "--parafile", "p"}, "missing --filelist"},
+      {{"--filelist", "f", "--pfb", "m", "--parafile", "p"}, "missing required option --workdir"},
+      {{"--workdir", "w", "--pfb", "m", "--parafile", "p"}, "missing required option --filelist"},
       {with_required({"--lam", "0"}), "option --lam: '0' is neither"},
       {with_required({"--lam", "4,,6"}), "option --lam: '' is neither"},
       {with_required({"--lam", "12-2"}), "'12-2'"},

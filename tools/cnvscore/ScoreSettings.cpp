@@ -7,28 +7,45 @@
 #include "CnvRecords.h"
 #include "EventScore.h"
 #include "Score.h"
-#include "OptionWords.h"
 #include "OutputFile.h"
 #include "TextFile.h"
 
 namespace cnvscore {
 
-std::string usage_text() {
-  return
-      "usage: cnvscore --calls FILE --truth FILE [--min-markers N] [--events-tsv FILE]\n"
-      "Compares trelvo's CNV output with famsim's truth_cnv.txt and prints recall,\n"
-      "precision and copy-number agreement per member, for inherited and de novo CNVs\n"
-      "and overall, then the same family event by family event.\n"
-      "\n"
-      "  --calls FILE       CNV output file of trelvo (one CNV segment per line)\n"
-      "  --truth FILE       truth_cnv.txt written by famsim\n"
-      "  --min-markers N    leave true CNVs (and events) of fewer markers out of recall\n"
-      "                     (default 1)\n"
-      "  --events-tsv FILE  also write the event figures to FILE: a title line and one\n"
-      "                     line of counts (events found calls correct denovo\n"
-      "                     denovo_found denovo_calls denovo_correct false_denovo pieces)\n"
-      "  -h, --help         this text\n"
-      "\n"
+namespace {
+
+bool read_min_markers(const std::string& value, int& out) {
+  int v = 0;
+  if (!parse_int(value, v) || v < 1) return false;
+  out = v;
+  return true;
+}
+
+}  // namespace
+
+OptionTable score_options(ScoreSettings& s) {
+  OptionTable t("cnvscore");
+  t.set_help_column(20);
+  t.text("usage: cnvscore --calls FILE --truth FILE [--min-markers N] [--events-tsv FILE]\n"
+         "Compares trelvo's CNV output with famsim's truth_cnv.txt and prints recall,\n"
+         "precision and copy-number agreement per member, for inherited and de novo CNVs\n"
+         "and overall, then the same family event by family event.\n"
+         "\n");
+  t.text_option("--calls", "FILE", &s.calls_path, "CNV output file of trelvo (one CNV segment per line)")
+      .required().non_empty("a file name");
+  t.text_option("--truth", "FILE", &s.truth_path, "truth_cnv.txt written by famsim")
+      .required().non_empty("a file name");
+  t.custom("--min-markers", "N", "a whole number of at least 1",
+           [&s](const std::string& v) { return read_min_markers(v, s.min_markers); },
+           "leave true CNVs (and events) of fewer markers out of recall")
+      .default_text(std::to_string(s.min_markers));
+  t.text_option("--events-tsv", "FILE", &s.events_tsv,
+                "also write the event figures to FILE: a title line and one line of counts "
+                "(events found calls correct denovo denovo_found denovo_calls denovo_correct "
+                "false_denovo pieces)")
+      .non_empty("a file name");
+  t.help_and_version();
+  t.text("\n"
       "Every member whose copy number on a CNV line is not 2 has a call there; a child's\n"
       "call is de novo when its de novo digit is not 2, every other call is inherited.\n"
       "A call and a true CNV match when member and chromosome are the same, both are\n"
@@ -47,42 +64,18 @@ std::string usage_text() {
       "(the child's de novo stretches, same direction, half of each); a false de novo\n"
       "call is a child's de novo stretch overlapping no true de novo CNV of that child;\n"
       "records per found event counts the call events that overlap a found event with\n"
-      "a carrier going the same way. The missed and false events are listed.\n";
+      "a carrier going the same way. The missed and false events are listed.\n");
+  return t;
+}
+
+std::string usage_text() {
+  ScoreSettings defaults;
+  return score_options(defaults).help();
 }
 
 ParseResult parse_arguments(const std::vector<std::string>& args, ScoreSettings& s,
                             std::string& error) {
-  for (size_t i = 0; i < args.size(); ++i) {
-    OptionWord w = split_option_word(args[i]);
-    const std::string& name = w.name;
-    const std::string& value = w.value;
-    if (name == "-h" || name == "--help") return ParseResult::Help;
-    if (name != "--calls" && name != "--truth" && name != "--min-markers" &&
-        name != "--events-tsv") {
-      error = "unknown option '" + args[i] + "' (see cnvscore --help)";
-      return ParseResult::Error;
-    }
-    if (!take_option_value(args, i, w, error)) return ParseResult::Error;
-    if (name == "--min-markers") {
-      if (!parse_int(value, s.min_markers) || s.min_markers < 1) {
-        error = "option --min-markers needs a whole number of at least 1, got '" + value + "'";
-        return ParseResult::Error;
-      }
-    } else if (value.empty()) {
-      error = "option " + name + " needs a file name";
-      return ParseResult::Error;
-    } else if (name == "--events-tsv") {
-      s.events_tsv = value;
-    } else {
-      (name == "--calls" ? s.calls_path : s.truth_path) = value;
-    }
-  }
-  if (s.calls_path.empty() || s.truth_path.empty()) {
-    error = std::string("missing ") + (s.calls_path.empty() ? "--calls" : "--truth") +
-            " (see cnvscore --help)";
-    return ParseResult::Error;
-  }
-  return ParseResult::Run;
+  return score_options(s).parse(args, error);
 }
 
 int run_cnvscore(const ScoreSettings& s) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "OptionTable.h"
+
 namespace cnvscore {
 
 struct ScoreSettings {
@@ -14,9 +16,12 @@ struct ScoreSettings {
   std::string events_tsv;  // the event figures as a table for adding up runs
 };
 
+// The command line as a table bound to the fields of s.
+OptionTable score_options(ScoreSettings& s);
+
 std::string usage_text();
 
-enum class ParseResult { Run, Help, Error };
+using ParseResult = OptionParse;
 
 ParseResult parse_arguments(const std::vector<std::string>& args, ScoreSettings& settings,
                             std::string& error);

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "OptionTable.h"
+
 namespace famcalib {
 
 struct CalibSettings {
@@ -31,9 +33,12 @@ struct CalibSettings {
   std::vector<std::string> trelvo_options;
 };
 
+// The command line as a table bound to the fields of s.
+OptionTable calib_options(CalibSettings& s);
+
 std::string usage_text();
 
-enum class ParseResult { Run, Help, Error };
+using ParseResult = OptionParse;
 
 // Reads the arguments (without the program name); on Error the reason is in
 // error (one line, without the program name).
@@ -42,12 +47,13 @@ ParseResult parse_arguments(const std::vector<std::string>& args, CalibSettings&
 
 // Reads a change-penalty list: comma-separated values, each a number above 0
 // and at most 100 or a range "A-B" of whole numbers stepping by 1. The result
-// is sorted, without repeats. False with a reason when the list is not one.
+// is sorted, without repeats. False with the reason (naming the item at
+// fault) when the list is not one.
 bool parse_lam_list(const std::string& text, std::vector<double>& lams, std::string& error);
 
 // Reads trelvo's model options from text (words separated by blanks): -PI
-// with a number from 0 to 1, -bafMax and -allstate. False with a reason for
-// any other word.
+// with a number from 0 to 1, -bafMax and -allstate. False with the reason,
+// naming the word, for any other word.
 bool parse_trelvo_options(const std::string& text, std::vector<std::string>& options,
                           std::string& error);
 
