@@ -9,22 +9,6 @@
 
 namespace {
 
-bool blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
-
-// The first four blank-separated fields of line; their count.
-int split4(std::string_view line, std::string_view (&f)[4]) {
-  int n = 0;
-  size_t i = 0;
-  while (n < 4) {
-    while (i < line.size() && blank(line[i])) ++i;
-    if (i >= line.size()) break;
-    const size_t start = i;
-    while (i < line.size() && !blank(line[i])) ++i;
-    f[n++] = line.substr(start, i - start);
-  }
-  return n;
-}
-
 bool whole(std::string_view text) {
   long long value = 0;
   const char* end = text.data() + text.size();
@@ -55,7 +39,7 @@ bool read_gc_model_records(const std::string& path,
   double highest = 0;
   while (in.next(line)) {
     std::string_view f[4];
-    const int n = split4(line, f);
+    const int n = split_words(line, f, 4);
     if (n == 0) continue;
     double gc = 0;
     const bool is_first = first;

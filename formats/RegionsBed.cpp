@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "LineReader.h"
+#include "TextFile.h"
 
 std::string chromosome_key(const std::string& name) {
   if (name.size() > 3 && (name[0] == 'c' || name[0] == 'C') && (name[1] == 'h' || name[1] == 'H') &&
@@ -13,22 +14,6 @@ std::string chromosome_key(const std::string& name) {
 }
 
 namespace {
-
-bool blank(char c) { return c == ' ' || c == '\t'; }
-
-// The first three blank-separated fields of line.
-int split3(std::string_view line, std::string_view (&f)[3]) {
-  int n = 0;
-  size_t i = 0;
-  while (n < 3) {
-    while (i < line.size() && blank(line[i])) ++i;
-    if (i >= line.size()) break;
-    const size_t start = i;
-    while (i < line.size() && !blank(line[i])) ++i;
-    f[n++] = line.substr(start, i - start);
-  }
-  return n;
-}
 
 bool whole(std::string_view text, long long& value) {
   const char* end = text.data() + text.size();
@@ -48,7 +33,7 @@ bool read_regions_bed(const std::string& path, std::vector<Region>& out, std::st
   std::string_view line;
   while (in.next(line)) {
     std::string_view f[3];
-    const int n = split3(line, f);
+    const int n = split_words(line, f, 3);
     if (n == 0 || f[0][0] == '#' || f[0] == "track" || f[0] == "browser") continue;
     const std::string where = path + " line " + std::to_string(in.line()) + ": ";
     long long start = 0, end = 0;
