@@ -37,7 +37,7 @@ void report_data(const DataFigures& d) {
                  "neighbouring probes), "
                  "heterozygous BAF spread %.4f, %.2f%% missing%s\n",
                  m.id.c_str(), m.lrr_spread, m.noise_spread, m.baf_spread, 100 * m.missing_share,
-                 m.used ? "" : " (set aside by trelvo: LRR spread 0.35 or more)");
+                 m.used ? "" : " (set aside by trelvo: LRR noise 0.35 or more)");
   std::fprintf(stderr,
                "famcalib: simulating with LRR noise %.3g, BAF noise %.3g, %.2f%% missing "
                "(factors on famsim's usual spreads, mean of the members trelvo uses)\n",

@@ -15,8 +15,10 @@ namespace famcalib {
 
 namespace {
 
-// A sample whose SNP-probe spread is this or more is set aside by trelvo.
-const double kBadSampleSpread = 0.35;
+// A sample whose SNP-probe LRR noise (the spread of differences between
+// neighbouring probes, which its own CNVs do not inflate) is this or more is
+// set aside by trelvo.
+const double kBadSampleNoise = 0.35;
 const int kMaxChildren = 9;  // famsim's limit
 
 bool read_members(const std::string& path, std::vector<MemberFigures>& members,
@@ -151,7 +153,9 @@ bool measure_data(const std::string& filelist, const std::string& pfb, DataFigur
       }
     }
     m.noise_spread = difference_spread(differences) * m.lrr_spread / 0.16;
-    m.used = m.lrr_spread < kBadSampleSpread;
+    // trelvo's gate: the noise figure, as trelvo measures it on the values as
+    // read (the same differences, back in the file's units).
+    m.used = m.noise_spread < kBadSampleNoise;
     if (!m.used) continue;
     ++used;
     lrr_sum += m.noise_spread;
@@ -160,7 +164,7 @@ bool measure_data(const std::string& filelist, const std::string& pfb, DataFigur
   }
   if (used == 0) {
     error = "every member of " + filelist +
-            " has an LRR spread of 0.35 or more; trelvo would set "
+            " has an LRR noise of 0.35 or more; trelvo would set "
             "them all aside";
     return false;
   }
