@@ -62,7 +62,7 @@ for ((k = 1; k <= families; k++)); do
   id=$(printf 'COH%03d' "$k")
   hap=$((1 + k % 4))
   cnv_words=()
-  for spec in ${carriers[k]:-}; do cnv_words+=(--common-cnv "$spec:$hap"); done
+  for placement in ${carriers[k]:-}; do cnv_words+=(--common-cnv "$placement:$hap"); done
   "$bin/famsim" --seed "$k" --map-seed 1 --children "$children" --chromosomes "$chromosomes" \
     --markers "$markers" --spacing 40000 --inherited 1 --denovo 1 --max-cnv 60 \
     --family "$id" --out "$out/sim/$id" ${cnv_words[@]+"${cnv_words[@]}"} 2>/dev/null

@@ -25,6 +25,8 @@ snakefile="$src/workflow/Snakefile"
 
 fail() { echo "run_lock_test: FAIL: $*" >&2; exit 1; }
 say() { echo "run_lock_test: $*" >&2; }
+# shellcheck source=tests/workflow/cohort_fixture.sh
+source "$(dirname "${BASH_SOURCE[0]}")/cohort_fixture.sh"
 command -v snakemake >/dev/null || fail "snakemake is not installed (scripts/install-deps.sh installs it)"
 command -v setsid >/dev/null || fail "setsid (util-linux) is missing"
 
@@ -39,38 +41,11 @@ for f in "${families[@]}"; do
     --family "$f" --out "sim/$f" 2>/dev/null
 done
 # Absolute paths, so that both working folders read the same sheets.
-{
-  printf 'family\tsample\trole\tsignal\n'
-  for f in "${families[@]}"; do
-    while read -r path id; do
-      case $id in *_father) role=father ;; *_mother) role=mother ;; *) role=child ;; esac
-      printf '%s\t%s\t%s\t%s\n' "$f" "$id" "$role" "$work/sim/$f/$path"
-    done < "sim/$f/filelist.txt"
-  done
-} > samples.tsv
-{ printf 'family\tgenotypes\tibd\n'; for f in "${families[@]}"; do printf '%s\t%s\t\n' "$f" "$work/sim/$f"; done; } > families.tsv
+write_sheets "$work/" "${families[@]}"
 
-# The programs, with a velmora that, the first time it runs for a family
-# named in stall/, says so in stall/FAMILY.running and waits until it is
-# killed (it gives up after 120 s, or when its parent is gone).
-mkdir -p programs stall
-for p in "$bin"/*; do ln -s "$p" "programs/$(basename "$p")"; done
-rm programs/velmora
-cat > programs/velmora <<EOF
-#!/usr/bin/env bash
-family=\$(basename "\$(dirname "\$PWD")")
-if mv "$work/stall/\$family" "$work/stall/\$family.claimed" 2>/dev/null; then
-  echo "\$\$" > "$work/stall/\$family.tmp"
-  mv "$work/stall/\$family.tmp" "$work/stall/\$family.running"
-  for ((i = 0; i < 600; i++)); do
-    kill -0 \$PPID 2>/dev/null || exit 1
-    sleep 0.2
-  done
-  exit 1
-fi
-exec "$bin/velmora" "\$@"
-EOF
-chmod +x programs/velmora
+# The programs, with a velmora that stalls the first time it runs for a
+# family named in stall/ (it gives up after 120 s, or when its parent is gone).
+stalling_programs "$bin" "$work" 600
 
 mkdir one two
 for d in one two; do
@@ -165,7 +140,8 @@ grep -q 'rule family' second.log && fail "the refused run planned a job"
 [[ ! -e two/.snakemake/locks ]] || [[ -z $(ls two/.snakemake/locks) ]] || fail "the refused run left a Snakemake lock"
 after=$(cd results && find . -printf '%p %s %T@\n' | sort)
 [[ $before == "$after" ]] || fail "the refused run changed the folder: $(diff <(echo "$before") <(echo "$after") | head -5 | tr '\n' ' ')"
-kill -0 "$(cat "stall/$victim.running")" 2>/dev/null || fail "$victim's velmora did not survive the refused run"
+read -r _ victim_pid _ < "stall/$victim.running"
+kill -0 "$victim_pid" 2>/dev/null || fail "$victim's velmora did not survive the refused run"
 # A dry run is not refused; it warns.
 (cd two && "${smk[@]}" -n > ../dry.log 2>&1) || { tail -20 dry.log >&2; fail "a dry run beside a running one ended with an error"; }
 grep -q "cohort: warning: $work/results is being written by another run (process $first " dry.log || fail "the dry run does not warn of the running one"

@@ -19,6 +19,8 @@ set -euo pipefail
 SKIP=77
 fail() { echo "run_slurm_test: FAIL: $*" >&2; exit 1; }
 say() { echo "run_slurm_test: $*" >&2; }
+# shellcheck source=tests/workflow/cohort_fixture.sh
+source "$(dirname "${BASH_SOURCE[0]}")/cohort_fixture.sh"
 skip() { echo "run_slurm_test: SKIPPED: $*" >&2; exit $SKIP; }
 
 bin=$(cd "$1" && pwd)
@@ -53,39 +55,11 @@ for i in "${!families[@]}"; do
   "$bin/famsim" --seed 11 --children "${children[i]}" --chromosomes 3 --markers 2000 --spacing 40000 \
     --family "${families[i]}" --out "sim/${families[i]}" 2>/dev/null
 done
-{
-  printf 'family\tsample\trole\tsignal\n'
-  for f in "${families[@]}"; do
-    while read -r path id; do
-      case $id in *_father) role=father ;; *_mother) role=mother ;; *) role=child ;; esac
-      printf '%s\t%s\t%s\t%s\n' "$f" "$id" "$role" "sim/$f/$path"
-    done < "sim/$f/filelist.txt"
-  done
-} > samples.tsv
-{ printf 'family\tgenotypes\tibd\n'; for f in "${families[@]}"; do printf '%s\tsim/%s\t\n' "$f" "$f"; done; } > families.tsv
+write_sheets "" "${families[@]}"
 
-# The programs, with a velmora that, the first time it runs for a family
-# named in stall/, says where it runs (SLURM job, its own PID, its parent's:
-# the family script) in stall/FAMILY.running and waits there until it is
-# killed. It gives up after 150 s, or when the family script is gone.
-mkdir -p programs stall
-for p in "$bin"/*; do ln -s "$p" "programs/$(basename "$p")"; done
-rm programs/velmora
-cat > programs/velmora <<EOF
-#!/usr/bin/env bash
-family=\$(basename "\$(dirname "\$PWD")")
-if mv "$work/stall/\$family" "$work/stall/\$family.claimed" 2>/dev/null; then
-  echo "\${SLURM_JOB_ID:-none} \$\$ \$PPID" > "$work/stall/\$family.tmp"
-  mv "$work/stall/\$family.tmp" "$work/stall/\$family.running"
-  for ((i = 0; i < 750; i++)); do
-    kill -0 \$PPID 2>/dev/null || exit 1
-    sleep 0.2
-  done
-  exit 1
-fi
-exec "$bin/velmora" "\$@"
-EOF
-chmod +x programs/velmora
+# The programs, with a velmora that stalls the first time it runs for a
+# family named in stall/ (it gives up after 150 s, or when the pipeline is gone).
+stalling_programs "$bin" "$work" 750
 
 cat > config.yaml <<EOF
 samples: samples.tsv
