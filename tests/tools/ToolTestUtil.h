@@ -48,6 +48,18 @@ inline std::vector<std::string> data_lines(const std::string& path) {
   return out;
 }
 
+// Tab-separated fields of a line (empty fields kept).
+inline std::vector<std::string> tab_fields(const std::string& line) {
+  std::vector<std::string> out;
+  size_t start = 0;
+  while (true) {
+    const size_t tab = line.find('\t', start);
+    out.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
+    if (tab == std::string::npos) return out;
+    start = tab + 1;
+  }
+}
+
 // famsim settings for a test family: `children` children, chromosomes
 // 1..chromosomes of `markers` markers each, written to out_dir (when one is
 // given); everything else keeps famsim's defaults.

@@ -14,18 +14,8 @@ namespace {
 
 using tooltest::data_lines;
 using tooltest::family_settings;
+using tooltest::tab_fields;
 using tooltest::TempDir;
-
-std::vector<std::string> tab_fields(const std::string& line) {
-  std::vector<std::string> out;
-  size_t start = 0;
-  while (true) {
-    const size_t tab = line.find('\t', start);
-    out.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
-    if (tab == std::string::npos) return out;
-    start = tab + 1;
-  }
-}
 
 TEST(FamsimFinalReport, HoldsEveryMembersValuesUnderItsSampleId) {
   TempDir dir;
