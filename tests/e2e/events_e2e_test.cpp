@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "CallsFile.h"
+#include "ChecksFile.h"
 #include "CnvRecords.h"
 #include "EventScore.h"
 #include "Events.h"
@@ -94,6 +96,22 @@ TEST(SharingAroundLosses, AnInheritedDeletionIsOneRecordWithItsCarriers) {
   EXPECT_EQ(second.score.exact.found, second.score.exact.truth);
   EXPECT_EQ(second.score.exact.correct, second.score.exact.calls);
   EXPECT_EQ(second.score.false_denovo, 0);
+
+  // Each pass's checks file beside its calls, naming only lines of those calls.
+  for (const char* calls_name : {"cnv_calls.pass1.txt", "cnv_calls.txt"}) {
+    SCOPED_TRACE(calls_name);
+    CallsFile calls;
+    std::vector<CheckedCall> checks;
+    std::string error;
+    ASSERT_TRUE(read_calls_file(dir.file(calls_name), calls, error)) << error;
+    ASSERT_TRUE(read_checks_file(checks_file_path(dir.file(calls_name)), checks, error)) << error;
+    for (const CheckedCall& c : checks) {
+      bool named = false;
+      for (const CallsLine& l : calls.lines)
+        named = named || (l.chr == c.chr && l.first == c.first && l.last == c.last);
+      EXPECT_TRUE(named) << "checks line " << c.line << " names no calls line";
+    }
+  }
 }
 
 }  // namespace

@@ -577,12 +577,25 @@ step_trelvo() {
 # are inferred again, and only those whose share list changed are called
 # again: trelvo calls each chromosome on its own (the samples' normalisation
 # and quality are genome-wide and do not depend on the share list).
+# The first pass's calls and their checks file are moved aside while the
+# second pass runs, so that a run stopped or killed in it leaves no calls
+# file that passes for the final one; keep_first_calls puts them back when
+# the second pass changes nothing.
+keep_first_calls() { # PASS1_CALLS
+  if [[ -e $1.checks.tsv ]]; then
+    cp "$1.checks.tsv" "$outfile.checks.tsv.tmp"
+    mv "$outfile.checks.tsv.tmp" "$outfile.checks.tsv"
+  fi
+  cp "$1" "$outfile.tmp"
+  mv "$outfile.tmp" "$outfile"
+}
 step_second_pass() {
   local pass1_calls="${outfile%.txt}.pass1.txt" exclude_bed=sharing_exclude.bed
-  rm -f "$pass1_calls" "$exclude_bed"
+  rm -f "$pass1_calls" "$pass1_calls.checks.tsv" "$exclude_bed"
   [[ $two_pass -eq 1 ]] || return 0
   begin_step second_pass
-  cp "$outfile" "$pass1_calls"
+  mv "$outfile" "$pass1_calls"
+  [[ ! -e $outfile.checks.tsv ]] || mv "$outfile.checks.tsv" "$pass1_calls.checks.tsv"
   # Tab-separated calls lines of 17 + 2n fields: the copy numbers of the 2 + n
   # members stand before the score.
   # Losses of one chromosome at most exclude_join markers apart are left out as
@@ -596,7 +609,7 @@ step_second_pass() {
       if (open) print chr, start - 1, end
       open = 1; chr = $1; start = $5; end = $6; last = $3
     }
-    END { if (open) print chr, start - 1, end }' "$outfile" > "$exclude_bed"
+    END { if (open) print chr, start - 1, end }' "$pass1_calls" > "$exclude_bed"
   local c redo="" changed=""
   for c in $chromosomes; do
     awk -v c="$c" '$1 == c { found = 1; exit } END { exit !found }' "$exclude_bed" && redo+="$c "
@@ -604,6 +617,7 @@ step_second_pass() {
   redo=${redo% }
   if [[ -z $redo ]]; then
     say "second pass: no loss in the first pass, the sharing stays"
+    keep_first_calls "$pass1_calls"
     return 0
   fi
   say "second pass: $(wc -l < "$exclude_bed") first-pass losses left out of the sharing on chromosomes $redo"
@@ -625,6 +639,7 @@ step_second_pass() {
   step_join_shares
   if [[ -z $changed ]]; then
     say "second pass: the sharing stays the same; so do the calls"
+    keep_first_calls "$pass1_calls"
     return 0
   fi
   say "second pass: the sharing changed on chromosomes $changed; calling them again"
@@ -638,14 +653,24 @@ step_second_pass() {
   trelvo_words+=(-refine "$exclude_bed")
   step_trelvo
   trelvo_words=(${pass1_words[@]+"${pass1_words[@]}"})
+  # The calls, and the rows of their checks file, of the chromosomes called
+  # again from this pass, of the others from the first.
+  local from
   for c in $chromosomes; do
-    if [[ " $changed " == *" $c "* ]]; then
-      awk -F'\t' -v c="$c" '$1 == c' "$outfile"
-    else
-      awk -F'\t' -v c="$c" '$1 == c' "$pass1_calls"
-    fi
+    [[ " $changed " == *" $c "* ]] && from=$outfile || from=$pass1_calls
+    awk -F'\t' -v c="$c" '$1 == c' "$from"
   done > "$full_outfile.tmp"
-  rm -f "$outfile" "$outfile.members.tsv" "$share" "$share.SHTemp"
+  if [[ -e $pass1_calls.checks.tsv && -e $outfile.checks.tsv ]]; then
+    {
+      head -n 1 "$pass1_calls.checks.tsv"
+      for c in $chromosomes; do
+        [[ " $changed " == *" $c "* ]] && from=$outfile || from=$pass1_calls
+        awk -F'\t' -v c="$c" 'FNR > 1 && $1 == c' "$from.checks.tsv"
+      done
+    } > "$full_outfile.checks.tsv.tmp"
+    mv "$full_outfile.checks.tsv.tmp" "$full_outfile.checks.tsv"
+  fi
+  rm -f "$outfile" "$outfile.members.tsv" "$outfile.checks.tsv" "$share" "$share.SHTemp"
   share=$full_share outfile=$full_outfile share_rows=$full_rows
   mv "$full_outfile.tmp" "$outfile"
   # The share index file of the final share list, as trelvo makes it.
