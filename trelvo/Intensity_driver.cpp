@@ -27,6 +27,7 @@
 #include "ParameterFile.h"
 #include "SampleQuality.h"
 #include "ShareRefine.h"
+#include "ShareRelabel.h"
 #include "ShareRows.h"
 #include "ToolRunner.h"
 #include "Trelvo_Settings.h"
@@ -615,6 +616,8 @@ struct CalledChromosome {
   int markers = 0;
   std::FILE* out = nullptr;
   std::string lines;
+  // With -relabel: first markers (zero-based) of the calls left out.
+  std::vector<int> unpaid_starts;
 };
 
 }  // namespace
@@ -710,6 +713,33 @@ int Intensity::CallChromosomes(const TrelvoSettings& s) {
         });
   }
 
+  // With -relabel, the rows are tried again around the calls of a first
+  // decoding (ShareRelabel.h), after -refine and before the calling.
+  if (s.RELABEL) {
+    std::vector<std::unique_ptr<MessageBuffer>> logs(called.size());
+    run_in_order(
+        static_cast<int>(called.size()), threads,
+        [&](int i, int) {
+          CalledChromosome& chromosome = called[static_cast<size_t>(i)];
+          const int c = chromosome.chromosome;
+          logs[static_cast<size_t>(i)].reset(new MessageBuffer);
+          FamilyDecoder decoder(PathWeights(s.lam), chromosome.parameters.lrr_means,
+                                chromosome.parameters.lrr_sds, chromosome.parameters.baf_sds, s.PI,
+                                s.baf_max, s.all_states);
+          chromosome.unpaid_starts =
+              relabel_share_rows(chromosome.rows, decoder, s.all_states, s.lam, FamilyLRR[c],
+                                 FamilyBAF[c], MarkerPfb[c], chromosome.markers, c,
+                                 logs[static_cast<size_t>(i)]->file())
+                  .unpaid_starts;
+        },
+        [&](int i) {
+          const std::string text = logs[static_cast<size_t>(i)]->text();
+          std::fputs(text.c_str(), stderr);
+          logs[static_cast<size_t>(i)].reset();
+          return true;
+        });
+  }
+
   // Share rows are decoded in runs: one per chromosome on one thread, and
   // several per thread otherwise, so that the threads stay busy to the end.
   int total_rows = 0;
@@ -751,6 +781,8 @@ int Intensity::CallChromosomes(const TrelvoSettings& s) {
                                     s.all_states, chromosome.rows, task.first, task.end,
                                     chromosome.parameters, s.PI, s.lam, c, chromosome.markers,
                                     task.lines, task.log->file());
+        if (!chromosome.unpaid_starts.empty())
+          task.lines = drop_calls_starting_at(task.lines, chromosome.unpaid_starts);
       },
       [&](int i) {
         CallingTask& task = tasks[static_cast<size_t>(i)];

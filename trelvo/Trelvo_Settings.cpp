@@ -11,7 +11,7 @@ namespace {
 enum class Option {
   Platform, Share, FileList, ParaFile, OutFile, CallCnv, NoNormal,
   ChrId, BafMax, AllState, Pi, Lam, Start, End, Pfb, AllNames, Threads,
-  SpreadGate, MaxLrrSd, MaxBafDrift, MaxWf, Refine, GcModel, None
+  SpreadGate, MaxLrrSd, MaxBafDrift, MaxWf, Refine, GcModel, Relabel, None
 };
 
 enum class Value { None, Path, Integer, Real };
@@ -39,6 +39,7 @@ const OptionWord kOptions[] = {
     {"-maxwf", Option::MaxWf, Value::Real},
     {"-refine", Option::Refine, Value::Path},
     {"-gcmodel", Option::GcModel, Value::Path},
+    {"-relabel", Option::Relabel, Value::None},
 };
 
 // The warning for a value that atoi or atof reads only in part, or not at
@@ -93,6 +94,7 @@ void apply(TrelvoSettings& s, Option option, const char* value) {
     case Option::MaxWf: s.MAX_WF = true; s.max_wf = word_to_real(value); break;
     case Option::Refine: s.REFINE = true; s.refine_path = value; break;
     case Option::GcModel: s.GC_MODEL = true; s.gc_model_path = value; break;
+    case Option::Relabel: s.RELABEL = true; break;
     case Option::None: break;
   }
 }
@@ -238,6 +240,12 @@ std::string help_text() {
       "                  markers of it) is moved to the marker where the family's signal,\n"
       "                  decoded with the labels of the row before and after, costs least\n"
       "                  [off]\n"
+      "  -relabel        share-row labels tried again around the calls: a row of fewer than 5\n"
+      "                  markers joins its neighbour; a boundary within 25 markers of a call\n"
+      "                  moves to the marker inside the call or at its ends where the rows'\n"
+      "                  labels decode the family's signal cheapest; a call at a row's first\n"
+      "                  marker that continues none of the row before is kept only when its\n"
+      "                  evidence pays for entering it too [off]\n"
       "  -gcmodel FILE   GC model: Name Chr Position GC (percentage or fraction); each\n"
       "                  member's LRR is adjusted for the GC content before normalisation,\n"
       "                  and the members file gives its GCWF and WF after [off]\n"

@@ -158,6 +158,34 @@ TEST(TrelvoSettings, GcModelOption) {
   EXPECT_NE(help_text().find("  -gcmodel FILE   GC model: Name Chr Position GC"), std::string::npos);
 }
 
+TEST(TrelvoSettings, RelabelOption) {
+  struct Case {
+    std::vector<std::string> extra;
+    bool given;
+    size_t warnings;
+  };
+  const std::vector<Case> cases = {
+      {{}, false, 0},
+      {{"-relabel"}, true, 0},
+      {{"-relabel", "-refine", "loss.bed"}, true, 0},
+      {{"-relabelled"}, true, 1},  // longer than the option word: named, still read
+      {{"-rel"}, false, 1},        // no option word begins it
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"-share", "s", "-filelist", "f", "-outfile", "o"};
+    args.insert(args.end(), c.extra.begin(), c.extra.end());
+    TrelvoSettings s;
+    EXPECT_TRUE(parse(args, s)) << args.back();
+    EXPECT_EQ(s.RELABEL, c.given) << args.back();
+    EXPECT_EQ(s.warnings.size(), c.warnings) << args.back();
+  }
+  // -refine still means -refine.
+  TrelvoSettings s;
+  EXPECT_TRUE(parse({"-share", "s", "-filelist", "f", "-outfile", "o", "-refine", "b.bed"}, s));
+  EXPECT_TRUE(s.REFINE);
+  EXPECT_FALSE(s.RELABEL);
+}
+
 struct RejectedCase {
   std::vector<std::string> args;
   std::string expected_err;  // "%P" stands for the program path
@@ -292,7 +320,7 @@ TEST(TrelvoCommandLine, HelpAndVersionEndWithStatus0) {
   for (const char* option : {"-share", "-filelist", "-parafile", "-outfile", "-pfb", "-platform",
                              "-allnames", "-chrid", "-sta", "-end", "-lam", "-PI", "-bafMax",
                              "-allstate", "-threads", "-callcnv", "-NOnormal", "-spreadgate",
-                             "-maxlrrsd", "-maxbafdrift", "-maxwf", "-refine", "--version"})
+                             "-maxlrrsd", "-maxbafdrift", "-maxwf", "-refine", "-relabel", "--version"})
     EXPECT_NE(help_text().find(std::string("  ") + option + " "), std::string::npos) << option;
   for (const char* value : {"[8]", "[0.001]", "[1]", "[1000000]", "[0: all chromosomes]", "[0.3]",
                             "[0.01]", "[0.05]"})
