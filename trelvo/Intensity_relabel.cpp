@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <utility>
 
 #include "FamilyModel.h"
 #include "ShareRefine.h"
@@ -39,6 +41,54 @@ std::vector<std::vector<RowCall>> calls_of_rows(const Matrix<int>& rows, FamilyD
       calls[static_cast<size_t>(j)] =
           decode_row_calls(decoder, weights, ZeroBasedShareRow(rows, j), lrr, baf, pfb);
   return calls;
+}
+
+// A cost for rows the model cannot take: never the cheapest.
+constexpr double kNoCost = 1e300;
+
+// A score the decoder never takes a step from.
+constexpr double kUnreachable = 1e10;
+
+// The decoding cost of markers window_first .. window_last (zero-based)
+// with the labels of `before` up to marker k - 1 and those of `after` from
+// k, decoded as one path: the second part goes on from the first part's
+// scores, state by state (a joint state is the same founder haplotype and
+// de novo copy numbers under either label set), so the step across k is
+// paid as any other and a boundary cannot save a change of state by falling
+// on it. The path ends in the all-normal state. A very large number when the
+// model cannot take the rows.
+double joint_split_cost(FamilyDecoder& decoder, int all_states, const Vector<int>& before,
+                        const Vector<int>& after, const Matrix<double>& lrr,
+                        const Matrix<double>& baf, const Vector<double>& pfb, int window_first,
+                        int window_last, int k) {
+  StateSpace first_space, second_space;
+  if (!BuildStateSpace(before, all_states, first_space) ||
+      !BuildStateSpace(after, all_states, second_space) || second_space.normal_state < 0)
+    return kNoCost;
+  Matrix<int> path;
+  Vector<double> confidence;
+  Vector<int> part = before;
+  part[0] = window_first;
+  part[1] = k - 1;
+  if (!decoder.decode(part, baf, lrr, pfb, path, confidence)) return kNoCost;
+  const std::vector<double>& first_scores = decoder.final_scores();
+  if (static_cast<int>(first_scores.size()) != first_space.states) return kNoCost;
+  std::map<std::pair<int, int>, double> by_state;
+  for (int s = 0; s < first_space.states; ++s)
+    by_state[{first_space.allowed[s][0], first_space.allowed[s][1]}] =
+        first_scores[static_cast<size_t>(s)];
+  std::vector<double> start(static_cast<size_t>(second_space.states), kUnreachable);
+  for (int v = 0; v < second_space.states; ++v) {
+    const auto found = by_state.find({second_space.allowed[v][0], second_space.allowed[v][1]});
+    if (found != by_state.end()) start[static_cast<size_t>(v)] = found->second;
+  }
+  part = after;
+  part[0] = k;
+  part[1] = window_last;
+  if (!decoder.decode_after(start, part, baf, lrr, pfb, path, confidence)) return kNoCost;
+  const std::vector<double>& scores = decoder.final_scores();
+  if (static_cast<int>(scores.size()) <= second_space.normal_state) return kNoCost;
+  return scores[static_cast<size_t>(second_space.normal_state)];
 }
 
 // Moves each boundary with a call near it; returns the number moved.
@@ -79,8 +129,8 @@ int move_boundaries_near_calls(Matrix<int>& rows, const std::vector<std::vector<
     const Vector<int> after = ZeroBasedShareRow(rows, j);
     const int k = pick_boundary(
         [&](int at) {
-          return split_decoding_cost(decoder, all_states, before, after, lrr, baf, pfb,
-                                     window_first, window_last, at);
+          return joint_split_cost(decoder, all_states, before, after, lrr, baf, pfb, window_first,
+                                  window_last, at);
         },
         lo, hi, boundary);
     if (k == boundary) continue;

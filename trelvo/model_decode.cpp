@@ -196,13 +196,28 @@ const WeightedSpace* FamilyDecoder::space_for(const Vector<int>& share_row) {
 bool FamilyDecoder::decode(const Vector<int>& share_row, const Matrix<double>& baf,
                            const Matrix<double>& lrr, const Vector<double>& pfb,
                            Matrix<int>& path, Vector<double>& confidence) {
+  return decode_from(nullptr, share_row, baf, lrr, pfb, path, confidence);
+}
+
+bool FamilyDecoder::decode_after(const std::vector<double>& start, const Vector<int>& share_row,
+                                 const Matrix<double>& baf, const Matrix<double>& lrr,
+                                 const Vector<double>& pfb, Matrix<int>& path,
+                                 Vector<double>& confidence) {
+  return decode_from(&start, share_row, baf, lrr, pfb, path, confidence);
+}
+
+bool FamilyDecoder::decode_from(const std::vector<double>* start, const Vector<int>& share_row,
+                                const Matrix<double>& baf, const Matrix<double>& lrr,
+                                const Vector<double>& pfb, Matrix<int>& path,
+                                Vector<double>& confidence) {
   const int children = share_row.size() / 2 - 1;
   const WeightedSpace* weighted = ready_ && share_row.size() >= 2 ? space_for(share_row) : nullptr;
   const int first = weighted ? share_row[0] : 0;
   const int last = weighted ? share_row[1] : -1;
   const int m = children + 2;
   if (!weighted || first < 0 || first > last || lrr.num_rows() <= last ||
-      baf.num_rows() <= last || lrr.num_cols() < m || baf.num_cols() < m || pfb.size() <= last) {
+      baf.num_rows() <= last || lrr.num_cols() < m || baf.num_cols() < m || pfb.size() <= last ||
+      (start && (first == 0 || static_cast<int>(start->size()) != weighted->space.states))) {
     path.resize(0, children > 0 ? children + 4 : 4);
     confidence.resize(0, 0.0);
     final_scores_.clear();
@@ -217,7 +232,10 @@ bool FamilyDecoder::decode(const Vector<int>& share_row, const Matrix<double>& b
   costs_.resize(per_marker * length);
   back_.resize(static_cast<size_t>(states) * length);
   marker_cost_.resize(states);
-  prev_.assign(states, 0.0);
+  if (start)
+    prev_.assign(start->begin(), start->end());
+  else
+    prev_.assign(states, 0.0);
   cur_.resize(states);
   best_.resize(length);
 
