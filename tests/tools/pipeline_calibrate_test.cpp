@@ -58,7 +58,7 @@ TEST_F(PipelineCalibrate, TrelvoRunsWithTheRecommendedPenalty) {
       "--workdir\ncalibration\n--filelist\nfilelist.txt\n--pfb\nconfigfile/Illumina.550k.pfb\n"
       "--parafile\nparameters.txt\n--families\n2\n--cnv-markers\n3-8\n");
   EXPECT_NE(err.find("famcalib: recommended -lam 5"), std::string::npos) << err;
-  EXPECT_NE(err.find("-outfile cnv_calls.txt -lam 5 (log logs/trelvo.log)"), std::string::npos)
+  EXPECT_NE(err.find("-outfile cnv_calls.txt -relabel -lam 5 (log logs/trelvo.log)"), std::string::npos)
       << err;
   EXPECT_TRUE(std::filesystem::exists(work_.file("cnv_calls.txt")));
 }
@@ -76,7 +76,7 @@ TEST_F(PipelineCalibrate, ModelOptionsAndTheMapGoToFamcalib) {
   EXPECT_EQ(read_file(work_.file("famcalib_args.txt")),
             "--workdir\ncalibration\n--filelist\nfilelist.txt\n--pfb\nconfigfile/Illumina.550k.pfb\n"
             "--parafile\nparameters.txt\n--trelvo-args\n-PI 0.01 -bafMax\n");
-  EXPECT_NE(err.find("-PI 0.01 -bafMax -pfb configfile/Illumina.550k.pfb -lam 5 (log"),
+  EXPECT_NE(err.find("-PI 0.01 -bafMax -pfb configfile/Illumina.550k.pfb -relabel -lam 5 (log"),
             std::string::npos)
       << err;
 }
@@ -113,7 +113,7 @@ TEST_F(PipelineCalibrate, WithTheRealFamcalib) {
   ASSERT_NE(at, std::string::npos) << table;
   const std::string lam = table.substr(at + 17, table.size() - at - 18);
   EXPECT_TRUE(lam == "4" || lam == "8") << table;
-  EXPECT_NE(err.find("-outfile cnv_calls.txt -lam " + lam + " (log"), std::string::npos) << err;
+  EXPECT_NE(err.find("-outfile cnv_calls.txt -relabel -lam " + lam + " (log"), std::string::npos) << err;
   EXPECT_TRUE(std::filesystem::exists(work_.file("calibration/calibration.tsv")));
 }
 

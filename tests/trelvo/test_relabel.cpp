@@ -218,6 +218,45 @@ TEST(RelabelShareRows, ACallThatGoesOnFromTheRowBeforeNeedNotPay) {
   EXPECT_EQ(r.result.moved, 0) << r.log;
 }
 
+TEST(FamilyDecoderDecodeAfter, GoesOnFromTheScoresItIsGiven) {
+  // A weak gain of the child at markers 100..102 (zero-based), the segment
+  // 100..199: decoded from scratch it enters the gain for free.
+  const Family family(false, 0, 100, 102, 0.5);
+  const Vector<int> row = testutil::ivec({100, 199, 1, 2});
+  StateSpace space;
+  ASSERT_TRUE(BuildStateSpace(row, 0, space));
+  FamilyDecoder decoder = illumina_decoder();
+  Matrix<int> path, path_after;
+  Vector<double> confidence, confidence_after;
+  ASSERT_TRUE(decoder.decode(row, family.baf, family.lrr, family.pfb, path, confidence));
+  const std::vector<double> scores = decoder.final_scores();
+  EXPECT_EQ(SaveCNVSegments(row, path, confidence, "")[0][0], 100);
+  // From scores of 0 for every state: the same bits as decode.
+  const std::vector<double> zeros(static_cast<size_t>(space.states), 0.0);
+  ASSERT_TRUE(decoder.decode_after(zeros, row, family.baf, family.lrr, family.pfb, path_after,
+                                   confidence_after));
+  EXPECT_EQ(decoder.final_scores(), scores);
+  ASSERT_EQ(path_after.num_rows(), path.num_rows());
+  for (int t = 100; t < 200; ++t)
+    for (int c = 0; c < path.num_cols(); ++c) EXPECT_EQ(path_after[t][c], path[t][c]) << t;
+  // Going on from the all-normal state alone, the gain must pay its entry
+  // too, and its evidence (11.3) is less than entry and exit (18).
+  std::vector<double> normal(static_cast<size_t>(space.states), 1e10);
+  normal[static_cast<size_t>(space.normal_state)] = 0;
+  ASSERT_TRUE(decoder.decode_after(normal, row, family.baf, family.lrr, family.pfb, path_after,
+                                   confidence_after));
+  EXPECT_LT(SaveCNVSegments(row, path_after, confidence_after, "")[0][0], 0);
+  for (int t = 100; t < 200; ++t)
+    for (int c = 0; c < path.num_cols(); ++c) EXPECT_EQ(path_after[t][c], c < 4 ? 1 : 2) << t;
+  // Scores of another label set's size, or a segment at the chromosome's
+  // first marker, are refused.
+  EXPECT_FALSE(decoder.decode_after(std::vector<double>(3, 0.0), row, family.baf, family.lrr,
+                                    family.pfb, path_after, confidence_after));
+  EXPECT_EQ(path_after.num_rows(), 0);
+  EXPECT_FALSE(decoder.decode_after(zeros, testutil::ivec({0, 199, 1, 2}), family.baf, family.lrr,
+                                    family.pfb, path_after, confidence_after));
+}
+
 TEST(DropCallsStartingAt, LinesWhoseFirstMarkerIsListedGo) {
   const std::string lines =
       "2\t41\t60\t20\tx\n"

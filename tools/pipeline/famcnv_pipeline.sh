@@ -7,8 +7,8 @@
 #   1. velmora (six-argument form) for every chromosome:
 #        velmora chrC.map chrC.ped chrC.match FAMILY FILELIST share_chrC.txt
 #   2. the per-chromosome share lists joined into one share list;
-#   3. trelvo -share SHARE -filelist FILELIST -parafile PARAFILE -outfile OUT,
-#      which runs the orvane beside it itself;
+#   3. trelvo -share SHARE -filelist FILELIST -parafile PARAFILE -outfile OUT
+#      -relabel (unless --no-relabel), which runs the orvane beside it itself;
 #   3b. a second sharing pass (unless --one-pass): the family's own losses of
 #      step 3 mislead the sharing (a lost copy shows as the other allele
 #      twice), so their stretches are written to sharing_exclude.bed, famprep
@@ -67,6 +67,10 @@ options:
                       genotypes the second pass leaves out (default 10)
   --exclude-join N    first-pass losses at most N markers apart are left out as
                       one stretch (default 100)
+  --no-relabel        call without trelvo's -relabel (by default the share-row
+                      labels are tried again around each pass's calls: a
+                      crossover the sharing drew a few markers off a CNV moves
+                      to where the family's signal puts it)
   -- WORDS...         further trelvo options after the last pipeline option,
                       each word passed on as given (a path holding blanks)
   --jobs N            velmora runs on N chromosomes at a time (default 1)
@@ -174,7 +178,7 @@ outfile=cnv_calls.txt
 trelvo_args=""
 trelvo_extra=()
 jobs=1 logs_dir=logs allow_absent=0
-two_pass=1 exclude_flank=10 exclude_join=100
+two_pass=1 exclude_flank=10 exclude_join=100 relabel=1
 # The second pass's log names and further words for famprep and velmora.
 pass_suffix="" famprep_options=() velmora_options=()
 famexport="" famexport_named=0 export_args="" do_export=1
@@ -201,6 +205,7 @@ while [[ $# -gt 0 ]]; do
     --trelvo-args) need_value "$@"; trelvo_args=$2; shift 2 ;;
     --jobs) need_value "$@"; jobs=$2; shift 2 ;;
     --one-pass) two_pass=0; shift ;;
+    --no-relabel) relabel=0; shift ;;
     --exclude-flank) need_value "$@"; exclude_flank=$2; shift 2 ;;
     --exclude-join) need_value "$@"; exclude_join=$2; shift 2 ;;
     --logs) need_value "$@"; logs_dir=$2; shift 2 ;;
@@ -257,6 +262,12 @@ if [[ -n $pfb ]]; then
     [[ $w != -pfb ]] || die "--pfb and -pfb among trelvo's words name the marker map twice; give one"
   done
   trelvo_words=(-pfb "$pfb" ${trelvo_words[@]+"${trelvo_words[@]}"})
+fi
+# trelvo tries the share-row labels again around its calls unless told not
+# to (-relabel given among the words counts once).
+if [[ $relabel -eq 1 ]]; then
+  for w in ${trelvo_words[@]+"${trelvo_words[@]}"}; do [[ $w != -relabel ]] || relabel=0; done
+  [[ $relabel -eq 0 ]] || trelvo_words+=(-relabel)
 fi
 trelvo_args=${trelvo_words[*]+"${trelvo_words[*]}"}
 
