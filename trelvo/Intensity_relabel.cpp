@@ -224,6 +224,8 @@ RelabelResult relabel_share_rows(Matrix<int>& rows, FamilyDecoder& decoder, int 
   result.moved =
       move_boundaries_near_calls(rows, calls_of_rows(rows, decoder, weights, lrr, baf, pfb, markers),
                                  decoder, all_states, lrr, baf, pfb, markers, chromosome, log);
+  // A boundary moved to a call's end may leave a row of a few markers.
+  if (result.moved > 0) result.joined += join_short_rows(rows, members, markers, chromosome, log);
   // The calls of the final rows: one at a row's first marker that continues
   // no call of the row right before it pays for its entry too.
   const std::vector<std::vector<RowCall>> calls =

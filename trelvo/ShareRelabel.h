@@ -74,8 +74,11 @@ struct RelabelResult {
 };
 
 // The three repairs above on a chromosome's file-form share rows, with the
-// decoder and change weights of the calling (`lam`). Rows the model cannot
-// take are left as they are. Each change is told in log.
+// decoder and change weights of the calling (`lam`): short rows joined, the
+// boundaries near the calls of a first decoding moved (and short rows that
+// leaves joined too), and the final rows decoded for the calls at their
+// first markers. Rows the model cannot take are left as they are. Each
+// change is told in log.
 RelabelResult relabel_share_rows(Matrix<int>& rows, FamilyDecoder& decoder, int all_states,
                                  double lam, const Matrix<double>& lrr, const Matrix<double>& baf,
                                  const Vector<double>& pfb, int markers, int chromosome,
