@@ -32,7 +32,7 @@
 // Rows of fewer markers are joined to a neighbour.
 constexpr int kShortRow = 5;
 // Markers between a call and a boundary that still make it the call's.
-constexpr int kRelabelReach = 25;
+constexpr int kRelabelReach = 100;
 // Markers of the decoding window on each side of the searched stretch.
 constexpr int kRelabelWindow = 200;
 

@@ -241,7 +241,7 @@ std::string help_text() {
       "                  decoded with the labels of the row before and after, costs least\n"
       "                  [off]\n"
       "  -relabel        share-row labels tried again around the calls: a row of fewer than 5\n"
-      "                  markers joins its neighbour; a boundary within 25 markers of a call\n"
+      "                  markers joins its neighbour; a boundary within 100 markers of a call\n"
       "                  moves to the marker inside the call or at its ends where the rows'\n"
       "                  labels decode the family's signal cheapest; a call at a row's first\n"
       "                  marker that continues none of the row before is kept only when its\n"

@@ -117,12 +117,13 @@ TEST(RelabelShareRows, ABoundaryNearACallMovesToTheCrossoverTheLrrShows) {
     int expected;  // after
   };
   // The loss covers one-based markers 41..80 and the child's crossover lies
-  // at 61; a boundary within 25 markers of the calls is searched over them.
+  // at 61; a boundary within 100 markers of the calls is searched over them.
   const std::vector<Case> cases = {
       {"ten markers after the loss", true, 91, 61},
       {"inside the loss", true, 75, 61},
       {"ten markers before the loss", true, 31, 61},
-      {"26 markers after the loss: not the call's", true, 107, 107},
+      {"100 markers after the loss", true, 181, 61},
+      {"101 markers after the loss: not the call's", true, 182, 182},
       {"no loss, no call: the boundary stays", false, 91, 91},
   };
   for (const Case& c : cases) {
