@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "FileList.h"
 #include "ShownText.h"
@@ -45,8 +46,10 @@ bool read_member_signal_genotypes(const FamprepSettings& s, const std::vector<Fa
                              chromosome_done))
     return false;
   for (const std::string& note : extra.notes) std::fprintf(stderr, "famprep: note: %s\n", note.c_str());
-  std::fprintf(stderr, "famprep: genotypes from the %s columns of %zu signal files%s\n",
-               genotype_coding_name(extra.coding), list.records.size(),
+  std::unordered_set<std::string> files;
+  for (const SignalGenotypeSource& source : sources) files.insert(source.path);
+  std::fprintf(stderr, "famprep: genotypes from the %s columns of %zu signal file%s%s\n",
+               genotype_coding_name(extra.coding), files.size(), files.size() == 1 ? "" : "s",
                extra.coding == GenotypeCoding::GType || extra.coding == GenotypeCoding::AlleleAB
                    ? " (allele A as REF, B as ALT; written 1 and 2)"
                    : " (the family's two bases in alphabetical order as REF and ALT)");
