@@ -173,4 +173,38 @@ TEST(SignalGenotypesRoute, FinalReportsGTypeGivesThePhasedRoutesEvents) {
   }
 }
 
+TEST(SignalGenotypesRoute, PipelineFaultsStopBeforeAnyCall) {
+  const struct {
+    std::vector<std::string> args;
+    bool trio;  // the gtype_trio files in the folder, the father's without GType
+    const char* message;
+  } cases[] = {
+      {{"--signal-genotypes"}, false, "--signal-genotypes needs --fam"},
+      {{"--signal-genotypes", "--vcf", "v.vcf", "--fam", "f.fam"}, false,
+       "--vcf and --signal-genotypes name two sources of genotypes; give one"},
+      {{"--signal-genotypes", "--fam", "f.fam"}, false, "file list filelist.txt not found"},
+      {{"--signal-genotypes", "--fam", "trio.fam", "--pfb", "trio.pfb"}, true,
+       "NA10830.txt line 1: no genotype column"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    testutil::TempDir dir;
+    if (c.trio) {
+      for (const char* name : {"NA10831.txt", "NA10832C.txt", "filelist.txt", "trio.fam", "trio.pfb"})
+        testutil::write_file(dir.file(name), testutil::read_file(fixture(name)));
+      // The father's export without its GType column.
+      ASSERT_EQ(testutil::run("/bin/sh", {"-c", "cut -f 1-3,5- \"$0\" > NA10830.txt",
+                                          fixture("NA10830.txt")},
+                              dir.path())
+                    .status,
+                0);
+    }
+    const testutil::RunResult r = pipeline(dir.path(), c.args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_FALSE(testutil::file_exists(dir.file("cnv_calls.txt")));
+    EXPECT_FALSE(testutil::file_exists(dir.file("chr1.ped")));
+  }
+}
+
 }  // namespace
