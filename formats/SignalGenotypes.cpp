@@ -144,7 +144,7 @@ class Reader {
   // One genotype field (or pair) into member k's letters; false with error
   // set for text of no genotype.
   bool take(int k, size_t m, GenotypeCoding coding, std::string_view x, std::string_view y,
-            const std::string& where, std::string& error);
+            const std::string& path, long line, std::string& error);
 
   const std::vector<SignalGenotypeSource>& sources_;
   SignalGenotypeCounts& extra_;
@@ -152,30 +152,36 @@ class Reader {
   std::vector<GenotypeCoding> coding_;
   std::vector<Marker> markers_;
   std::unordered_map<std::string, size_t> by_name_;
+  std::string key_;  // the name looked up, without a new string per row
   std::vector<std::string> unplaced_files_;  // files without Chr and Position columns
 };
 
 size_t Reader::marker(std::string_view name, std::string_view chr, std::string_view pos,
                       bool has_place) {
-  const auto found = by_name_.find(std::string(name));
-  if (found != by_name_.end()) return found->second;
-  Marker m;
-  m.name = std::string(name);
-  if (has_place) {
+  key_.assign(name);
+  const auto found = by_name_.find(key_);
+  size_t at = found == by_name_.end() ? markers_.size() : found->second;
+  if (at == markers_.size()) {
+    markers_.emplace_back();
+    markers_.back().name = key_;
+    by_name_.emplace(key_, at);
+  }
+  // The first file that places the marker places it.
+  Marker& m = markers_[at];
+  if (has_place && !m.placed) {
     m.placed = true;
     m.chr = chromosome_number(chr);
     int p = 0;
     if (parse_int(pos, p) && p >= 0) m.pos = p;
     else m.chr = 0;
   }
-  markers_.push_back(std::move(m));
-  by_name_.emplace(markers_.back().name, markers_.size() - 1);
-  return markers_.size() - 1;
+  return at;
 }
 
 bool Reader::take(int k, size_t m, GenotypeCoding coding, std::string_view x, std::string_view y,
-                  const std::string& where, std::string& error) {
+                  const std::string& path, long line, std::string& error) {
   const std::string& sample = sources_[static_cast<size_t>(k)].sample_id;
+  const auto where = [&] { return path + " line " + std::to_string(line); };
   if (coding == GenotypeCoding::GType) {
     if (x.empty() || equal_ignoring_case(x, "NC") || x == "--" || equal_ignoring_case(x, "NA"))
       return true;
@@ -186,7 +192,7 @@ bool Reader::take(int k, size_t m, GenotypeCoding coding, std::string_view x, st
         return true;
       }
     }
-    error = where + ": sample " + shown_word(sample) + ": GType " + shown_word(std::string(x)) +
+    error = where() + ": sample " + shown_word(sample) + ": GType " + shown_word(std::string(x)) +
             " is not a genotype (AA, AB, BB, or NC for no call)";
     return false;
   }
@@ -198,7 +204,7 @@ bool Reader::take(int k, size_t m, GenotypeCoding coding, std::string_view x, st
               : (c == 'A' || c == 'C' || c == 'G' || c == 'T' || c == 'I' || c == 'D');
   };
   if (!letter(p) || !letter(q)) {
-    error = where + ": sample " + shown_word(sample) + ": alleles " + shown_word(std::string(x)) +
+    error = where() + ": sample " + shown_word(sample) + ": alleles " + shown_word(std::string(x)) +
             " and " + shown_word(std::string(y)) + " of the " + kCodingWords[static_cast<int>(coding)] +
             " columns are not " + (ab ? "A or B" : "bases A, C, G or T (I or D at an indel)") +
             " (- for no call)";
@@ -334,18 +340,19 @@ bool Reader::read_file(const std::string& path, const std::vector<int>& members,
     const GenotypeColumns& g = list[0];
     const size_t need =
         static_cast<size_t>(std::max({name, chr, pos, sample_col, g.first, g.second})) + 1;
+    std::string id;
     while (file.next_line(line)) {
       if (split_fields(line, tabs, fields) < need) continue;
-      const auto who = row_members.find(std::string(fields[static_cast<size_t>(sample_col)]));
+      id.assign(fields[static_cast<size_t>(sample_col)]);
+      const auto who = row_members.find(id);
       const std::string_view marker_name = fields[static_cast<size_t>(name)];
       if (who == row_members.end() || marker_name.empty()) continue;
       const size_t m = marker(marker_name, has_place ? fields[static_cast<size_t>(chr)] : "",
                               has_place ? fields[static_cast<size_t>(pos)] : "", has_place);
-      const std::string where = path + " line " + std::to_string(file.line());
       for (int k : who->second)
         if (!take(k, m, coding, fields[static_cast<size_t>(g.first)],
-                  g.second < 0 ? std::string_view() : fields[static_cast<size_t>(g.second)], where,
-                  error))
+                  g.second < 0 ? std::string_view() : fields[static_cast<size_t>(g.second)], path,
+                  file.line(), error))
           return false;
     }
     return true;
@@ -381,12 +388,11 @@ bool Reader::read_file(const std::string& path, const std::vector<int>& members,
     if (marker_name.empty()) continue;
     const size_t m = marker(marker_name, has_place ? fields[static_cast<size_t>(chr)] : "",
                             has_place ? fields[static_cast<size_t>(pos)] : "", has_place);
-    const std::string where = path + " line " + std::to_string(file.line());
     for (size_t j = 0; j < members.size(); ++j) {
       const GenotypeColumns& g = *chosen[j];
       if (!take(members[j], m, coding, fields[static_cast<size_t>(g.first)],
-                g.second < 0 ? std::string_view() : fields[static_cast<size_t>(g.second)], where,
-                error))
+                g.second < 0 ? std::string_view() : fields[static_cast<size_t>(g.second)], path,
+                file.line(), error))
         return false;
     }
   }

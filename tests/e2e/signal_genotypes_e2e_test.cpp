@@ -25,7 +25,9 @@
 // (three children) 1.0 / 0.96: the GType errors move a share boundary of
 // the first child inside its father's deletion on chromosome 1, which
 // is split into two events. Seed 5 is held at that gap so that it cannot
-// grow.
+// grow. In every family the same GType genotypes converted by hand into an
+// unphased VCF (final_report_to_vcf.awk) give the GType route's share list
+// and calls byte for byte: the gap is the genotypes', not the reading's.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -142,8 +144,8 @@ TEST(SignalGenotypesRoute, FinalReportsGTypeGivesThePhasedRoutesEvents) {
   for (const auto& f : families) {
     SCOPED_TRACE("seed " + std::to_string(f.seed) + ", " + std::to_string(f.children) +
                  " children");
-    testutil::TempDir phased, gtype;
-    for (const testutil::TempDir* d : {&phased, &gtype})
+    testutil::TempDir phased, gtype, converted;
+    for (const testutil::TempDir* d : {&phased, &gtype, &converted})
       ASSERT_EQ(testutil::run(FAMSIM_BIN,
                               {"--seed", std::to_string(f.seed), "--children",
                                std::to_string(f.children), "--chromosomes", "3", "--vcf",
@@ -161,6 +163,23 @@ TEST(SignalGenotypesRoute, FinalReportsGTypeGivesThePhasedRoutesEvents) {
     EXPECT_NE(g.err.find("famprep: the signal files of filelist_final_report.txt"),
               std::string::npos)
         << g.err;
+    // The same GType genotypes converted by hand into an unphased VCF: the
+    // route's own share list and calls, so what sets it apart from the
+    // phased route is the genotypes, not the reading.
+    ASSERT_EQ(testutil::run("/bin/sh",
+                            {"-c", "awk -f \"$0\" final_report.txt > gtype.vcf",
+                             std::string(TEST_SOURCE_DIR) + "/tests/e2e/final_report_to_vcf.awk"},
+                            converted.path())
+                  .status,
+              0);
+    const testutil::RunResult c = pipeline(
+        converted.path(), {"--vcf", "gtype.vcf", "--fam", "family.txt", "--filelist",
+                           "filelist_final_report.txt"});
+    ASSERT_EQ(c.status, 0) << c.err;
+    EXPECT_EQ(testutil::read_file(converted.file("share.txt")),
+              testutil::read_file(gtype.file("share.txt")));
+    EXPECT_EQ(testutil::read_file(converted.file("cnv_calls.txt")),
+              testutil::read_file(gtype.file("cnv_calls.txt")));
     const double p_f1 = event_f1(phased.path()), g_f1 = event_f1(gtype.path());
     const bool same_calls = testutil::read_file(phased.file("cnv_calls.txt")) ==
                             testutil::read_file(gtype.file("cnv_calls.txt"));
