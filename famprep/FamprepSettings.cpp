@@ -43,7 +43,8 @@ OptionTable famprep_options(FamprepSettings& s) {
   t.text_option("--fam", "FILE", &s.fam,
                 "PLINK .fam file: family, individual, father, mother, sex, phenotype; every "
                 "member must be a sample of the VCF, every parent named a member (or 0), listed "
-                "before its children (required with --vcf; with --bfile PREFIX.fam by default)")
+                "before its children (required with --vcf and --signal-genotypes; with --bfile "
+                "PREFIX.fam by default)")
       .non_empty(non_empty);
   t.text_option("--family", "ID", &s.family,
                 "the family to take from a .fam file of several families")
