@@ -13,6 +13,11 @@ struct FamprepSettings {
   std::string vcf;
   std::string bfile;  // PLINK 1 binary files PREFIX.bed/.bim/.fam, or empty
   std::string fam;    // with bfile, PREFIX.fam unless given
+  // A file list (signal file and sample ID per line) whose files' genotype
+  // columns give the genotypes, or empty; pfb places markers of files
+  // without Chr and Position columns.
+  std::string signal_genotypes;
+  std::string pfb;
   std::string out_dir;
   std::string ibd;                     // hap-IBD / Refined IBD segments, or empty
   std::string match;                   // GERMLINE MATCH file, or empty

@@ -3,7 +3,9 @@
 #
 #   0. with --vcf: famprep turns a phased VCF and a .fam file (and, if given,
 #      an IBD tool's segments) into chrC.map, chrC.ped, chrC.match and
-#      family.txt in the working directory;
+#      family.txt in the working directory; with --signal-genotypes it takes
+#      the genotypes from the GType (or allele) columns of the file list's
+#      signal files instead;
 #   1. velmora (six-argument form) for every chromosome:
 #        velmora chrC.map chrC.ped chrC.match FAMILY FILELIST share_chrC.txt
 #   2. the per-chromosome share lists joined into one share list;
@@ -87,6 +89,12 @@ options:
 from a phased VCF (famprep runs first and writes the per-chromosome files and
 family.txt into the working directory; --family must then stay family.txt):
   --vcf FILE          phased genotypes of the family (VCF, VCF.gz or BCF)
+  --signal-genotypes  no VCF: the genotypes are the GType columns (or Allele1/
+                      Allele2 - AB, Top or Forward) of the file list's signal
+                      files, array exports or final reports; famprep phases them
+                      by transmission (needs --fam; markers of files without Chr
+                      and Position columns are placed by --pfb, or by the
+                      default platform map)
   --fam FILE          PLINK .fam file of the family (or of a cohort, with --fam-id)
   --fam-id ID         the family to take from a .fam file of several families
   --ibd FILE          hap-IBD / Refined IBD segments (.ibd[.gz]) instead of the
@@ -179,7 +187,7 @@ two_pass=1 exclude_flank=10 exclude_join=100
 pass_suffix="" famprep_options=() velmora_options=()
 famexport="" famexport_named=0 export_args="" do_export=1
 famplot="" do_plots=0 plots_dir=plots
-vcf="" fam="" fam_id="" ibd="" match="" famprep="" famprep_args="" pfb="" gcmodel=""
+signal_genotypes=0 vcf="" fam="" fam_id="" ibd="" match="" famprep="" famprep_args="" pfb="" gcmodel=""
 calibrate=0
 calibrate_args=""
 famcalib=""
@@ -214,6 +222,7 @@ while [[ $# -gt 0 ]]; do
     --famplot) need_value "$@"; famplot=$2; shift 2 ;;
     # phased VCF input, converted by famprep
     --vcf) need_value "$@"; vcf=$2; shift 2 ;;
+    --signal-genotypes) signal_genotypes=1; shift ;;
     --fam) need_value "$@"; fam=$2; shift 2 ;;
     --fam-id) need_value "$@"; fam_id=$2; shift 2 ;;
     --ibd) need_value "$@"; ibd=$2; shift 2 ;;
@@ -312,11 +321,16 @@ find_programs() {
 # Step 0 (with --vcf): famprep writes velmora's per-chromosome inputs and
 # family.txt into the working directory; it prints the chromosomes written.
 step_famprep() {
-  if [[ -z $vcf ]]; then
+  if [[ -z $vcf && $signal_genotypes -eq 0 ]]; then
     if [[ -n $fam || -n $fam_id || -n $ibd || -n $match ]]; then
       die "--fam, --fam-id, --ibd and --match go with --vcf"
     fi
     return 0
+  fi
+  if [[ $signal_genotypes -eq 1 ]]; then
+    [[ -z $vcf ]] || die "--vcf and --signal-genotypes name two sources of genotypes; give one"
+    [[ -n $fam ]] || die "--signal-genotypes needs --fam (the family's .fam file)"
+    [[ -e $filelist ]] || die "file list $filelist not found in $PWD (it names the signal files that --signal-genotypes reads)"
   fi
   [[ -n $fam ]] || die "--vcf needs --fam (the family's .fam file)"
   [[ -z $ibd || -z $match ]] || die "--ibd and --match exclude each other"
@@ -339,7 +353,12 @@ step_famprep() {
 # run_famprep CHROMOSOMES: famprep into the working directory, with the
 # pass's further options and log name; sets written to the chromosomes written.
 run_famprep() {
-  local famprep_args=(--vcf "$vcf" --fam "$fam" --out .)
+  local famprep_args=(--vcf "$vcf" --fam "$fam" --out .) source=$vcf
+  if [[ $signal_genotypes -eq 1 ]]; then
+    famprep_args=(--signal-genotypes "$filelist" --fam "$fam" --out .) source="the signal files of $filelist"
+    local map=${pfb:-configfile/Illumina.550k.pfb}
+    [[ ! -e $map ]] || famprep_args+=(--pfb "$map")
+  fi
   [[ -z $fam_id ]] || famprep_args+=(--family "$fam_id")
   [[ -z $ibd ]] || famprep_args+=(--ibd "$ibd")
   [[ -z $match ]] || famprep_args+=(--match "$match")
@@ -348,7 +367,7 @@ run_famprep() {
   mkdir -p "$logs_dir"
   local log="$logs_dir/famprep$pass_suffix.log" status=0
   begin_step famprep "$log"
-  say "famprep${pass_suffix:+ (${pass_suffix#_})}: $vcf -> $PWD (log $log)"
+  say "famprep${pass_suffix:+ (${pass_suffix#_})}: $source -> $PWD (log $log)"
   written=$("$famprep" "${famprep_args[@]}" 2>"$log") || status=$?
   if [[ $status -ne 0 ]]; then
     die_after_log "$log" "famprep failed with exit status $status"
@@ -612,7 +631,7 @@ write_exclude_bed() { # PASS1_CALLS BED
 reinfer_sharing() { # BED REDO
   local c
   pass_suffix=_pass2
-  if [[ -n $vcf ]]; then
+  if [[ -n $vcf || $signal_genotypes -eq 1 ]]; then
     famprep_options=(--exclude "$1" --exclude-flank "$exclude_flank")
     run_famprep "$2"
   fi
