@@ -155,7 +155,10 @@ bool SignalFile::open(const std::string& path, const std::string& sample_id) {
   if (is_vcf_input(path)) {
     layout_ = SignalLayout::Named;
     vcf_ = std::make_shared<VcfSignal>();
-    if (vcf_->open(path, sample_id)) return true;
+    if (vcf_->open(path, sample_id)) {
+      notes_ = vcf_->notes();
+      return true;
+    }
     error_ = vcf_->error();
     return false;
   }

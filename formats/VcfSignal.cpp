@@ -130,6 +130,7 @@ bool VcfSignal::open(const std::string& path, const std::string& sample_id) {
   pos_.clear();
   missing_.clear();
   record_.clear();
+  notes_.clear();
   current_ = 0;
   records_ = unnamed_ = 0;
 
@@ -216,9 +217,13 @@ bool VcfSignal::open(const std::string& path, const std::string& sample_id) {
       add(field[2].data(), field[2].size(), pos, l != Value::Number || b != Value::Number, lrr, baf, records_);
     }
   } else {
-    // Only the sample's column is unpacked.
-    if (bcf_hdr_set_samples(hdr.get(), sample_id.c_str(), 0) != 0)
+    // Only the sample's column is unpacked (htslib takes a comma as a
+    // separator of sample names, so an ID holding one unpacks them all).
+    const bool subset = sample_id.find(',') == std::string::npos;
+    if (subset && bcf_hdr_set_samples(hdr.get(), sample_id.c_str(), 0) != 0)
       return fail(0, "", "could not select sample " + shown_word(sample_id));
+    const int column = subset ? 0 : sample;
+    const int samples = bcf_hdr_nsamples(hdr.get());
     while (ok && (got = bcf_read(file.get(), hdr.get(), rec.get())) == 0) {
       ++records_;
       bcf1_t* r = rec.get();
@@ -236,15 +241,14 @@ bool VcfSignal::open(const std::string& path, const std::string& sample_id) {
         const int n = bcf_get_format_float(hdr.get(), r, keys[k], &values, &values_size);
         if (n == -3 || n == -1) {
           missing = true;  // not in this record
-        } else if (n < 1) {
+        } else if (n < samples) {
           ok = fail(records_, place(bcf_seqname_safe(hdr.get(), r), pos_text),
                     std::string("its ") + keys[k] + " field could not be read");
           break;
-        } else if (bcf_float_is_missing(values[0]) || bcf_float_is_vector_end(values[0]) ||
-                   !std::isfinite(values[0])) {
-          missing = true;
         } else {
-          v[k] = values[0];
+          const float x = values[static_cast<size_t>(column) * static_cast<size_t>(n / samples)];
+          if (bcf_float_is_missing(x) || bcf_float_is_vector_end(x) || !std::isfinite(x)) missing = true;
+          else v[k] = x;
         }
       }
       if (!ok) break;
@@ -258,6 +262,12 @@ bool VcfSignal::open(const std::string& path, const std::string& sample_id) {
   if (got < -1) return fail(0, "", "read error after record " + std::to_string(records_) + " (truncated or corrupt file?)");
   if (bgzf_cut_short(file->is_bgzf ? file->fp.bgzf : nullptr))
     return fail(0, "", "the file ends after record " + std::to_string(records_) + kBgzfCutShort);
+  if (name_end_.empty() && unnamed_ > 0)
+    return fail(0, "", "none of its " + std::to_string(unnamed_) +
+                           " records has an ID; its markers are named by the ID, the array's SNP name");
+  if (unnamed_ > 0)
+    notes_ = std::to_string(unnamed_) + " of its " + std::to_string(records_) +
+             " records have no ID and name no marker";
   return true;
 }
 

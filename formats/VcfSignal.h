@@ -48,17 +48,17 @@ class VcfSignal {
   // The next record with an ID, in file order; false at the end.
   bool next(SignalRecord& record);
   const std::string& error() const { return error_; }
+  // What was passed over (records without an ID), for the log; else empty.
+  const std::string& notes() const { return notes_; }
   // 1-based data record (after the header) of the record last returned.
   long line() const { return current_ > 0 ? record_[current_ - 1] : 0; }
-  // Counts of the records read (for the log).
-  long records() const { return records_; }
-  long unnamed() const { return unnamed_; }
 
  private:
   bool fail(long record, const std::string& where, const std::string& what);
   void add(const char* id, size_t id_size, long pos, bool missing, double lrr, double baf, long record);
 
   std::string error_;
+  std::string notes_;
   std::string names_;               // the IDs one after the other
   std::vector<size_t> name_end_;    // end of each record's ID in names_
   std::vector<double> lrr_, baf_;

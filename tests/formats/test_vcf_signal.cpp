@@ -104,6 +104,7 @@ TEST(VcfSignal, EachSampleReadsItsValuesByMarkerNameInEveryContainer) {
       ASSERT_TRUE(file.open(dir.file(name), sample)) << name << ": " << file.error();
       const std::vector<Rec> got = read_all(file);
       EXPECT_EQ(file.error(), "");
+      EXPECT_EQ(file.notes(), "1 of its 6 records have no ID and name no marker") << name;
       ASSERT_EQ(got.size(), want.size()) << name << " " << sample;
       for (size_t i = 0; i < got.size(); ++i) {
         const std::string where = std::string(name) + " " + sample + " " + want[i].name;
@@ -120,6 +121,21 @@ TEST(VcfSignal, EachSampleReadsItsValuesByMarkerNameInEveryContainer) {
             << where;
       }
     }
+  }
+  // A sample ID holding a comma (htslib's separator of sample names) is
+  // read from a BCF too.
+  std::string comma = kHeader;
+  comma.replace(comma.find("\tS2\n"), 4, "\tS,2\n");
+  testutil::write_file(dir.file("comma.vcf"), comma + kRecords);
+  write_bcf(dir.file("comma.vcf"), dir.file("comma.bcf"));
+  for (const auto& [sample, want] : {std::make_pair("S1", s1), std::make_pair("S,2", s2)}) {
+    SignalFile file;
+    ASSERT_TRUE(file.open(dir.file("comma.bcf"), sample)) << sample << ": " << file.error();
+    const std::vector<Rec> got = read_all(file);
+    ASSERT_EQ(got.size(), want.size()) << sample;
+    for (size_t i = 0; i < got.size(); ++i)
+      EXPECT_EQ(got[i].lrr, want[i].missing ? want[i].lrr : static_cast<double>(static_cast<float>(want[i].lrr)))
+          << sample << " " << want[i].name;
   }
   // Signal files are not taken for VCFs.
   testutil::write_file(dir.file("signal.txt"), "Name\tS1.Log R Ratio\tS1.B Allele Freq\nrs1\t0.1\t0.5\n");
@@ -164,6 +180,8 @@ TEST(VcfSignal, FaultsStopTheReadingAndSayWhere) {
       {"bgzip without its end block", bgz.substr(0, bgz.size() - 28), "cut.vcf.gz", "S1",
        "the file ends after record 20000 without bgzip's end-of-file block"},
       {"gzip cut short", gz.substr(0, gz.size() / 2), "cut.gz", "S1", "read error after record "},
+      {"no IDs", kHeader + "1\t100\t.\tA\tG\t.\tPASS\t.\tGT:BAF:LRR\t0/1:0.5:0\t0/1:0.5:0\n", "f.vcf", "S1",
+       "none of its 1 records has an ID; its markers are named by the ID, the array's SNP name"},
   };
   for (const Case& c : cases) {
     testutil::write_file(dir.file(c.name), c.file);
