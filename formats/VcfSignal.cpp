@@ -6,6 +6,7 @@
 #include <htslib/vcf.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -176,17 +177,26 @@ bool VcfSignal::open(const std::string& path, const std::string& sample_id) {
         break;
       }
       const std::string_view all(line.s, line.l);
-      // The fixed fields and FORMAT, then the sample's own.
-      long fields = 1;
-      size_t start = 0;
+      // The fixed fields and FORMAT, then the sample's own; the tabs after
+      // it are only counted.
+      const char* p = all.data();
+      const char* const end = p + all.size();
+      const long wanted = 9 + sample;
+      long fields = 0;
       int taken = 0;
-      for (size_t at = 0; at <= all.size(); ++at) {
-        if (at < all.size() && all[at] != '\t') continue;
-        const long index = fields - 1;
-        if (index < 9) field[taken++] = all.substr(start, at - start);
-        else if (index == 9 + sample) field[9] = all.substr(start, at - start);
-        if (at < all.size()) ++fields;
-        start = at + 1;
+      for (;;) {
+        const char* tab = static_cast<const char*>(std::memchr(p, '\t', static_cast<size_t>(end - p)));
+        if (!tab) tab = end;
+        const std::string_view f(p, static_cast<size_t>(tab - p));
+        if (fields < 9) field[taken++] = f;
+        else if (fields == wanted) field[9] = f;
+        ++fields;
+        if (tab == end) break;
+        p = tab + 1;
+        if (fields > wanted) {
+          fields += std::count(p, end, '\t') + 1;
+          break;
+        }
       }
       if (fields != columns) {
         ok = fail(records_, taken >= 2 ? place(field[0], field[1]) : std::string(),
@@ -212,8 +222,8 @@ bool VcfSignal::open(const std::string& path, const std::string& sample_id) {
         break;
       }
       long pos = 0;
-      int p = 0;
-      if (parse_int(field[1], p)) pos = p;
+      int whole = 0;
+      if (parse_int(field[1], whole)) pos = whole;
       add(field[2].data(), field[2].size(), pos, l != Value::Number || b != Value::Number, lrr, baf, records_);
     }
   } else {
