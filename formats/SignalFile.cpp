@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "CompressedText.h"
+#include "VcfSignal.h"
 
 namespace {
 
@@ -150,6 +151,17 @@ bool SignalFile::open(const std::string& path, const std::string& sample_id) {
   path_ = path;
   sample_.clear();
   name_column_ = lrr_column_ = baf_column_ = position_column_ = sample_column_ = last_column_ = -1;
+  vcf_.reset();
+  if (is_vcf_input(path)) {
+    layout_ = SignalLayout::Named;
+    vcf_ = std::make_shared<VcfSignal>();
+    if (vcf_->open(path, sample_id)) {
+      notes_ = vcf_->notes();
+      return true;
+    }
+    error_ = vcf_->error();
+    return false;
+  }
   if (!open_text(file_, path, error_)) return false;
 
   std::string_view title_line;
@@ -291,8 +303,11 @@ bool SignalFile::find_sample() {
   return true;
 }
 
+long SignalFile::line() const { return vcf_ ? vcf_->line() : file_.line(); }
+
 bool SignalFile::next(SignalRecord& record) {
   if (!error_.empty()) return false;  // a file that could not be taken has no records
+  if (vcf_) return vcf_->next(record);
   if (layout_ == SignalLayout::ThreeField) return next_three_field(record);
   if (!missing_.empty()) return false;
   return next_named(record);

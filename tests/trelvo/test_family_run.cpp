@@ -4,6 +4,7 @@
 // the first child, carrying labels 1 and 3, inherits the deletion; the second
 // child has a de novo duplication over markers 400..414.
 #include <gtest/gtest.h>
+#include <htslib/bgzf.h>
 #include <sys/stat.h>
 #include <zlib.h>
 
@@ -313,6 +314,101 @@ TEST_F(FamilyRunProcess, OneFinalReportOfTheFamilyGivesTheMemberFilesCalls) {
   EXPECT_NE(cut.err.find("The signal file of file list report_list.txt line 1 cannot be read"), std::string::npos)
       << cut.err;
   EXPECT_FALSE(testutil::file_exists(dir.file("report_cnv.txt")));
+}
+
+// The family's signal in one VCF's FORMAT fields LRR and BAF (as array-to-VCF
+// converters write it beside the genotypes), plain and bgzipped, gives the
+// calls of the member files byte for byte; a sample the VCF lacks, a VCF
+// without an LRR field and a bgzipped VCF cut short stop the run before any
+// output.
+TEST_F(FamilyRunProcess, OneVcfWithTheSignalGivesTheMemberFilesCalls) {
+  ASSERT_EQ(run().status, 0);
+  const std::string calls = testutil::read_file(dir.file("cnv.txt"));
+  ASSERT_FALSE(calls.empty());
+
+  const std::string header =
+      "##fileformat=VCFv4.2\n##contig=<ID=1>\n"
+      "##FORMAT=<ID=GT,Number=1,Type=String,Description=\"Genotype\">\n"
+      "##FORMAT=<ID=BAF,Number=1,Type=Float,Description=\"B Allele Frequency\">\n"
+      "##FORMAT=<ID=LRR,Number=1,Type=Float,Description=\"Log R Ratio\">\n"
+      "#CHROM\tPOS\tID\tREF\tALT\tQUAL\tFILTER\tINFO\tFORMAT\tS1\tS2\tS3\tS4\n";
+  std::vector<std::istringstream> members;
+  for (int m = 0; m < 4; ++m) {
+    members.emplace_back(sample_file(m));
+    std::string title;
+    std::getline(members.back(), title);
+  }
+  std::string records;
+  for (int t = 0; t < kMarkers; ++t) {
+    records += "1\t" + std::to_string(marker_pos(t)) + "\t" + marker_name(t) + "\tA\tG\t.\tPASS\t.\tGT:BAF:LRR";
+    for (int m = 0; m < 4; ++m) {
+      std::string name, baf, lrr;
+      members[m] >> name >> baf >> lrr;
+      ASSERT_EQ(name, marker_name(t));
+      records += "\t0/1:" + baf + ":" + lrr;
+    }
+    records += "\n";
+  }
+  testutil::write_file(dir.file("family.vcf"), header + records);
+  BGZF* packed = bgzf_open(dir.file("family.vcf.gz").c_str(), "w");
+  ASSERT_NE(packed, nullptr);
+  const std::string text = header + records;
+  ASSERT_EQ(bgzf_write(packed, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  ASSERT_EQ(bgzf_close(packed), 0);
+  const std::string bgz = testutil::read_file(dir.file("family.vcf.gz"));
+  testutil::write_file(dir.file("cut.vcf.gz"), bgz.substr(0, bgz.size() - 28));
+  std::string no_lrr = header;
+  no_lrr.erase(no_lrr.find("##FORMAT=<ID=LRR"), no_lrr.find("#CHROM") - no_lrr.find("##FORMAT=<ID=LRR"));
+  testutil::write_file(dir.file("genotypes.vcf"), no_lrr + records);
+
+  auto run_list = [&](const std::string& list) {
+    testutil::write_file(dir.file("vcf_list.txt"), list);
+    std::remove(dir.file("vcf_cnv.txt").c_str());
+    std::remove(dir.file("vcf_cnv.txt.members.tsv").c_str());
+    return testutil::run(TRELVO_BIN,
+                         {"-share", "share.txt", "-filelist", "vcf_list.txt", "-parafile", "para.txt", "-outfile",
+                          "vcf_cnv.txt"},
+                         dir.path());
+  };
+  auto family_list = [](const std::string& file, const char* last) {
+    return file + " S1\n" + file + " S2\n" + file + " S3\n" + file + " " + last + "\n";
+  };
+  for (const char* file : {"family.vcf", "family.vcf.gz"}) {
+    const testutil::RunResult r = run_list(family_list(file, "S4"));
+    ASSERT_EQ(r.status, 0) << file << "\n" << r.err;
+    EXPECT_EQ(testutil::read_file(dir.file("vcf_cnv.txt")), calls) << file;
+    EXPECT_EQ(testutil::read_file(dir.file("vcf_cnv.txt.members.tsv")),
+              testutil::read_file(dir.file("cnv.txt.members.tsv")))
+        << file;
+  }
+
+  struct Fault {
+    std::string list;
+    std::string message;
+    long line;  // of the file list
+  };
+  const std::vector<Fault> faults = {
+      {family_list("family.vcf.gz", "S9"),
+       "Intensity file family.vcf.gz: it holds no sample S9, the sample ID the file list gives; its 4 samples "
+       "are S1, S2, S3, S4.",
+       4},
+      {family_list("genotypes.vcf", "S4"),
+       "Intensity file genotypes.vcf: its header declares no FORMAT field LRR, so it holds no signal",
+       1},
+      {family_list("cut.vcf.gz", "S4"),
+       "Intensity file cut.vcf.gz: the file ends after record 600 without bgzip's end-of-file block", 1},
+  };
+  for (const Fault& f : faults) {
+    const testutil::RunResult r = run_list(f.list);
+    EXPECT_EQ(r.status, 1) << f.message << "\n" << r.err;
+    EXPECT_NE(r.err.find(f.message), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("The signal file of file list vcf_list.txt line " + std::to_string(f.line) +
+                         " cannot be read"),
+              std::string::npos)
+        << r.err;
+    EXPECT_FALSE(testutil::file_exists(dir.file("vcf_cnv.txt"))) << f.message;
+    EXPECT_FALSE(testutil::file_exists(dir.file("vcf_cnv.txt.members.tsv"))) << f.message;
+  }
 }
 
 }  // namespace

@@ -113,7 +113,9 @@ bool measure_data(const std::string& filelist, const std::string& pfb, DataFigur
   double lrr_sum = 0, baf_sum = 0, missing_sum = 0;
   int used = 0;
   for (MemberFigures& m : f.members) {
-    if (data.readINTFileAllChr(m.path) != 0) {
+    // The member's own columns or rows of a file of several samples (a
+    // final report, a VCF), as trelvo reads them.
+    if (data.readINTFileAllChr(m.path, m.id) != 0) {
       error = "intensity file " + m.path + " of " + m.id + " could not be opened";
       return false;
     }

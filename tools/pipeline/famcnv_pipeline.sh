@@ -3,9 +3,10 @@
 #
 #   0. with --vcf: famprep turns a phased VCF and a .fam file (and, if given,
 #      an IBD tool's segments) into chrC.map, chrC.ped, chrC.match and
-#      family.txt in the working directory; with --signal-genotypes it takes
-#      the genotypes from the GType (or allele) columns of the file list's
-#      signal files instead;
+#      family.txt in the working directory (with --signal-vcf, the VCF
+#      holding every member's LRR and BAF too, the file list naming it); with
+#      --signal-genotypes it takes the genotypes from the GType (or allele)
+#      columns of the file list's signal files instead;
 #   1. velmora (six-argument form) for every chromosome:
 #        velmora chrC.map chrC.ped chrC.match FAMILY FILELIST share_chrC.txt
 #   2. the per-chromosome share lists joined into one share list;
@@ -102,6 +103,12 @@ family.txt into the working directory; --family must then stay family.txt):
   --match FILE        GERMLINE MATCH file instead of the built-in segment finder
   --famprep PATH      famprep program (default: DIR/famprep)
   --famprep-args ARGS further famprep options, e.g. "--min-markers 150"
+  --signal-vcf        the VCF also holds every member's signal, in the FORMAT
+                      fields LRR and BAF (as array-to-VCF converters write it):
+                      the file list (--filelist) is written after famprep, one
+                      line per member of family.txt naming the VCF and the
+                      member's ID; an existing file list of other lines is an
+                      error
   --calibrate         run famcalib first (in DIR/calibration) and call with the
                       change penalty it recommends (-lam must then not be in
                       --trelvo-args)
@@ -188,6 +195,7 @@ pass_suffix="" famprep_options=() velmora_options=()
 famexport="" famexport_named=0 export_args="" do_export=1
 famplot="" do_plots=0 plots_dir=plots
 signal_genotypes=0 vcf="" fam="" fam_id="" ibd="" match="" famprep="" famprep_args="" pfb="" gcmodel=""
+signal_vcf=0
 calibrate=0
 calibrate_args=""
 famcalib=""
@@ -229,6 +237,7 @@ while [[ $# -gt 0 ]]; do
     --match) need_value "$@"; match=$2; shift 2 ;;
     --famprep) need_value "$@"; famprep=$2; shift 2 ;;
     --famprep-args) need_value "$@"; famprep_args=$2; shift 2 ;;
+    --signal-vcf) signal_vcf=1; shift ;;
     --pfb) need_value "$@"; pfb=$2; shift 2 ;;
     --gcmodel) need_value "$@"; gcmodel=$2; shift 2 ;;
     --calibrate) calibrate=1; shift ;;
@@ -325,10 +334,12 @@ step_famprep() {
     if [[ -n $fam || -n $fam_id || -n $ibd || -n $match ]]; then
       die "--fam, --fam-id, --ibd and --match go with --vcf"
     fi
+    [[ $signal_vcf -eq 0 ]] || die "--signal-vcf goes with --vcf (the VCF that holds the LRR and BAF)"
     return 0
   fi
   if [[ $signal_genotypes -eq 1 ]]; then
     [[ -z $vcf ]] || die "--vcf and --signal-genotypes name two sources of genotypes; give one"
+    [[ $signal_vcf -eq 0 ]] || die "--signal-vcf goes with --vcf (the VCF that holds the LRR and BAF)"
     [[ -n $fam ]] || die "--signal-genotypes needs --fam (the family's .fam file)"
     [[ -e $filelist ]] || die "file list $filelist not found in $PWD (it names the signal files that --signal-genotypes reads)"
   fi
@@ -349,6 +360,27 @@ step_famprep() {
   # Only what this run wrote: older chrC files in the folder are not used.
   chromosomes=$written
   say "famprep: done, chromosomes $chromosomes"
+  if [[ $signal_vcf -eq 1 ]]; then
+    write_signal_file_list
+  elif [[ ! -e $filelist ]]; then
+    say "note: no file list $filelist in $PWD; --signal-vcf writes one naming $vcf when it holds the members' LRR and BAF"
+  fi
+}
+# With --signal-vcf: the file list names the VCF for every member of
+# famprep's family.txt, in its order, with the member's ID.
+write_signal_file_list() {
+  begin_step inputs
+  [[ $vcf != - ]] || die "--signal-vcf: trelvo reads the signal from a file, not from the standard input"
+  [[ $vcf != *[[:space:]]* ]] || die "--signal-vcf: the VCF's path '$vcf' holds a blank, which a file list line cannot hold"
+  local text="" fid iid rest
+  while read -r fid iid rest || [[ -n $fid ]]; do
+    [[ -n $iid ]] && text+="$vcf $iid"$'\n'
+  done < "$family"
+  if [[ -e $filelist && $(cat "$filelist") != "${text%$'\n'}" ]]; then
+    die "--signal-vcf: file list $filelist exists in $PWD and names other files; remove it or name another with --filelist"
+  fi
+  printf '%s' "$text" > "$filelist.tmp" && mv "$filelist.tmp" "$filelist"
+  say "file list $filelist: $vcf for every member of $family (--signal-vcf)"
 }
 # run_famprep CHROMOSOMES: famprep into the working directory, with the
 # pass's further options and log name; sets written to the chromosomes written.
