@@ -260,6 +260,9 @@ class Intensity {
   // cn...); copy-number-only probes are then also those of frequency 1.5 or
   // more.
   bool AllNames = false;
+  // -acceptids: a file of one sample titled with another sample's ID is read
+  // as the file list's sample, with a warning, instead of being refused.
+  bool AcceptOtherIds = false;
   // Set before readMAPFile: threads it may use (the name table is then
   // filled beside the other stores).
   int MapThreads = 1;

@@ -150,6 +150,7 @@ int Intensity::ReadShareIndex(const TrelvoSettings& s) {
 int Intensity::ReadMarkerMap(const TrelvoSettings& s) {
   InitialIntensity();
   AllNames = s.ALL_NAMES;
+  AcceptOtherIds = s.ACCEPT_IDS;
   MapThreads = thread_count(s.threads);
   return readMAPFile(s.map_path) != 0 ? 1 : 0;
 }
