@@ -393,3 +393,49 @@ TEST_F(FamilyRunProcess, ASignalFileOfAnotherSampleStopsTheRunUnlessAccepted) {
     EXPECT_NE(testutil::read_file(dir.file("id_cnv.txt")), calls);
   }
 }
+
+// The member order velmora wrote beside the share list: the file list in
+// that order gives the calls of a run without it; in another order (two
+// children's lines swapped, files and IDs together) the run stops naming
+// both orders, before any call is written, as it does for a count that
+// differs and for an order file it cannot read.
+TEST_F(FamilyRunProcess, AFileListInAnotherMemberOrderThanTheShareListsStopsTheRun) {
+  ASSERT_EQ(run().status, 0);
+  const std::string calls = testutil::read_file(dir.file("cnv.txt"));
+  const std::string title = "# sample IDs of the file list this share list was made for, in its order\n";
+  testutil::write_file(dir.file("share.txt.members"), title + "S1\nS2\nS3\nS4\n");
+  std::remove(dir.file("cnv.txt").c_str());
+  testutil::RunResult r = run();
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(testutil::read_file(dir.file("cnv.txt")), calls);
+
+  testutil::write_file(dir.file("reordered.txt"), "father.txt\tS1\nmother.txt\tS2\nchild2.txt\tS4\nchild1.txt\tS3\n");
+  struct Case {
+    std::string members;  // the order file
+    std::string message;
+  };
+  const Case cases[] = {
+      {title + "S1\nS2\nS3\nS4\n",
+       "Share list share.txt was made for the members S1, S2, S3, S4 in this order (share.txt.members), but file "
+       "list reordered.txt gives S1, S2, S4, S3: member 3 of the file list is S4 where the share list has S3. The "
+       "share list's label pairs would go to other members; no CNV is called."},
+      {title + "S1\nS2\nS4\n",
+       "but file list reordered.txt gives S1, S2, S4, S3: the file list names 4 members, the share list was made "
+       "for 3."},
+      {"S1 S2\nS4\n", "member order file share.txt.members, line 1: more than one word; each line holds one "
+                        "sample ID; no CNV is called."},
+  };
+  for (const Case& c : cases) {
+    testutil::write_file(dir.file("share.txt.members"), c.members);
+    std::remove(dir.file("order_cnv.txt").c_str());
+    r = testutil::run(TRELVO_BIN,
+                      {"-share", "share.txt", "-filelist", "reordered.txt", "-parafile", "para.txt", "-outfile",
+                       "order_cnv.txt"},
+                      dir.path());
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("Reading File:"), std::string::npos) << "no member is read";
+    EXPECT_FALSE(testutil::file_exists(dir.file("order_cnv.txt")));
+    EXPECT_FALSE(testutil::file_exists(dir.file("order_cnv.txt.members.tsv")));
+  }
+}

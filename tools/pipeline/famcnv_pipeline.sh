@@ -524,6 +524,14 @@ step_join_shares() {
   begin_step share
   cat "${share_parts[@]}" > "$share"
   [[ -s $share ]] || die "joined share list $share is empty"
+  # The member order velmora wrote beside each part goes with the joined
+  # list (trelvo checks the file list against it); all parts share it.
+  rm -f "$share.members"
+  local part
+  for part in "${share_parts[@]}"; do
+    [[ -f $part.members ]] && cmp -s "$part.members" "${share_parts[0]}.members" || { part=""; break; }
+  done
+  [[ -z $part ]] || cp "${share_parts[0]}.members" "$share.members"
   share_rows=$(wc -l < "$share")
   say "joined ${#share_parts[@]} share lists into $share ($share_rows segments)"
 }
