@@ -85,7 +85,10 @@ options:
   --famplot PATH      famplot script (default: DIR/famplot)
 
 from a phased VCF (famprep runs first and writes the per-chromosome files and
-family.txt into the working directory; --family must then stay family.txt):
+family.txt into the working directory; --family must then stay family.txt; it
+checks each member's genotypes against its signal file's BAF, and a child's
+Mendelian errors, and stops at a swapped file or sample unless --famprep-args
+holds --accept-identity):
   --vcf FILE          phased genotypes of the family (VCF, VCF.gz or BCF)
   --fam FILE          PLINK .fam file of the family (or of a cohort, with --fam-id)
   --fam-id ID         the family to take from a .fam file of several families
@@ -344,6 +347,9 @@ run_famprep() {
   [[ -z $ibd ]] || famprep_args+=(--ibd "$ibd")
   [[ -z $match ]] || famprep_args+=(--match "$match")
   [[ -z $1 ]] || famprep_args+=(--chromosomes "${1// /,}")
+  # Each member's genotypes against the BAF of its signal file: a file
+  # swapped in the file list stops the run here.
+  [[ ! -s $filelist ]] || famprep_args+=(--signal "$filelist")
   famprep_args+=(${famprep_extra[@]+"${famprep_extra[@]}"} ${famprep_options[@]+"${famprep_options[@]}"})
   mkdir -p "$logs_dir"
   local log="$logs_dir/famprep$pass_suffix.log" status=0
