@@ -63,7 +63,8 @@ OptionTable famprep_options(FamprepSettings& s) {
          "dropped; all are counted");
   t.text("identity checks (a swapped sample or file, a wrong parent):\n");
   t.text_option("--signal", "FILELIST", &s.signal,
-                "trelvo's file list: each member's signal file (found by its individual ID) has "
+                "trelvo's file list (its paths taken from the folder famprep runs in): each "
+                "member's signal file (found by its individual ID) has "
                 "its BAF compared with its genotypes (BAF below 0.15 or above 0.85 homozygous, "
                 "0.35 to 0.65 heterozygous, others not counted); a larger share of SNPs that "
                 "disagree than --max-discordance stops the run")
