@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "ExcludedSites.h"
+#include "IdentityChecks.h"
 #include "MatchFile.h"
 #include "PlinkBed.h"
 #include "PlinkFiles.h"
@@ -100,6 +101,25 @@ bool phase_family(const std::vector<FamRecord>& members, const FamprepSettings& 
       std::fprintf(stderr, "famprep: sample %s: %ld Mendelian errors (SNPs dropped)\n",
                    shown_word(members[k].individual).c_str(), all.mendelian[k]);
   }
+  return true;
+}
+
+// The identity checks on the genotypes as read, before phasing drops the
+// SNPs of Mendelian errors: false with the message when a figure stops the
+// run.
+bool check_identity(const std::vector<FamRecord>& members, const std::vector<PhasedChromosome>& chroms,
+                    const FamprepSettings& s, std::string& error) {
+  std::string text;
+  if (!judge_mendelian(members, mendelian_figures(members, chroms), s.max_mendelian, s.accept_identity, text,
+                       error))
+    return false;
+  std::fputs(text.c_str(), stderr);
+  if (s.signal.empty()) return true;
+  std::vector<DiscordanceFigure> figures;
+  if (!discordance_figures(s.signal, members, chroms, figures, text, error)) return false;
+  std::fputs(text.c_str(), stderr);
+  if (!judge_discordance(members, figures, s.max_discordance, s.accept_identity, text, error)) return false;
+  std::fputs(text.c_str(), stderr);
   return true;
 }
 
@@ -247,6 +267,7 @@ int run_famprep(const FamprepSettings& s) {
     std::fprintf(stderr, "famprep: sample %s: %ld of %ld genotypes missing (written 0 0)%s\n",
                  shown_word(samples[k]).c_str(), c.missing, c.genotypes, reasons.c_str());
   }
+  if (!check_identity(members, chroms, s, error)) return fail(error);
   // Unphased genotypes: PLINK files always, a VCF when asked or when not
   // one heterozygous genotype of the family is phased.
   long phased_het = 0, unphased_het = 0;

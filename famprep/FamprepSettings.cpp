@@ -75,6 +75,23 @@ OptionTable famprep_options(FamprepSettings& s) {
          "parent's heterozygous genotype that transmission leaves open is written missing, a "
          "child's as read; SNPs that no one's transmission resolves and Mendelian errors are "
          "dropped; all are counted");
+  t.text("identity checks (a swapped sample or file, a wrong parent):\n");
+  t.text_option("--signal", "FILELIST", &s.signal,
+                "trelvo's file list (its paths taken from the folder famprep runs in): each "
+                "member's signal file (found by its individual ID) has "
+                "its BAF compared with its genotypes (BAF below 0.15 or above 0.85 homozygous, "
+                "0.35 to 0.65 heterozygous, others not counted); a larger share of SNPs that "
+                "disagree than --max-discordance stops the run")
+      .non_empty(non_empty);
+  t.number("--max-discordance", "F", &s.max_discordance, 0, 1,
+           "largest share of a member's SNPs whose genotype and BAF disagree");
+  t.number("--max-mendelian", "F", &s.max_mendelian, 0, 1,
+           "largest share of a child's SNPs (called in it and a parent) with a Mendelian error, "
+           "the median over stretches of 200 such SNPs (a large deletion raises only its own); "
+           "checked always, also for phased genotypes (a child with fewer than 20 errors is "
+           "not judged)");
+  t.flag("--accept-identity", &s.accept_identity,
+         "a figure above --max-discordance or --max-mendelian is a warning, not a stop");
   t.text("built-in finder (lengths in cM at 1 cM per Mb):\n");
   FinderSettings& f = s.finder;
   t.whole("--min-markers", "N", &f.min_markers, 1, 10000000,

@@ -40,6 +40,14 @@ struct FamprepSettings {
   // whatever their source.
   std::string exclude;
   int exclude_flank = 10;
+  // Identity checks (IdentityChecks.h): the file list whose signal files'
+  // BAF is compared with the genotypes (none: not compared), the limits of
+  // the discordance and of a child's Mendelian errors, and whether a figure
+  // above its limit is only a warning.
+  std::string signal;
+  double max_discordance = 0.05;
+  double max_mendelian = 0.05;
+  bool accept_identity = false;
 };
 
 // The command line's table, bound to s; the help shows s's values as the

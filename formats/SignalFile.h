@@ -85,6 +85,11 @@ class SignalFile {
   // What the reader chose among columns of one kind; empty when it had no
   // choice to make.
   const std::string& notes() const { return notes_; }
+  // The one sample a file of one sample names (the prefix of its column
+  // titles, or its Sample ID rows) when open() was asked for another: a
+  // swapped file or a wrong ID in the file list. Empty otherwise, and when
+  // the titles name no sample.
+  const std::string& other_sample() const { return other_sample_; }
   // Why open() failed, to follow "<file>: "; empty when it did not, or when
   // the file could not be opened at all.
   const std::string& error() const { return error_; }
@@ -120,6 +125,7 @@ class SignalFile {
   SignalLayout layout_ = SignalLayout::ThreeField;
   std::string missing_;
   std::string notes_;
+  std::string other_sample_;
   bool tabs_ = false;
   int name_column_ = -1;
   int lrr_column_ = -1;

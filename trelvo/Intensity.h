@@ -123,6 +123,9 @@ class Intensity {
   // Reads the file list into FileListRecords and checks that the records to
   // place fit the share index file's members.
   int ReadFileList(const TrelvoSettings& settings);
+  // The member order velmora wrote beside the share list, when there is
+  // one, against the file list's records: 1 after a message when they differ.
+  int CheckMemberOrder(const TrelvoSettings& settings) const;
   // Reads, normalises and checks the members of the subject range into
   // their columns of the family matrices; LoadedMembers becomes the number
   // of columns the raw matrices keep.
@@ -260,6 +263,9 @@ class Intensity {
   // cn...); copy-number-only probes are then also those of frequency 1.5 or
   // more.
   bool AllNames = false;
+  // -acceptids: a file of one sample titled with another sample's ID is read
+  // as the file list's sample, with a warning, instead of being refused.
+  bool AcceptOtherIds = false;
   // Set before readMAPFile: threads it may use (the name table is then
   // filled beside the other stores).
   int MapThreads = 1;

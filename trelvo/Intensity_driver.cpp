@@ -27,6 +27,7 @@
 #include "ParameterFile.h"
 #include "SampleQuality.h"
 #include "ShareRefine.h"
+#include "ShareMembers.h"
 #include "ShareRows.h"
 #include "ToolRunner.h"
 #include "Trelvo_Settings.h"
@@ -150,6 +151,7 @@ int Intensity::ReadShareIndex(const TrelvoSettings& s) {
 int Intensity::ReadMarkerMap(const TrelvoSettings& s) {
   InitialIntensity();
   AllNames = s.ALL_NAMES;
+  AcceptOtherIds = s.ACCEPT_IDS;
   MapThreads = thread_count(s.threads);
   return readMAPFile(s.map_path) != 0 ? 1 : 0;
 }
@@ -258,6 +260,43 @@ int Intensity::ReadRefineStretches(const TrelvoSettings& s) {
   return 1;
 }
 
+namespace {
+
+std::string joined_ids(const std::vector<std::string>& ids) {
+  std::string text;
+  for (const std::string& id : ids) text += (text.empty() ? "" : ", ") + id;
+  return text.empty() ? "(none)" : text;
+}
+
+}  // namespace
+
+// The share list's label pairs are read by position: a file list in another
+// member order than velmora's gives each member another's haplotypes. The
+// order velmora wrote beside the share list, if any, must be the file list's.
+int Intensity::CheckMemberOrder(const TrelvoSettings& s) const {
+  const std::string path = share_members_path(s.share_path);
+  std::vector<std::string> made_for;
+  std::string error;
+  const ShareMembersStatus status = read_share_members(path, made_for, error);
+  if (status == ShareMembersStatus::Absent) return 0;
+  if (status == ShareMembersStatus::Malformed) {
+    std::fprintf(stderr, "\n%s; no CNV is called.\n", error.c_str());
+    return 1;
+  }
+  std::vector<std::string> listed;
+  for (const FileListRecord& r : FileListRecords) listed.push_back(r.sample_id);
+  const std::string difference = share_members_difference(made_for, listed);
+  if (difference.empty()) return 0;
+  std::fprintf(stderr,
+               "\nShare list %s was made for the members %s in this order (%s), but file list %s "
+               "gives %s: %s. The share list's label pairs would go to other members; no CNV is "
+               "called. Run velmora with this file list, or give the members in the share list's "
+               "order.\n",
+               s.share_path.c_str(), joined_ids(made_for).c_str(), path.c_str(), s.filelist_path.c_str(),
+               joined_ids(listed).c_str(), difference.c_str());
+  return 1;
+}
+
 int Intensity::ReadFileList(const TrelvoSettings& s) {
   FileList list;
   const FileListStatus status = read_file_list(s.filelist_path, list);
@@ -268,6 +307,7 @@ int Intensity::ReadFileList(const TrelvoSettings& s) {
   for (const std::string& message : list.messages) std::fprintf(stderr, "%s\n", message.c_str());
   if (status == FileListStatus::Malformed) return 1;
   FileListRecords = std::move(list.records);
+  if (CheckMemberOrder(s) != 0) return 1;
 
   // Records before the subject range are counted (they keep their columns)
   // but not loaded; records after it are not counted.

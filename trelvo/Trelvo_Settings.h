@@ -33,6 +33,7 @@ struct TrelvoSettings {
   bool MAX_WF = false;
   bool REFINE = false;  // -refine: share-row boundaries inside these stretches are decoded
   bool GC_MODEL = false;  // -gcmodel: LRR adjusted for the GC content around each marker
+  bool ACCEPT_IDS = false;  // -acceptids: a signal file titled with another sample ID is read
 
   // Their values.
   int Platform = 0;

@@ -412,3 +412,126 @@ TEST_F(FamilyRunProcess, OneVcfWithTheSignalGivesTheMemberFilesCalls) {
 }
 
 }  // namespace
+
+// A member's signal file whose column titles or Sample ID rows name one
+// other sample (two children's files swapped) stops the run before any call
+// is written; -acceptids reads it as the file list's sample, with a warning.
+// Files titled with their own sample's ID give the plain files' calls.
+TEST_F(FamilyRunProcess, ASignalFileOfAnotherSampleStopsTheRunUnlessAccepted) {
+  ASSERT_EQ(run().status, 0);
+  const std::string calls = testutil::read_file(dir.file("cnv.txt"));
+  ASSERT_FALSE(calls.empty());
+  // Each member's values under titles "S<n>.B Allele Freq", or as a long
+  // report of that one sample.
+  auto titled = [](int member, bool long_layout) {
+    const std::string id = "S" + std::to_string(member + 1);
+    std::istringstream lines(sample_file(member));
+    std::string line, name, baf, lrr;
+    std::getline(lines, line);
+    std::string text = long_layout ? "SNP Name\tSample ID\tB Allele Freq\tLog R Ratio\n"
+                                   : "Name\t" + id + ".B Allele Freq\t" + id + ".Log R Ratio\n";
+    while (lines >> name >> baf >> lrr)
+      text += long_layout ? name + "\t" + id + "\t" + baf + "\t" + lrr + "\n" : name + "\t" + baf + "\t" + lrr + "\n";
+    return text;
+  };
+  struct Case {
+    bool long_layout;
+    const char* names_it;  // the message's words for where the ID stands
+  };
+  for (const Case& c : {Case{false, "its column titles name it"}, Case{true, "its Sample ID column names it"}}) {
+    SCOPED_TRACE(c.long_layout ? "long layout" : "wide layout");
+    std::string own_list, swapped_list;
+    for (int m = 0; m < 4; ++m) {
+      const std::string file = "titled" + std::to_string(m) + ".txt";
+      testutil::write_file(dir.file(file), titled(m, c.long_layout));
+      const int swapped = m == 2 ? 3 : m == 3 ? 2 : m;
+      own_list += file + "\tS" + std::to_string(m + 1) + "\n";
+      swapped_list += "titled" + std::to_string(swapped) + ".txt\tS" + std::to_string(m + 1) + "\n";
+    }
+    testutil::write_file(dir.file("own.txt"), own_list);
+    testutil::write_file(dir.file("swapped.txt"), swapped_list);
+    auto run_list = [&](const char* list, std::vector<std::string> extra) {
+      std::remove(dir.file("id_cnv.txt").c_str());
+      std::remove(dir.file("id_cnv.txt.members.tsv").c_str());
+      std::vector<std::string> args = {"-share", "share.txt", "-filelist", list, "-parafile", "para.txt",
+                                       "-outfile", "id_cnv.txt"};
+      args.insert(args.end(), extra.begin(), extra.end());
+      return testutil::run(TRELVO_BIN, args, dir.path());
+    };
+
+    testutil::RunResult r = run_list("own.txt", {});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.find("holds the signal of sample"), std::string::npos) << r.err;
+    EXPECT_EQ(testutil::read_file(dir.file("id_cnv.txt")), calls);
+
+    r = run_list("swapped.txt", {});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("Intensity file titled3.txt: it holds the signal of sample S4 (" + std::string(c.names_it) +
+                         "), not of S3, the sample ID the file list gives; a swapped file or a wrong ID "
+                         "(-acceptids reads it as S3's)."),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("Intensity file titled2.txt: it holds the signal of sample S3"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("The signal file of file list swapped.txt line 3 cannot be read as the file list says"),
+              std::string::npos)
+        << r.err;
+    EXPECT_FALSE(testutil::file_exists(dir.file("id_cnv.txt")));
+    EXPECT_FALSE(testutil::file_exists(dir.file("id_cnv.txt.members.tsv")));
+
+    r = run_list("swapped.txt", {"-acceptids"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("Warning: intensity file titled3.txt holds the signal of sample S4, not of S3 as the file "
+                         "list says; read as S3's (-acceptids)."),
+              std::string::npos)
+        << r.err;
+    EXPECT_TRUE(testutil::file_exists(dir.file("id_cnv.txt")));
+    // The children's values changed places, so the de novo duplication moves to the first child.
+    EXPECT_NE(testutil::read_file(dir.file("id_cnv.txt")), calls);
+  }
+}
+
+// The member order velmora wrote beside the share list: the file list in
+// that order gives the calls of a run without it; in another order (two
+// children's lines swapped, files and IDs together) the run stops naming
+// both orders, before any call is written, as it does for a count that
+// differs and for an order file it cannot read.
+TEST_F(FamilyRunProcess, AFileListInAnotherMemberOrderThanTheShareListsStopsTheRun) {
+  ASSERT_EQ(run().status, 0);
+  const std::string calls = testutil::read_file(dir.file("cnv.txt"));
+  const std::string title = "# sample IDs of the file list this share list was made for, in its order\n";
+  testutil::write_file(dir.file("share.txt.members"), title + "S1\nS2\nS3\nS4\n");
+  std::remove(dir.file("cnv.txt").c_str());
+  testutil::RunResult r = run();
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(testutil::read_file(dir.file("cnv.txt")), calls);
+
+  testutil::write_file(dir.file("reordered.txt"), "father.txt\tS1\nmother.txt\tS2\nchild2.txt\tS4\nchild1.txt\tS3\n");
+  struct Case {
+    std::string members;  // the order file
+    std::string message;
+  };
+  const Case cases[] = {
+      {title + "S1\nS2\nS3\nS4\n",
+       "Share list share.txt was made for the members S1, S2, S3, S4 in this order (share.txt.members), but file "
+       "list reordered.txt gives S1, S2, S4, S3: member 3 of the file list is S4 where the share list has S3. The "
+       "share list's label pairs would go to other members; no CNV is called."},
+      {title + "S1\nS2\nS4\n",
+       "but file list reordered.txt gives S1, S2, S4, S3: the file list names 4 members, the share list was made "
+       "for 3."},
+      {"S1 S2\nS4\n", "member order file share.txt.members, line 1: more than one word; each line holds one "
+                        "sample ID; no CNV is called."},
+  };
+  for (const Case& c : cases) {
+    testutil::write_file(dir.file("share.txt.members"), c.members);
+    std::remove(dir.file("order_cnv.txt").c_str());
+    r = testutil::run(TRELVO_BIN,
+                      {"-share", "share.txt", "-filelist", "reordered.txt", "-parafile", "para.txt", "-outfile",
+                       "order_cnv.txt"},
+                      dir.path());
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("Reading File:"), std::string::npos) << "no member is read";
+    EXPECT_FALSE(testutil::file_exists(dir.file("order_cnv.txt")));
+    EXPECT_FALSE(testutil::file_exists(dir.file("order_cnv.txt.members.tsv")));
+  }
+}

@@ -154,6 +154,9 @@ TEST(VelmoraCommand, SampleOrderShareListOfFounders) {
               "\n300 SNPs\t 2 samples\t 2 match\t \nVelmora_Matrix is saved in file:\tshare.txt\n");
     EXPECT_EQ(read_file(dir.file("share.txt")), "7\trs1 rs300 \t 1 2  3 4 \n")
         << "the file holds only this run's lines";
+    // Beside it, the file list's member order, which trelvo checks.
+    EXPECT_EQ(read_file(dir.file("share.txt.members")),
+              "# sample IDs of the file list this share list was made for, in its order\nP2\nP1\n");
   }
 }
 

@@ -88,7 +88,10 @@ options:
   --famplot PATH      famplot script (default: DIR/famplot)
 
 from a phased VCF (famprep runs first and writes the per-chromosome files and
-family.txt into the working directory; --family must then stay family.txt):
+family.txt into the working directory; --family must then stay family.txt; it
+checks each member's genotypes against its signal file's BAF, and a child's
+Mendelian errors, and stops at a swapped file or sample unless --famprep-args
+holds --accept-identity):
   --vcf FILE          phased genotypes of the family (VCF, VCF.gz or BCF)
   --signal-genotypes  no VCF: the genotypes are the GType columns (or Allele1/
                       Allele2 - AB, Top or Forward) of the file list's signal
@@ -395,6 +398,9 @@ run_famprep() {
   [[ -z $ibd ]] || famprep_args+=(--ibd "$ibd")
   [[ -z $match ]] || famprep_args+=(--match "$match")
   [[ -z $1 ]] || famprep_args+=(--chromosomes "${1// /,}")
+  # Each member's genotypes against the BAF of its signal file: a file
+  # swapped in the file list stops the run here.
+  [[ ! -s $filelist ]] || famprep_args+=(--signal "$filelist")
   famprep_args+=(${famprep_extra[@]+"${famprep_extra[@]}"} ${famprep_options[@]+"${famprep_options[@]}"})
   mkdir -p "$logs_dir"
   local log="$logs_dir/famprep$pass_suffix.log" status=0
@@ -575,6 +581,14 @@ step_join_shares() {
   begin_step share
   cat "${share_parts[@]}" > "$share"
   [[ -s $share ]] || die "joined share list $share is empty"
+  # The member order velmora wrote beside each part goes with the joined
+  # list (trelvo checks the file list against it); all parts share it.
+  rm -f "$share.members"
+  local part
+  for part in "${share_parts[@]}"; do
+    [[ -f $part.members ]] && cmp -s "$part.members" "${share_parts[0]}.members" || { part=""; break; }
+  done
+  [[ -z $part ]] || cp "${share_parts[0]}.members" "$share.members"
   share_rows=$(wc -l < "$share")
   say "joined ${#share_parts[@]} share lists into $share ($share_rows segments)"
 }
