@@ -286,11 +286,11 @@ TEST(FamcalibMeasure, UnreadableInputsAreNamed) {
   famsim::SimSettings s = tooltest::family_settings(3, 1, 1, 500, dir.str());
   ASSERT_EQ(famsim::run_famsim(s), 0);
   const std::string map = dir.file("configfile/Illumina.550k.pfb");
-  tooltest::write_file(dir.file("short.txt"), dir.file("samples/FAM1_father.txt") + " F\n");
-  tooltest::write_file(dir.file("lost.txt"), dir.file("samples/FAM1_father.txt") + " F\n" +
-                                                 dir.file("samples/FAM1_mother.txt") + " M\n" +
+  tooltest::write_file(dir.file("short.txt"), dir.file("samples/FAM1_father.txt") + " FAM1_father\n");
+  tooltest::write_file(dir.file("lost.txt"), dir.file("samples/FAM1_father.txt") + " FAM1_father\n" +
+                                                 dir.file("samples/FAM1_mother.txt") + " FAM1_mother\n" +
                                                  dir.file("samples/nobody.txt") + " C\n");
-  tooltest::write_file(dir.file("odd.txt"), dir.file("samples/FAM1_father.txt") + " F\nlonely\n");
+  tooltest::write_file(dir.file("odd.txt"), dir.file("samples/FAM1_father.txt") + " FAM1_father\nlonely\n");
   struct Case {
     std::string filelist, map, message_part;
   };
