@@ -18,7 +18,7 @@ using velmora::SegRows;
 
 int IBD_Share::IBD_SetSibHaplotype(int c) {
   std::cerr << "\n...................................................SSH"
-            << "\nComputing: " << PedInfo[0][c] << "  ";
+            << "\nComputing: " << PedInfo[c].ID << "  ";
   const int f = ParentIndex(c, 1);
   const int m = ParentIndex(c, 2);
   // A parent field of "0" names nobody who could ever get segments; such a
@@ -27,15 +27,16 @@ int IBD_Share::IBD_SetSibHaplotype(int c) {
   if (!ParentsReady(*this, c, f, m)) return 1;
 
   const int M = SNPNum;
-  const bool flagRows = c < RelFlag.num_rows() && RelFlag.num_cols() >= 9;
+  const bool flagRows = c < RelFlag.num_rows() && RelFlag.num_cols() >= kRelColumns;
   Matrix<int> labels[2];
   for (int side = 0; side < 2; ++side) {
     const int p = side == 0 ? f : m;
-    const int column = side == 0 ? 3 : 5;
+    const int grandfatherColumn = side == 0 ? kRelFathersFather : kRelMothersFather;
+    const int grandmotherColumn = side == 0 ? kRelFathersMother : kRelMothersMother;
     const int grandfather = ParentIndex(p, 1);
     const int grandmother = ParentIndex(p, 2);
-    const bool useGrandfather = flagRows && RelFlag[c][column] == 1 && grandfather >= 0;
-    const bool useGrandmother = flagRows && RelFlag[c][column + 1] == 1 && grandmother >= 0;
+    const bool useGrandfather = flagRows && RelFlag[c][grandfatherColumn] == 1 && grandfather >= 0;
+    const bool useGrandmother = flagRows && RelFlag[c][grandmotherColumn] == 1 && grandmother >= 0;
     Matrix<int> indices;
     if (useGrandfather || useGrandmother) {
       Matrix<int> g1;
@@ -49,7 +50,7 @@ int IBD_Share::IBD_SetSibHaplotype(int c) {
       else
         indices = MergeGrandOne(g2, 1);
     } else {
-      const std::string& grandfatherID = PedInfo[1][p];
+      const std::string& grandfatherID = PedInfo[p].Father;
       const int n = grandfatherID == "0" ? 0 : KidsNum(grandfatherID);
       std::cerr << "\n There are  " << n - 1 << (side == 0 ? " uncles.(Father)" : " uncles.(Mother)")
                 << grandfatherID << "\n";
@@ -69,13 +70,13 @@ int IBD_Share::IBD_SetSibHaplotype(int c) {
   }
 
   SaveHaplo(CombinHaplo(labels[0], labels[1]), c);
-  std::cerr << "\n" << PedInfo[0][c] << " is Computed.\n";
+  std::cerr << "\n" << PedInfo[c].ID << " is Computed.\n";
   return 0;
 }
 
 Matrix<int> IBD_Share::GetSibHaploBYUncles(int p, int c) {
   const int M = SNPNum > 0 ? SNPNum : 0;
-  const Vector<int> sibs = GetOffspring(PedInfo[1][p], PedInfo[2][p]);
+  const Vector<int> sibs = GetOffspring(PedInfo[p].Father, PedInfo[p].Mother);
   const Matrix<int> P = HapSegToHapSeq(p);
   // V[s]: the haplotype index of p that c carries at marker s.
   std::vector<int> V(M, 0);

@@ -157,14 +157,10 @@ int read_ped(IBD_Share& s, const std::string& fileName,
       lineOf.erase(l.id);
       continue;
     }
-    const int k = static_cast<int>(s.PedInfo[0].size());
+    const int k = static_cast<int>(s.PedInfo.size());
     s.FamilyID.assign(l.family);
-    s.PedInfo[0].emplace_back(l.id);
-    s.PedInfo[1].emplace_back(l.father);
-    s.PedInfo[2].emplace_back(l.mother);
-    s.PedInfo[3].emplace_back("0");
-    s.PedInfo[4].emplace_back("0");
-    s.SampleIndex[s.PedInfo[0].back()] = k;
+    s.PedInfo.push_back({std::string(l.id), std::string(l.father), std::string(l.mother), "0", "0"});
+    s.SampleIndex[s.PedInfo.back().ID] = k;
     for (int h = 0; h < 2; ++h) {
       const std::string& hap = h == 0 ? first : second;
       for (int m = 0; m < markers; ++m) {
@@ -190,7 +186,7 @@ int read_ped(IBD_Share& s, const std::string& fileName,
               << " alleles other than A, C, G, T, 1 and 2 (first at line " << oddLine
               << ", individual " << oddSample << ", SNP " << oddSNP << ": '" << escaped_text(std::string_view(&oddChar, 1)) << "')\n";
 
-  s.IndNum = s.SampleNum = static_cast<int>(s.PedInfo[0].size());
+  s.IndNum = s.SampleNum = static_cast<int>(s.PedInfo.size());
   std::cerr << s.SampleNum << " samples" << "\t ";
   s.AlleleCode = {{'A', 1}, {'C', 2}, {'G', 3}, {'T', 4}, {'1', 1}, {'2', 2}};
   return 0;
@@ -263,9 +259,9 @@ int IBD_Share::readFamilyFile(const std::string& fileName) {
     }
     if (w[0] != FamilyID) continue;
     for (int i = 0; i < SampleNum; ++i) {
-      if (PedInfo[0][i] != w[1]) continue;
-      PedInfo[1][i].assign(w[2]);
-      PedInfo[2][i].assign(w[3]);
+      if (PedInfo[i].ID != w[1]) continue;
+      PedInfo[i].Father.assign(w[2]);
+      PedInfo[i].Mother.assign(w[3]);
       ++assigned;
     }
   }

@@ -62,12 +62,12 @@ int IBD_Share::IBD_Offsprings(int a) {
   const int f = ParentIndex(a, 1);
   const int m = ParentIndex(a, 2);
   std::cerr << "\n...................................................OF"
-            << "\nComputing: " << PedInfo[0][a] << "  ";
+            << "\nComputing: " << PedInfo[a].ID << "  ";
   // Added parents are founders with segments; a parent without any would
   // leave its children without labels to copy, so they wait.
   if (!ParentsReady(*this, a, f, m)) return 1;
 
-  const Vector<int> sibs = GetOffspring(PedInfo[1][a], PedInfo[2][a]);
+  const Vector<int> sibs = GetOffspring(PedInfo[a].Father, PedInfo[a].Mother);
   const int n = sibs.size();
   const Matrix<int> F = HapSegToHapSeq(f);
   const Matrix<int> Mo = HapSegToHapSeq(m);
@@ -110,17 +110,17 @@ int IBD_Share::IBD_GenotypedParentOffsprings(int a, int genotypedParents) {
   const int m = ParentIndex(a, 2);
   std::cerr << (two ? "\n....................................................PPO"
                     : "\n....................................................PO")
-            << "\nComputing: " << PedInfo[0][a] << "  ";
+            << "\nComputing: " << PedInfo[a].ID << "  ";
   if (!ParentsReady(*this, a, f, m)) return 1;
 
-  const Vector<int> sibs = GetOffspring(PedInfo[1][a], PedInfo[2][a]);
+  const Vector<int> sibs = GetOffspring(PedInfo[a].Father, PedInfo[a].Mother);
   const Matrix<int> F = HapSegToHapSeq(f);
   const Matrix<int> Mo = HapSegToHapSeq(m);
   const int n = sibs.size();
   if (n == 0) return 1;
   const int r = sibs[0];
   if (!HasSegments(Haps, r)) {
-    std::cerr << " Brother: " << PedInfo[0][r] << " First! \n";
+    std::cerr << " Brother: " << PedInfo[r].ID << " First! \n";
     return 1;
   }
   const Matrix<int> R = HapSegToHapSeq(r);
