@@ -56,6 +56,95 @@ struct SibTest {
   int tag;       // XOR applied to the reference's code over the run
 };
 
+// The tests of a sibship with one or two genotyped parents, and the codes
+// that go with them.
+struct SibTestPlan {
+  bool two;         // both parents genotyped
+  int mask;         // XOR switching the genotyped parent's haplotype (one parent)
+  int defaultXor;   // code XOR over a shared stretch before any run is found
+  SibTest tests[3] = {};
+  size_t count;
+
+  SibTestPlan(bool bothGenotyped, int f, int m, int sampleNum)
+      : two(bothGenotyped), mask(f < sampleNum ? 2 : 1), defaultXor(two ? 2 : 3 - mask) {
+    if (two) {
+      tests[0] = {f, 100, 2};
+      tests[1] = {m, 100, 1};
+      tests[2] = {-1, 150, 0};
+      count = 3;
+    } else {
+      tests[0] = {mask == 2 ? f : m, 100, mask};
+      tests[1] = {-1, 200, 0};
+      count = 2;
+    }
+  }
+  // Tags of the rows that cut earlier rows short in the overlap pass.
+  bool Truncating(int tag) const { return two ? (tag == 2 || tag == 1) : tag == mask; }
+};
+
+// Runs every test of the plan over the shared stretch s0..e0 of the
+// reference r and the sibling c; the candidate rows, in detector order.
+SegRows DetectRuns(const IBD_Share& share, const SibTestPlan& plan, const AlleleNumbers& alleles,
+                   int r, int c, int s0, int e0) {
+  SegRows V;
+  std::vector<AgreementRunDetector> detectors;
+  for (size_t d = 0; d < plan.count; ++d)
+    detectors.emplace_back(s0, e0, plan.tests[d].minCount, plan.tests[d].tag);
+  for (int s = s0; s <= e0; ++s) {
+    if (share.PassedOver(s)) {
+      for (size_t d = 0; d < plan.count; ++d) detectors[d].PassOver(s, V);
+      continue;
+    }
+    for (size_t d = 0; d < plan.count; ++d) {
+      const SibTest& test = plan.tests[d];
+      const bool flag = test.parent < 0 ? alleles.SameGenotype(r, c, s)
+                                        : alleles.EvenCount(test.parent, r, c, s);
+      detectors[d].Feed(s, flag, V);
+    }
+  }
+  return V;
+}
+
+// Rows lying inside a longer one are dropped; equal ends keep both.
+void DropNestedRows(SegRows& V) {
+  const int rows = static_cast<int>(V.size());
+  for (int p = 0; p + 1 < rows; ++p) {
+    if (V[p].tag == -1) continue;
+    for (int q = p + 1; q < rows; ++q) {
+      if (V[q].tag == -1) continue;
+      if (V[p].start >= V[q].start && V[p].end < V[q].end) V[p].tag = -1;
+      if (V[p].start <= V[q].start && V[p].end > V[q].end) V[q].tag = -1;
+    }
+  }
+}
+
+// A later switching row cuts the earlier row short; a later IBD2 row and an
+// earlier row meet in the middle of their overlap.
+void SettleOverlaps(SegRows& V, const SibTestPlan& plan) {
+  const int rows = static_cast<int>(V.size());
+  for (int p = 0; p < rows; ++p) {
+    if (V[p].tag == -1) continue;
+    for (int q = p + 1; q < rows; ++q) {
+      if (V[q].tag == -1) continue;
+      if (V[q].start < V[p].end && plan.Truncating(V[q].tag)) V[p].end = V[q].start;
+      if (V[q].start < V[p].end && V[q].tag == 0) {
+        const int mid = (V[p].end + V[q].start) / 2;
+        V[p].end = mid;
+        V[q].start = mid;
+      }
+    }
+  }
+}
+
+// A short row far from the row before it is taken as noise.
+void DropStrayShortRows(SegRows& V) {
+  const int rows = static_cast<int>(V.size());
+  for (int q = 1; q < rows; ++q) {
+    if (V[q].tag == -1) continue;
+    if (V[q].end - V[q].start <= 199 && V[q].start - V[q - 1].end > 200) V[q].tag = -1;
+  }
+}
+
 }  // namespace
 
 int IBD_Share::IBD_Offsprings(int a) {
@@ -125,19 +214,10 @@ int IBD_Share::IBD_GenotypedParentOffsprings(int a, int genotypedParents) {
   }
   const Matrix<int> R = HapSegToHapSeq(r);
   const int M = SNPNum > 0 ? SNPNum : 0;
-
-  // The genotyped parent's haplotype is switched by XOR with the mask.
-  const int mask = f < SampleNum ? 2 : 1;
-  const int defaultXor = two ? 2 : 3 - mask;
-  // The tests in detector order, and the tags of the rows that cut earlier
-  // rows short in the overlap pass.
-  const SibTest twoParentTests[] = {{f, 100, 2}, {m, 100, 1}, {-1, 150, 0}};
-  const SibTest oneParentTests[] = {{mask == 2 ? f : m, 100, mask}, {-1, 200, 0}};
-  const SibTest* tests = two ? twoParentTests : oneParentTests;
-  const size_t testCount = two ? 3 : 2;
-  auto truncating = [two, mask](int tag) { return two ? (tag == 2 || tag == 1) : tag == mask; };
+  const SibTestPlan plan(two, f, m, SampleNum);
   const AlleleNumbers alleles(AlleleCode, HapAllele);
 
+  // The reference's code says which haplotype of each parent it carries.
   Matrix<int> S(M, n, 3);
   for (int i = 0; i < M; ++i)
     S[i][0] = 2 * (F[i][1] == R[i][0] ? 1 : 0) + (Mo[i][1] == R[i][1] ? 1 : 0);
@@ -151,55 +231,14 @@ int IBD_Share::IBD_GenotypedParentOffsprings(int a, int genotypedParents) {
       const int s0 = T[t][1];
       const int e0 = T[t][2];
       std::cerr << "SNP id :" << s0 << " to " << e0 << "\n";
-      SetCodes(S, j, 0, defaultXor, s0, e0);
+      SetCodes(S, j, 0, plan.defaultXor, s0, e0);
 
-      SegRows V;
-      std::vector<AgreementRunDetector> detectors;
-      for (size_t d = 0; d < testCount; ++d)
-        detectors.emplace_back(s0, e0, tests[d].minCount, tests[d].tag);
-      for (int s = s0; s <= e0; ++s) {
-        if (PassedOver(s)) {
-          for (size_t d = 0; d < testCount; ++d) detectors[d].PassOver(s, V);
-          continue;
-        }
-        for (size_t d = 0; d < testCount; ++d) {
-          const bool flag = tests[d].parent < 0 ? alleles.SameGenotype(r, c, s)
-                                                : alleles.EvenCount(tests[d].parent, r, c, s);
-          detectors[d].Feed(s, flag, V);
-        }
-      }
+      SegRows V = DetectRuns(*this, plan, alleles, r, c, s0, e0);
       if (!two) DumpRows(V);
       velmora::CleanUpRows(V, s0, e0);
-
-      const int rows = static_cast<int>(V.size());
-      // Rows lying inside a longer one are dropped; equal ends keep both.
-      for (int p = 0; p + 1 < rows; ++p) {
-        if (V[p].tag == -1) continue;
-        for (int q = p + 1; q < rows; ++q) {
-          if (V[q].tag == -1) continue;
-          if (V[p].start >= V[q].start && V[p].end < V[q].end) V[p].tag = -1;
-          if (V[p].start <= V[q].start && V[p].end > V[q].end) V[q].tag = -1;
-        }
-      }
-      // A later switching row cuts the earlier row short; a later IBD2 row
-      // and an earlier row meet in the middle of their overlap.
-      for (int p = 0; p < rows; ++p) {
-        if (V[p].tag == -1) continue;
-        for (int q = p + 1; q < rows; ++q) {
-          if (V[q].tag == -1) continue;
-          if (V[q].start < V[p].end && truncating(V[q].tag)) V[p].end = V[q].start;
-          if (V[q].start < V[p].end && V[q].tag == 0) {
-            const int mid = (V[p].end + V[q].start) / 2;
-            V[p].end = mid;
-            V[q].start = mid;
-          }
-        }
-      }
-      // A short row far from the row before it is taken as noise.
-      for (int q = 1; q < rows; ++q) {
-        if (V[q].tag == -1) continue;
-        if (V[q].end - V[q].start <= 199 && V[q].start - V[q - 1].end > 200) V[q].tag = -1;
-      }
+      DropNestedRows(V);
+      SettleOverlaps(V, plan);
+      DropStrayShortRows(V);
       if (!two) DumpRows(V);
       for (const SegRow& row : V)
         if (row.tag != -1) accepted.push_back(row);
