@@ -57,13 +57,13 @@ int IBD_Share::IBD_SetSibHaplotype(int c) {
       if (n > 1) {
         std::cerr << "\n Use Uncle information.\n";
         indices = GetSibHaploBYUncles(p, c);
-        if (indices.num_rows() > 0 && indices[0][0] == -1) {
+        const SegRows rows = velmora::ToRows(indices);
+        if (!rows.empty() && rows.front().tag == -1) {
           std::cerr << "\nCompute Uncle: First!\n";
           return 1;
         }
       } else {
-        indices = Matrix<int>(1, 3, 0);
-        indices[0][2] = M;
+        indices = velmora::ToMatrix(SegRows{{0, 0, M}});
       }
     }
     labels[side] = GetHaplo(indices, p);
@@ -91,9 +91,9 @@ Matrix<int> IBD_Share::GetSibHaploBYUncles(int p, int c) {
     const Matrix<int> U = HapSegToHapSeq(u);
     const Matrix<int> D = IBD_getmatch(u, c, 0);
     std::fill(sharesWithUncle.begin(), sharesWithUncle.end(), 0);
-    for (int r = 0; r < D.num_rows(); ++r) {
-      const int lo = std::max(D[r][1], 0);
-      const int hi = std::min(D[r][2], M - 1);
+    for (const SegRow& row : velmora::ToRows(D)) {
+      const int lo = std::max(row.start, 0);
+      const int hi = std::min(row.end, M - 1);
       for (int s = lo; s <= hi; ++s) sharesWithUncle[s] = 1;
     }
     for (int s = 0; s < M; ++s) {

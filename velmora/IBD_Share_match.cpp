@@ -188,7 +188,8 @@ int IBD_Share::SaveHaplo(const Matrix<int>& P, int i) {
   // Replacing rather than appending keeps SegNum and the vectors in step
   // even if stale entries were left behind.
   hap.Seg.clear();
-  for (int r = 0; r < P.num_rows(); ++r) hap.Seg.push_back({P[r][0], P[r][1], P[r][2], P[r][3]});
+  for (const velmora::PairRow& row : velmora::ToPairRows(P))
+    hap.Seg.push_back({row.first, row.second, row.start, row.end});
   hap.SegNum = P.num_rows();
   return 0;
 }

@@ -21,11 +21,11 @@ using velmora::SegRows;
 
 namespace {
 
-std::string RowsText(const Matrix<int>& rows) {
+std::string RowsText(const SegRows& rows) {
   std::string text;
-  for (int r = 0; r < rows.num_rows(); ++r)
-    text += std::to_string(rows[r][0]) + "\t" + std::to_string(rows[r][1]) + "\t" +
-            std::to_string(rows[r][2]) + "\n";
+  for (const SegRow& row : rows)
+    text += std::to_string(row.tag) + "\t" + std::to_string(row.start) + "\t" +
+            std::to_string(row.end) + "\n";
   return text;
 }
 
@@ -169,19 +169,21 @@ int IBD_Share::IBD_Offsprings(int a) {
     Matrix<int> D = IBD_getmatch(sibs[0], sibs[j], 3);
     for (int k = 0; k < j; ++k) {
       const Matrix<int> Q = SibpairIBD2(sibs[k], sibs[j]);
-      std::cerr << "\nThere are " << Q.num_rows() << " IBD=2 segment.\n" << RowsText(Q);
+      const SegRows ibd2 = velmora::ToRows(Q);
+      std::cerr << "\nThere are " << Q.num_rows() << " IBD=2 segment.\n" << RowsText(ibd2);
       // Sharing both haplotypes with sibling k, j takes k's code there.
-      for (int r = 0; r < Q.num_rows(); ++r)
-        if (Q[r][0] != -1) SetCodes(S, j, k, Q[r][0], Q[r][1], Q[r][2] - 1);
+      for (const SegRow& row : ibd2)
+        if (row.tag != -1) SetCodes(S, j, k, row.tag, row.start, row.end - 1);
       D = Subtraction(D, Q);
-      std::cerr << "\nThere are " << D.num_rows() << " undetected segment.\n" << RowsText(D);
+      std::cerr << "\nThere are " << D.num_rows() << " undetected segment.\n"
+                << RowsText(velmora::ToRows(D));
       if (D.num_rows() == 0) break;
     }
     // Sharing exactly one haplotype with the reference is read as sharing
     // the father's: code 1.
-    for (int r = 0; r < D.num_rows(); ++r) {
-      const int lo = std::max(D[r][1], 0);
-      const int hi = std::min(D[r][2] - 1, M - 1);
+    for (const SegRow& row : velmora::ToRows(D)) {
+      const int lo = std::max(row.start, 0);
+      const int hi = std::min(row.end - 1, M - 1);
       for (int s = lo; s <= hi; ++s) S[s][j] = 1;
     }
   }
@@ -224,12 +226,12 @@ int IBD_Share::IBD_GenotypedParentOffsprings(int a, int genotypedParents) {
 
   for (int j = 1; j < n; ++j) {
     const int c = sibs[j];
-    const Matrix<int> T = IBD_getmatch(r, c, 0);
     SegRows accepted;
+    const SegRows shared = velmora::ToRows(IBD_getmatch(r, c, 0));
     if (two) std::cerr << "\n" << r << " " << c;
-    for (int t = 0; t < T.num_rows(); ++t) {
-      const int s0 = T[t][1];
-      const int e0 = T[t][2];
+    for (const SegRow& stretch : shared) {
+      const int s0 = stretch.start;
+      const int e0 = stretch.end;
       std::cerr << "SNP id :" << s0 << " to " << e0 << "\n";
       SetCodes(S, j, 0, plan.defaultXor, s0, e0);
 
