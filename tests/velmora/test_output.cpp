@@ -34,8 +34,7 @@ IBD_Share object(int markers, const std::vector<std::string>& ids) {
     IBD_Share::Haplotype h;
     h.ID = id;
     s.Haps.push_back(h);
-    s.PedInfo[0].push_back(id);
-    for (int c = 1; c <= 4; ++c) s.PedInfo[c].push_back("0");
+    s.PedInfo.push_back({id, "0", "0", "0", "0"});
   }
   s.IndNum = s.SampleNum = static_cast<int>(ids.size());
   return s;
@@ -43,20 +42,15 @@ IBD_Share object(int markers, const std::vector<std::string>& ids) {
 
 void set_segments(IBD_Share& s, int i, const std::vector<Seg>& segs) {
   IBD_Share::Haplotype& h = s.Haps[i];
-  for (int k = 0; k < 4; ++k) h.Seg[k].clear();
-  for (const Seg& g : segs) {
-    h.Seg[0].push_back(g.first);
-    h.Seg[1].push_back(g.second);
-    h.Seg[2].push_back(g.start);
-    h.Seg[3].push_back(g.end);
-  }
+  h.Seg.clear();
+  for (const Seg& g : segs) h.Seg.push_back({g.first, g.second, g.start, g.end});
   h.SegNum = static_cast<int>(segs.size());
 }
 
 std::vector<Seg> segments(const IBD_Share& s, int i) {
   std::vector<Seg> out;
   const IBD_Share::Haplotype& h = s.Haps[i];
-  for (int k = 0; k < h.SegNum; ++k) out.push_back({h.Seg[0][k], h.Seg[1][k], h.Seg[2][k], h.Seg[3][k]});
+  for (int k = 0; k < h.SegNum; ++k) out.push_back({h.Seg[k].First, h.Seg[k].Second, h.Seg[k].Start, h.Seg[k].End});
   return out;
 }
 

@@ -8,10 +8,14 @@
 #include <vector>
 
 #include "IBD_Share.h"
+#include "share_fields.h"
 #include "test_util.h"
 
 using testutil::TempDir;
 using testutil::write_file;
+using share_fields::Column;
+using share_fields::Ind;
+using share_fields::Match;
 
 namespace {
 
@@ -182,11 +186,11 @@ TEST(ReadPEDFile, NuclearFamilyAllelesAndCodes) {
   EXPECT_EQ(s.SampleNum, 4);
   EXPECT_EQ(s.IndNum, 4);
   EXPECT_EQ(s.FamilyID, "FAM1");
-  EXPECT_EQ(s.PedInfo[0], (std::vector<std::string>{"P1", "P2", "C1", "C2"}));
-  EXPECT_EQ(s.PedInfo[1], (std::vector<std::string>{"0", "0", "P1", "P1"}));
-  EXPECT_EQ(s.PedInfo[2], (std::vector<std::string>{"0", "0", "P2", "P2"}));
-  EXPECT_EQ(s.PedInfo[3], (std::vector<std::string>(4, "0")));
-  EXPECT_EQ(s.PedInfo[4], (std::vector<std::string>(4, "0")));
+  EXPECT_EQ(Column(s.PedInfo, &Ind::ID), (std::vector<std::string>{"P1", "P2", "C1", "C2"}));
+  EXPECT_EQ(Column(s.PedInfo, &Ind::Father), (std::vector<std::string>{"0", "0", "P1", "P1"}));
+  EXPECT_EQ(Column(s.PedInfo, &Ind::Mother), (std::vector<std::string>{"0", "0", "P2", "P2"}));
+  EXPECT_EQ(Column(s.PedInfo, &Ind::FirstChild), (std::vector<std::string>(4, "0")));
+  EXPECT_EQ(Column(s.PedInfo, &Ind::SecondChild), (std::vector<std::string>(4, "0")));
   EXPECT_EQ(s.SampleIndex.at("C2"), 3);
   EXPECT_EQ(s.HapAllele[0], (std::vector<std::string>{"AC", "12", "TG", "AG"}));
   EXPECT_EQ(s.HapAllele[1], (std::vector<std::string>{"GC", "21", "TA", "CT"}));
@@ -212,7 +216,7 @@ TEST(ReadPEDFile, ShortAlleleTextAndShortLinesAreSkippedWithTheirLine) {
     s.readMAPFile(dir.file("map.txt"));
     s.readPEDFile(dir.file("fam.ped"));
   });
-  EXPECT_EQ(s.PedInfo[0], (std::vector<std::string>{"P1", "C1", "C3"}));
+  EXPECT_EQ(Column(s.PedInfo, &Ind::ID), (std::vector<std::string>{"P1", "C1", "C3"}));
   EXPECT_EQ(s.SampleIndex.at("C3"), 2);
   EXPECT_EQ(s.SampleIndex.count("P2"), 0u);
   EXPECT_EQ(s.InputErrors, 5);
@@ -283,7 +287,7 @@ TEST(ReadPEDFile, CohortFileUsesTheLinesOfOneFamily) {
       continue;
     }
     EXPECT_EQ(s.FamilyID, c.family);
-    EXPECT_EQ(s.PedInfo[0], c.ids);
+    EXPECT_EQ(Column(s.PedInfo, &Ind::ID), c.ids);
     EXPECT_EQ(s.HapAllele[0][s.SampleIndex.at("F")], c.first_of_F);
     EXPECT_EQ(s.InputErrors, 0);
     EXPECT_NE(err.find("PED file " + dir.file("all.ped") + ": 3 lines of families other than A not used"),
@@ -309,7 +313,7 @@ TEST(ReadPEDFile, FilteredFormKeepsListedSamplesInPedOrder) {
     s.readMAPFile(dir.file("map.txt"));
     EXPECT_EQ(s.readPEDFile(dir.file("list.txt"), dir.file("all.ped")), 0);
   });
-  EXPECT_EQ(s.PedInfo[0], (std::vector<std::string>{"P1", "P2", "C1"}));
+  EXPECT_EQ(Column(s.PedInfo, &Ind::ID), (std::vector<std::string>{"P1", "P2", "C1"}));
   EXPECT_EQ(s.SampleNum, 3);
   EXPECT_EQ(s.FamilyID, "B");
   EXPECT_EQ(s.HapAllele[0][2], "AG");
@@ -325,7 +329,7 @@ TEST(ReadPEDFile, FilteredFormKeepsListedSamplesInPedOrder) {
     all.readPEDFile(dir.file("no_list.txt"), dir.file("all.ped"));
   });
   EXPECT_EQ(none.SampleNum, 0);
-  EXPECT_EQ(all.PedInfo[0], (std::vector<std::string>{"P1", "P2", "C1"}))
+  EXPECT_EQ(Column(all.PedInfo, &Ind::ID), (std::vector<std::string>{"P1", "P2", "C1"}))
       << "without the filter the lines of the last line's family are used";
 }
 
@@ -373,10 +377,10 @@ TEST(ReadMATCHFile, DetectionToolLines) {
   });
   err = run_stderr([&] { EXPECT_EQ(s.readMATCHFile(dir.file("m.match")), 0); });
   EXPECT_EQ(s.MatchNum, 3);
-  EXPECT_EQ(s.MatchInfo[0], (std::vector<std::string>{"C1", "P1", "C2"}));
-  EXPECT_EQ(s.MatchInfo[1], (std::vector<std::string>{"C2", "C1", "C3"}));
-  EXPECT_EQ(s.MatchInfo[2], (std::vector<std::string>{"rs1", "rs5", "rs1"}));
-  EXPECT_EQ(s.MatchInfo[3], (std::vector<std::string>{"rs90", "rs60", "rs300"}));
+  EXPECT_EQ(Column(s.MatchInfo, &Match::FirstID), (std::vector<std::string>{"C1", "P1", "C2"}));
+  EXPECT_EQ(Column(s.MatchInfo, &Match::SecondID), (std::vector<std::string>{"C2", "C1", "C3"}));
+  EXPECT_EQ(Column(s.MatchInfo, &Match::FirstSNP), (std::vector<std::string>{"rs1", "rs5", "rs1"}));
+  EXPECT_EQ(Column(s.MatchInfo, &Match::LastSNP), (std::vector<std::string>{"rs90", "rs60", "rs300"}));
   EXPECT_EQ(err, "\nMATCH file " + dir.file("m.match") +
                      ": 1 lines with fewer than 9 fields skipped (first at line 3)\n3 match\t ");
 }
@@ -427,8 +431,8 @@ TEST(ReadMATCHFile, HaploidIDsAndRecordsOutsideThePedigreeOrMap) {
     });
     const std::string err = run_stderr([&] { s.readMATCHFile(dir.file("m.match")); });
     ASSERT_EQ(s.MatchNum, 1);
-    EXPECT_EQ(s.MatchInfo[0][0], c.first);
-    EXPECT_EQ(s.MatchInfo[1][0], c.second);
+    EXPECT_EQ(s.MatchInfo[0].FirstID, c.first);
+    EXPECT_EQ(s.MatchInfo[0].SecondID, c.second);
     ASSERT_EQ(s.MatchKind.size(), 1u);
     EXPECT_EQ(s.MatchKind[0], c.kind);
     EXPECT_EQ(s.MatchUsable, c.usable);
@@ -482,7 +486,7 @@ TEST(ReadFamilyFile, ParentColumnsOfTheFamily) {
       s.readPEDFile(dir.file("fam.ped"));
       EXPECT_EQ(s.readFamilyFile(dir.file("family.txt")), 0);
     });
-    EXPECT_EQ(s.PedInfo[1], c.fathers);
-    EXPECT_EQ(s.PedInfo[2], c.mothers);
+    EXPECT_EQ(Column(s.PedInfo, &Ind::Father), c.fathers);
+    EXPECT_EQ(Column(s.PedInfo, &Ind::Mother), c.mothers);
   }
 }
