@@ -6,7 +6,7 @@ FNR == 1 { k = files++; next }
 END {
   print "##fileformat=VCFv4.2"; print "##contig=<ID=1>"; print "##contig=<ID=X>"
   print "##FORMAT=<ID=GT,Number=1,Type=String,Description=\"Genotype\">"
-  printf "#CHROM\tPOS\tID\tREF\tALT\tQUAL\tFILTER\tINFO\tFORMAT\tNA10830\tNA10831\tNA10832C\n"
+  printf "#CHROM\tPOS\tID\tREF\tALT\tQUAL\tFILTER\tINFO\tFORMAT\tTRIO_F\tTRIO_M\tTRIO_C\n"
   for (i = 1; i <= n; ++i) { m = order[i]; if (gt[m, 0] gt[m, 1] gt[m, 2] == "./../../.") continue
     printf "%s\t%s\t%s\tA\tC\t.\t.\t.\tGT\t%s\t%s\t%s\n", chr[m], pos[m], m, gt[m, 0], gt[m, 1], gt[m, 2] }
 }

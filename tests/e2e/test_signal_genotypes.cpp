@@ -78,11 +78,11 @@ std::string lettered_ped(const std::string& ped, char one, char two) {
 TEST(SignalGenotypesRoute, ExportedTrioGivesTheCallsOfItsHandConvertedVcf) {
   testutil::TempDir gtype, vcf;
   for (const testutil::TempDir* d : {&gtype, &vcf})
-    for (const char* name : {"NA10830.txt", "NA10831.txt", "NA10832C.txt", "filelist.txt",
+    for (const char* name : {"TRIO_F.txt", "TRIO_M.txt", "TRIO_C.txt", "filelist.txt",
                              "trio.fam", "trio.pfb"})
       testutil::write_file(d->file(name), testutil::read_file(fixture(name)));
   ASSERT_EQ(testutil::run("/bin/sh",
-                          {"-c", "awk -f \"$0\" NA10830.txt NA10831.txt NA10832C.txt > trio.vcf",
+                          {"-c", "awk -f \"$0\" TRIO_F.txt TRIO_M.txt TRIO_C.txt > trio.vcf",
                            fixture("to_vcf.awk")},
                           vcf.path())
                 .status,
@@ -203,17 +203,17 @@ TEST(SignalGenotypesRoute, PipelineFaultsStopBeforeAnyCall) {
        "--vcf and --signal-genotypes name two sources of genotypes; give one"},
       {{"--signal-genotypes", "--fam", "f.fam"}, false, "file list filelist.txt not found"},
       {{"--signal-genotypes", "--fam", "trio.fam", "--pfb", "trio.pfb"}, true,
-       "NA10830.txt line 1: no genotype column"},
+       "TRIO_F.txt line 1: no genotype column"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);
     testutil::TempDir dir;
     if (c.trio) {
-      for (const char* name : {"NA10831.txt", "NA10832C.txt", "filelist.txt", "trio.fam", "trio.pfb"})
+      for (const char* name : {"TRIO_M.txt", "TRIO_C.txt", "filelist.txt", "trio.fam", "trio.pfb"})
         testutil::write_file(dir.file(name), testutil::read_file(fixture(name)));
       // The father's export without its GType column.
-      ASSERT_EQ(testutil::run("/bin/sh", {"-c", "cut -f 1-3,5- \"$0\" > NA10830.txt",
-                                          fixture("NA10830.txt")},
+      ASSERT_EQ(testutil::run("/bin/sh", {"-c", "cut -f 1-3,5- \"$0\" > TRIO_F.txt",
+                                          fixture("TRIO_F.txt")},
                               dir.path())
                     .status,
                 0);
