@@ -10,6 +10,7 @@
 #include "EventScore.h"
 #include "Events.h"
 #include "FamilyRuns.h"
+#include "Famsim.h"
 #include "Jobs.h"
 #include "MeasureData.h"
 #include "Score.h"
@@ -64,8 +65,8 @@ bool report_simulated_waves(const CalibSettings& s, const RunPlace& place, const
   int counted = 0;
   for (int k = 0; k < s.families; ++k) {
     std::vector<double> wf;
-    if (!measure_waviness(family_folder(place.workdir, k), "filelist.txt",
-                          "configfile/Illumina.550k.pfb", wf, error))
+    if (!measure_waviness(family_folder(place.workdir, k), "filelist.txt", famsim::kMarkerMapPath,
+                          wf, error))
       return false;
     std::string list;
     for (double v : wf) {

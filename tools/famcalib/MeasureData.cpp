@@ -144,7 +144,6 @@ bool measure_waviness(const std::string& folder, const std::string& filelist,
   if (!read_members(inside(filelist), members, error) ||
       !read_map(inside(pfb), std::string(), data, error))
     return false;
-  data.SetChrStart();
   for (const MemberFigures& m : members) {
     if (data.readINTFileAllChr(inside(m.path)) != 0) {
       error = "intensity file " + inside(m.path) + " of " + m.id + " could not be opened";
@@ -167,7 +166,6 @@ bool measure_data(const std::string& filelist, const std::string& pfb, DataFigur
     error = "marker map " + pfb + " has no markers (rs/cn names on chromosomes 1 to 22)";
     return false;
   }
-  if (!gc_model.empty()) data.SetChrStart();
 
   std::vector<double> snp_baf, differences;
   std::vector<char> had_value;
