@@ -130,11 +130,12 @@ OptionTable calib_options(CalibSettings& s) {
          "penalty of the list, scores the calls against the simulated truth event by event\n"
          "(cnvscore's family events) and prints a table per change penalty, with the false\n"
          "de novo calls per family. The last line is 'recommended -lam X': the penalty with\n"
-         "the best exact-event F1 (ties go to the larger one). With --gcmodel the waves of\n"
-         "your LRR are measured (trelvo's WF, before and after the adjustment) and simulated\n"
-         "(famsim --gc-waves: the WF the adjustment removes, sqrt(WF^2 - WF_adjusted^2),\n"
-         "over 0.15, the WF of famsim's waves per unit; the members' mean), and every\n"
-         "trelvo run, yours measured and the simulated ones, adjusts for GC.\n"
+         "the best exact-event F1 (ties go to the larger one). With --gcmodel your LRR is\n"
+         "adjusted for GC as trelvo adjusts it before the noise is measured, the waves are\n"
+         "measured (trelvo's WF, before and after the adjustment) and simulated (famsim\n"
+         "--gc-waves: the WF the adjustment removes, sqrt(WF^2 - WF_adjusted^2), over 0.15,\n"
+         "the WF of famsim's waves per unit; the members' mean), and every trelvo run on the\n"
+         "simulated families, the pipeline's too, gets the GC model famsim wrote for them.\n"
          "\n"
          "options (a value may also be given as --option=value):\n");
   t.text_option("--workdir", "DIR", &s.workdir,
