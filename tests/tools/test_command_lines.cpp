@@ -82,7 +82,8 @@ TEST(CommandLines, StatusAndMessageFacts) {
        ""},
       {famcalib, {"--help"}, 0,
        {"usage: famcalib --workdir DIR", "--families N         simulated families (1 to 100; default 5)",
-        "(default 2-12)", "(default the folder of famcalib)", "(default /usr/bin/python3)"},
+        "(default 2-12)", "(default the folder of famcalib)", "(default /usr/bin/python3)",
+        "  --gcmodel FILE       your GC model for your markers, as trelvo -gcmodel takes it"},
        {}, ""},
       // --version is answered wherever it stands.
       {famprep, {"--vcf", "v", "--version"}, 0, {"famprep "}, {}, ""},

@@ -214,12 +214,13 @@ step_calibrate() {
   begin_step famcalib "$logs_dir/famcalib.log"
   local calibration_map=configfile/Illumina.550k.pfb
   # trelvo's model options go to the simulated families' trelvo runs too.
-  local model_options="" i
+  local model_options="" i gc_words=()
   for ((i = 0; i < ${#trelvo_words[@]}; i++)); do
     case "${trelvo_words[i]}" in
       -lam*) die "--calibrate chooses -lam itself; leave -lam out of --trelvo-args" ;;
       -PI) model_options+=" -PI ${trelvo_words[i + 1]:-}" ;;
       -bafMax|-allstate) model_options+=" ${trelvo_words[i]}" ;;
+      -gcmodel) gc_words=(--gcmodel "${trelvo_words[i + 1]:-}") ;;
       -platform*)
         case "${trelvo_words[i + 1]:-}" in
           1) calibration_map=configfile/Illumina.610k.pfb ;;
@@ -232,6 +233,8 @@ step_calibrate() {
   local famcalib_words
   read -r -a famcalib_words <<< "$calibrate_args"
   [[ -z $model_options ]] || famcalib_words=(--trelvo-args "${model_options# }" ${famcalib_words[@]+"${famcalib_words[@]}"})
+  # The GC model: the family measured with it, the simulated ones given waves like its own.
+  famcalib_words=(${gc_words[@]+"${gc_words[@]}"} ${famcalib_words[@]+"${famcalib_words[@]}"})
   say "famcalib: calibrating the change penalty in calibration/ (log $logs_dir/famcalib.log)"
   local status=0
   "$famcalib" --workdir calibration --filelist "$filelist" --pfb "$calibration_map" \
