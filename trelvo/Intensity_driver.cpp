@@ -25,6 +25,7 @@
 #include "OrderedTasks.h"
 #include "OutputFile.h"
 #include "ParameterFile.h"
+#include "Process.h"
 #include "SampleQuality.h"
 #include "ShareRefine.h"
 #include "ShareRows.h"
@@ -88,17 +89,20 @@ int Intensity::RunShareConversion(const TrelvoSettings& s,
   std::fprintf(stderr, "\n");
   std::fflush(stderr);
 
-  std::string problem;
-  int pid = 0;
-  int status = start_tool(tool, args, &pid, &problem);
-  if (status == 0) {
+  process::Command command;
+  command.program = tool;
+  command.args = args;
+  pid_t pid = 0;
+  process::Ending ending;
+  if (process::start(command, &pid, &ending.problem)) {
     while_converting();
-    status = wait_tool(pid, &problem);
+    ending = process::wait(pid);
   }
-  if (status < 0) {
-    std::fprintf(stderr, "\nThe share-conversion tool %s %s.\n", tool.c_str(), problem.c_str());
+  if (!ending.exited()) {
+    std::fprintf(stderr, "\nThe share-conversion tool %s %s.\n", tool.c_str(), ending.problem.c_str());
     return 1;
   }
+  const int status = ending.status;
   if (status != 0) {
     std::fprintf(stderr, "\nThe share-conversion tool %s ended with status %d; share list %s was not converted.\n",
                  tool.c_str(), status, share_path.c_str());

@@ -29,7 +29,7 @@ std::string read_file(const std::string& path);
 bool file_exists(const std::string& path);
 
 struct RunResult {
-  int status = -1;  // exit status, or -1 when the program did not exit normally
+  int status = -1;  // exit status, or -1 when the program did not start or exit normally
   std::string out;  // standard output
   std::string err;  // standard error
 };
