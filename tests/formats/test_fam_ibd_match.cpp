@@ -387,6 +387,33 @@ TEST(MatchFile, WritesTheLayoutVelmoraReads) {
   EXPECT_EQ(out, "F1 dad\tF1 kid\t3\t1200 2501200\trs1 3:2501200\t17\t2.50\tMB\t0\t0\t0\n");
 }
 
+TEST(MatchFile, ALengthGivenAsTextStandsAsItIs) {
+  MatchLine m;
+  m.family[0] = m.family[1] = "fam1";
+  m.individual[0] = "father";
+  m.individual[1] = "child1";
+  m.chromosome = 2;
+  m.first_bp = 1000;
+  m.last_bp = 126000;
+  m.first_snp = "rs2000000";
+  m.last_snp = "cnvi0000020";
+  m.snps = 20;
+  m.length = 99;  // not read
+  m.unit = "cM";
+  std::string out;
+  append_match_line(m, "0.13", out);
+  EXPECT_EQ(out, "fam1 father\tfam1 child1\t2\t1000 126000\trs2000000 cnvi0000020\t20\t0.13\tcM\t0\t0\t0\n");
+}
+
+TEST(PlinkFiles, LinesWithAGeneticPositionAndAllelesGivenByLetter) {
+  FamRecord kid{"fam1", "child1", "father", "mother", "2", "-9", 0};
+  std::string map, ped;
+  append_plink_map_line(7, "rs12", "0.104000", 104000, map);
+  append_ped_line(kid, "AC0", "GC0", ped);
+  EXPECT_EQ(map, "7\trs12\t0.104000\t104000\n");
+  EXPECT_EQ(ped, "fam1 child1 father mother 2 -9 A G C C 0 0\n");
+}
+
 TEST(PlinkFiles, MapAndPhasedPedOfAChromosome) {
   PhasedChromosome c;
   c.number = 4;
