@@ -112,17 +112,19 @@ class Intensity {
   // Stops a run in which no share row lies on a chromosome that is called
   // and has markers: it could call nothing.
   int CheckShareRowsFit(const TrelvoSettings& settings);
-  // Reads and checks the parameter file, so that a fault in it stops the run
-  // before any sample is loaded.
+  // Reads and checks the parameter file into RunParameters, so that a fault
+  // in it stops the run before any sample is loaded; the run's calling and
+  // checks use what was read here.
   int CheckParameterFile(const TrelvoSettings& settings);
   // Sizes the family matrices to the map and ShareMembers, all missing; the
   // chromosomes side by side on `threads` threads.
   void SizeFamilyMatrices(int threads = 1);
   // Reads the stretches of -refine into RefineRegions (none without it).
   int ReadRefineStretches(const TrelvoSettings& settings);
-  // Reads the file list into FileListRecords and checks that the records to
-  // place fit the share index file's members.
-  int ReadFileList(const TrelvoSettings& settings);
+  // Takes the file list as read (status and list from read_file_list, read
+  // once per run) into FileListRecords, after its messages, and checks that
+  // the records to place fit the share index file's members.
+  int PlaceFileList(const TrelvoSettings& settings, FileListStatus status, FileList& list);
   // Reads, normalises and checks the members of the subject range into
   // their columns of the family matrices; LoadedMembers becomes the number
   // of columns the raw matrices keep.
@@ -234,6 +236,8 @@ class Intensity {
   int ShareMembers = 0;
   // The file list's records, in file order.
   std::vector<FileListRecord> FileListRecords;
+  // The parameter file as CheckParameterFile read it.
+  CallingParameters RunParameters;
   // Per file-list record, what became of it ("used", or why not) and its
   // SNP-probe spread (not a number when it was not normalised).
   std::vector<std::string> MemberStatus;
