@@ -48,6 +48,20 @@ struct SamplePositions {
 // CNVCalling_LASSO's status when the run cannot go on.
 constexpr int kCallingStopped = 2;
 
+// Several steps keep the names the toolkit's tools, tests and users know
+// them by, though the names say less than they should:
+// - CNVCalling_LASSO (the calling of one chromosome), the driver once called
+//   Nuclear_Family_LASSO_Calling (CallFamily) and
+//   Normalization_Single_lasso_RS_CNV (the normalisation) involve no lasso
+//   and no L1 penalty: the calling decodes the family's hidden Markov model
+//   with a change penalty (-lam), the normalisation centres SNP and
+//   copy-number probes on their own medians and scales them by stand5;
+// - stand5 is a robust spread: the root mean square of the deviations from
+//   a centre without their smallest and largest 0.1 %;
+// - readMAPFile reads the PFB marker map (Name Chr Position PFB), not the
+//   PLINK map that velmora's IBD_Share::readMAPFile reads.
+// New code takes the names of what these do; the old names stay at the
+// seams where others call them.
 class Intensity {
  public:
   Intensity() = default;
