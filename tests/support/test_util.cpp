@@ -86,4 +86,19 @@ RunResult run(const std::string& program, const std::vector<std::string>& args,
   return result;
 }
 
+::testing::AssertionResult tells(const std::string& text, const std::vector<std::string>& facts) {
+  size_t from = 0;
+  for (const std::string& fact : facts) {
+    const size_t at = text.find(fact, from);
+    if (at == std::string::npos) {
+      return ::testing::AssertionFailure()
+             << "the message does not tell \"" << fact << "\""
+             << (text.find(fact) != std::string::npos ? " after the facts before it" : "")
+             << "; it reads:\n" << text;
+    }
+    from = at + fact.size();
+  }
+  return ::testing::AssertionSuccess();
+}
+
 }  // namespace testutil
