@@ -385,24 +385,12 @@ TEST(MatchFile, WritesTheLayoutVelmoraReads) {
   append_match_line(m, out);
   // Fields 2, 4, 8 and 9 (blank or tab separated) are what velmora takes.
   EXPECT_EQ(out, "F1 dad\tF1 kid\t3\t1200 2501200\trs1 3:2501200\t17\t2.50\tMB\t0\t0\t0\n");
-}
-
-TEST(MatchFile, ALengthGivenAsTextStandsAsItIs) {
-  MatchLine m;
-  m.family[0] = m.family[1] = "fam1";
-  m.individual[0] = "father";
-  m.individual[1] = "child1";
-  m.chromosome = 2;
-  m.first_bp = 1000;
-  m.last_bp = 126000;
-  m.first_snp = "rs2000000";
-  m.last_snp = "cnvi0000020";
-  m.snps = 20;
-  m.length = 99;  // not read
+  // A writer that rounds the length its own way gives its text, which
+  // stands as it is (m.length is not read).
   m.unit = "cM";
-  std::string out;
+  out.clear();
   append_match_line(m, "0.13", out);
-  EXPECT_EQ(out, "fam1 father\tfam1 child1\t2\t1000 126000\trs2000000 cnvi0000020\t20\t0.13\tcM\t0\t0\t0\n");
+  EXPECT_EQ(out, "F1 dad\tF1 kid\t3\t1200 2501200\trs1 3:2501200\t17\t0.13\tcM\t0\t0\t0\n");
 }
 
 TEST(PlinkFiles, LinesWithAGeneticPositionAndAllelesGivenByLetter) {
