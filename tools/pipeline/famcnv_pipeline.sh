@@ -589,13 +589,8 @@ keep_first_calls() { # PASS1_CALLS
   cp "$1" "$outfile.tmp"
   mv "$outfile.tmp" "$outfile"
 }
-step_second_pass() {
-  local pass1_calls="${outfile%.txt}.pass1.txt" exclude_bed=sharing_exclude.bed
-  rm -f "$pass1_calls" "$pass1_calls.checks.tsv" "$exclude_bed"
-  [[ $two_pass -eq 1 ]] || return 0
-  begin_step second_pass
-  mv "$outfile" "$pass1_calls"
-  [[ ! -e $outfile.checks.tsv ]] || mv "$outfile.checks.tsv" "$pass1_calls.checks.tsv"
+# The first pass's losses as a BED of stretches to leave out of the sharing.
+write_exclude_bed() { # PASS1_CALLS BED
   # Tab-separated calls lines of 17 + 2n fields: the copy numbers of the 2 + n
   # members stand before the score.
   # Losses of one chromosome at most exclude_join markers apart are left out as
@@ -609,7 +604,84 @@ step_second_pass() {
       if (open) print chr, start - 1, end
       open = 1; chr = $1; start = $5; end = $6; last = $3
     }
-    END { if (open) print chr, start - 1, end }' "$pass1_calls" > "$exclude_bed"
+    END { if (open) print chr, start - 1, end }' "$1" > "$2"
+}
+
+# The sharing of chromosomes REDO inferred again with the stretches of BED
+# left out; sets `changed` to those whose share list changed.
+reinfer_sharing() { # BED REDO
+  local c
+  pass_suffix=_pass2
+  if [[ -n $vcf ]]; then
+    famprep_options=(--exclude "$1" --exclude-flank "$exclude_flank")
+    run_famprep "$2"
+  fi
+  for c in $2; do mv "share_chr$c.txt" "share_chr$c.pass1.tmp"; done
+  velmora_options=(-exclude "$1" -flank "$exclude_flank")
+  step_velmora "$2"
+  changed=""
+  for c in $2; do
+    cmp -s "share_chr$c.txt" "share_chr$c.pass1.tmp" || changed+="$c "
+    rm -f "share_chr$c.pass1.tmp"
+  done
+  changed=${changed% }
+  share_parts=()
+  for c in $chromosomes; do share_parts+=("share_chr$c.txt"); done
+  step_join_shares
+}
+
+# FILE holds the lines of the chromosomes of changed from NEW, of the others
+# from OLD; a checks file is merged the same way, below its title line.
+merge_pass_calls() { # OLD NEW FILE
+  local c from
+  for c in $chromosomes; do
+    [[ " $changed " == *" $c "* ]] && from=$2 || from=$1
+    awk -F'\t' -v c="$c" '$1 == c' "$from"
+  done > "$3.tmp"
+  if [[ -e $1.checks.tsv && -e $2.checks.tsv ]]; then
+    {
+      head -n 1 "$1.checks.tsv"
+      for c in $chromosomes; do
+        [[ " $changed " == *" $c "* ]] && from=$2 || from=$1
+        awk -F'\t' -v c="$c" 'FNR > 1 && $1 == c' "$from.checks.tsv"
+      done
+    } > "$3.checks.tsv.tmp"
+    mv "$3.checks.tsv.tmp" "$3.checks.tsv"
+  fi
+}
+
+# trelvo again on the chromosomes of changed, its calls merged with the
+# first pass's into outfile, and the share index of the final share list.
+recall_changed() { # PASS1_CALLS BED
+  local c full_share=$share full_outfile=$outfile full_rows=$share_rows
+  share=share_pass2.txt outfile=cnv_calls_pass2.tmp
+  for c in $changed; do cat "share_chr$c.txt"; done > "$share"
+  share_rows=$(wc -l < "$share")
+  # A crossover inside a left-out stretch lands at its edge; trelvo decodes
+  # where inside the stretch it fits the family's signal best.
+  local pass1_words=(${trelvo_words[@]+"${trelvo_words[@]}"})
+  trelvo_words+=(-refine "$2")
+  step_trelvo
+  trelvo_words=(${pass1_words[@]+"${pass1_words[@]}"})
+  merge_pass_calls "$1" "$outfile" "$full_outfile"
+  rm -f "$outfile" "$outfile.members.tsv" "$outfile.checks.tsv" "$share" "$share.SHTemp"
+  share=$full_share outfile=$full_outfile share_rows=$full_rows
+  mv "$full_outfile.tmp" "$outfile"
+  # The share index file of the final share list, as trelvo makes it.
+  map_of_trelvo
+  local orvane_args=(-map "$map" -sha "$share" -out "$share.SHTemp")
+  [[ ${#allnames[@]} -eq 0 ]] || orvane_args+=(-allnames)
+  run_logged "$logs_dir/orvane_pass2.log" "orvane failed" "$orvane" "${orvane_args[@]}"
+}
+
+step_second_pass() {
+  local pass1_calls="${outfile%.txt}.pass1.txt" exclude_bed=sharing_exclude.bed
+  rm -f "$pass1_calls" "$pass1_calls.checks.tsv" "$exclude_bed"
+  [[ $two_pass -eq 1 ]] || return 0
+  begin_step second_pass
+  mv "$outfile" "$pass1_calls"
+  [[ ! -e $outfile.checks.tsv ]] || mv "$outfile.checks.tsv" "$pass1_calls.checks.tsv"
+  write_exclude_bed "$pass1_calls" "$exclude_bed"
   local c redo="" changed=""
   for c in $chromosomes; do
     awk -v c="$c" '$1 == c { found = 1; exit } END { exit !found }' "$exclude_bed" && redo+="$c "
@@ -621,63 +693,14 @@ step_second_pass() {
     return 0
   fi
   say "second pass: $(wc -l < "$exclude_bed") first-pass losses left out of the sharing on chromosomes $redo"
-  pass_suffix=_pass2
-  if [[ -n $vcf ]]; then
-    famprep_options=(--exclude "$exclude_bed" --exclude-flank "$exclude_flank")
-    run_famprep "$redo"
-  fi
-  for c in $redo; do mv "share_chr$c.txt" "share_chr$c.pass1.tmp"; done
-  velmora_options=(-exclude "$exclude_bed" -flank "$exclude_flank")
-  step_velmora "$redo"
-  for c in $redo; do
-    cmp -s "share_chr$c.txt" "share_chr$c.pass1.tmp" || changed+="$c "
-    rm -f "share_chr$c.pass1.tmp"
-  done
-  changed=${changed% }
-  share_parts=()
-  for c in $chromosomes; do share_parts+=("share_chr$c.txt"); done
-  step_join_shares
+  reinfer_sharing "$exclude_bed" "$redo"
   if [[ -z $changed ]]; then
     say "second pass: the sharing stays the same; so do the calls"
     keep_first_calls "$pass1_calls"
-    return 0
+  else
+    say "second pass: the sharing changed on chromosomes $changed; calling them again"
+    recall_changed "$pass1_calls" "$exclude_bed"
   fi
-  say "second pass: the sharing changed on chromosomes $changed; calling them again"
-  local full_share=$share full_outfile=$outfile full_rows=$share_rows
-  share=share_pass2.txt outfile=cnv_calls_pass2.tmp
-  for c in $changed; do cat "share_chr$c.txt"; done > "$share"
-  share_rows=$(wc -l < "$share")
-  # A crossover inside a left-out stretch lands at its edge; trelvo decodes
-  # where inside the stretch it fits the family's signal best.
-  local pass1_words=(${trelvo_words[@]+"${trelvo_words[@]}"})
-  trelvo_words+=(-refine "$exclude_bed")
-  step_trelvo
-  trelvo_words=(${pass1_words[@]+"${pass1_words[@]}"})
-  # The calls, and the rows of their checks file, of the chromosomes called
-  # again from this pass, of the others from the first.
-  local from
-  for c in $chromosomes; do
-    [[ " $changed " == *" $c "* ]] && from=$outfile || from=$pass1_calls
-    awk -F'\t' -v c="$c" '$1 == c' "$from"
-  done > "$full_outfile.tmp"
-  if [[ -e $pass1_calls.checks.tsv && -e $outfile.checks.tsv ]]; then
-    {
-      head -n 1 "$pass1_calls.checks.tsv"
-      for c in $chromosomes; do
-        [[ " $changed " == *" $c "* ]] && from=$outfile || from=$pass1_calls
-        awk -F'\t' -v c="$c" 'FNR > 1 && $1 == c' "$from.checks.tsv"
-      done
-    } > "$full_outfile.checks.tsv.tmp"
-    mv "$full_outfile.checks.tsv.tmp" "$full_outfile.checks.tsv"
-  fi
-  rm -f "$outfile" "$outfile.members.tsv" "$outfile.checks.tsv" "$share" "$share.SHTemp"
-  share=$full_share outfile=$full_outfile share_rows=$full_rows
-  mv "$full_outfile.tmp" "$outfile"
-  # The share index file of the final share list, as trelvo makes it.
-  map_of_trelvo
-  local orvane_args=(-map "$map" -sha "$share" -out "$share.SHTemp")
-  [[ ${#allnames[@]} -eq 0 ]] || orvane_args+=(-allnames)
-  run_logged "$logs_dir/orvane_pass2.log" "orvane failed" "$orvane" "${orvane_args[@]}"
   pass_suffix=""
 }
 
