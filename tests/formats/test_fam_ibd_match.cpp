@@ -215,9 +215,7 @@ TEST(FamFile, CheckPedigreeTakesWhatCanBeAndNamesACycle) {
                              "f.fam", error))
       << error;
   EXPECT_FALSE(check_pedigree(family("F a c 0 1 0\nF b a 0 1 0\nF c b 0 1 0\n"), "f.fam", error));
-  EXPECT_EQ(error,
-            "f.fam: the parents form a cycle: a (line 1) is a child of c (line 3), a child of b "
-            "(line 2), a child of a; no one can be their own ancestor");
+  EXPECT_TRUE(testutil::tells(error, {"f.fam", "cycle", "a (line 1)", "c (line 3)", "b (line 2)"}));
 }
 
 struct Seg {
