@@ -10,6 +10,9 @@
 
 namespace {
 
+// trelvo's usage text after the program path, fixed line by line since its
+// first release and written out here by hand: users and scripts meet it word
+// for word, so it is compared whole (every other message by its facts).
 const std::string kUsageTail =
     "  <argu (optional)>\n"
     "argu:\n"
