@@ -114,6 +114,9 @@ class IBD_Share {
   // before the PED file, the PED file before the MATCH and family files. A line that cannot be read is named on stderr
   // and skipped; map and PED lines so skipped are counted in InputErrors,
   // since the job must not go on without them.
+  // readMAPFile reads the PLINK map (chromosome, SNP, genetic and base
+  // position), not the PFB marker map that trelvo's Intensity::readMAPFile
+  // of the same name reads.
   int readMAPFile(const std::string& fileName);
   int readPEDFile(const std::string& fileName);
   // Keeps only the PED lines of the samples the file list names (every line

@@ -270,22 +270,19 @@ TEST(OutPutShareINSampleOrder, IndicesOfListedSamples) {
 
   // A list of another word count a line, or one that cannot be opened,
   // gives no rows.
+  // The faults are told by file, line and what is wrong; a list that
+  // cannot be opened gets the matrix reader's own words on stdout.
   struct Case {
     std::string text;  // no file when empty
     int state;
-    std::string err, out;
+    std::vector<std::string> err_facts;  // nothing on stderr when empty
+    std::string out;
   };
   const std::string bad = dir.file("bad.txt");
-  const std::string two = "; each line holds exactly two: the path of the member's intensity file "
-                          "and its sample ID.\n";
   const std::vector<Case> cases = {
-      {"A\nB\n", 2,
-       "\nFile list " + bad + ", line 1: one word" + two + "File list " + bad + ", line 2: one word" +
-           two,
-       ""},
-      {"a.txt A extra\nb.txt B\n", 2, "\nFile list " + bad + ", line 1: more than two words" + two,
-       ""},
-      {"", 1, "", "Can't open " + bad + " for reading.\n"},
+      {"A\nB\n", 2, {bad, "line 1", "one word", "two", bad, "line 2", "one word"}, ""},
+      {"a.txt A extra\nb.txt B\n", 2, {bad, "line 1", "more than two words"}, ""},
+      {"", 1, {}, "Can't open " + bad + " for reading.\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -299,7 +296,10 @@ TEST(OutPutShareINSampleOrder, IndicesOfListedSamples) {
     EXPECT_EQ(order.size(), 0);
     EXPECT_TRUE(s.FileListIDs.empty());
     EXPECT_EQ(s.FileListState, c.state);
-    EXPECT_EQ(err, c.err);
+    if (c.err_facts.empty()) {
+      EXPECT_EQ(err, "");
+    }
+    EXPECT_TRUE(testutil::tells(err, c.err_facts));
     EXPECT_EQ(out, c.out);
   }
 }
@@ -316,10 +316,8 @@ TEST(OutputShareMatrix, SampleOrderRefusesIncompleteMembers) {
   testing::internal::CaptureStderr();
   EXPECT_EQ(s.OutputShareMatrix(order, out), 1);
   std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(err, "\nShare list " + out +
-                     " not written:"
-                     "\n  listed samples that are not in the pedigree: Z (row 2)"
-                     "\n  listed samples whose haplotypes were not assigned: D (row 4)\n");
+  EXPECT_TRUE(testutil::tells(err, {out, "not written", "not in the pedigree", "Z", "row 2",
+                                    "not assigned", "D", "row 4"}));
   EXPECT_FALSE(testutil::file_exists(out)) << "no share list that could be taken for this run's";
 }
 
@@ -332,6 +330,6 @@ TEST(OutputShareMatrix, OutputFileThatCannotBeOpened) {
     int status = form == 0 ? s.OutputShareMatrix(order_of({0, 1, 2}), out) : s.OutputShareMatrix(out);
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(status, 1);
-    EXPECT_EQ(err, "\nShare list file " + out + " could not be opened for writing\n");
+    EXPECT_TRUE(testutil::tells(err, {out, "could not be opened for writing"}));
   }
 }

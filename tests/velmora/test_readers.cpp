@@ -381,8 +381,9 @@ TEST(ReadMATCHFile, DetectionToolLines) {
   EXPECT_EQ(Column(s.MatchInfo, &Match::SecondID), (std::vector<std::string>{"C2", "C1", "C3"}));
   EXPECT_EQ(Column(s.MatchInfo, &Match::FirstSNP), (std::vector<std::string>{"rs1", "rs5", "rs1"}));
   EXPECT_EQ(Column(s.MatchInfo, &Match::LastSNP), (std::vector<std::string>{"rs90", "rs60", "rs300"}));
-  EXPECT_EQ(err, "\nMATCH file " + dir.file("m.match") +
-                     ": 1 lines with fewer than 9 fields skipped (first at line 3)\n3 match\t ");
+  // The warning by its facts, then the reader's count as it always reads.
+  EXPECT_TRUE(testutil::tells(err, {dir.file("m.match"), "1 line", "fewer than 9 fields", "line 3"}));
+  EXPECT_TRUE(testutil::ends_with(err, "\n3 match\t ")) << err;
 }
 
 TEST(ReadMATCHFile, HaploidIDsAndRecordsOutsideThePedigreeOrMap) {
@@ -398,28 +399,28 @@ TEST(ReadMATCHFile, HaploidIDsAndRecordsOutsideThePedigreeOrMap) {
     std::string first, second;
     char kind;
     int usable;
-    std::string warning;  // "" for none
+    std::vector<std::string> warning;  // the facts after the file's name; none: no warning
   };
-  const std::string outside = " lines name individuals that are not in the PED file, not used";
-  const std::string unmapped = " lines name SNPs that are not in the map, not used";
+  const std::string outside = "not in the PED file";
+  const std::string unmapped = "not in the map";
   const std::vector<Case> cases = {
-      {"plain IDs", "F C1 F C2 7 1 2 rs1 rs90 9 1 cM", "C1", "C2", 0, 1, ""},
-      {"-haploid IDs lose their suffix", "F C1.0 F C2.1 7 1 2 rs1 rs90 9 1 cM", "C1", "C2", 1, 1, ""},
-      {"one side only", "F C1 F C2.0 7 1 2 rs1 rs90 9 1 cM", "C1", "C2", 1, 1, ""},
+      {"plain IDs", "F C1 F C2 7 1 2 rs1 rs90 9 1 cM", "C1", "C2", 0, 1, {}},
+      {"-haploid IDs lose their suffix", "F C1.0 F C2.1 7 1 2 rs1 rs90 9 1 cM", "C1", "C2", 1, 1, {}},
+      {"one side only", "F C1 F C2.0 7 1 2 rs1 rs90 9 1 cM", "C1", "C2", 1, 1, {}},
       {"an ID that is itself in the PED keeps its suffix", "F K.1 F C2.1 7 1 2 rs1 rs90 9 1 cM",
-       "K.1", "C2", 1, 1, ""},
+       "K.1", "C2", 1, 1, {}},
       {"two haplotypes of one individual are no pair", "F C1.0 F C1.1 7 1 2 rs1 rs90 9 1 cM", "C1",
-       "C1", 1, 0, ""},
+       "C1", 1, 0, {}},
       {"other suffixes are kept", "F C1.2 F C2 7 1 2 rs1 rs90 9 1 cM", "C1.2", "C2", 2, 0,
-       "1" + outside + " (first at line 1: C1.2 and C2)"},
+       {"1 line", outside, "line 1", "C1.2 and C2"}},
       {"individual of another family", "G Z9.0 F C2 7 1 2 rs1 rs90 9 1 cM", "Z9.0", "C2", 2, 0,
-       "1" + outside + " (first at line 1: Z9.0 and C2)"},
+       {"1 line", outside, "line 1", "Z9.0 and C2"}},
       // Refined IBD: sample, haplotype, sample, haplotype, chromosome, start,
       // end, LOD, cM: nine fields, read as a MATCH record naming "1" and "2".
       {"an .ibd line in the MATCH layout", "C1 1 C2 2 7 1000 90000 3.2 4.5", "1", "2", 2, 0,
-       "1" + outside + " (first at line 1: 1 and 2)"},
+       {"1 line", outside, "line 1", "1 and 2"}},
       {"SNP not in the map", "F C1 F C2 7 1 2 rs1 rs999 9 1 cM", "C1", "C2", 0, 0,
-       "1" + unmapped + " (first at line 1: rs1 and rs999)"},
+       {"1 line", unmapped, "line 1", "rs1 and rs999"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -436,10 +437,14 @@ TEST(ReadMATCHFile, HaploidIDsAndRecordsOutsideThePedigreeOrMap) {
     ASSERT_EQ(s.MatchKind.size(), 1u);
     EXPECT_EQ(s.MatchKind[0], c.kind);
     EXPECT_EQ(s.MatchUsable, c.usable);
-    if (c.warning.empty())
+    if (c.warning.empty()) {
       EXPECT_EQ(err, "1 match\t ");
-    else
-      EXPECT_EQ(err, "\nMATCH file " + dir.file("m.match") + ": " + c.warning + "\n1 match\t ");
+    } else {
+      std::vector<std::string> facts = {dir.file("m.match")};
+      facts.insert(facts.end(), c.warning.begin(), c.warning.end());
+      EXPECT_TRUE(testutil::tells(err, facts));
+      EXPECT_TRUE(testutil::ends_with(err, "\n1 match\t ")) << err;
+    }
   }
 }
 

@@ -13,6 +13,7 @@
 #include "Famsim.h"
 #include "Jobs.h"
 #include "MeasureData.h"
+#include "Process.h"
 #include "Score.h"
 #include "SimulationPlan.h"
 #include "Summary.h"
@@ -144,7 +145,7 @@ void write_plot(const CalibSettings& s, const RunPlace& place, const DataFigures
     std::fprintf(stderr, "famcalib: warning: no plot written: %s is missing\n", script.c_str());
     return;
   }
-  if (!is_executable(s.python)) {
+  if (!process::is_executable(s.python)) {
     std::fprintf(stderr,
                  "famcalib: warning: no plot written: no Python interpreter at %s "
                  "(use --python)\n",
@@ -175,11 +176,11 @@ void write_plot(const CalibSettings& s, const RunPlace& place, const DataFigures
 }
 
 bool find_programs(const CalibSettings& s, RunPlace& place, std::string& error) {
-  place.bin = s.bin_dir.empty() ? own_folder() : s.bin_dir;
+  place.bin = s.bin_dir.empty() ? process::own_folder() : s.bin_dir;
   std::error_code ec;
   place.bin = fs::absolute(place.bin, ec).lexically_normal().string();
   for (const char* program : {"famsim", "velmora", "orvane", "trelvo"}) {
-    if (!is_executable(place.bin + "/" + program)) {
+    if (!process::is_executable(place.bin + "/" + program)) {
       error =
           "program " + place.bin + "/" + program + " not found or not executable (use --bin DIR)";
       return false;
