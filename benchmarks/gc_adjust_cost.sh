@@ -32,8 +32,8 @@ runs=${3:-5}
 waves=${4:-0.2}
 [[ $runs =~ ^[1-9][0-9]*$ ]] || { echo "gc_adjust_cost: RUNS must be a whole number above 0, not '$runs'" >&2; exit 1; }
 [[ $waves =~ ^[0-9]*\.?[0-9]+$ ]] || { echo "gc_adjust_cost: WAVES must be a number above 0, not '$waves'" >&2; exit 1; }
-timer=/usr/bin/time
-[[ -x $timer ]] || { echo "gc_adjust_cost: $timer is missing (apt-get install -y time)" >&2; exit 1; }
+# shellcheck source=paired_times.sh
+source "$(dirname "${BASH_SOURCE[0]}")/paired_times.sh"
 for p in famsim famprep velmora orvane trelvo famexport famcnv_pipeline.sh; do
   [[ -x $bin/$p ]] || { echo "gc_adjust_cost: $bin/$p is missing; build it first" >&2; exit 1; }
 done
@@ -54,15 +54,7 @@ done
 timed() {
   local name=$1 dir=$2
   shift 2
-  local status=0
-  (cd "$dir" && "$timer" -f '%e %U %S' -o "$work/times/$name.run" "$@") \
-    > "$work/times/$name.log" 2>&1 || status=$?
-  if [[ $status -ne 0 ]]; then
-    echo "gc_adjust_cost: $name failed with exit status $status; last lines of $work/times/$name.log:" >&2
-    tail -n 15 "$work/times/$name.log" >&2
-    exit 1
-  fi
-  tail -n 1 "$work/times/$name.run" | awk '{ printf "%.2f %.2f\n", $1, $2 + $3 }' >> "$work/times/$name"
+  (cd "$dir" && time_run "$work/times" "$name" "$@")
 }
 
 pipeline() {  # folder, then further pipeline options
@@ -99,18 +91,7 @@ for kind in gc plain; do sed -i 1d "$work/times/trelvo_$kind"; done
 
 # Medians of each column and of the pairs' ratios, per kind.
 report() {
-  local what=$1
-  paste "$work/times/${what}_gc" "$work/times/${what}_plain" | awk -v what="$what" '
-    function median(a, n,   i, j, t) {
-      for (i = 2; i <= n; i++) for (j = i; j > 1 && a[j - 1] > a[j]; j--) { t = a[j]; a[j] = a[j - 1]; a[j - 1] = t }
-      return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
-    }
-    { n++; gw[n] = $1; gc[n] = $2; pw[n] = $3; pc[n] = $4; rw[n] = $1 / $3; rc[n] = $2 / $4
-      printf "%-9s pair %d: with the model %7.2f s wall %7.2f s cpu; without %7.2f s wall %7.2f s cpu\n", what, n, $1, $2, $3, $4 }
-    END {
-      printf "%-9s median:  with the model %7.2f s wall %7.2f s cpu; without %7.2f s wall %7.2f s cpu\n", what, median(gw, n), median(gc, n), median(pw, n), median(pc, n)
-      printf "%-9s ratio (with / without, median of the pairs): wall %.3f, cpu %.3f\n", what, median(rw, n), median(rc, n)
-    }'
+  report_pairs "$1" "with the model" "$work/times/${1}_gc" without "$work/times/${1}_plain"
 }
 echo
 echo "== GC adjustment: father, mother, two children, 22 x 25 000 markers, famsim --gc-waves $waves =="

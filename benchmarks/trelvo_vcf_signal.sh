@@ -10,8 +10,8 @@
 # famsim simulates father, mother and two children on 22 chromosomes of
 # 20 000 markers with --vcf-signal (family.vcf.gz holds every marker's LRR
 # and BAF); the pipeline (one pass, no exports) makes the share list; then
-# farm-bench runs trelvo (-threads 1) from the VCF and from the signal files
-# in turn, and the two runs' calls are compared.
+# trelvo (-threads 1) runs from the VCF and from the signal files in turn,
+# timed as whole processes, and the two runs' calls are compared.
 set -euo pipefail
 if [[ $# -lt 1 || $1 == -h || $1 == --help ]]; then
   sed -n '2,14s/^# \{0,1\}//p' "${BASH_SOURCE[0]}"
@@ -20,15 +20,23 @@ fi
 bin=$(cd "$1" && pwd)/bin
 work=${2:-trelvo_vcf_signal}
 runs=${3:-5}
-command -v farm-bench >/dev/null || { echo "trelvo_vcf_signal: farm-bench is not on the PATH" >&2; exit 1; }
+# shellcheck source=paired_times.sh
+source "$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/paired_times.sh"
 rm -rf "$work"
 "$bin/famsim" --seed 7 --chromosomes 22 --markers 20000 --vcf-signal --out "$work" >/dev/null 2>&1
 cd "$work"
 "$bin/famcnv_pipeline.sh" --one-pass --no-export --jobs 3 >/dev/null 2>&1
 awk '{ print "family.vcf.gz", $2 }' filelist.txt > vcf_list.txt
-trelvo() { echo "$bin/trelvo -share share.txt -filelist $1 -parafile parameters.txt -outfile $2 -threads 1"; }
-# shellcheck disable=SC2046
-farm-bench -n "$runs" --timeout 600 --vs "$(trelvo filelist.txt calls_files.txt)" -- $(trelvo vcf_list.txt calls_vcf.txt)
+mkdir -p times
+trelvo() {  # name, file list, calls
+  time_run times "$1" "$bin/trelvo" -share share.txt -filelist "$2" -parafile parameters.txt -outfile "$3" -threads 1
+}
+for ((r = 1; r <= runs; r++)); do
+  echo "trelvo_vcf_signal: pair $r of $runs" >&2
+  trelvo vcf vcf_list.txt calls_vcf.txt
+  trelvo files filelist.txt calls_files.txt
+done
+report_pairs trelvo "from the VCF" times/vcf "from the files" times/files
 if cmp -s calls_vcf.txt calls_files.txt; then
   echo "calls from the VCF and from the signal files: the same ($(wc -l < calls_vcf.txt) lines)"
 else
