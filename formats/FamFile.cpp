@@ -88,14 +88,23 @@ bool select_family(const std::vector<FamRecord>& all, const std::string& family,
   return true;
 }
 
-bool check_pedigree(const std::vector<FamRecord>& family, const std::string& path,
-                    std::string& error) {
+namespace {
+
+// parent[k][0], parent[k][1]: the father's and the mother's index, or -1.
+using Parents = std::vector<std::array<long, 2>>;
+
+std::string line_of(const std::vector<FamRecord>& family, size_t k) {
+  return "line " + std::to_string(family[k].line);
+}
+
+// Each member's parents found among the family's individuals, their sexes
+// checked.
+bool find_parents(const std::vector<FamRecord>& family, const std::string& path, Parents& parent,
+                  std::string& error) {
   std::unordered_map<std::string, size_t> index;
   for (size_t k = 0; k < family.size(); ++k) index.emplace(family[k].individual, k);
   const auto at = [&](const FamRecord& r) { return path + " line " + std::to_string(r.line) + ": "; };
-  const auto line_of = [&](size_t k) { return "line " + std::to_string(family[k].line); };
-  // parent[k][0], parent[k][1]: the father's and the mother's index, or -1.
-  std::vector<std::array<long, 2>> parent(family.size(), {-1, -1});
+  parent.assign(family.size(), {-1, -1});
   for (size_t k = 0; k < family.size(); ++k) {
     const FamRecord& r = family[k];
     const std::string who = shown_word(r.individual);
@@ -122,14 +131,19 @@ bool check_pedigree(const std::vector<FamRecord>& family, const std::string& pat
       const FamRecord& q = family[found->second];
       if (q.sex == (p == 0 ? "2" : "1")) {
         error = at(r) + "the " + role[p] + " of " + who + ", " + shown_word(id) + ", has sex " +
-                q.sex + (p == 0 ? " (female)" : " (male)") + " on " + line_of(found->second) +
+                q.sex + (p == 0 ? " (female)" : " (male)") + " on " + line_of(family, found->second) +
                 "; are father and mother swapped?";
         return false;
       }
       parent[k][static_cast<size_t>(p)] = static_cast<long>(found->second);
     }
   }
-  // A cycle of parents: walking up from any individual comes back to it.
+  return true;
+}
+
+// A cycle of parents: walking up from any individual comes back to it.
+bool no_cycle(const std::vector<FamRecord>& family, const std::string& path, const Parents& parent,
+              std::string& error) {
   // state 0 not seen, 1 on the walk, 2 done.
   std::vector<int> state(family.size(), 0);
   for (size_t start = 0; start < family.size(); ++start) {
@@ -153,28 +167,42 @@ bool check_pedigree(const std::vector<FamRecord>& family, const std::string& pat
         for (size_t i = from; i < stack.size(); ++i)
           cycle += (i == from ? "" : i == from + 1 ? " is a child of " : ", a child of ") +
                    shown_word(family[stack[i].first].individual) + " (" +
-                   line_of(stack[i].first) + ")";
+                   line_of(family, stack[i].first) + ")";
         cycle += ", a child of " + shown_word(family[static_cast<size_t>(up)].individual);
-        error = path + ": the parents form a cycle: " + cycle +
-                "; no one can be their own ancestor";
+        error = path + ": the parents form a cycle: " + cycle + "; no one can be their own ancestor";
         return false;
       }
       state[static_cast<size_t>(up)] = 1;
       stack.push_back({static_cast<size_t>(up), 0});
     }
   }
-  // Parents first: the order of the members is the order of every file
-  // written from them, and the father and mother of a nuclear family lead.
+  return true;
+}
+
+// Parents first: the order of the members is the order of every file
+// written from them, and the father and mother of a nuclear family lead.
+bool parents_first(const std::vector<FamRecord>& family, const std::string& path, const Parents& parent,
+                   std::string& error) {
   for (size_t k = 0; k < family.size(); ++k)
     for (int p = 0; p < 2; ++p)
       if (parent[k][static_cast<size_t>(p)] > static_cast<long>(k)) {
         const size_t q = static_cast<size_t>(parent[k][static_cast<size_t>(p)]);
-        error = at(family[k]) + shown_word(family[k].individual) + " is listed before its " +
-                (p == 0 ? "father " : "mother ") + shown_word(family[q].individual) + " (" +
-                line_of(q) + "); list parents before their children";
+        error = path + " line " + std::to_string(family[k].line) + ": " + shown_word(family[k].individual) +
+                " is listed before its " + (p == 0 ? "father " : "mother ") +
+                shown_word(family[q].individual) + " (" + line_of(family, q) +
+                "); list parents before their children";
         return false;
       }
   return true;
+}
+
+}  // namespace
+
+bool check_pedigree(const std::vector<FamRecord>& family, const std::string& path,
+                    std::string& error) {
+  Parents parent;
+  return find_parents(family, path, parent, error) && no_cycle(family, path, parent, error) &&
+         parents_first(family, path, parent, error);
 }
 
 std::string fam_line(const FamRecord& r) {

@@ -16,6 +16,27 @@ bool is_number(std::string_view word) {
   return parse_real(word, value);
 }
 
+// Stable sort of chromosome c's markers by position, file_order follows;
+// false when they were in order already.
+bool sort_by_position(int c, std::vector<MapMarker>& kept, std::vector<MapPlace>& file_order) {
+  auto by_position = [](const MapMarker& a, const MapMarker& b) { return a.position < b.position; };
+  if (std::is_sorted(kept.begin(), kept.end(), by_position)) return false;
+  std::vector<int> order(kept.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return kept[a].position < kept[b].position; });
+  std::vector<MapMarker> sorted;
+  sorted.reserve(kept.size());
+  std::vector<int> new_index(kept.size());
+  for (size_t i = 0; i < order.size(); ++i) {
+    sorted.push_back(kept[order[i]]);
+    new_index[order[i]] = static_cast<int>(i);
+  }
+  kept.swap(sorted);
+  for (MapPlace& place : file_order)
+    if (place.chromosome == c) place.index = new_index[place.index];
+  return true;
+}
+
 }  // namespace
 
 bool MarkerMap::read(const std::string& path, const MarkerMapOptions& options) {
@@ -80,27 +101,8 @@ bool MarkerMap::read(const std::string& path, const MarkerMapOptions& options) {
     kept.push_back({words[0], position, pfb, at});
   }
 
-  // Stable sort of each chromosome by position; file_order_ follows.
-  for (int c = 1; c <= 22; ++c) {
-    std::vector<MapMarker>& kept = markers_[c];
-    auto by_position = [](const MapMarker& a, const MapMarker& b) { return a.position < b.position; };
-    if (std::is_sorted(kept.begin(), kept.end(), by_position)) continue;
-    ++counts_.reordered_chromosomes;
-    std::vector<int> order(kept.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(),
-                     [&](int a, int b) { return kept[a].position < kept[b].position; });
-    std::vector<MapMarker> sorted;
-    sorted.reserve(kept.size());
-    std::vector<int> new_index(kept.size());
-    for (size_t i = 0; i < order.size(); ++i) {
-      sorted.push_back(kept[order[i]]);
-      new_index[order[i]] = static_cast<int>(i);
-    }
-    kept.swap(sorted);
-    for (MapPlace& place : file_order_)
-      if (place.chromosome == c) place.index = new_index[place.index];
-  }
+  for (int c = 1; c <= 22; ++c)
+    if (sort_by_position(c, markers_[c], file_order_)) ++counts_.reordered_chromosomes;
   return true;
 }
 

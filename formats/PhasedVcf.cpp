@@ -12,6 +12,7 @@
 #include <unordered_map>
 
 #include "BgzfEnd.h"
+#include "GenotypeSites.h"
 #include "LineReader.h"
 #include "ShownText.h"
 #include "TextFile.h"
@@ -124,6 +125,155 @@ int autosome_number(const std::string& contig) {
   return n >= 1 && n <= 22 ? n : 0;
 }
 
+namespace {
+
+// The VCF opened with the family's samples selected: column[k] is the
+// column of samples[k] among those selected; columns is the number of
+// tab-separated fields of a text record.
+struct FamilyVcf {
+  std::unique_ptr<htsFile, HtsCloser> file;
+  std::unique_ptr<bcf_hdr_t, HtsCloser> hdr;
+  long columns = 0;
+  std::vector<int> column;
+  int nsamples = 0;
+};
+
+bool open_family_vcf(const std::string& path, const std::vector<std::string>& samples, FamilyVcf& in,
+                     std::string& error) {
+  // A device or folder is no input; refuse_as_input says so.
+  in.file.reset(refuse_as_input(path) ? nullptr : bcf_open(path.c_str(), "r"));
+  if (!in.file) {
+    error = "VCF file " + path + " could not be opened";
+    return false;
+  }
+  in.hdr.reset(bcf_hdr_read(in.file.get()));
+  bcf_hdr_t* hdr = in.hdr.get();
+  if (!hdr) {
+    const std::string why = in.file->format.format == vcf ? header_fault(path) : std::string();
+    error = "VCF file " + path + ": " +
+            (why.empty() ? std::string("no VCF or BCF header could be read") : why);
+    return false;
+  }
+  // The fields of a text record: eight fixed, then FORMAT and one per
+  // sample when there are samples.
+  in.columns = 8 + (bcf_hdr_nsamples(hdr) > 0 ? 1 + bcf_hdr_nsamples(hdr) : 0);
+  std::string wanted;
+  for (const std::string& s : samples) {
+    if (bcf_hdr_id2int(hdr, BCF_DT_SAMPLE, s.c_str()) < 0) {
+      error = "VCF file " + path + ": sample " + shown_word(s) + " of the family is not in the file (" +
+              std::to_string(bcf_hdr_nsamples(hdr)) + " samples)";
+      return false;
+    }
+    if (!wanted.empty()) wanted += ',';
+    wanted += s;
+  }
+  // Parsing only the family's columns keeps a cohort file cheap to read.
+  if (!samples.empty() && bcf_hdr_set_samples(hdr, wanted.c_str(), 0) != 0) {
+    error = "VCF file " + path + ": could not select the family's samples";
+    return false;
+  }
+  in.column.resize(samples.size());
+  for (size_t k = 0; k < samples.size(); ++k)
+    in.column[k] = bcf_hdr_id2int(hdr, BCF_DT_SAMPLE, samples[k].c_str());
+  in.nsamples = bcf_hdr_nsamples(hdr);
+  return true;
+}
+
+// The two alleles of a sample's genotype g (ploidy values; null without a GT
+// field) at a site of alleles alleles: 0 REF, 1 ALT, kMissingAllele for both
+// when the genotype is missing, counted by its reason.
+void take_genotype(const int32_t* g, int ploidy, int alleles, VcfSampleCounts& c, uint8_t a[2]) {
+  a[0] = a[1] = kMissingAllele;
+  ++c.genotypes;
+  if (!g) {
+    ++c.no_gt;
+  } else {
+    const bool second = ploidy >= 2 && g[1] != bcf_int32_vector_end;
+    const bool diploid = second && (ploidy == 2 || g[2] == bcf_int32_vector_end);
+    if (!second && g[0] != bcf_int32_vector_end && !bcf_gt_is_missing(g[0])) {
+      ++c.haploid;
+    } else if (diploid && !bcf_gt_is_missing(g[0]) && !bcf_gt_is_missing(g[1])) {
+      const int first_allele = bcf_gt_allele(g[0]), second_allele = bcf_gt_allele(g[1]);
+      if (first_allele >= alleles || second_allele >= alleles) {
+        ++c.other_allele;
+      } else {
+        a[0] = static_cast<uint8_t>(first_allele != 0);
+        a[1] = static_cast<uint8_t>(second_allele != 0);
+        if (a[0] != a[1]) ++(bcf_gt_is_phased(g[1]) ? c.phased_het : c.unphased_het);
+      }
+    }
+  }
+  if (a[0] == kMissingAllele) ++c.missing;
+}
+
+// The fault that ended the reading of records with status (see
+// read_record), or the file's missing end-of-file block; empty when the file
+// was read whole.
+std::string end_fault(const std::string& path, int status, const VcfCounts& counts, const kstring_t& line,
+                      long fields, long columns, htsFile* file) {
+  const std::string next = " record " + std::to_string(counts.records + 1) + ": ";
+  if (status == -2)
+    return "VCF file " + path + ": read error after record " + std::to_string(counts.records) +
+           " (truncated or corrupt file?)";
+  if (status == -3) return "VCF file " + path + next + "malformed record (htslib's message above says why)";
+  if (status == -4)
+    return "VCF file " + path + next +
+           (line.l == 0 ? std::string("an empty line")
+                        : std::to_string(fields) + " tab-separated field" + (fields == 1 ? "" : "s")) +
+           " where the #CHROM line has " + std::to_string(columns) +
+           (fields < columns && line.l > 0 ? "; is the file cut short?" : "");
+  if (bgzf_cut_short(file->is_bgzf ? file->fp.bgzf : nullptr))
+    return "VCF file " + path + ": the file ends after record " + std::to_string(counts.records) +
+           kBgzfCutShort;
+  return std::string();
+}
+
+// Appends the site of SNP record r to chrom, with the genotypes of the
+// family's samples.
+void take_snp(const bcf1_t* r, const FamilyVcf& vcf, const int32_t* gt, int ngt, PhasedChromosome& chrom,
+              VcfCounts& counts) {
+  const long pos = static_cast<long>(r->pos) + 1;
+  const int ploidy = ngt > 0 && vcf.nsamples > 0 ? ngt / vcf.nsamples : 0;
+  chrom.pos.push_back(pos);
+  const char* id = r->d.id;
+  const bool blank = id && std::any_of(id, id + std::strlen(id), is_space);
+  if (blank && counts.blank_ids++ == 0) counts.first_blank_id = id;
+  if (!id || blank || std::strcmp(id, ".") == 0)
+    chrom.id.push_back(std::to_string(chrom.number) + ":" + std::to_string(pos));
+  else
+    chrom.id.emplace_back(id);
+  chrom.ref.push_back(upper(r->d.allele[0][0]));
+  chrom.alt.push_back(upper(r->d.allele[1][0]));
+  for (size_t k = 0; k < vcf.column.size(); ++k) {
+    uint8_t a[2];
+    const int32_t* g = ploidy > 0 ? gt + static_cast<size_t>(vcf.column[k]) * ploidy : nullptr;
+    take_genotype(g, ploidy, r->n_allele, counts.sample[k], a);
+    chrom.hap[2 * k].push_back(a[0]);
+    chrom.hap[2 * k + 1].push_back(a[1]);
+  }
+  ++counts.kept;
+}
+
+// False (counted) for a site that is not a biallelic SNP.
+bool count_if_not_snp(const bcf1_t* r, VcfCounts& counts) {
+  switch (site_kind(r)) {
+    case SiteKind::Snp:
+      return true;
+    case SiteKind::Indel:
+      ++counts.indels;
+      break;
+    case SiteKind::Multiallelic:
+      ++counts.multiallelic;
+      break;
+    case SiteKind::Other:
+      ++counts.other_alleles;
+      break;
+  }
+  return false;
+}
+
+}  // namespace
+
 bool read_phased_vcf(const std::string& path, const std::vector<std::string>& samples,
                      const std::array<bool, 23>& keep, std::vector<PhasedChromosome>& out,
                      VcfCounts& counts, std::string& error,
@@ -131,185 +281,63 @@ bool read_phased_vcf(const std::string& path, const std::vector<std::string>& sa
   out.clear();
   counts = VcfCounts();
   counts.sample.assign(samples.size(), VcfSampleCounts());
-  // A device or folder is no input; refuse_as_input says so.
-  std::unique_ptr<htsFile, HtsCloser> file(refuse_as_input(path) ? nullptr : bcf_open(path.c_str(), "r"));
-  if (!file) {
-    error = "VCF file " + path + " could not be opened";
-    return false;
-  }
-  std::unique_ptr<bcf_hdr_t, HtsCloser> hdr(bcf_hdr_read(file.get()));
-  if (!hdr) {
-    const std::string why =
-        file->format.format == vcf ? header_fault(path) : std::string();
-    error = "VCF file " + path + ": " +
-            (why.empty() ? std::string("no VCF or BCF header could be read") : why);
-    return false;
-  }
-  // The fields of a text record: eight fixed, then FORMAT and one per
-  // sample when there are samples.
-  const long columns = 8 + (bcf_hdr_nsamples(hdr.get()) > 0 ? 1 + bcf_hdr_nsamples(hdr.get()) : 0);
-  std::string wanted;
-  for (const std::string& s : samples) {
-    if (bcf_hdr_id2int(hdr.get(), BCF_DT_SAMPLE, s.c_str()) < 0) {
-      error = "VCF file " + path + ": sample " + shown_word(s) + " of the family is not in the file (" +
-              std::to_string(bcf_hdr_nsamples(hdr.get())) + " samples)";
-      return false;
-    }
-    if (!wanted.empty()) wanted += ',';
-    wanted += s;
-  }
-  // Parsing only the family's columns keeps a cohort file cheap to read.
-  if (!samples.empty() && bcf_hdr_set_samples(hdr.get(), wanted.c_str(), 0) != 0) {
-    error = "VCF file " + path + ": could not select the family's samples";
-    return false;
-  }
-  std::vector<int> column(samples.size());
-  for (size_t k = 0; k < samples.size(); ++k)
-    column[k] = bcf_hdr_id2int(hdr.get(), BCF_DT_SAMPLE, samples[k].c_str());
-  const int nsamples = bcf_hdr_nsamples(hdr.get());
+  FamilyVcf vcf;
+  if (!open_family_vcf(path, samples, vcf, error)) return false;
+  bcf_hdr_t* hdr = vcf.hdr.get();
 
   std::unique_ptr<bcf1_t, HtsCloser> rec(bcf_init());
-  std::array<bool, 23> seen{};
+  GenotypeSites sites(keep, samples.size(), out, counts, chromosome_done);
   int32_t* gt = nullptr;
   int ngt_alloc = 0;
   kstring_t line = KS_INITIALIZE;
   long fields = 0;
-  PhasedChromosome* current = nullptr;
-  int last_rid = -1;
-  bool ok = true;
-  auto finish = [&]() {
-    if (current && chromosome_done) chromosome_done(*current);
-    current = nullptr;
-  };
+  int last_rid = -1, contig_chr = 0;
   auto where = [&](const bcf1_t* r) {
     return "VCF file " + path + " record " + std::to_string(counts.records) + " (" +
-           shown_word(bcf_seqname_safe(hdr.get(), r)) + ":" + std::to_string(r->pos + 1) + "): ";
+           shown_word(bcf_seqname_safe(hdr, r)) + ":" + std::to_string(r->pos + 1) + "): ";
   };
 
-  int status;
-  while ((status = read_record(file.get(), hdr.get(), rec.get(), line, columns, fields)) == 0) {
+  int status = 0;
+  while (error.empty() &&
+         (status = read_record(vcf.file.get(), hdr, rec.get(), line, vcf.columns, fields)) == 0) {
     ++counts.records;
     bcf1_t* r = rec.get();
     if (r->errcode & ~kMendedFaults) {
       error = where(r) + "malformed record (htslib error code " + std::to_string(r->errcode) + ")";
-      ok = false;
       break;
     }
     if (r->rid != last_rid) {
       last_rid = r->rid;
-      finish();
-      const int chr = autosome_number(bcf_seqname_safe(hdr.get(), r));
-      if (chr > 0 && keep[chr]) {
-        if (seen[chr]) {
-          error = where(r) + "chromosome " + std::to_string(chr) +
-                  " appears again after other contigs; the file must be sorted";
-          ok = false;
-          break;
-        }
-        seen[chr] = true;
-        out.emplace_back();
-        current = &out.back();
-        current->number = chr;
-        current->hap.assign(2 * samples.size(), std::vector<uint8_t>());
-      }
-    }
-    if (!current) {
-      const int chr = autosome_number(bcf_seqname_safe(hdr.get(), r));
-      (chr > 0 ? counts.unselected : counts.other_contigs)++;
-      continue;
-    }
-    bcf_unpack(r, BCF_UN_STR);
-    switch (site_kind(r)) {
-      case SiteKind::Snp:
+      contig_chr = autosome_number(bcf_seqname_safe(hdr, r));
+      if (!sites.begin_contig(contig_chr)) {
+        error = where(r) + "chromosome " + std::to_string(contig_chr) +
+                " appears again after other contigs; the file must be sorted";
         break;
-      case SiteKind::Indel:
-        ++counts.indels;
-        continue;
-      case SiteKind::Multiallelic:
-        ++counts.multiallelic;
-        continue;
-      case SiteKind::Other:
-        ++counts.other_alleles;
-        continue;
-    }
-    const long pos = static_cast<long>(r->pos) + 1;
-    const int alleles = r->n_allele;
-    if (!current->pos.empty() && pos < current->pos.back()) {
-      error = where(r) + "position " + std::to_string(pos) + " comes after position " +
-              std::to_string(current->pos.back()) + "; the file must be sorted";
-      ok = false;
-      break;
-    }
-    if (!current->pos.empty() && pos == current->pos.back()) {
-      // A second SNP at one position (a split multi-allelic site): the map
-      // could not tell the two apart.
-      ++counts.duplicate_positions;
-      continue;
-    }
-    const int ngt = bcf_get_genotypes(hdr.get(), r, &gt, &ngt_alloc);
-    const int ploidy = ngt > 0 && nsamples > 0 ? ngt / nsamples : 0;
-    current->pos.push_back(pos);
-    const char* id = r->d.id;
-    const bool blank = id && std::any_of(id, id + std::strlen(id), is_space);
-    if (blank && counts.blank_ids++ == 0) counts.first_blank_id = id;
-    if (!id || blank || std::strcmp(id, ".") == 0)
-      current->id.push_back(std::to_string(current->number) + ":" + std::to_string(pos));
-    else
-      current->id.emplace_back(id);
-    current->ref.push_back(upper(r->d.allele[0][0]));
-    current->alt.push_back(upper(r->d.allele[1][0]));
-    for (size_t k = 0; k < samples.size(); ++k) {
-      uint8_t a[2] = {kMissingAllele, kMissingAllele};
-      VcfSampleCounts& c = counts.sample[k];
-      ++c.genotypes;
-      if (ploidy <= 0) {
-        ++c.no_gt;
-      } else {
-        const int32_t* g = gt + static_cast<size_t>(column[k]) * ploidy;
-        const bool second = ploidy >= 2 && g[1] != bcf_int32_vector_end;
-        const bool diploid = second && (ploidy == 2 || g[2] == bcf_int32_vector_end);
-        if (!second && g[0] != bcf_int32_vector_end && !bcf_gt_is_missing(g[0])) {
-          ++c.haploid;
-        } else if (diploid && !bcf_gt_is_missing(g[0]) && !bcf_gt_is_missing(g[1])) {
-          const int first_allele = bcf_gt_allele(g[0]), second_allele = bcf_gt_allele(g[1]);
-          if (first_allele >= alleles || second_allele >= alleles) {
-            ++c.other_allele;
-          } else {
-            a[0] = static_cast<uint8_t>(first_allele != 0);
-            a[1] = static_cast<uint8_t>(second_allele != 0);
-            if (a[0] != a[1]) ++(bcf_gt_is_phased(g[1]) ? c.phased_het : c.unphased_het);
-          }
-        }
       }
-      if (a[0] == kMissingAllele) ++c.missing;
-      current->hap[2 * k].push_back(a[0]);
-      current->hap[2 * k + 1].push_back(a[1]);
     }
-    ++counts.kept;
+    PhasedChromosome* current = sites.site_chromosome(contig_chr);
+    if (!current) continue;
+    bcf_unpack(r, BCF_UN_STR);
+    if (!count_if_not_snp(r, counts)) continue;
+    const long pos = static_cast<long>(r->pos) + 1;
+    switch (sites.place(pos)) {
+      case GenotypeSites::Place::Unsorted:
+        error = where(r) + "position " + std::to_string(pos) + " comes after position " +
+                std::to_string(current->pos.back()) + "; the file must be sorted";
+        continue;
+      case GenotypeSites::Place::SamePosition:
+        // A second SNP at one position (a split multi-allelic site): the map
+        // could not tell the two apart.
+        continue;
+      case GenotypeSites::Place::New:
+        break;
+    }
+    const int ngt = bcf_get_genotypes(hdr, r, &gt, &ngt_alloc);
+    take_snp(r, vcf, gt, ngt, *current, counts);
   }
-  if (ok && status == -2) {
-    error = "VCF file " + path + ": read error after record " + std::to_string(counts.records) +
-            " (truncated or corrupt file?)";
-    ok = false;
-  } else if (ok && status == -3) {
-    error = "VCF file " + path + " record " + std::to_string(counts.records + 1) +
-            ": malformed record (htslib's message above says why)";
-    ok = false;
-  } else if (ok && status == -4) {
-    error = "VCF file " + path + " record " + std::to_string(counts.records + 1) + ": " +
-            (line.l == 0 ? std::string("an empty line")
-                         : std::to_string(fields) + " tab-separated field" +
-                               (fields == 1 ? "" : "s")) +
-            " where the #CHROM line has " + std::to_string(columns) +
-            (fields < columns && line.l > 0 ? "; is the file cut short?" : "");
-    ok = false;
-  } else if (ok && bgzf_cut_short(file->is_bgzf ? file->fp.bgzf : nullptr)) {
-    error = "VCF file " + path + ": the file ends after record " +
-            std::to_string(counts.records) + kBgzfCutShort;
-    ok = false;
-  }
-  if (ok) finish();
+  if (error.empty()) error = end_fault(path, status, counts, line, fields, vcf.columns, vcf.file.get());
+  if (error.empty()) sites.finish();
   std::free(gt);
   ks_free(&line);
-  return ok;
+  return error.empty();
 }

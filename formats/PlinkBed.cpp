@@ -7,6 +7,7 @@
 #include <memory>
 #include <unordered_map>
 
+#include "GenotypeSites.h"
 #include "LineReader.h"
 #include "ShownText.h"
 #include "TextFile.h"
@@ -75,6 +76,113 @@ bool member_rows(const std::string& fam_path, const std::vector<FamRecord>& rows
   return true;
 }
 
+// A SNP of the .bim file.
+struct BimSnp {
+  int chr;  // 0: not an autosome
+  long pos;
+  std::string id;
+  SiteKind kind;
+  char ref, alt;
+};
+
+bool read_bim(const std::string& bim_path, std::vector<BimSnp>& snps, std::string& error) {
+  LineReader bim;
+  if (refuse_as_input(bim_path) || !bim.open(bim_path, true)) {
+    error = "PLINK .bim file " + bim_path + " could not be opened";
+    return false;
+  }
+  std::string_view line, w[7];
+  while (bim.next(line)) {
+    const int n = split_words(line, w, 7);
+    const std::string where = bim_path + " line " + std::to_string(bim.line()) + ": ";
+    if (n != 6) {
+      error = where + std::to_string(n) + " fields where a .bim line has 6 (chromosome, ID, " +
+              "genetic position, base position, allele 1, allele 2)";
+      return false;
+    }
+    BimSnp s;
+    if (!whole_number(w[3], s.pos)) {
+      error = where + "base position " + shown_word(w[3]) + " is not a whole number";
+      return false;
+    }
+    s.chr = autosome_number(std::string(w[0]));
+    s.id = std::string(w[1]);
+    s.kind = site_kind(w[4], w[5]);
+    s.alt = upper(w[4][0]);
+    s.ref = upper(w[5][0]);
+    snps.push_back(std::move(s));
+  }
+  if (bim.failed()) {
+    error = bim_path + ": " + bim.failure();
+    return false;
+  }
+  return true;
+}
+
+// The .bed opened, its magic bytes and its size checked against the SNPs
+// of the .bim and the samples of the .fam.
+std::FILE* open_bed(const std::string& bed_path, const std::string& bim_path, const std::string& fam_path,
+                    size_t snps, size_t samples, std::string& error) {
+  std::unique_ptr<std::FILE, FileCloser> bed(refuse_as_input(bed_path) ? nullptr
+                                                                       : std::fopen(bed_path.c_str(), "rb"));
+  if (!bed) {
+    error = "PLINK .bed file " + bed_path + " could not be opened";
+    return nullptr;
+  }
+  const size_t row_bytes = (samples + 3) / 4;
+  unsigned char magic[3] = {0, 0, 0};
+  const size_t got_magic = std::fread(magic, 1, 3, bed.get());
+  if (got_magic < 3 || magic[0] != 0x6c || magic[1] != 0x1b) {
+    error = bed_path + ": not a PLINK .bed file (its first bytes are not 6c 1b)";
+    return nullptr;
+  }
+  if (magic[2] != 0x01) {
+    error = bed_path + ": the genotypes are stored per individual (the old PLINK 0.99 layout); "
+            "write the file again with plink --make-bed";
+    return nullptr;
+  }
+  struct stat st;
+  const long long expected = 3 + static_cast<long long>(snps) * static_cast<long long>(row_bytes);
+  if (::fstat(fileno(bed.get()), &st) == 0 && S_ISREG(st.st_mode) && st.st_size != expected) {
+    error = bed_path + ": " + std::to_string(st.st_size) + " bytes where the " + std::to_string(snps) +
+            " SNPs of " + bim_path + " and the " + std::to_string(samples) + " samples of " + fam_path +
+            " make " + std::to_string(expected) +
+            (st.st_size < expected ? "; is the file cut short?" : "; the three files do not belong together");
+    return nullptr;
+  }
+  return bed.release();
+}
+
+// False (counted) for a SNP of the .bim that is not a biallelic SNP.
+bool count_if_not_snp(const BimSnp& s, VcfCounts& counts) {
+  if (s.kind == SiteKind::Indel) ++counts.indels;
+  if (s.kind == SiteKind::Other) ++counts.other_alleles;
+  return s.kind == SiteKind::Snp;
+}
+
+// Appends SNP s to chrom with the members' genotypes from its .bed row.
+void take_snp(const BimSnp& s, const std::vector<unsigned char>& row_bytes, const std::vector<size_t>& row,
+              PhasedChromosome& chrom, VcfCounts& counts) {
+  chrom.pos.push_back(s.pos);
+  chrom.id.push_back(s.id == "." ? std::to_string(s.chr) + ":" + std::to_string(s.pos) : s.id);
+  chrom.ref.push_back(s.ref);
+  chrom.alt.push_back(s.alt);
+  for (size_t k = 0; k < row.size(); ++k) {
+    // Two bits per sample, the first sample in the lowest: 00 two copies
+    // of allele 1, 01 missing, 10 heterozygous, 11 two copies of allele 2.
+    const unsigned code = (row_bytes[row[k] / 4] >> (2 * (row[k] % 4))) & 3u;
+    static constexpr uint8_t kFirst[4] = {1, kMissingAllele, 0, 0};
+    static constexpr uint8_t kSecond[4] = {1, kMissingAllele, 1, 0};
+    VcfSampleCounts& c = counts.sample[k];
+    ++c.genotypes;
+    if (code == 1) ++c.missing;
+    if (code == 2) ++c.unphased_het;
+    chrom.hap[2 * k].push_back(kFirst[code]);
+    chrom.hap[2 * k + 1].push_back(kSecond[code]);
+  }
+  ++counts.kept;
+}
+
 }  // namespace
 
 bool read_plink_bed(const std::string& prefix, const std::vector<FamRecord>& members,
@@ -91,154 +199,43 @@ bool read_plink_bed(const std::string& prefix, const std::vector<FamRecord>& mem
   if (!read_fam_file(fam_path, rows, error)) return false;
   std::vector<size_t> row;
   if (!member_rows(fam_path, rows, members, row, error)) return false;
-
-  // Pass over the .bim once to know the SNPs, so that the .bed's size can
+  // The .bim is read first to know the SNPs, so that the .bed's size can
   // be checked before its genotypes are trusted.
-  struct Snp {
-    int chr;  // 0: not an autosome
-    long pos;
-    std::string id;
-    SiteKind kind;
-    char ref, alt;
-  };
-  std::vector<Snp> snps;
-  {
-    LineReader bim;
-    if (refuse_as_input(bim_path) || !bim.open(bim_path, true)) {
-      error = "PLINK .bim file " + bim_path + " could not be opened";
-      return false;
-    }
-    std::string_view line, w[7];
-    while (bim.next(line)) {
-      const int n = split_words(line, w, 7);
-      const std::string where = bim_path + " line " + std::to_string(bim.line()) + ": ";
-      if (n != 6) {
-        error = where + std::to_string(n) + " fields where a .bim line has 6 (chromosome, ID, " +
-                "genetic position, base position, allele 1, allele 2)";
-        return false;
-      }
-      Snp s;
-      if (!whole_number(w[3], s.pos)) {
-        error = where + "base position " + shown_word(w[3]) + " is not a whole number";
-        return false;
-      }
-      s.chr = autosome_number(std::string(w[0]));
-      s.id = std::string(w[1]);
-      s.kind = site_kind(w[4], w[5]);
-      s.alt = upper(w[4][0]);
-      s.ref = upper(w[5][0]);
-      snps.push_back(std::move(s));
-    }
-    if (bim.failed()) {
-      error = bim_path + ": " + bim.failure();
-      return false;
-    }
-  }
+  std::vector<BimSnp> snps;
+  if (!read_bim(bim_path, snps, error)) return false;
+  std::unique_ptr<std::FILE, FileCloser> bed(open_bed(bed_path, bim_path, fam_path, snps.size(), rows.size(), error));
+  if (!bed) return false;
 
-  std::unique_ptr<std::FILE, FileCloser> bed(refuse_as_input(bed_path) ? nullptr
-                                                                       : std::fopen(bed_path.c_str(), "rb"));
-  if (!bed) {
-    error = "PLINK .bed file " + bed_path + " could not be opened";
-    return false;
-  }
-  const size_t row_bytes = (rows.size() + 3) / 4;
-  unsigned char magic[3] = {0, 0, 0};
-  const size_t got_magic = std::fread(magic, 1, 3, bed.get());
-  if (got_magic < 3 || magic[0] != 0x6c || magic[1] != 0x1b) {
-    error = bed_path + ": not a PLINK .bed file (its first bytes are not 6c 1b)";
-    return false;
-  }
-  if (magic[2] != 0x01) {
-    error = bed_path + ": the genotypes are stored per individual (the old PLINK 0.99 layout); "
-            "write the file again with plink --make-bed";
-    return false;
-  }
-  struct stat st;
-  const long long expected = 3 + static_cast<long long>(snps.size()) * static_cast<long long>(row_bytes);
-  if (::fstat(fileno(bed.get()), &st) == 0 && S_ISREG(st.st_mode) && st.st_size != expected) {
-    error = bed_path + ": " + std::to_string(st.st_size) + " bytes where the " +
-            std::to_string(snps.size()) + " SNPs of " + bim_path + " and the " +
-            std::to_string(rows.size()) + " samples of " + fam_path + " make " +
-            std::to_string(expected) +
-            (st.st_size < expected ? "; is the file cut short?" : "; the three files do not belong together");
-    return false;
-  }
-
-  std::vector<unsigned char> buffer(row_bytes);
-  std::array<bool, 23> seen{};
-  PhasedChromosome* current = nullptr;
+  std::vector<unsigned char> buffer((rows.size() + 3) / 4);
+  GenotypeSites sites(keep, members.size(), out, counts, chromosome_done);
   int last_chr = -1;
-  auto finish = [&]() {
-    if (current && chromosome_done) chromosome_done(*current);
-    current = nullptr;
-  };
   for (size_t i = 0; i < snps.size(); ++i) {
-    const Snp& s = snps[i];
-    if (std::fread(buffer.data(), 1, row_bytes, bed.get()) != row_bytes) {
+    const BimSnp& s = snps[i];
+    if (std::fread(buffer.data(), 1, buffer.size(), bed.get()) != buffer.size()) {
       error = bed_path + ": read error at the genotypes of SNP " + std::to_string(i + 1) + " (" +
               shown_word(s.id) + "; truncated file?)";
       return false;
     }
     ++counts.records;
-    const std::string where = bim_path + " line " + std::to_string(i + 1) + " (" +
-                              shown_word(s.id) + "): ";
+    auto where = [&]() { return bim_path + " line " + std::to_string(i + 1) + " (" + shown_word(s.id) + "): "; };
     if (s.chr != last_chr) {
       last_chr = s.chr;
-      finish();
-      if (s.chr > 0 && keep[s.chr]) {
-        if (seen[s.chr]) {
-          error = where + "chromosome " + std::to_string(s.chr) +
-                  " appears again after other chromosomes; the SNPs must be sorted";
-          return false;
-        }
-        seen[s.chr] = true;
-        out.emplace_back();
-        current = &out.back();
-        current->number = s.chr;
-        current->hap.assign(2 * members.size(), std::vector<uint8_t>());
+      if (!sites.begin_contig(s.chr)) {
+        error = where() + "chromosome " + std::to_string(s.chr) +
+                " appears again after other chromosomes; the SNPs must be sorted";
+        return false;
       }
     }
-    if (!current) {
-      (s.chr > 0 ? counts.unselected : counts.other_contigs)++;
-      continue;
-    }
-    if (s.kind == SiteKind::Indel) {
-      ++counts.indels;
-      continue;
-    }
-    if (s.kind == SiteKind::Other) {
-      ++counts.other_alleles;
-      continue;
-    }
-    if (!current->pos.empty() && s.pos < current->pos.back()) {
-      error = where + "position " + std::to_string(s.pos) + " comes after position " +
+    PhasedChromosome* current = sites.site_chromosome(s.chr);
+    if (!current || !count_if_not_snp(s, counts)) continue;
+    const GenotypeSites::Place place = sites.place(s.pos);
+    if (place == GenotypeSites::Place::Unsorted) {
+      error = where() + "position " + std::to_string(s.pos) + " comes after position " +
               std::to_string(current->pos.back()) + "; the SNPs must be sorted";
       return false;
     }
-    if (!current->pos.empty() && s.pos == current->pos.back()) {
-      ++counts.duplicate_positions;
-      continue;
-    }
-    current->pos.push_back(s.pos);
-    current->id.push_back(s.id == "." ? std::to_string(s.chr) + ":" + std::to_string(s.pos)
-                                      : s.id);
-    current->ref.push_back(s.ref);
-    current->alt.push_back(s.alt);
-    for (size_t k = 0; k < members.size(); ++k) {
-      // Two bits per sample, the first sample in the lowest: 00 two copies
-      // of allele 1, 01 missing, 10 heterozygous, 11 two copies of allele 2.
-      const unsigned code = (buffer[row[k] / 4] >> (2 * (row[k] % 4))) & 3u;
-      static constexpr uint8_t kFirst[4] = {1, kMissingAllele, 0, 0};
-      static constexpr uint8_t kSecond[4] = {1, kMissingAllele, 1, 0};
-      VcfSampleCounts& c = counts.sample[k];
-      ++c.genotypes;
-      if (code == 1) ++c.missing;
-      if (code == 2) ++c.unphased_het;
-      current->hap[2 * k].push_back(kFirst[code]);
-      current->hap[2 * k + 1].push_back(kSecond[code]);
-    }
-    ++counts.kept;
+    if (place == GenotypeSites::Place::New) take_snp(s, buffer, row, *current, counts);
   }
-  finish();
+  sites.finish();
   return true;
 }

@@ -48,6 +48,20 @@ struct SamplePositions {
 // CNVCalling_LASSO's status when the run cannot go on.
 constexpr int kCallingStopped = 2;
 
+// Several steps keep the names the toolkit's tools, tests and users know
+// them by, though the names say less than they should:
+// - CNVCalling_LASSO (the calling of one chromosome), the driver once called
+//   Nuclear_Family_LASSO_Calling (CallFamily) and
+//   Normalization_Single_lasso_RS_CNV (the normalisation) involve no lasso
+//   and no L1 penalty: the calling decodes the family's hidden Markov model
+//   with a change penalty (-lam), the normalisation centres SNP and
+//   copy-number probes on their own medians and scales them by stand5;
+// - stand5 is a robust spread: the root mean square of the deviations from
+//   a centre without their smallest and largest 0.1 %;
+// - readMAPFile reads the PFB marker map (Name Chr Position PFB), not the
+//   PLINK map that velmora's IBD_Share::readMAPFile reads.
+// New code takes the names of what these do; the old names stay at the
+// seams where others call them.
 class Intensity {
  public:
   Intensity() = default;
@@ -112,17 +126,22 @@ class Intensity {
   // Stops a run in which no share row lies on a chromosome that is called
   // and has markers: it could call nothing.
   int CheckShareRowsFit(const TrelvoSettings& settings);
-  // Reads and checks the parameter file, so that a fault in it stops the run
-  // before any sample is loaded.
+  // Reads and checks the parameter file into RunParameters, so that a fault
+  // in it stops the run before any sample is loaded; the run's calling and
+  // checks use what was read here.
   int CheckParameterFile(const TrelvoSettings& settings);
   // Sizes the family matrices to the map and ShareMembers, all missing; the
   // chromosomes side by side on `threads` threads.
   void SizeFamilyMatrices(int threads = 1);
   // Reads the stretches of -refine into RefineRegions (none without it).
   int ReadRefineStretches(const TrelvoSettings& settings);
-  // Reads the file list into FileListRecords and checks that the records to
-  // place fit the share index file's members.
-  int ReadFileList(const TrelvoSettings& settings);
+  // Takes the file list as read (status and list from read_file_list, read
+  // once per run) into FileListRecords, after its messages, and checks that
+  // the records to place fit the share index file's members.
+  int PlaceFileList(const TrelvoSettings& settings, FileListStatus status, FileList& list);
+  // The member order velmora wrote beside the share list, when there is
+  // one, against the file list's records: 1 after a message when they differ.
+  int CheckMemberOrder(const TrelvoSettings& settings) const;
   // Reads, normalises and checks the members of the subject range into
   // their columns of the family matrices; LoadedMembers becomes the number
   // of columns the raw matrices keep.
@@ -234,6 +253,8 @@ class Intensity {
   int ShareMembers = 0;
   // The file list's records, in file order.
   std::vector<FileListRecord> FileListRecords;
+  // The parameter file as CheckParameterFile read it.
+  CallingParameters RunParameters;
   // Per file-list record, what became of it ("used", or why not) and its
   // SNP-probe spread (not a number when it was not normalised).
   std::vector<std::string> MemberStatus;
@@ -260,6 +281,9 @@ class Intensity {
   // cn...); copy-number-only probes are then also those of frequency 1.5 or
   // more.
   bool AllNames = false;
+  // -acceptids: a file of one sample titled with another sample's ID is read
+  // as the file list's sample, with a warning, instead of being refused.
+  bool AcceptOtherIds = false;
   // Set before readMAPFile: threads it may use (the name table is then
   // filled beside the other stores).
   int MapThreads = 1;

@@ -15,10 +15,9 @@ int Intensity::WriteChecks(const TrelvoSettings& s) {
   const std::string path = s.out_path + ".checks.tsv";
   CallsFile calls;
   std::string problem;
-  CallingParameters parameters;
+  const CallingParameters& parameters = RunParameters;
   EmissionModel model;
   if (!read_calls_file(s.out_path, calls, problem) ||
-      ReadCallingParameters(s.para_path, parameters) != 0 ||
       !model.init(parameters.lrr_means, parameters.lrr_sds, parameters.baf_sds, s.PI, 0.0001)) {
     std::fprintf(stderr, "\nChecks file %s could not be made%s%s.\n", path.c_str(),
                  problem.empty() ? "" : ": ", problem.c_str());

@@ -25,7 +25,9 @@
 #include "OrderedTasks.h"
 #include "OutputFile.h"
 #include "ParameterFile.h"
+#include "Process.h"
 #include "SampleQuality.h"
+#include "ShareMembers.h"
 #include "ShareRefine.h"
 #include "ShareRelabel.h"
 #include "ShareRows.h"
@@ -89,17 +91,20 @@ int Intensity::RunShareConversion(const TrelvoSettings& s,
   std::fprintf(stderr, "\n");
   std::fflush(stderr);
 
-  std::string problem;
-  int pid = 0;
-  int status = start_tool(tool, args, &pid, &problem);
-  if (status == 0) {
+  process::Command command;
+  command.program = tool;
+  command.args = args;
+  pid_t pid = 0;
+  process::Ending ending;
+  if (process::start(command, &pid, &ending.problem)) {
     while_converting();
-    status = wait_tool(pid, &problem);
+    ending = process::wait(pid);
   }
-  if (status < 0) {
-    std::fprintf(stderr, "\nThe share-conversion tool %s %s.\n", tool.c_str(), problem.c_str());
+  if (!ending.exited()) {
+    std::fprintf(stderr, "\nThe share-conversion tool %s %s.\n", tool.c_str(), ending.problem.c_str());
     return 1;
   }
+  const int status = ending.status;
   if (status != 0) {
     std::fprintf(stderr, "\nThe share-conversion tool %s ended with status %d; share list %s was not converted.\n",
                  tool.c_str(), status, share_path.c_str());
@@ -151,6 +156,7 @@ int Intensity::ReadShareIndex(const TrelvoSettings& s) {
 int Intensity::ReadMarkerMap(const TrelvoSettings& s) {
   InitialIntensity();
   AllNames = s.ALL_NAMES;
+  AcceptOtherIds = s.ACCEPT_IDS;
   MapThreads = thread_count(s.threads);
   return readMAPFile(s.map_path) != 0 ? 1 : 0;
 }
@@ -236,18 +242,7 @@ int Intensity::CheckShareRowsFit(const TrelvoSettings& s) {
 }
 
 int Intensity::CheckParameterFile(const TrelvoSettings& s) {
-  ModelParameters parameters;
-  std::string error;
-  switch (read_parameter_file(s.para_path, parameters, error)) {
-    case ParameterFileStatus::Read: return 0;
-    case ParameterFileStatus::Unreadable:
-      std::printf("Can't open %s for reading.\n", s.para_path.c_str());
-      std::fflush(stdout);
-      return 1;
-    case ParameterFileStatus::Invalid: break;
-  }
-  std::fprintf(stderr, "\n%s\n", error.c_str());
-  return 1;
+  return ReadCallingParameters(s.para_path, RunParameters) == 0 ? 0 : 1;
 }
 
 int Intensity::ReadRefineStretches(const TrelvoSettings& s) {
@@ -259,9 +254,44 @@ int Intensity::ReadRefineStretches(const TrelvoSettings& s) {
   return 1;
 }
 
-int Intensity::ReadFileList(const TrelvoSettings& s) {
-  FileList list;
-  const FileListStatus status = read_file_list(s.filelist_path, list);
+namespace {
+
+std::string joined_ids(const std::vector<std::string>& ids) {
+  std::string text;
+  for (const std::string& id : ids) text += (text.empty() ? "" : ", ") + id;
+  return text.empty() ? "(none)" : text;
+}
+
+}  // namespace
+
+// The share list's label pairs are read by position: a file list in another
+// member order than velmora's gives each member another's haplotypes. The
+// order velmora wrote beside the share list, if any, must be the file list's.
+int Intensity::CheckMemberOrder(const TrelvoSettings& s) const {
+  const std::string path = share_members_path(s.share_path);
+  std::vector<std::string> made_for;
+  std::string error;
+  const ShareMembersStatus status = read_share_members(path, made_for, error);
+  if (status == ShareMembersStatus::Absent) return 0;
+  if (status == ShareMembersStatus::Malformed) {
+    std::fprintf(stderr, "\n%s; no CNV is called.\n", error.c_str());
+    return 1;
+  }
+  std::vector<std::string> listed;
+  for (const FileListRecord& r : FileListRecords) listed.push_back(r.sample_id);
+  const std::string difference = share_members_difference(made_for, listed);
+  if (difference.empty()) return 0;
+  std::fprintf(stderr,
+               "\nShare list %s was made for the members %s in this order (%s), but file list %s "
+               "gives %s: %s. The share list's label pairs would go to other members; no CNV is "
+               "called. Run velmora with this file list, or give the members in the share list's "
+               "order.\n",
+               s.share_path.c_str(), joined_ids(made_for).c_str(), path.c_str(), s.filelist_path.c_str(),
+               joined_ids(listed).c_str(), difference.c_str());
+  return 1;
+}
+
+int Intensity::PlaceFileList(const TrelvoSettings& s, FileListStatus status, FileList& list) {
   if (status == FileListStatus::Unreadable) {
     std::fprintf(stderr, "Intensity list file  %s  could not be opened\n", s.filelist_path.c_str());
     return 1;
@@ -269,6 +299,7 @@ int Intensity::ReadFileList(const TrelvoSettings& s) {
   for (const std::string& message : list.messages) std::fprintf(stderr, "%s\n", message.c_str());
   if (status == FileListStatus::Malformed) return 1;
   FileListRecords = std::move(list.records);
+  if (CheckMemberOrder(s) != 0) return 1;
 
   // Records before the subject range are counted (they keep their columns)
   // but not loaded; records after it are not counted.
@@ -612,7 +643,6 @@ struct CallingTask {
 struct CalledChromosome {
   int chromosome = 0;
   Matrix<int> rows;  // file form, without the chromosome column
-  Intensity::CallingParameters parameters;
   int markers = 0;
   std::FILE* out = nullptr;
   std::string lines;
@@ -671,19 +701,14 @@ int Intensity::CallChromosomes(const TrelvoSettings& s) {
     if (last > announced) announced = last;
   };
 
-  // The first chromosome's raw matrices and parameters come before anything
-  // runs side by side, so that a parameter file that ends the program does so
-  // after the same messages and files as in a sequential run. The parameter
-  // file is then read again for every further chromosome.
+  // The first chromosome's raw matrices come before anything runs side by
+  // side, in the order of a sequential run. Every chromosome is called with
+  // RunParameters, read once at the start of the run.
   if (!called.empty()) {
     announce_until(called[0].chromosome);
     // A raw matrix file that cannot be written is named and fails the run,
     // but the chromosome is still called: its calls are worth having.
     if (WriteRawMatrices(s, called[0].chromosome, stderr) != 0) result = 1;
-    // A parameter file that cannot be used stops the run here, after its
-    // message (the reader's own for one that cannot be read).
-    for (CalledChromosome& chromosome : called)
-      if (ReadCallingParameters(s.para_path, chromosome.parameters) != 0) return kCallingStopped;
   }
 
   // With -refine, the boundaries inside its stretches are moved before any
@@ -698,8 +723,8 @@ int Intensity::CallChromosomes(const TrelvoSettings& s) {
           logs[static_cast<size_t>(i)].reset(new MessageBuffer);
           const std::vector<MarkerStretch> stretches = stretches_on_markers(
               RefineRegions, c, MarkerPos[c], chromosome.markers, kRefineFlank);
-          FamilyDecoder decoder(PathWeights(s.lam), chromosome.parameters.lrr_means,
-                                chromosome.parameters.lrr_sds, chromosome.parameters.baf_sds, s.PI,
+          FamilyDecoder decoder(PathWeights(s.lam), RunParameters.lrr_means,
+                                RunParameters.lrr_sds, RunParameters.baf_sds, s.PI,
                                 s.baf_max, s.all_states);
           refine_share_rows(chromosome.rows, stretches, decoder, s.all_states, FamilyLRR[c],
                             FamilyBAF[c], MarkerPfb[c], chromosome.markers, c, s.refine_path,
@@ -723,9 +748,9 @@ int Intensity::CallChromosomes(const TrelvoSettings& s) {
           CalledChromosome& chromosome = called[static_cast<size_t>(i)];
           const int c = chromosome.chromosome;
           logs[static_cast<size_t>(i)].reset(new MessageBuffer);
-          FamilyDecoder decoder(PathWeights(s.lam), chromosome.parameters.lrr_means,
-                                chromosome.parameters.lrr_sds, chromosome.parameters.baf_sds, s.PI,
-                                s.baf_max, s.all_states);
+          FamilyDecoder decoder(PathWeights(s.lam), RunParameters.lrr_means,
+                                RunParameters.lrr_sds, RunParameters.baf_sds, s.PI, s.baf_max,
+                                s.all_states);
           chromosome.unpaid_starts =
               relabel_share_rows(chromosome.rows, decoder, s.all_states, s.lam, FamilyLRR[c],
                                  FamilyBAF[c], MarkerPfb[c], chromosome.markers, c,
@@ -779,7 +804,7 @@ int Intensity::CallChromosomes(const TrelvoSettings& s) {
         }
         task.result = CallShareRows(FamilyLRR[c], FamilyBAF[c], MarkerPfb[c], s.baf_max,
                                     s.all_states, chromosome.rows, task.first, task.end,
-                                    chromosome.parameters, s.PI, s.lam, c, chromosome.markers,
+                                    RunParameters, s.PI, s.lam, c, chromosome.markers,
                                     task.lines, task.log->file());
         if (!chromosome.unpaid_starts.empty())
           task.lines = drop_calls_starting_at(task.lines, chromosome.unpaid_starts);
@@ -826,10 +851,8 @@ namespace {
 
 // True, after a message, when the output is one of the signal files the
 // file list names: the calls would overwrite it. Looked at before anything is
-// written; the list's own faults are told when it is read.
-bool output_is_a_signal_file(const TrelvoSettings& s) {
-  FileList list;
-  if (read_file_list(s.filelist_path, list) == FileListStatus::Unreadable) return false;
+// written; the list's own faults are told when it is placed.
+bool output_is_a_signal_file(const TrelvoSettings& s, const FileList& list) {
   for (const FileListRecord& record : list.records) {
     if (!same_file(record.path, s.out_path)) continue;
     std::fprintf(stderr,
@@ -845,7 +868,9 @@ bool output_is_a_signal_file(const TrelvoSettings& s) {
 
 int Intensity::CallFamily(const TrelvoSettings& s) {
   const std::time_t start = std::time(nullptr);
-  if (output_is_a_signal_file(s)) return 1;
+  FileList list;
+  const FileListStatus list_status = read_file_list(s.filelist_path, list);
+  if (output_is_a_signal_file(s, list)) return 1;
   // The marker map is read while orvane converts the share list. Its
   // messages are held back and given where a sequential run gives them:
   // after orvane's and the share index file's, and not at all when either
@@ -867,7 +892,8 @@ int Intensity::CallFamily(const TrelvoSettings& s) {
   if (map_status != 0 || gc_status != 0 || CheckShareRowsFit(s) != 0) return 1;
   SizeFamilyMatrices(thread_count(s.threads));
   std::fprintf(stderr, "\nBuild Hash Table of Probes Time: %gs.\n", seconds_since(start));
-  if (CheckParameterFile(s) != 0 || ReadRefineStretches(s) != 0 || ReadFileList(s) != 0 ||
+  if (CheckParameterFile(s) != 0 || ReadRefineStretches(s) != 0 ||
+      PlaceFileList(s, list_status, list) != 0 ||
       LoadMembers(s) != 0)
     return 1;
   if (StartOutput(s.out_path) != 0) {

@@ -64,7 +64,27 @@ int Intensity::ReadSample(const std::string& path, const std::string& sample_id,
   else BAF.set(0.0);
   if (CNProbe.size() < total) CNProbe.resize(total, 0);
 
-  if (!file.notes().empty()) std::fprintf(log, "\nIntensity file %s: %s.", path.c_str(), file.notes().c_str());
+  // A file of one sample that names another sample than the file list:
+  // most often two members' files swapped, which would put one member's
+  // CNVs on the other.
+  if (!file.other_sample().empty()) {
+    if (!AcceptOtherIds) {
+      std::fprintf(log,
+                   "\nIntensity file %s: it holds the signal of sample %s (its %s), not of %s, the "
+                   "sample ID the file list gives; a swapped file or a wrong ID (-acceptids reads it "
+                   "as %s's).",
+                   path.c_str(), file.other_sample().c_str(),
+                   file.notes().empty() ? "column titles name it" : "Sample ID column names it",
+                   sample_id.c_str(), sample_id.c_str());
+      return kSampleRefused;
+    }
+    std::fprintf(log,
+                 "\nWarning: intensity file %s holds the signal of sample %s, not of %s as the file "
+                 "list says; read as %s's (-acceptids).",
+                 path.c_str(), file.other_sample().c_str(), sample_id.c_str(), sample_id.c_str());
+  } else if (!file.notes().empty()) {
+    std::fprintf(log, "\nIntensity file %s: %s.", path.c_str(), file.notes().c_str());
+  }
   if (!file.missing_columns().empty()) {
     std::fprintf(log,
                  "\nIntensity file %s: its title line names no %s column (the columns are found by "

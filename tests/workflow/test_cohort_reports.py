@@ -9,6 +9,7 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "workflow", "scripts"))
 import callsvcf  # noqa: E402
+import cohort_qc as cq  # noqa: E402
 import cohort_reports as cr  # noqa: E402
 
 
@@ -124,7 +125,7 @@ class Files(unittest.TestCase):
         b.member_rows = {"B_father": {"status": "used", "snp_lrr_spread": "0.1"}}
         sheet = [("A", "A_father", "father"), ("A", "A_mother", "mother"), ("A", "A_child1", "child"),
                  ("A", "A_child2", "child"), ("A", "A_child3", "child"), ("B", "B_father", "father"), ("C", "C_father", "father")]
-        titles, rows = cr.qc_rows(sheet, {"A": a, "B": b}, {"A": "ok", "B": "ok", "C": "failed"})
+        titles, rows = cq.qc_rows(sheet, {"A": a, "B": b}, {"A": "ok", "B": "ok", "C": "failed"})
         self.assertEqual(titles, ["family", "sample", "role", "family_status", "status", "snp_lrr_spread",
                                   "lrr_sd", "qc_flag", "qc", "flagged"])
         self.assertEqual(rows, [
@@ -136,9 +137,9 @@ class Files(unittest.TestCase):
             ["B", "B_father", "father", "ok", "used", "0.1", "NA", "NA", "NA", "no"],
             ["C", "C_father", "father", "failed", "NA", "NA", "NA", "NA", "NA", "no"],
         ])
-        self.assertEqual(cr.find_column(titles, "lrr", "sd"), "lrr_sd")
+        self.assertEqual(cq.find_column(titles, "lrr", "sd"), "lrr_sd")
         picture = os.path.join(self.dir.name, "qc.png")
-        cr.qc_picture(titles, rows, picture)
+        cq.qc_picture(titles, rows, picture)
         with open(picture, "rb") as f:
             self.assertEqual(f.read(4), b"\x89PNG")
 

@@ -7,9 +7,12 @@
 #include <cstdio>
 
 #include "ArrayModel.h"
-#include "Intensity.h"
 #include "FileList.h"
+#include "GcAdjust.h"
+#include "Intensity.h"
 #include "MarkerMap.h"
+#include "SampleQuality.h"
+#include "Trelvo_Settings.h"
 
 namespace famcalib {
 
@@ -90,18 +93,74 @@ double het_baf_spread(const std::vector<double>& values) {
   return robust_spread(deviations);
 }
 
-bool measure_data(const std::string& filelist, const std::string& pfb, DataFigures& f,
-                  std::string& error) {
-  f = DataFigures();
-  if (!read_members(filelist, f.members, error)) return false;
+namespace {
 
-  Intensity data;
+// The map, and with gc_model the GC model, read as trelvo reads them.
+bool read_map(const std::string& pfb, const std::string& gc_model, Intensity& data,
+              std::string& error) {
   data.InitialIntensity();
   if (data.readMAPFile(pfb) != 0) {
     error = "marker map " + pfb + " could not be opened";
     return false;
   }
   std::fputc('\n', stderr);
+  if (gc_model.empty()) return true;
+  TrelvoSettings settings;
+  settings.GC_MODEL = true;
+  settings.gc_model_path = gc_model;
+  // trelvo's reader has said what is wrong, with the line, just above.
+  if (data.ReadGcModel(settings) != 0) {
+    error = "GC model " + gc_model + " cannot be used with the marker map " + pfb +
+            " (the reason is given above)";
+    return false;
+  }
+  std::fputc('\n', stderr);
+  return true;
+}
+
+}  // namespace
+
+double wave_strength(const std::vector<MemberFigures>& members) {
+  double sum = 0;
+  int used = 0;
+  for (const MemberFigures& m : members) {
+    if (!m.used) continue;
+    ++used;
+    if (!std::isfinite(m.wf) || !std::isfinite(m.wf_adjusted)) continue;
+    sum += std::sqrt(std::max(0.0, m.wf * m.wf - m.wf_adjusted * m.wf_adjusted));
+  }
+  const double strength = used > 0 ? sum / used / kWfPerGcWave : 0;
+  return std::min(5.0, std::max(0.01, strength));
+}
+
+bool measure_waviness(const std::string& folder, const std::string& filelist,
+                      const std::string& pfb, std::vector<double>& wf, std::string& error) {
+  wf.clear();
+  const auto inside = [&folder](const std::string& path) {
+    return !path.empty() && path[0] == '/' ? path : folder + "/" + path;
+  };
+  std::vector<MemberFigures> members;
+  Intensity data;
+  if (!read_members(inside(filelist), members, error) ||
+      !read_map(inside(pfb), std::string(), data, error))
+    return false;
+  for (const MemberFigures& m : members) {
+    if (data.readINTFileAllChr(inside(m.path)) != 0) {
+      error = "intensity file " + inside(m.path) + " of " + m.id + " could not be opened";
+      return false;
+    }
+    wf.push_back(waviness_factor(data.LRR, data.ChrStart, data.MarkerPos));
+  }
+  return true;
+}
+
+bool measure_data(const std::string& filelist, const std::string& pfb, DataFigures& f,
+                  std::string& error, const std::string& gc_model) {
+  f = DataFigures();
+  if (!read_members(filelist, f.members, error)) return false;
+
+  Intensity data;
+  if (!read_map(pfb, gc_model, data, error)) return false;
   measure_map(data, f);
   if (f.markers == 0) {
     error = "marker map " + pfb + " has no markers (rs/cn names on chromosomes 1 to 22)";
@@ -113,7 +172,9 @@ bool measure_data(const std::string& filelist, const std::string& pfb, DataFigur
   double lrr_sum = 0, baf_sum = 0, missing_sum = 0;
   int used = 0;
   for (MemberFigures& m : f.members) {
-    if (data.readINTFileAllChr(m.path) != 0) {
+    // The member's own columns or rows of a file of several samples (a
+    // final report, a VCF), as trelvo reads them.
+    if (data.readINTFileAllChr(m.path, m.id) != 0) {
       error = "intensity file " + m.path + " of " + m.id + " could not be opened";
       return false;
     }
@@ -134,6 +195,13 @@ bool measure_data(const std::string& filelist, const std::string& pfb, DataFigur
       error =
           "intensity file " + m.path + " of " + m.id + " has no values for the markers of " + pfb;
       return false;
+    }
+    // With a model the member is seen as trelvo sees it: its waves measured
+    // on the values as read, then taken out before the noise figures.
+    if (!gc_model.empty()) {
+      m.wf = waviness_factor(data.LRR, data.ChrStart, data.MarkerPos);
+      if (adjust_for_gc(data.LRR, data.MarkerGc).fitted)
+        m.wf_adjusted = waviness_factor(data.LRR, data.ChrStart, data.MarkerPos);
     }
     // The markers that had values, before the normalisation fills the gaps.
     had_value.assign(total, 0);
@@ -171,6 +239,14 @@ bool measure_data(const std::string& filelist, const std::string& pfb, DataFigur
   f.lrr_noise = lrr_sum / used / famsim::kLrrSd[2];
   f.baf_noise = baf_sum / used / famsim::kBafSd[1];
   f.missing_share = missing_sum / used;
+  if (!gc_model.empty()) {
+    f.gc_waves = wave_strength(f.members);
+    for (const MemberFigures& m : f.members) {
+      if (!m.used) continue;
+      f.wf += std::isfinite(m.wf) ? m.wf / used : 0;
+      f.wf_adjusted += std::isfinite(m.wf_adjusted) ? m.wf_adjusted / used : 0;
+    }
+  }
   return true;
 }
 

@@ -44,15 +44,27 @@ int find_start(Rng& rng, const std::vector<std::pair<int, int>>& taken, int mark
 
 }  // namespace
 
-bool place_cnvs(Family& family, std::string& error) {
-  const SimSettings& s = family.settings;
-  Rng rng(stream_seed(s.seed, 4));
-  std::vector<std::vector<std::pair<int, int>>> taken(family.chroms.size());
+namespace {
 
-  // CNVs placed by the user first, at their markers. No random number is
-  // drawn for them: a run without them is as it always was, and the drawn
-  // inherited CNVs only move where they would come too near a placed one.
-  for (const PlacedCnv& p : s.placed) {
+using Taken = std::vector<std::vector<std::pair<int, int>>>;  // per chromosome, the markers taken
+
+// Records an inherited CNV and marks it on its carrier haplotype.
+void add_inherited(Family& family, Taken& taken, const CnvEvent& ev) {
+  SimChromosome& chrom = family.chroms[ev.chr];
+  const int id = static_cast<int>(family.events.size());
+  family.events.push_back(ev);
+  taken[ev.chr].push_back({ev.first, ev.last});
+  for (int m = ev.first; m <= ev.last; ++m) {
+    chrom.hap_copies[ev.carrier][m] = ev.copies[0];
+    chrom.hap_event[ev.carrier][m] = id;
+  }
+}
+
+// CNVs placed by the user first, at their markers. No random number is
+// drawn for them: a run without them is as it always was, and the drawn
+// inherited CNVs only move where they would come too near a placed one.
+bool place_user_cnvs(Family& family, Taken& taken, std::string& error) {
+  for (const PlacedCnv& p : family.settings.placed) {
     const int c = p.chr - 1;
     if (c < 0 || c >= static_cast<int>(family.chroms.size()) || p.first < 1 || p.last < p.first ||
         p.last > family.chroms[c].markers()) {
@@ -60,7 +72,6 @@ bool place_cnvs(Family& family, std::string& error) {
               std::to_string(p.first) + "-" + std::to_string(p.last);
       return false;
     }
-    SimChromosome& chrom = family.chroms[c];
     CnvEvent ev;
     ev.chr = c;
     ev.first = p.first - 1;
@@ -77,17 +88,15 @@ bool place_cnvs(Family& family, std::string& error) {
     ev.carrier = p.haplotype - 1;
     ev.copies[0] = p.cn == 1 ? 0 : 2;
     ev.copies[1] = 1;
-    const int id = static_cast<int>(family.events.size());
-    family.events.push_back(ev);
-    taken[c].push_back({ev.first, ev.last});
-    for (int m = ev.first; m <= ev.last; ++m) {
-      chrom.hap_copies[ev.carrier][m] = ev.copies[0];
-      chrom.hap_event[ev.carrier][m] = id;
-    }
+    add_inherited(family, taken, ev);
   }
+  return true;
+}
 
+bool place_inherited_cnvs(Family& family, Taken& taken, Rng& rng, std::string& error) {
+  const SimSettings& s = family.settings;
   for (size_t c = 0; c < family.chroms.size(); ++c) {
-    SimChromosome& chrom = family.chroms[c];
+    const SimChromosome& chrom = family.chroms[c];
     for (int i = 0; i < s.inherited_per_chr; ++i) {
       const int len = draw_length(rng, s, chrom.markers());
       const int start = find_start(rng, taken[c], chrom.markers(), len);
@@ -105,16 +114,34 @@ bool place_cnvs(Family& family, std::string& error) {
       ev.carrier = rng.below(4);
       ev.copies[0] = rng.uniform() < 0.5 ? 0 : 2;
       ev.copies[1] = 1;
-      const int id = static_cast<int>(family.events.size());
-      family.events.push_back(ev);
-      taken[c].push_back({ev.first, ev.last});
-      for (int m = ev.first; m <= ev.last; ++m) {
-        chrom.hap_copies[ev.carrier][m] = ev.copies[0];
-        chrom.hap_event[ev.carrier][m] = id;
-      }
+      add_inherited(family, taken, ev);
     }
   }
+  return true;
+}
 
+// The copies of a de novo CNV on the child's two haplotypes: copy number 0
+// (10 %), 1 (40 %), 3 (40 %) or 4 (10 %), on a side drawn at random.
+void draw_denovo_copies(Rng& rng, CnvEvent& ev) {
+  const double u = rng.uniform();
+  const int cn = u < 0.1 ? 0 : u < 0.5 ? 1 : u < 0.9 ? 3 : 4;
+  const int side = rng.below(2);
+  switch (cn) {
+    case 0: ev.copies[0] = ev.copies[1] = 0; break;
+    case 1: ev.copies[side] = 0; ev.copies[1 - side] = 1; break;
+    case 3: ev.copies[side] = 2; ev.copies[1 - side] = 1; break;
+    default:
+      if (rng.uniform() < 0.5) {
+        ev.copies[0] = ev.copies[1] = 2;
+      } else {
+        ev.copies[side] = 3;
+        ev.copies[1 - side] = 1;
+      }
+  }
+}
+
+bool place_denovo_cnvs(Family& family, Taken& taken, Rng& rng, std::string& error) {
+  const SimSettings& s = family.settings;
   const int nchrom = static_cast<int>(family.chroms.size());
   for (int k = 0; k < s.children; ++k) {
     for (int i = 0; i < s.denovo_per_child; ++i) {
@@ -138,21 +165,7 @@ bool place_cnvs(Family& family, std::string& error) {
       ev.last = start + len - 1;
       ev.denovo = true;
       ev.carrier = k;
-      const double u = rng.uniform();
-      const int cn = u < 0.1 ? 0 : u < 0.5 ? 1 : u < 0.9 ? 3 : 4;
-      const int side = rng.below(2);
-      switch (cn) {
-        case 0: ev.copies[0] = ev.copies[1] = 0; break;
-        case 1: ev.copies[side] = 0; ev.copies[1 - side] = 1; break;
-        case 3: ev.copies[side] = 2; ev.copies[1 - side] = 1; break;
-        default:
-          if (rng.uniform() < 0.5) {
-            ev.copies[0] = ev.copies[1] = 2;
-          } else {
-            ev.copies[side] = 3;
-            ev.copies[1 - side] = 1;
-          }
-      }
+      draw_denovo_copies(rng, ev);
       const int id = static_cast<int>(family.events.size());
       family.events.push_back(ev);
       taken[c].push_back({ev.first, ev.last});
@@ -161,6 +174,15 @@ bool place_cnvs(Family& family, std::string& error) {
     }
   }
   return true;
+}
+
+}  // namespace
+
+bool place_cnvs(Family& family, std::string& error) {
+  Rng rng(stream_seed(family.settings.seed, 4));
+  Taken taken(family.chroms.size());
+  return place_user_cnvs(family, taken, error) && place_inherited_cnvs(family, taken, rng, error) &&
+         place_denovo_cnvs(family, taken, rng, error);
 }
 
 }  // namespace famsim

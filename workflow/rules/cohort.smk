@@ -100,4 +100,4 @@ rule qc_table:
     resources:
         mem_mb=1000,
     script:
-        "../scripts/cohort_reports.py"
+        "../scripts/cohort_qc.py"

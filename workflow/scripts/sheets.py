@@ -214,15 +214,23 @@ def check_genotype_folder(family, where, chromosomes, errors):
         errors.append(f"{where}: genotype folder {folder} lacks {shown}")
 
 
-def load_cohort(samples_path, families_path, chromosomes, fam_path=None):
-    """Reads and checks both sheets. Returns ({family: Family} in sheet
-    order, [warnings]); raises SheetError listing every error."""
-    errors, warnings = [], []
-    family_rows = read_table(families_path, FAMILY_COLUMNS, errors)
-    sample_rows = read_table(samples_path, SAMPLE_COLUMNS, errors)
-    if errors:
-        raise SheetError("\n".join(errors))
+def genotypes_form(geno, where, errors):
+    """"dir" or "vcf" for the genotypes a families line names, else None
+    (the error noted)."""
+    if os.path.isdir(geno):
+        return "dir"
+    if os.path.isfile(geno):
+        if geno.endswith(VCF_SUFFIXES):
+            return "vcf"
+        errors.append(f"{where}: genotypes {geno} is neither a folder nor a VCF/BCF "
+                      f"({', '.join(VCF_SUFFIXES)})")
+        return None
+    errors.append(f"{where}: genotypes {geno} does not exist")
+    return None
 
+
+def read_families(family_rows, families_path, chromosomes, errors):
+    """{family: Family} of the families sheet's usable lines, in order."""
     families = {}
     for number, row in family_rows:
         where = f"{families_path} line {number}"
@@ -238,16 +246,8 @@ def load_cohort(samples_path, families_path, chromosomes, fam_path=None):
             errors.append(f"{where}: family {fid} names no genotypes")
             continue
         geno = absolute(row["genotypes"])
-        if os.path.isdir(geno):
-            form = "dir"
-        elif os.path.isfile(geno):
-            if not geno.endswith(VCF_SUFFIXES):
-                errors.append(f"{where}: genotypes {geno} is neither a folder nor a VCF/BCF "
-                              f"({', '.join(VCF_SUFFIXES)})")
-                continue
-            form = "vcf"
-        else:
-            errors.append(f"{where}: genotypes {geno} does not exist")
+        form = genotypes_form(geno, where, errors)
+        if form is None:
             continue
         fam = Family(fid, number, geno, form)
         if row["ibd"] not in NO_VALUE:
@@ -263,7 +263,11 @@ def load_cohort(samples_path, families_path, chromosomes, fam_path=None):
         if form == "dir":
             check_genotype_folder(fam, where, chromosomes, errors)
         families[fid] = fam
+    return families
 
+
+def add_samples(sample_rows, family_rows, families, samples_path, families_path, errors):
+    """Each usable line of the samples sheet becomes a member of its family."""
     seen_samples = {}
     parent_lines = {}
     for number, row in sample_rows:
@@ -302,15 +306,10 @@ def load_cohort(samples_path, families_path, chromosomes, fam_path=None):
             continue
         families[fid].members.append(Member(sid, role, path, number))
 
-    fams = None
-    if any(f.form == "vcf" for f in families.values()):
-        if not fam_path:
-            first = next(f for f in families.values() if f.form == "vcf")
-            errors.append(f"{families_path} line {first.line}: family {first.family} has a VCF; "
-                          "the configuration needs 'fam', the cohort's PLINK .fam")
-        else:
-            fams = read_fam(absolute(fam_path), errors)
 
+def check_members(families, sample_rows, fams, samples_path, families_path, fam_path, errors, warnings):
+    """Every family has a child, its parents (or a warning), and, with a VCF,
+    its members in the .fam (fams: the .fam's lines by family)."""
     for fam in families.values():
         where = f"{families_path} line {fam.line}"
         if not fam.members:
@@ -335,6 +334,27 @@ def load_cohort(samples_path, families_path, chromosomes, fam_path=None):
                     errors.append(f"{samples_path} line {m.line}: sample {m.sample} is not a member "
                                   f"of family {fam.family} in {absolute(fam_path)}")
 
+
+def load_cohort(samples_path, families_path, chromosomes, fam_path=None):
+    """Reads and checks both sheets. Returns ({family: Family} in sheet
+    order, [warnings]); raises SheetError listing every error."""
+    errors, warnings = [], []
+    family_rows = read_table(families_path, FAMILY_COLUMNS, errors)
+    sample_rows = read_table(samples_path, SAMPLE_COLUMNS, errors)
+    if errors:
+        raise SheetError("\n".join(errors))
+
+    families = read_families(family_rows, families_path, chromosomes, errors)
+    add_samples(sample_rows, family_rows, families, samples_path, families_path, errors)
+    fams = None
+    if any(f.form == "vcf" for f in families.values()):
+        if not fam_path:
+            first = next(f for f in families.values() if f.form == "vcf")
+            errors.append(f"{families_path} line {first.line}: family {first.family} has a VCF; "
+                          "the configuration needs 'fam', the cohort's PLINK .fam")
+        else:
+            fams = read_fam(absolute(fam_path), errors)
+    check_members(families, sample_rows, fams, samples_path, families_path, fam_path, errors, warnings)
     if errors:
         raise SheetError("\n".join(errors))
     return families, warnings

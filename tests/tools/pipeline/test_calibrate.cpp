@@ -81,6 +81,23 @@ TEST_F(PipelineCalibrate, ModelOptionsAndTheMapGoToFamcalib) {
       << err;
 }
 
+// The GC model goes to famcalib, which measures the family with it.
+TEST_F(PipelineCalibrate, TheGcModelGoesToFamcalib) {
+  famsim::SimSettings s = tooltest::family_settings(8, 2, 2, 1500, work_.str());
+  s.gc_waves = 0.2;
+  ASSERT_EQ(famsim::run_famsim(s), 0);
+  const std::string model = work_.file("configfile/gc_model.txt");
+  std::string err;
+  ASSERT_EQ(run("good", "--calibrate --famcalib " + stand_in_.file("famcalib") + " --gcmodel " + model +
+                            " --trelvo-args -bafMax",
+                err),
+            0)
+      << err;
+  EXPECT_EQ(read_file(work_.file("famcalib_args.txt")),
+            "--workdir\ncalibration\n--filelist\nfilelist.txt\n--pfb\nconfigfile/Illumina.550k.pfb\n"
+            "--parafile\nparameters.txt\n--gcmodel\n" + model + "\n--trelvo-args\n-bafMax\n");
+}
+
 TEST_F(PipelineCalibrate, NoRecommendationNoCalls) {
   struct Case {
     const char* mode;
