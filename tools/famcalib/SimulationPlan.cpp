@@ -91,6 +91,9 @@ Job trelvo_job(const std::string& bin, const std::string& folder, double lam,
           folder,
           "logs/trelvo_lam" + lam_text(lam) + ".log"};
   job.args.insert(job.args.end(), options.begin(), options.end());
+  // The share-row labels tried again around the calls, as the pipeline
+  // calls by default.
+  job.args.push_back("-relabel");
   if (!gc_model.empty()) {
     job.args.push_back("-gcmodel");
     job.args.push_back(gc_model);

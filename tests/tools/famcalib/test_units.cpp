@@ -61,12 +61,13 @@ TEST(FamcalibSettings, DefaultsAndValues) {
   EXPECT_EQ(t.seed, 9u);
   EXPECT_EQ(t.bin_dir, "b");
   EXPECT_EQ(t.trelvo_options, (std::vector<std::string>{"-PI", "0.01", "-bafMax"}));
-  // They follow every other word of each trelvo run.
+  // They follow every other word of each trelvo run, before -relabel, which
+  // every run has as the pipeline gives it by default.
   const famcalib::Job job = famcalib::trelvo_job("/b", "/w/fam1", 4.5, "/p.txt", t.trelvo_options);
   EXPECT_EQ(job.args, (std::vector<std::string>{"-share", "share_lam4.5.txt", "-filelist",
                                                 "filelist_lam4.5.txt", "-parafile", "/p.txt",
                                                 "-outfile", "cnv_calls_lam4.5.txt", "-lam", "4.5",
-                                                "-PI", "0.01", "-bafMax"}));
+                                                "-PI", "0.01", "-bafMax", "-relabel"}));
   EXPECT_EQ(job.program, "/b/trelvo");
   EXPECT_EQ(job.log, "logs/trelvo_lam4.5.log");
   EXPECT_EQ(famcalib::lam_text(4.5), "4.5");

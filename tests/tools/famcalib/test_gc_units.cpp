@@ -66,8 +66,8 @@ TEST(FamcalibGcUnits, ThePlanGivesWavesAndTheModel) {
   const std::string model = famcalib::simulated_gc_model(s);
   EXPECT_EQ(model, "configfile/gc_model.txt");
   const famcalib::Job trelvo = famcalib::trelvo_job("/b", "/w/fam1", 6, "/p", {"-bafMax"}, model);
-  const std::vector<std::string> trelvo_tail(trelvo.args.end() - 3, trelvo.args.end());
-  EXPECT_EQ(trelvo_tail, (std::vector<std::string>{"-bafMax", "-gcmodel", model}));
+  const std::vector<std::string> trelvo_tail(trelvo.args.end() - 4, trelvo.args.end());
+  EXPECT_EQ(trelvo_tail, (std::vector<std::string>{"-bafMax", "-relabel", "-gcmodel", model}));
   const famcalib::Job sharing = famcalib::sharing_job("/b", "/w/fam1", "/p", {}, model);
   const std::vector<std::string> sharing_tail(sharing.args.end() - 2, sharing.args.end());
   EXPECT_EQ(sharing_tail, (std::vector<std::string>{"--gcmodel", model}));
@@ -77,7 +77,7 @@ TEST(FamcalibGcUnits, ThePlanGivesWavesAndTheModel) {
   EXPECT_EQ(famcalib::simulated_gc_model(plain), "");
   const std::vector<std::string> plain_args = famcalib::famsim_args(plain, d, 0, "/w/fam1");
   for (const std::string& a : plain_args) EXPECT_NE(a, "--gc-waves");
-  EXPECT_EQ(famcalib::trelvo_job("/b", "/w/fam1", 6, "/p", {}).args.size(), 10u);
+  EXPECT_EQ(famcalib::trelvo_job("/b", "/w/fam1", 6, "/p", {}).args.size(), 11u);
 }
 
 // famsim waves of 0.4 on 3 chromosomes of 4000 markers: with the model each
