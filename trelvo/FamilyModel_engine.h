@@ -220,6 +220,14 @@ class FamilyDecoder {
   bool decode_from(const std::vector<double>* start, const Vector<int>& share_row,
                    const Matrix<double>& baf, const Matrix<double>& lrr,
                    const Vector<double>& pfb, Matrix<int>& path, Vector<double>& confidence);
+  // The steps of decode_from over markers first..last: the forward pass
+  // (emission costs kept in costs_, back pointers in back_, final_scores_),
+  // the back-trace into best_, and the path and marker confidence written.
+  void forward_pass(const WeightedSpace& weighted, int first, int last, const std::vector<double>* start,
+                    const Matrix<double>& baf, const Matrix<double>& lrr, const Vector<double>& pfb, int m);
+  void back_trace(int states, int first, int last);
+  void write_path(const StateSpace& space, const Vector<int>& share_row, int first, int last, int m,
+                  Matrix<int>& path, Vector<double>& confidence);
 
   bool ready_ = false;
   EmissionModel emission_;
