@@ -74,18 +74,6 @@ bool named_value(std::string_view field, double& value) {
 
 bool is_missing_word(std::string_view w) { return w == "NaN" || w == "nan"; }
 
-// Sample IDs a message shows of a file holding many.
-const size_t kShownSamples = 8;
-
-// "A, B, C" of the first few IDs, "..." and the count after them when there
-// are more.
-std::string shown_samples(const std::vector<std::string>& shown, size_t total) {
-  std::string text;
-  for (const std::string& id : shown) text += (text.empty() ? "" : ", ") + id;
-  if (total > shown.size()) text += ", ... (" + std::to_string(total) + " in all)";
-  return text;
-}
-
 // The sample a column's title names before its kind ("S1" of "S1.Log R
 // Ratio"); empty for a title without one.
 std::string_view title_sample(std::string_view title) {

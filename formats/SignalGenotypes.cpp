@@ -227,12 +227,12 @@ bool Reader::rows_of_members(TextFile& file, const std::string& path, const Geno
                              ", not " + shown_word(wanted) + " as the file list does; its rows are read");
       row_members[order[0]].push_back(k);
     } else {
-      std::string shown;
-      for (size_t i = 0; i < order.size() && i < 8; ++i) shown += (i ? ", " : "") + shown_word(order[i]);
-      if (order.size() > 8) shown += ", ... (" + std::to_string(order.size()) + " in all)";
+      std::vector<std::string> shown;
+      for (size_t i = 0; i < order.size() && i < kShownSamples; ++i) shown.push_back(shown_word(order[i]));
       error = path + ": it holds no rows of sample " + shown_word(wanted) +
               ", the sample ID the file list gives; its Sample ID column names " +
-              std::to_string(order.size()) + " sample(s)" + (order.empty() ? "" : ": " + shown);
+              std::to_string(order.size()) + " sample(s)" +
+              (order.empty() ? "" : ": " + shown_samples(shown, order.size()));
       return false;
     }
   }
@@ -272,14 +272,13 @@ bool Reader::columns_of_members(const std::string& path, const GenotypeTable& ta
       if (g.prefix == wanted) c = &g;
     if (!c && list.size() == 1) c = &list[0];
     if (!c) {
-      std::string shown;
-      for (size_t i = 0; i < list.size() && i < 8; ++i)
-        shown += (i ? ", " : "") + (list[i].prefix.empty() ? "(none)" : shown_word(list[i].prefix));
-      if (list.size() > 8) shown += ", ... (" + std::to_string(list.size()) + " in all)";
+      std::vector<std::string> shown;
+      for (size_t i = 0; i < list.size() && i < kShownSamples; ++i)
+        shown.push_back(list[i].prefix.empty() ? "(none)" : shown_word(list[i].prefix));
       error = path + " line " + std::to_string(table.title_line) + ": it has no " + kCodingWords[use] +
               " column" + (use ? "s" : "") + " of sample " + shown_word(wanted) +
               ", the sample ID the file list gives; its " + std::to_string(list.size()) +
-              " are titled with the samples " + shown;
+              " are titled with the samples " + shown_samples(shown, list.size());
       return false;
     }
     chosen.push_back(c);

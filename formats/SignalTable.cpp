@@ -11,3 +11,10 @@ TableStart find_title_line(TextFile& file, std::string_view& line) {
   if (equal_ignoring_case(section_of(line), "[Data]") && !file.next_line(line)) return TableStart::Empty;
   return TableStart::Title;
 }
+
+std::string shown_samples(const std::vector<std::string>& shown, size_t total) {
+  std::string text;
+  for (const std::string& id : shown) text += (text.empty() ? "" : ", ") + id;
+  if (total > shown.size()) text += ", ... (" + std::to_string(total) + " in all)";
+  return text;
+}

@@ -7,7 +7,9 @@
 #define FORMATS_SIGNALTABLE_H
 
 #include <cctype>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "TextFile.h"
 
@@ -51,6 +53,13 @@ inline std::string_view section_of(std::string_view line) {
   const size_t end = line.find_first_of("\t,");
   return trimmed(line.substr(0, end));
 }
+
+// Sample IDs a message shows of a file holding many.
+const size_t kShownSamples = 8;
+
+// "A, B, C" of the first few IDs, "..." and the count after them when there
+// are more.
+std::string shown_samples(const std::vector<std::string>& shown, size_t total);
 
 enum class TableStart { Title, Empty, NoData };
 
