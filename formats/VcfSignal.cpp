@@ -124,35 +124,30 @@ void VcfSignal::add(const char* id, size_t id_size, long pos, bool missing, doub
 
 namespace {
 
-// The fields of a text record the reading looks at: the eight fixed ones
-// and FORMAT in field[0..8], the sample's own in field[9].
-struct TextRecord {
-  std::string_view field[10];
-  long fields = 0;  // tab-separated fields in all
-  int taken = 0;    // fixed fields and FORMAT met
-};
-
-// Splits a line up to the sample's field (9 + sample); the tabs after it
-// are only counted.
-void split_record(std::string_view all, long wanted, TextRecord& r) {
+// Splits a line up to the sample's field (9 + sample): the eight fixed
+// fields and FORMAT into field[0..8] (taken counts those met), the sample's
+// own into field[9]; the tabs after it are only counted. Returns the number
+// of tab-separated fields.
+long split_record(std::string_view all, long wanted, std::string_view* field, int& taken) {
   const char* p = all.data();
   const char* const end = p + all.size();
-  r.fields = 0;
-  r.taken = 0;
+  long fields = 0;
+  taken = 0;
   for (;;) {
     const char* tab = static_cast<const char*>(std::memchr(p, '\t', static_cast<size_t>(end - p)));
     if (!tab) tab = end;
     const std::string_view f(p, static_cast<size_t>(tab - p));
-    if (r.fields < 9) r.field[r.taken++] = f;
-    else if (r.fields == wanted) r.field[9] = f;
-    ++r.fields;
+    if (fields < 9) field[taken++] = f;
+    else if (fields == wanted) field[9] = f;
+    ++fields;
     if (tab == end) break;
     p = tab + 1;
-    if (r.fields > wanted) {
-      r.fields += std::count(p, end, '\t') + 1;
+    if (fields > wanted) {
+      fields += std::count(p, end, '\t') + 1;
       break;
     }
   }
+  return fields;
 }
 
 std::string place_of(std::string_view chrom, std::string_view pos) {
@@ -213,7 +208,7 @@ bool VcfSignal::check_header(const bcf_hdr_t* hdr, int sample, const std::string
 bool VcfSignal::read_text(htsFile* file, long columns, int sample, const std::string& sample_id,
                           int& got) {
   kstring_t line = KS_INITIALIZE;
-  TextRecord r;
+  std::string_view field[10];
   // Where LRR and BAF stand in the FORMAT column last met.
   std::string last_format;
   int lrr_key = -1, baf_key = -1;
@@ -226,42 +221,39 @@ bool VcfSignal::read_text(htsFile* file, long columns, int sample, const std::st
       break;
     }
     const std::string_view all(line.s, line.l);
-    split_record(all, 9 + sample, r);
-    if (r.fields != columns) {
-      ok = fail(records_, r.taken >= 2 ? place_of(r.field[0], r.field[1]) : std::string(),
+    int taken = 0;
+    const long fields = split_record(all, 9 + sample, field, taken);
+    if (fields != columns) {
+      ok = fail(records_, taken >= 2 ? place_of(field[0], field[1]) : std::string(),
                 (all.empty() ? std::string("an empty line")
-                             : std::to_string(r.fields) + " tab-separated field" + (r.fields == 1 ? "" : "s")) +
+                             : std::to_string(fields) + " tab-separated field" + (fields == 1 ? "" : "s")) +
                     " where the #CHROM line has " + std::to_string(columns) +
-                    (r.fields < columns && !all.empty() ? "; is the file cut short?" : ""));
+                    (fields < columns && !all.empty() ? "; is the file cut short?" : ""));
       break;
     }
-    if (r.field[8] != last_format) {
-      last_format.assign(r.field[8].data(), r.field[8].size());
-      lrr_key = key_index(r.field[8], "LRR");
-      baf_key = key_index(r.field[8], "BAF");
+    if (field[8] != last_format) {
+      last_format.assign(field[8].data(), field[8].size());
+      lrr_key = key_index(field[8], "LRR");
+      baf_key = key_index(field[8], "BAF");
     }
-    ok = take_text(r.field, lrr_key, baf_key, sample_id);
+    double lrr = -1000.0, baf = 0.0;
+    const Value l = lrr_key < 0 ? Value::Missing : text_value(part(field[9], lrr_key, ':'), lrr);
+    const Value b = baf_key < 0 ? Value::Missing : text_value(part(field[9], baf_key, ':'), baf);
+    if (l == Value::Fault || b == Value::Fault) {
+      const std::string_view bad = part(field[9], l == Value::Fault ? lrr_key : baf_key, ':');
+      ok = fail(records_, place_of(field[0], field[1]),
+                std::string(l == Value::Fault ? "LRR" : "BAF") + " value " + shown_word(bad) + " of sample " +
+                    shown_word(sample_id) + " is not a number");
+      break;
+    }
+    long pos = 0;
+    int whole = 0;
+    if (parse_int(field[1], whole)) pos = whole;
+    add(field[2].data(), field[2].size(), pos, l != Value::Number || b != Value::Number, lrr, baf,
+        records_);
   }
   ks_free(&line);
   return ok;
-}
-
-bool VcfSignal::take_text(const std::string_view* field, int lrr_key, int baf_key,
-                          const std::string& sample_id) {
-  double lrr = -1000.0, baf = 0.0;
-  const Value l = lrr_key < 0 ? Value::Missing : text_value(part(field[9], lrr_key, ':'), lrr);
-  const Value b = baf_key < 0 ? Value::Missing : text_value(part(field[9], baf_key, ':'), baf);
-  if (l == Value::Fault || b == Value::Fault) {
-    const std::string_view bad = part(field[9], l == Value::Fault ? lrr_key : baf_key, ':');
-    return fail(records_, place_of(field[0], field[1]),
-                std::string(l == Value::Fault ? "LRR" : "BAF") + " value " + shown_word(bad) + " of sample " +
-                    shown_word(sample_id) + " is not a number");
-  }
-  long pos = 0;
-  int whole = 0;
-  if (parse_int(field[1], whole)) pos = whole;
-  add(field[2].data(), field[2].size(), pos, l != Value::Number || b != Value::Number, lrr, baf, records_);
-  return true;
 }
 
 bool VcfSignal::read_binary(htsFile* file, bcf_hdr_t* hdr, int sample, const std::string& sample_id,

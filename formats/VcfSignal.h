@@ -66,7 +66,6 @@ class VcfSignal {
   // text VCF or of a BCF, and what the end of the file says.
   bool check_header(const bcf_hdr_t* hdr, int sample, const std::string& sample_id, bool text);
   bool read_text(htsFile* file, long columns, int sample, const std::string& sample_id, int& got);
-  bool take_text(const std::string_view* field, int lrr_key, int baf_key, const std::string& sample_id);
   bool read_binary(htsFile* file, bcf_hdr_t* hdr, int sample, const std::string& sample_id, int& got);
   bool take_binary(const bcf_hdr_t* hdr, bcf1_t* r, int column, float*& values, int& values_size);
   bool finish(htsFile* file, int got);
