@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstring>
-#include <numeric>
 #include <set>
 #include <unordered_map>
 
@@ -52,13 +50,6 @@ class Reader {
              VcfCounts& counts,
              const std::function<void(const PhasedChromosome&)>& chromosome_done) const;
   const std::vector<GenotypeCoding>& coding() const { return coding_; }
-  // The steps of build: the kept markers of each chromosome in position
-  // order, a marker's REF and ALT letters (false, counted, for one left
-  // out), and a marker's genotypes added to its chromosome.
-  std::vector<std::vector<size_t>> markers_by_chromosome(const std::array<bool, 23>& keep,
-                                                         VcfCounts& counts) const;
-  bool marker_alleles(size_t m, bool ab, VcfCounts& counts, char& ref, char& alt) const;
-  void add_marker(size_t m, char ref, char alt, bool ab, PhasedChromosome& chrom, VcfCounts& counts) const;
   size_t markers() const { return markers_.size(); }
 
  private:
@@ -94,6 +85,14 @@ class Reader {
   // set for text of no genotype.
   bool take(int k, size_t m, GenotypeCoding coding, std::string_view x, std::string_view y,
             const std::string& path, long line, std::string& error);
+
+  // The steps of build: the kept markers of each chromosome in position
+  // order, a marker's REF and ALT letters (false, counted, for one left
+  // out), and a marker's genotypes added to its chromosome.
+  std::vector<std::vector<size_t>> markers_by_chromosome(const std::array<bool, 23>& keep,
+                                                         VcfCounts& counts) const;
+  bool marker_alleles(size_t m, bool ab, VcfCounts& counts, char& ref, char& alt) const;
+  void add_marker(size_t m, char ref, char alt, bool ab, PhasedChromosome& chrom, VcfCounts& counts) const;
 
   const std::vector<SignalGenotypeSource>& sources_;
   SignalGenotypeCounts& extra_;
