@@ -204,41 +204,61 @@ bool check_called(const std::vector<FamRecord>& members, const VcfCounts& counts
   return true;
 }
 
-int run_famprep(const FamprepSettings& s) {
-  const auto t0 = std::chrono::steady_clock::now();
-  std::string error;
+namespace {
 
-  std::vector<FamRecord> all, members;
-  if (!read_fam_file(s.fam, all, error) || !select_family(all, s.family, s.fam, members, error) ||
-      !check_pedigree(members, s.fam, error))
-    return fail(error);
+// What the steps of one run hand on to the next.
+struct FamprepRun {
+  std::chrono::steady_clock::time_point t0;
+  std::vector<FamRecord> members;
   std::unordered_map<std::string, int> member_index;
-  std::vector<std::string> samples;
+  std::vector<std::string> samples;  // the members' individual IDs
+  std::vector<PhasedChromosome> chroms;
+  VcfCounts counts;
+  bool by_transmission = false;
+  // A child's genotypes left unphased, per chromosome: missing for the
+  // segment finder, written into the PED as read.
+  std::vector<std::vector<UnorderedGenotype>> unordered;
+  std::vector<std::vector<PairStretch>> stretches;  // per chromosome, from the source given
+  std::vector<std::vector<char>> excluded;          // per chromosome, the sites left out
+};
+
+bool read_members(const FamprepSettings& s, FamprepRun& run, std::string& error) {
+  std::vector<FamRecord> all;
+  if (!read_fam_file(s.fam, all, error) || !select_family(all, s.family, s.fam, run.members, error) ||
+      !check_pedigree(run.members, s.fam, error))
+    return false;
+  const std::vector<FamRecord>& members = run.members;
   for (size_t k = 0; k < members.size(); ++k) {
-    if (member_index.count(members[k].individual))
-      return fail(s.fam + " line " + std::to_string(members[k].line) + ": individual " +
-                  shown_word(members[k].individual) + " is listed a second time");
-    member_index[members[k].individual] = static_cast<int>(k);
-    samples.push_back(members[k].individual);
+    if (run.member_index.count(members[k].individual)) {
+      error = s.fam + " line " + std::to_string(members[k].line) + ": individual " +
+              shown_word(members[k].individual) + " is listed a second time";
+      return false;
+    }
+    run.member_index[members[k].individual] = static_cast<int>(k);
+    run.samples.push_back(members[k].individual);
   }
   std::fprintf(stderr, "famprep: family %s: %zu members in %s\n",
                shown_word(members[0].family).c_str(),
                members.size(), s.fam.c_str());
+  return true;
+}
 
-  std::vector<PhasedChromosome> chroms;
-  VcfCounts counts;
+bool read_genotypes(const FamprepSettings& s, FamprepRun& run, std::string& error) {
   const auto chromosome_read = [&](const PhasedChromosome& c) {
     std::fprintf(stderr, "famprep: chromosome %d: %zu SNPs read (%.2f s)\n", c.number,
-                 c.sites(), seconds_since(t0));
+                 c.sites(), seconds_since(run.t0));
   };
-  const bool read =
-      !s.signal_genotypes.empty()
-          ? read_member_signal_genotypes(s, members, chroms, counts, error, chromosome_read)
-      : s.bfile.empty()
-          ? read_phased_vcf(s.vcf, samples, s.chromosomes, chroms, counts, error, chromosome_read)
-          : read_plink_bed(s.bfile, members, s.chromosomes, chroms, counts, error,
-                           chromosome_read);
-  if (!read) return fail(error);
+  return !s.signal_genotypes.empty()
+             ? read_member_signal_genotypes(s, run.members, run.chroms, run.counts, error, chromosome_read)
+         : s.bfile.empty()
+             ? read_phased_vcf(s.vcf, run.samples, s.chromosomes, run.chroms, run.counts, error,
+                               chromosome_read)
+             : read_plink_bed(s.bfile, run.members, s.chromosomes, run.chroms, run.counts, error,
+                              chromosome_read);
+}
+
+void report_genotypes(const FamprepSettings& s, const FamprepRun& run) {
+  const VcfCounts& counts = run.counts;
   const std::string genotypes = !s.signal_genotypes.empty() ? "signal files of " + s.signal_genotypes
                                 : s.bfile.empty()            ? s.vcf
                                                              : s.bfile + ".bed";
@@ -258,118 +278,151 @@ int run_famprep(const FamprepSettings& s) {
                  "famprep: warning: %ld SNP IDs hold a blank (the first: '%s'); written as C:POS, "
                  "since velmora's files are blank-separated\n",
                  counts.blank_ids, shown_word(counts.first_blank_id).c_str());
-  for (size_t k = 0; k < members.size(); ++k) {
+  for (size_t k = 0; k < run.members.size(); ++k) {
     const VcfSampleCounts& c = counts.sample[k];
     if (c.missing == 0) continue;
     // Beyond plain "./." the reasons are named.
     const std::string reasons =
         c.haploid + c.no_gt + c.other_allele > 0 ? ": " + unusable_text(c) : std::string();
     std::fprintf(stderr, "famprep: sample %s: %ld of %ld genotypes missing (written 0 0)%s\n",
-                 shown_word(samples[k]).c_str(), c.missing, c.genotypes, reasons.c_str());
+                 shown_word(run.samples[k]).c_str(), c.missing, c.genotypes, reasons.c_str());
   }
-  if (!check_identity(members, chroms, s, error)) return fail(error);
-  // Unphased genotypes: PLINK files always, a VCF when asked or when not
-  // one heterozygous genotype of the family is phased.
+}
+
+// Unphased genotypes: PLINK files and signal files always, a VCF when asked
+// or when not one heterozygous genotype of the family is phased.
+bool phase_unphased(const FamprepSettings& s, FamprepRun& run, std::string& error) {
   long phased_het = 0, unphased_het = 0;
-  for (const VcfSampleCounts& c : counts.sample) {
+  for (const VcfSampleCounts& c : run.counts.sample) {
     phased_het += c.phased_het;
     unphased_het += c.unphased_het;
   }
-  const bool by_transmission = !s.bfile.empty() || !s.signal_genotypes.empty() ||
-                               s.phase_by_transmission || (unphased_het > 0 && phased_het == 0);
-  // A child's genotypes left unphased, per chromosome: missing for the
-  // segment finder, written into the PED as read.
-  std::vector<std::vector<UnorderedGenotype>> unordered;
-  if (by_transmission &&
-      !phase_family(members, s, chroms, unphased_het, phased_het, unordered, error))
-    return fail(error);
-  unordered.resize(chroms.size());
-  // A chromosome without a kept SNP gives velmora nothing to read.
-  for (size_t k = 0; k < chroms.size();) {
-    if (chroms[k].sites() == 0) {
+  run.by_transmission = !s.bfile.empty() || !s.signal_genotypes.empty() ||
+                        s.phase_by_transmission || (unphased_het > 0 && phased_het == 0);
+  if (run.by_transmission &&
+      !phase_family(run.members, s, run.chroms, unphased_het, phased_het, run.unordered, error))
+    return false;
+  run.unordered.resize(run.chroms.size());
+  return true;
+}
+
+// A chromosome without a kept SNP gives velmora nothing to read: it is left
+// out, and a run left with none stops.
+bool drop_empty_chromosomes(const FamprepSettings& s, FamprepRun& run, std::string& error) {
+  for (size_t k = 0; k < run.chroms.size();) {
+    if (run.chroms[k].sites() == 0) {
       std::fprintf(stderr, "famprep: warning: chromosome %d has no biallelic SNP; not written\n",
-                   chroms[k].number);
-      chroms.erase(chroms.begin() + static_cast<long>(k));
-      unordered.erase(unordered.begin() + static_cast<long>(k));
+                   run.chroms[k].number);
+      run.chroms.erase(run.chroms.begin() + static_cast<long>(k));
+      run.unordered.erase(run.unordered.begin() + static_cast<long>(k));
     } else {
       ++k;
     }
   }
-  if (chroms.empty())
-    return fail(!s.signal_genotypes.empty()
-                    ? "the signal files of " + s.signal_genotypes +
-                          " have no biallelic SNP on the chromosomes asked for" +
-                          std::string(by_transmission && counts.kept > 0 ? " that transmission phases" : "")
-                : s.bfile.empty()
-                    ? "VCF file " + s.vcf + " has no biallelic SNP on the chromosomes asked for"
-                    : "PLINK files " + s.bfile + ".bed/.bim/.fam have no biallelic SNP on the "
-                      "chromosomes asked for" + std::string(by_transmission && counts.kept > 0
-                                                                 ? " that transmission phases"
-                                                                 : ""));
-  if (!check_called(members, counts, s.min_called, error)) return fail(error);
-  std::string warnings;
-  if (!by_transmission && !check_unphased(members, counts, s.max_unphased, warnings, error))
-    return fail(error);
-  std::fputs(warnings.c_str(), stderr);
+  if (!run.chroms.empty()) return true;
+  const bool by_transmission = run.by_transmission;
+  const VcfCounts& counts = run.counts;
+  error = !s.signal_genotypes.empty()
+              ? "the signal files of " + s.signal_genotypes +
+                    " have no biallelic SNP on the chromosomes asked for" +
+                    std::string(by_transmission && counts.kept > 0 ? " that transmission phases" : "")
+          : s.bfile.empty()
+              ? "VCF file " + s.vcf + " has no biallelic SNP on the chromosomes asked for"
+              : "PLINK files " + s.bfile + ".bed/.bim/.fam have no biallelic SNP on the "
+                "chromosomes asked for" + std::string(by_transmission && counts.kept > 0
+                                                           ? " that transmission phases"
+                                                           : "");
+  return false;
+}
 
-  std::vector<std::vector<PairStretch>> stretches;
+// The shared stretches of an IBD tool's segments or a MATCH file, when one
+// is given.
+bool read_stretches(const FamprepSettings& s, FamprepRun& run, std::string& error) {
   SourceCounts source;
   if (!s.ibd.empty()) {
-    if (!stretches_from_ibd(s.ibd, chroms, member_index, stretches, source, error))
-      return fail(error);
+    if (!stretches_from_ibd(s.ibd, run.chroms, run.member_index, run.stretches, source, error))
+      return false;
     report_source("IBD segments", s.ibd, source);
   } else if (!s.match.empty()) {
-    if (!stretches_from_match(s.match, chroms, member_index, stretches, source, error))
-      return fail(error);
+    if (!stretches_from_match(s.match, run.chroms, run.member_index, run.stretches, source, error))
+      return false;
     report_source("MATCH file", s.match, source);
   }
+  return true;
+}
 
-  // The family's own CNVs of a first pass: their sites are left out of the
-  // finder, and the gaps they leave in any source's stretches are joined.
+// The family's own CNVs of a first pass: their sites are left out of the
+// finder, and the gaps they leave in any source's stretches are joined.
+bool exclude_regions(const FamprepSettings& s, FamprepRun& run, std::string& error) {
   std::vector<Region> exclude;
-  if (!s.exclude.empty() && !read_regions_bed(s.exclude, exclude, error)) return fail(error);
-  std::vector<std::vector<char>> excluded(chroms.size());
-  for (size_t k = 0; k < chroms.size() && !exclude.empty(); ++k) {
-    excluded[k] = excluded_sites(chroms[k], exclude, s.exclude_flank);
-    if (!excluded[k].empty() && k < stretches.size()) {
-      const int joins = bridge_excluded_gaps(stretches[k], excluded[k]);
+  if (!s.exclude.empty() && !read_regions_bed(s.exclude, exclude, error)) return false;
+  run.excluded.assign(run.chroms.size(), std::vector<char>());
+  for (size_t k = 0; k < run.chroms.size() && !exclude.empty(); ++k) {
+    run.excluded[k] = excluded_sites(run.chroms[k], exclude, s.exclude_flank);
+    if (!run.excluded[k].empty() && k < run.stretches.size()) {
+      const int joins = bridge_excluded_gaps(run.stretches[k], run.excluded[k]);
       if (joins)
         std::fprintf(stderr, "famprep: chromosome %d: %d gaps over left-out stretches joined\n",
-                     chroms[k].number, joins);
+                     run.chroms[k].number, joins);
     }
   }
+  return true;
+}
 
+// The map, PED and MATCH files of every chromosome and the family file,
+// staged and put in place together; the chromosomes written go to the
+// standard output.
+bool write_outputs(const FamprepSettings& s, FamprepRun& run, std::string& error) {
   StagedDir out;
-  if (!out.open(s.out_dir, error)) return fail(error);
+  if (!out.open(s.out_dir, error)) return false;
   std::string text;
   std::string written;
-  for (size_t k = 0; k < chroms.size(); ++k) {
-    PhasedChromosome& c = chroms[k];
+  for (size_t k = 0; k < run.chroms.size(); ++k) {
+    PhasedChromosome& c = run.chroms[k];
     const char* from = s.ibd.empty() ? (s.match.empty() ? "built-in finder" : "MATCH") : "IBD";
     if (s.ibd.empty() && s.match.empty()) {
-      stretches.resize(chroms.size());
-      stretches[k] = find_shared_stretches(c, s.finder, excluded[k]);
+      run.stretches.resize(run.chroms.size());
+      run.stretches[k] = find_shared_stretches(c, s.finder, run.excluded[k]);
     }
-    restore_unordered(c, unordered[k]);
+    restore_unordered(c, run.unordered[k]);
     const std::string name = "chr" + std::to_string(c.number);
     text.clear();
     append_plink_map(c, text);
-    if (!out.write(name + ".map", text, error)) return fail(error);
+    if (!out.write(name + ".map", text, error)) return false;
     text.clear();
-    append_phased_ped(c, members, text);
-    if (!out.write(name + ".ped", text, error)) return fail(error);
-    if (!out.write(name + ".match", match_text(c, members, stretches[k]), error))
-      return fail(error);
+    append_phased_ped(c, run.members, text);
+    if (!out.write(name + ".ped", text, error)) return false;
+    if (!out.write(name + ".match", match_text(c, run.members, run.stretches[k]), error)) return false;
     std::fprintf(stderr, "famprep: chromosome %d: %zu SNPs, %zu shared stretches (%s) (%.2f s)\n",
-                 c.number, c.sites(), stretches[k].size(), from, seconds_since(t0));
+                 c.number, c.sites(), run.stretches[k].size(), from, seconds_since(run.t0));
     written += (written.empty() ? "" : " ") + std::to_string(c.number);
   }
   text.clear();
-  for (const FamRecord& r : members) text += fam_line(r) + "\n";
-  if (!out.write("family.txt", text, error)) return fail(error);
-  if (!out.commit(error)) return fail(error);
-  std::fprintf(stderr, "famprep: wrote %zu chromosomes into %s (%.2f s)\n", chroms.size(),
-               s.out_dir.c_str(), seconds_since(t0));
+  for (const FamRecord& r : run.members) text += fam_line(r) + "\n";
+  if (!out.write("family.txt", text, error)) return false;
+  if (!out.commit(error)) return false;
+  std::fprintf(stderr, "famprep: wrote %zu chromosomes into %s (%.2f s)\n", run.chroms.size(),
+               s.out_dir.c_str(), seconds_since(run.t0));
   std::printf("%s\n", written.c_str());
+  return true;
+}
+
+}  // namespace
+
+int run_famprep(const FamprepSettings& s) {
+  FamprepRun run;
+  run.t0 = std::chrono::steady_clock::now();
+  std::string error;
+  if (!read_members(s, run, error) || !read_genotypes(s, run, error)) return fail(error);
+  report_genotypes(s, run);
+  if (!check_identity(run.members, run.chroms, s, error) || !phase_unphased(s, run, error) ||
+      !drop_empty_chromosomes(s, run, error) || !check_called(run.members, run.counts, s.min_called, error))
+    return fail(error);
+  std::string warnings;
+  if (!run.by_transmission && !check_unphased(run.members, run.counts, s.max_unphased, warnings, error))
+    return fail(error);
+  std::fputs(warnings.c_str(), stderr);
+  if (!read_stretches(s, run, error) || !exclude_regions(s, run, error) || !write_outputs(s, run, error))
+    return fail(error);
   return 0;
 }

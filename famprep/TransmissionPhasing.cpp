@@ -90,6 +90,94 @@ bool nuclear_family(const std::vector<FamRecord>& members, const std::string& pa
   return true;
 }
 
+namespace {
+
+// One SNP's figures, per member; the buffers are kept from SNP to SNP.
+struct SiteAlleles {
+  std::vector<int> d;         // dosage, or kUnknown
+  std::vector<int> pat, mat;  // a child's paternal and maternal allele, or kUnknown
+  // The alleles to write, kUnknown for a heterozygous genotype left
+  // unresolved.
+  std::vector<std::pair<int, int>> phased;
+  int f = kUnknown, m = kUnknown;  // the parents' dosages
+  explicit SiteAlleles(size_t members) : d(members), pat(members), mat(members), phased(members) {}
+};
+
+// Counts the children's Mendelian errors at the SNP; true when there is one.
+bool mendelian_error(const NuclearFamily& fam, const SiteAlleles& s, PhasingCounts& counts) {
+  bool error = false;
+  for (int child : fam.children)
+    if (s.d[child] != kUnknown && !mendelian(s.d[child], s.f, s.m)) {
+      ++counts.mendelian[child];
+      error = true;
+    }
+  return error;
+}
+
+// Each child's paternal and maternal allele, where its alleles tell.
+void child_alleles(const NuclearFamily& fam, SiteAlleles& s) {
+  for (int child : fam.children) {
+    s.pat[child] = s.mat[child] = kUnknown;
+    const int g = s.d[child];
+    if (g == 0 || g == 2) {
+      s.pat[child] = s.mat[child] = g / 2;
+    } else if (g == 1 && (s.f == 0 || s.f == 2)) {
+      s.pat[child] = s.f / 2;
+      s.mat[child] = 1 - s.pat[child];
+    } else if (g == 1 && (s.m == 0 || s.m == 2)) {
+      s.mat[child] = s.m / 2;
+      s.pat[child] = 1 - s.mat[child];
+    }
+  }
+}
+
+// The parents' phase from what they gave the first child, the children's
+// from their own alleles; false when the SNP has heterozygous genotypes and
+// none of them is resolved.
+bool phase_site(const NuclearFamily& fam, SiteAlleles& s) {
+  s.phased.assign(s.phased.size(), {kUnknown, kUnknown});
+  int heterozygous = 0, resolved = 0;
+  auto set = [&](int k, int first, int second) {
+    if (s.d[k] == kUnknown) return;
+    if (s.d[k] != 1) {
+      s.phased[k] = {s.d[k] / 2, s.d[k] / 2};
+      return;
+    }
+    ++heterozygous;
+    if (first == kUnknown) return;
+    ++resolved;
+    s.phased[k] = {first, second};
+  };
+  const int child1 = fam.children[0];
+  if (fam.father >= 0)
+    set(fam.father, s.pat[child1], s.pat[child1] == kUnknown ? kUnknown : 1 - s.pat[child1]);
+  if (fam.mother >= 0)
+    set(fam.mother, s.mat[child1], s.mat[child1] == kUnknown ? kUnknown : 1 - s.mat[child1]);
+  for (int child : fam.children) set(child, s.pat[child], s.mat[child]);
+  return !(heterozygous > 0 && resolved == 0);
+}
+
+// Writes SNP i's phased alleles as the kept-th SNP of the chromosome.
+void keep_site(PhasedChromosome& c, size_t i, size_t kept, const NuclearFamily& fam, const SiteAlleles& s,
+               PhasingCounts& counts, std::vector<UnorderedGenotype>& unordered) {
+  const int members = static_cast<int>(s.d.size());
+  for (int k = 0; k < members; ++k) {
+    if (s.d[k] == 1 && s.phased[k].first == kUnknown) {
+      ++counts.unresolved[k];
+      if (k != fam.father && k != fam.mother) unordered.push_back({k, kept});
+    }
+    const auto a = s.phased[k];
+    c.hap[2 * k][kept] = a.first == kUnknown ? kMissingAllele : static_cast<uint8_t>(a.first);
+    c.hap[2 * k + 1][kept] = a.second == kUnknown ? kMissingAllele : static_cast<uint8_t>(a.second);
+  }
+  c.pos[kept] = c.pos[i];
+  if (kept != i) c.id[kept] = std::move(c.id[i]);
+  c.ref[kept] = c.ref[i];
+  c.alt[kept] = c.alt[i];
+}
+
+}  // namespace
+
 void phase_by_transmission(PhasedChromosome& c, const NuclearFamily& fam, PhasingCounts& counts,
                            std::vector<UnorderedGenotype>& unordered) {
   unordered.clear();
@@ -98,76 +186,22 @@ void phase_by_transmission(PhasedChromosome& c, const NuclearFamily& fam, Phasin
   counts.unresolved.assign(static_cast<size_t>(members), 0);
   counts.mendelian.assign(static_cast<size_t>(members), 0);
   counts.sites = static_cast<long>(c.sites());
-  std::vector<int> d(static_cast<size_t>(members));
-  std::vector<int> pat(static_cast<size_t>(members)), mat(static_cast<size_t>(members));
+  SiteAlleles s(static_cast<size_t>(members));
   size_t kept = 0;
   for (size_t i = 0; i < c.sites(); ++i) {
-    for (int k = 0; k < members; ++k) d[k] = dosage(c, k, i);
-    const int f = fam.father >= 0 ? d[fam.father] : kUnknown;
-    const int m = fam.mother >= 0 ? d[fam.mother] : kUnknown;
-    bool error = false;
-    for (int child : fam.children)
-      if (d[child] != kUnknown && !mendelian(d[child], f, m)) {
-        ++counts.mendelian[child];
-        error = true;
-      }
-    if (error) {
+    for (int k = 0; k < members; ++k) s.d[k] = dosage(c, k, i);
+    s.f = fam.father >= 0 ? s.d[fam.father] : kUnknown;
+    s.m = fam.mother >= 0 ? s.d[fam.mother] : kUnknown;
+    if (mendelian_error(fam, s, counts)) {
       ++counts.dropped_mendelian;
       continue;
     }
-    // Each child's paternal and maternal allele, where its alleles tell.
-    for (int child : fam.children) {
-      pat[child] = mat[child] = kUnknown;
-      const int g = d[child];
-      if (g == 0 || g == 2) {
-        pat[child] = mat[child] = g / 2;
-      } else if (g == 1 && (f == 0 || f == 2)) {
-        pat[child] = f / 2;
-        mat[child] = 1 - pat[child];
-      } else if (g == 1 && (m == 0 || m == 2)) {
-        mat[child] = m / 2;
-        pat[child] = 1 - mat[child];
-      }
-    }
-    // The alleles to write, kUnknown for a heterozygous genotype left
-    // unresolved.
-    std::vector<std::pair<int, int>> phased(static_cast<size_t>(members), {kUnknown, kUnknown});
-    int heterozygous = 0, resolved = 0;
-    auto set = [&](int k, int first, int second) {
-      if (d[k] == kUnknown) return;
-      if (d[k] != 1) {
-        phased[k] = {d[k] / 2, d[k] / 2};
-        return;
-      }
-      ++heterozygous;
-      if (first == kUnknown) return;
-      ++resolved;
-      phased[k] = {first, second};
-    };
-    const int child1 = fam.children[0];
-    if (fam.father >= 0)
-      set(fam.father, pat[child1], pat[child1] == kUnknown ? kUnknown : 1 - pat[child1]);
-    if (fam.mother >= 0)
-      set(fam.mother, mat[child1], mat[child1] == kUnknown ? kUnknown : 1 - mat[child1]);
-    for (int child : fam.children) set(child, pat[child], mat[child]);
-    if (heterozygous > 0 && resolved == 0) {
+    child_alleles(fam, s);
+    if (!phase_site(fam, s)) {
       ++counts.dropped_unresolved;
       continue;
     }
-    for (int k = 0; k < members; ++k) {
-      if (d[k] == 1 && phased[k].first == kUnknown) {
-        ++counts.unresolved[k];
-        if (k != fam.father && k != fam.mother) unordered.push_back({k, kept});
-      }
-      const auto a = phased[k];
-      c.hap[2 * k][kept] = a.first == kUnknown ? kMissingAllele : static_cast<uint8_t>(a.first);
-      c.hap[2 * k + 1][kept] =
-          a.second == kUnknown ? kMissingAllele : static_cast<uint8_t>(a.second);
-    }
-    c.pos[kept] = c.pos[i];
-    if (kept != i) c.id[kept] = std::move(c.id[i]);
-    c.ref[kept] = c.ref[i];
-    c.alt[kept] = c.alt[i];
+    keep_site(c, i, kept, fam, s, counts, unordered);
     ++kept;
   }
   c.pos.resize(kept);

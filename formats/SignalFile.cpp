@@ -9,32 +9,10 @@
 #include <vector>
 
 #include "CompressedText.h"
+#include "SignalTable.h"
 #include "VcfSignal.h"
 
 namespace {
-
-std::string_view trimmed(std::string_view s) {
-  while (!s.empty() && is_space(s.front())) s.remove_prefix(1);
-  while (!s.empty() && is_space(s.back())) s.remove_suffix(1);
-  return s;
-}
-
-bool equal_ignoring_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
-
-// The title is word, or ends with word after a character that is neither a
-// letter nor a digit (a sample prefix such as "99HI0698C.").
-bool is_or_ends_with(std::string_view title, std::string_view word) {
-  if (title.size() < word.size()) return false;
-  if (!equal_ignoring_case(title.substr(title.size() - word.size()), word)) return false;
-  if (title.size() == word.size()) return true;
-  return !std::isalnum(static_cast<unsigned char>(title[title.size() - word.size() - 1]));
-}
 
 // The first tab from p on before end, or end. The bytes up to limit (at or
 // past end) may be read: eight of them are looked at in one step, without a
@@ -96,26 +74,6 @@ bool named_value(std::string_view field, double& value) {
 
 bool is_missing_word(std::string_view w) { return w == "NaN" || w == "nan"; }
 
-// The section a line of a final report opens ("[Header]", "[Data]"): its
-// first field, trimmed, as spreadsheet programs may pad it with separators.
-std::string_view section_of(std::string_view line) {
-  line = trimmed(line);
-  const size_t end = line.find_first_of("\t,");
-  return trimmed(line.substr(0, end));
-}
-
-// Sample IDs a message shows of a file holding many.
-const size_t kShownSamples = 8;
-
-// "A, B, C" of the first few IDs, "..." and the count after them when there
-// are more.
-std::string shown_samples(const std::vector<std::string>& shown, size_t total) {
-  std::string text;
-  for (const std::string& id : shown) text += (text.empty() ? "" : ", ") + id;
-  if (total > shown.size()) text += ", ... (" + std::to_string(total) + " in all)";
-  return text;
-}
-
 // The sample a column's title names before its kind ("S1" of "S1.Log R
 // Ratio"); empty for a title without one.
 std::string_view title_sample(std::string_view title) {
@@ -143,7 +101,7 @@ SignalColumn signal_column_of_title(std::string_view title) {
   return SignalColumn::Other;
 }
 
-bool SignalFile::open(const std::string& path, const std::string& sample_id) {
+void SignalFile::clear(const std::string& path) {
   layout_ = SignalLayout::ThreeField;
   missing_.clear();
   notes_.clear();
@@ -153,6 +111,10 @@ bool SignalFile::open(const std::string& path, const std::string& sample_id) {
   sample_.clear();
   name_column_ = lrr_column_ = baf_column_ = position_column_ = sample_column_ = last_column_ = -1;
   vcf_.reset();
+}
+
+bool SignalFile::open(const std::string& path, const std::string& sample_id) {
+  clear(path);
   if (is_vcf_input(path)) {
     layout_ = SignalLayout::Named;
     vcf_ = std::make_shared<VcfSignal>();
@@ -164,27 +126,22 @@ bool SignalFile::open(const std::string& path, const std::string& sample_id) {
     return false;
   }
   if (!open_text(file_, path, error_)) return false;
-
   std::string_view title_line;
-  if (!file_.next_line(title_line)) return true;
-  // Files saved by spreadsheet programs may begin with a byte order mark.
-  if (title_line.substr(0, 3) == "\xEF\xBB\xBF") title_line.remove_prefix(3);
-  // The vendor's full final report: a [Header] block of key and value
-  // lines, then its table after a [Data] line.
-  const std::string_view section = section_of(title_line);
-  if (equal_ignoring_case(section, "[Header]")) {
-    bool data = false;
-    while (!data && file_.next_line(title_line)) data = equal_ignoring_case(section_of(title_line), "[Data]");
-    if (!data) {
+  switch (find_title_line(file_, title_line)) {
+    case TableStart::Empty: return true;
+    case TableStart::NoData:
       error_ = "its [Header] block is followed by no [Data] line, so it holds no table of values";
       return false;
-    }
+    case TableStart::Title: break;
   }
-  if (equal_ignoring_case(section_of(title_line), "[Data]") && !file_.next_line(title_line)) return true;
   tabs_ = title_line.find('\t') != std::string_view::npos;
   // A line of n characters has at most n + 1 fields.
   std::vector<std::string_view> titles(title_line.size() + 1);
   titles.resize(split_fields(title_line, tabs_, titles.data(), titles.size()));
+  return take_titles(titles, sample_id);
+}
+
+bool SignalFile::take_titles(const std::vector<std::string_view>& titles, const std::string& sample_id) {
   // The first column of each kind counts; of several LRR or BAF columns (a
   // table of many samples), the one titled with the sample ID.
   std::vector<int> lrr_columns, baf_columns;
@@ -200,29 +157,8 @@ bool SignalFile::open(const std::string& path, const std::string& sample_id) {
     }
   }
   bool sample_absent = false;
-  auto choose = [&](const std::vector<int>& columns, const char* kind) {
-    if (columns.empty()) return -1;
-    int chosen = columns[0];
-    bool titled = false;
-    for (int c : columns) {
-      const std::string_view title = trimmed(titles[c]);
-      if (!sample_id.empty() && title.size() > sample_id.size() && title.substr(0, sample_id.size()) == sample_id &&
-          !std::isalnum(static_cast<unsigned char>(title[sample_id.size()]))) {
-        chosen = c;
-        titled = true;
-        break;
-      }
-    }
-    // A table of many samples without the one asked for has nothing of it.
-    if (columns.size() > 1 && !sample_id.empty() && !titled) sample_absent = true;
-    if (columns.size() > 1)
-      notes_ += std::string(notes_.empty() ? "" : "; ") + "it has " + std::to_string(columns.size()) + " " + kind +
-                " columns, and column " + std::to_string(chosen + 1) + " (\"" +
-                std::string(trimmed(titles[chosen])) + "\") is used";
-    return chosen;
-  };
-  lrr_column_ = choose(lrr_columns, "Log R Ratio");
-  baf_column_ = choose(baf_columns, "B Allele Freq");
+  lrr_column_ = choose_column(titles, lrr_columns, "Log R Ratio", sample_id, sample_absent);
+  baf_column_ = choose_column(titles, baf_columns, "B Allele Freq", sample_id, sample_absent);
   // One sample's columns titled with another sample's ID.
   for (const std::vector<int>* columns : {&lrr_columns, &baf_columns}) {
     if (sample_id.empty() || columns->size() != 1 || !other_sample_.empty()) continue;
@@ -236,16 +172,9 @@ bool SignalFile::open(const std::string& path, const std::string& sample_id) {
   }
   layout_ = SignalLayout::Named;
   if (sample_absent) {
-    const std::vector<int>& columns = lrr_columns.size() > 1 ? lrr_columns : baf_columns;
-    std::vector<std::string> shown;
-    for (int c : columns) {
-      const std::string_view id = title_sample(trimmed(titles[c]));
-      if (shown.size() < kShownSamples) shown.emplace_back(id.empty() ? "(none)" : std::string(id));
-    }
-    notes_.clear();
-    error_ = "it has no columns of sample " + sample_id + ", the sample ID the file list gives; its " +
-             std::to_string(columns.size()) + " " + (columns == lrr_columns ? "Log R Ratio" : "B Allele Freq") +
-             " columns are titled with the samples " + shown_samples(shown, columns.size());
+    const bool by_lrr = lrr_columns.size() > 1;
+    absent_sample(titles, by_lrr ? lrr_columns : baf_columns, by_lrr ? "Log R Ratio" : "B Allele Freq",
+                  sample_id);
     return false;
   }
   // One Log R Ratio and one B Allele Freq column beside a Sample ID column:
@@ -259,6 +188,47 @@ bool SignalFile::open(const std::string& path, const std::string& sample_id) {
   } else {
     sample_column_ = -1;
   }
+  settle_columns();
+  return true;
+}
+
+int SignalFile::choose_column(const std::vector<std::string_view>& titles, const std::vector<int>& columns,
+                              const char* kind, const std::string& sample_id, bool& sample_absent) {
+  if (columns.empty()) return -1;
+  int chosen = columns[0];
+  bool titled = false;
+  for (int c : columns) {
+    const std::string_view title = trimmed(titles[c]);
+    if (!sample_id.empty() && title.size() > sample_id.size() && title.substr(0, sample_id.size()) == sample_id &&
+        !std::isalnum(static_cast<unsigned char>(title[sample_id.size()]))) {
+      chosen = c;
+      titled = true;
+      break;
+    }
+  }
+  // A table of many samples without the one asked for has nothing of it.
+  if (columns.size() > 1 && !sample_id.empty() && !titled) sample_absent = true;
+  if (columns.size() > 1)
+    notes_ += std::string(notes_.empty() ? "" : "; ") + "it has " + std::to_string(columns.size()) + " " + kind +
+              " columns, and column " + std::to_string(chosen + 1) + " (\"" +
+              std::string(trimmed(titles[chosen])) + "\") is used";
+  return chosen;
+}
+
+void SignalFile::absent_sample(const std::vector<std::string_view>& titles, const std::vector<int>& columns,
+                               const char* kind, const std::string& sample_id) {
+  std::vector<std::string> shown;
+  for (int c : columns) {
+    const std::string_view id = title_sample(trimmed(titles[c]));
+    if (shown.size() < kShownSamples) shown.emplace_back(id.empty() ? "(none)" : std::string(id));
+  }
+  notes_.clear();
+  error_ = "it has no columns of sample " + sample_id + ", the sample ID the file list gives; its " +
+           std::to_string(columns.size()) + " " + kind + " columns are titled with the samples " +
+           shown_samples(shown, columns.size());
+}
+
+void SignalFile::settle_columns() {
   const std::pair<int, const char*> needed[3] = {
       {name_column_, "Name"}, {lrr_column_, "Log R Ratio"}, {baf_column_, "B Allele Freq"}};
   for (const auto& [column, title] : needed)
@@ -269,7 +239,6 @@ bool SignalFile::open(const std::string& path, const std::string& sample_id) {
   column_kinds_.assign(fields_.size(), SignalColumn::Other);
   if (lrr_column_ >= 0) column_kinds_[static_cast<size_t>(lrr_column_)] = SignalColumn::LogRRatio;
   if (baf_column_ >= 0) column_kinds_[static_cast<size_t>(baf_column_)] = SignalColumn::BAlleleFreq;
-  return true;
 }
 
 bool SignalFile::find_sample() {

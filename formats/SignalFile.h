@@ -98,6 +98,17 @@ class SignalFile {
   const std::string& path() const { return path_; }
 
  private:
+  void clear(const std::string& path);
+  // The steps of open for a table: its columns found from the titles, the
+  // one of several LRR or BAF columns chosen (sample_absent set when none
+  // is sample_id's), the error naming the samples a table holds instead,
+  // and the fields a record line is split into.
+  bool take_titles(const std::vector<std::string_view>& titles, const std::string& sample_id);
+  int choose_column(const std::vector<std::string_view>& titles, const std::vector<int>& columns, const char* kind,
+                    const std::string& sample_id, bool& sample_absent);
+  void absent_sample(const std::vector<std::string_view>& titles, const std::vector<int>& columns,
+                     const char* kind, const std::string& sample_id);
+  void settle_columns();
   bool next_three_field(SignalRecord& record);
   bool next_named(SignalRecord& record);
   // Finds the first row of sample_ and goes back to the title line; false,

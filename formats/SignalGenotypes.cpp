@@ -2,105 +2,19 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstring>
-#include <numeric>
 #include <set>
 #include <unordered_map>
 
 #include "CompressedText.h"
 #include "MarkerMap.h"
 #include "ShownText.h"
+#include "SignalGenotypeColumns.h"
+#include "SignalTable.h"
 #include "TextFile.h"
 
 namespace {
 
-std::string_view trimmed(std::string_view s) {
-  while (!s.empty() && is_space(s.front())) s.remove_prefix(1);
-  while (!s.empty() && is_space(s.back())) s.remove_suffix(1);
-  return s;
-}
-
-bool equal_ignoring_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
-
 char upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
-
-// The title is word, or ends with word after a character that is neither a
-// letter nor a digit; prefix gets what comes before that character, trimmed.
-bool is_or_ends_with(std::string_view title, std::string_view word, std::string_view& prefix) {
-  if (title.size() < word.size()) return false;
-  if (!equal_ignoring_case(title.substr(title.size() - word.size()), word)) return false;
-  prefix = std::string_view();
-  if (title.size() == word.size()) return true;
-  const size_t sep = title.size() - word.size() - 1;
-  if (std::isalnum(static_cast<unsigned char>(title[sep]))) return false;
-  prefix = trimmed(title.substr(0, sep));
-  return true;
-}
-
-std::string_view section_of(std::string_view line) {
-  line = trimmed(line);
-  return trimmed(line.substr(0, line.find_first_of("\t,")));
-}
-
-size_t split_fields(std::string_view line, bool tabs, std::vector<std::string_view>& fields) {
-  fields.clear();
-  if (tabs && line.find('\t') != std::string_view::npos) {
-    size_t start = 0;
-    for (;;) {
-      const size_t tab = line.find('\t', start);
-      fields.push_back(trimmed(line.substr(start, tab == std::string_view::npos ? tab : tab - start)));
-      if (tab == std::string_view::npos) break;
-      start = tab + 1;
-    }
-  } else {
-    split_words(line, fields);
-  }
-  return fields.size();
-}
-
-// A genotype column (GType) or a pair of allele columns of one sample.
-struct GenotypeColumns {
-  std::string prefix;  // the sample named before the titles, or empty
-  int first = -1;      // GType, or Allele1
-  int second = -1;     // Allele2 (-1 for GType)
-};
-
-const char* const kCodingWords[] = {"GType", "AB", "Top", "Forward"};
-
-// The genotype column kind a title names: coding and which column (0
-// GType, 1 Allele1, 2 Allele2); false for another title.
-bool genotype_title(std::string_view title, GenotypeCoding& coding, int& which,
-                    std::string_view& prefix) {
-  title = trimmed(title);
-  if (is_or_ends_with(title, "GType", prefix)) {
-    coding = GenotypeCoding::GType;
-    which = 0;
-    return true;
-  }
-  for (int strand = 1; strand < 4; ++strand)
-    for (int allele = 1; allele <= 2; ++allele) {
-      const std::string word = "Allele" + std::to_string(allele) + " - " + kCodingWords[strand];
-      if (is_or_ends_with(title, word, prefix)) {
-        coding = static_cast<GenotypeCoding>(strand);
-        which = allele;
-        return true;
-      }
-    }
-  return false;
-}
-
-bool is_name_title(std::string_view t) {
-  for (const char* name : {"Name", "SNP Name", "SNP", "SNP ID", "Marker", "Marker Name"})
-    if (equal_ignoring_case(t, name)) return true;
-  return false;
-}
 
 struct Marker {
   std::string name;
@@ -141,10 +55,44 @@ class Reader {
  private:
   // The marker named, created with the place the fields give.
   size_t marker(std::string_view name, std::string_view chr, std::string_view pos, bool has_place);
+  // The marker a row names, placed by its Chr and Position fields when the
+  // table has them.
+  size_t marker_of_row(const std::vector<std::string_view>& fields, const GenotypeTable& table) {
+    const bool placed = table.has_place();
+    return marker(fields[static_cast<size_t>(table.name)], placed ? fields[static_cast<size_t>(table.chr)] : "",
+                  placed ? fields[static_cast<size_t>(table.pos)] : "", placed);
+  }
+  // The steps of read_file for a table of a row per marker and sample (the
+  // members' rows by Sample ID, found in a first pass) and for one of a
+  // column or pair per sample.
+  bool read_sample_rows(TextFile& file, const std::string& path, const GenotypeTable& table,
+                        const std::vector<int>& members, std::string& error);
+  bool rows_of_members(TextFile& file, const std::string& path, const GenotypeTable& table,
+                       const std::vector<int>& members,
+                       std::unordered_map<std::string, std::vector<int>>& row_members, std::string& error);
+  bool read_sample_columns(TextFile& file, const std::string& path, const GenotypeTable& table,
+                           const std::vector<int>& members, std::string& error);
+  bool columns_of_members(const std::string& path, const GenotypeTable& table, const std::vector<int>& members,
+                          std::vector<const GenotypeColumns*>& chosen, std::string& error) const;
+  // Member k's genotype field (or pair) of a row.
+  bool take(int k, size_t m, GenotypeCoding coding, const GenotypeColumns& g,
+            const std::vector<std::string_view>& fields, const std::string& path, long line,
+            std::string& error) {
+    return take(k, m, coding, fields[static_cast<size_t>(g.first)],
+                g.second < 0 ? std::string_view() : fields[static_cast<size_t>(g.second)], path, line, error);
+  }
   // One genotype field (or pair) into member k's letters; false with error
   // set for text of no genotype.
   bool take(int k, size_t m, GenotypeCoding coding, std::string_view x, std::string_view y,
             const std::string& path, long line, std::string& error);
+
+  // The steps of build: the kept markers of each chromosome in position
+  // order, a marker's REF and ALT letters (false, counted, for one left
+  // out), and a marker's genotypes added to its chromosome.
+  std::vector<std::vector<size_t>> markers_by_chromosome(const std::array<bool, 23>& keep,
+                                                         VcfCounts& counts) const;
+  bool marker_alleles(size_t m, bool ab, VcfCounts& counts, char& ref, char& alt) const;
+  void add_marker(size_t m, char ref, char alt, bool ab, PhasedChromosome& chrom, VcfCounts& counts) const;
 
   const std::vector<SignalGenotypeSource>& sources_;
   SignalGenotypeCounts& extra_;
@@ -222,145 +170,100 @@ bool Reader::read_file(const std::string& path, const std::vector<int>& members,
     error = why.empty() ? "signal file " + path + " could not be opened" : path + ": " + why;
     return false;
   }
+  GenotypeTable table;
+  if (!read_genotype_titles(file, path, table, error)) return false;
+  if (!table.has_place()) unplaced_files_.push_back(path);
+  for (int k : members) coding_[static_cast<size_t>(k)] = table.coding;
+  if (table.sample_col >= 0 && table.samples.size() == 1)
+    return read_sample_rows(file, path, table, members, error);
+  return read_sample_columns(file, path, table, members, error);
+}
+
+bool Reader::read_sample_rows(TextFile& file, const std::string& path, const GenotypeTable& table,
+                              const std::vector<int>& members, std::string& error) {
+  std::unordered_map<std::string, std::vector<int>> row_members;
+  if (!rows_of_members(file, path, table, members, row_members, error)) return false;
+  file.rewind();
+  for (long l = 0; l < table.title_line; ++l) file.skip_line();
+  const GenotypeColumns& g = table.samples[0];
+  const size_t need = static_cast<size_t>(
+                          std::max({table.name, table.chr, table.pos, table.sample_col, g.first, g.second})) +
+                      1;
+  std::vector<std::string_view> fields;
   std::string_view line;
-  bool have = file.next_line(line);
-  if (have && line.substr(0, 3) == "\xEF\xBB\xBF") line.remove_prefix(3);
-  if (have && equal_ignoring_case(section_of(line), "[Header]")) {
-    bool data = false;
-    while (!data && file.next_line(line)) data = equal_ignoring_case(section_of(line), "[Data]");
-    if (!data) {
-      error = path + ": its [Header] block is followed by no [Data] line, so it holds no table";
+  std::string id;
+  while (file.next_line(line)) {
+    if (split_fields(line, table.tabs, fields) < need) continue;
+    id.assign(fields[static_cast<size_t>(table.sample_col)]);
+    const auto who = row_members.find(id);
+    if (who == row_members.end() || fields[static_cast<size_t>(table.name)].empty()) continue;
+    const size_t m = marker_of_row(fields, table);
+    for (int k : who->second)
+      if (!take(k, m, table.coding, g, fields, path, file.line(), error)) return false;
+  }
+  return true;
+}
+
+bool Reader::rows_of_members(TextFile& file, const std::string& path, const GenotypeTable& table,
+                             const std::vector<int>& members,
+                             std::unordered_map<std::string, std::vector<int>>& row_members,
+                             std::string& error) {
+  std::set<std::string> ids;
+  std::vector<std::string> order;
+  std::vector<std::string_view> fields;
+  std::string_view line;
+  while (file.next_line(line)) {
+    if (split_fields(line, table.tabs, fields) <= static_cast<size_t>(table.sample_col)) continue;
+    const std::string id(fields[static_cast<size_t>(table.sample_col)]);
+    if (!id.empty() && ids.insert(id).second) order.push_back(id);
+  }
+  for (int k : members) {
+    const std::string& wanted = sources_[static_cast<size_t>(k)].sample_id;
+    if (ids.count(wanted)) {
+      row_members[wanted].push_back(k);
+    } else if (ids.size() == 1) {
+      extra_.notes.push_back(path + ": its Sample ID column names one sample, " + shown_word(order[0]) +
+                             ", not " + shown_word(wanted) + " as the file list does; its rows are read");
+      row_members[order[0]].push_back(k);
+    } else {
+      std::vector<std::string> shown;
+      for (size_t i = 0; i < order.size() && i < kShownSamples; ++i) shown.push_back(shown_word(order[i]));
+      error = path + ": it holds no rows of sample " + shown_word(wanted) +
+              ", the sample ID the file list gives; its Sample ID column names " +
+              std::to_string(order.size()) + " sample(s)" +
+              (order.empty() ? "" : ": " + shown_samples(shown, order.size()));
       return false;
     }
   }
-  if (have && equal_ignoring_case(section_of(line), "[Data]")) have = file.next_line(line);
-  if (!have) {
-    error = path + ": the file is empty; it holds no genotypes";
-    return false;
-  }
-  const long title_line = file.line();
-  const bool tabs = line.find('\t') != std::string_view::npos;
-  std::vector<std::string_view> fields;
-  std::vector<std::string> titles;
-  split_fields(line, tabs, fields);
-  for (std::string_view f : fields) titles.emplace_back(f);
+  return true;
+}
 
-  int name = -1, chr = -1, pos = -1, sample_col = -1;
-  // Per coding, the samples' columns in title order.
-  std::vector<GenotypeColumns> sets[4];
-  for (size_t i = 0; i < titles.size(); ++i) {
-    const int c = static_cast<int>(i);
-    const std::string_view t = titles[i];
-    GenotypeCoding coding;
-    int which = 0;
-    std::string_view prefix;
-    if (is_name_title(t)) {
-      if (name < 0) name = c;
-    } else if (equal_ignoring_case(t, "Chr") || equal_ignoring_case(t, "Chromosome")) {
-      if (chr < 0) chr = c;
-    } else if (equal_ignoring_case(t, "Position")) {
-      if (pos < 0) pos = c;
-    } else if (equal_ignoring_case(t, "Sample ID")) {
-      if (sample_col < 0) sample_col = c;
-    } else if (genotype_title(t, coding, which, prefix)) {
-      std::vector<GenotypeColumns>& list = sets[static_cast<int>(coding)];
-      auto at = std::find_if(list.begin(), list.end(),
-                             [&](const GenotypeColumns& g) { return g.prefix == prefix; });
-      if (at == list.end()) {
-        list.push_back(GenotypeColumns{std::string(prefix), -1, -1});
-        at = list.end() - 1;
-      }
-      if (which == 2) at->second = c;
-      else if (at->first < 0) at->first = c;
-    }
-  }
-  // The coding used: the first of GType, AB, Top, Forward with complete
-  // columns.
-  int use = -1;
-  for (int k = 0; k < 4 && use < 0; ++k) {
-    std::vector<GenotypeColumns>& list = sets[k];
-    list.erase(std::remove_if(list.begin(), list.end(),
-                              [&](const GenotypeColumns& g) {
-                                return g.first < 0 || (k > 0 && g.second < 0);
-                              }),
-               list.end());
-    if (!list.empty()) use = k;
-  }
-  const std::string at_title = path + " line " + std::to_string(title_line);
-  if (use < 0 || name < 0) {
-    std::string shown;
-    for (size_t i = 0; i < titles.size() && i < 12; ++i)
-      shown += (i ? ", " : "") + shown_word(titles[i]);
-    if (titles.size() > 12) shown += ", ...";
-    error = at_title + ": " +
-            (name < 0 ? std::string("no marker name column (Name or SNP Name)")
-                      : std::string("no genotype column (GType, or Allele1 and Allele2 - AB, "
-                                    "Top or Forward)")) +
-            " among its columns: " + shown;
-    return false;
-  }
-  const GenotypeCoding coding = static_cast<GenotypeCoding>(use);
-  const std::vector<GenotypeColumns>& list = sets[use];
-  const bool has_place = chr >= 0 && pos >= 0;
-  if (!has_place) unplaced_files_.push_back(path);
-  for (int k : members) coding_[static_cast<size_t>(k)] = coding;
-
-  // A row per marker and sample: each member's rows by its Sample ID.
-  if (sample_col >= 0 && list.size() == 1) {
-    std::set<std::string> ids;
-    std::vector<std::string> order;
-    while (file.next_line(line)) {
-      if (split_fields(line, tabs, fields) <= static_cast<size_t>(sample_col)) continue;
-      const std::string id(fields[static_cast<size_t>(sample_col)]);
-      if (!id.empty() && ids.insert(id).second) order.push_back(id);
-    }
-    std::unordered_map<std::string, std::vector<int>> row_members;
-    for (int k : members) {
-      const std::string& wanted = sources_[static_cast<size_t>(k)].sample_id;
-      if (ids.count(wanted)) {
-        row_members[wanted].push_back(k);
-      } else if (ids.size() == 1) {
-        extra_.notes.push_back(path + ": its Sample ID column names one sample, " +
-                               shown_word(order[0]) + ", not " + shown_word(wanted) +
-                               " as the file list does; its rows are read");
-        row_members[order[0]].push_back(k);
-      } else {
-        std::string shown;
-        for (size_t i = 0; i < order.size() && i < 8; ++i)
-          shown += (i ? ", " : "") + shown_word(order[i]);
-        if (order.size() > 8) shown += ", ... (" + std::to_string(order.size()) + " in all)";
-        error = path + ": it holds no rows of sample " + shown_word(wanted) +
-                ", the sample ID the file list gives; its Sample ID column names " +
-                std::to_string(order.size()) + " sample(s)" + (order.empty() ? "" : ": " + shown);
-        return false;
-      }
-    }
-    file.rewind();
-    for (long l = 0; l < title_line; ++l) file.skip_line();
-    const GenotypeColumns& g = list[0];
-    const size_t need =
-        static_cast<size_t>(std::max({name, chr, pos, sample_col, g.first, g.second})) + 1;
-    std::string id;
-    while (file.next_line(line)) {
-      if (split_fields(line, tabs, fields) < need) continue;
-      id.assign(fields[static_cast<size_t>(sample_col)]);
-      const auto who = row_members.find(id);
-      const std::string_view marker_name = fields[static_cast<size_t>(name)];
-      if (who == row_members.end() || marker_name.empty()) continue;
-      const size_t m = marker(marker_name, has_place ? fields[static_cast<size_t>(chr)] : "",
-                              has_place ? fields[static_cast<size_t>(pos)] : "", has_place);
-      for (int k : who->second)
-        if (!take(k, m, coding, fields[static_cast<size_t>(g.first)],
-                  g.second < 0 ? std::string_view() : fields[static_cast<size_t>(g.second)], path,
-                  file.line(), error))
-          return false;
-    }
-    return true;
-  }
-
-  // A column (or pair) per sample: each member's by the sample named in its
-  // titles; a file of one sample's columns is that member's.
+bool Reader::read_sample_columns(TextFile& file, const std::string& path, const GenotypeTable& table,
+                                 const std::vector<int>& members, std::string& error) {
   std::vector<const GenotypeColumns*> chosen;
+  if (!columns_of_members(path, table, members, chosen, error)) return false;
+  int last = std::max({table.name, table.chr, table.pos});
+  for (const GenotypeColumns* c : chosen) last = std::max({last, c->first, c->second});
+  const size_t need = static_cast<size_t>(last) + 1;
+  std::vector<std::string_view> fields;
+  std::string_view line;
+  while (file.next_line(line)) {
+    if (split_fields(line, table.tabs, fields) < need) continue;
+    if (fields[static_cast<size_t>(table.name)].empty()) continue;
+    const size_t m = marker_of_row(fields, table);
+    for (size_t j = 0; j < members.size(); ++j)
+      if (!take(members[j], m, table.coding, *chosen[j], fields, path, file.line(), error)) return false;
+  }
+  return true;
+}
+
+// Each member's columns by the sample named in their titles; a file of one
+// sample's columns is that member's.
+bool Reader::columns_of_members(const std::string& path, const GenotypeTable& table,
+                                const std::vector<int>& members,
+                                std::vector<const GenotypeColumns*>& chosen, std::string& error) const {
+  const std::vector<GenotypeColumns>& list = table.samples;
+  const int use = static_cast<int>(table.coding);
   for (int k : members) {
     const std::string& wanted = sources_[static_cast<size_t>(k)].sample_id;
     const GenotypeColumns* c = nullptr;
@@ -368,33 +271,16 @@ bool Reader::read_file(const std::string& path, const std::vector<int>& members,
       if (g.prefix == wanted) c = &g;
     if (!c && list.size() == 1) c = &list[0];
     if (!c) {
-      std::string shown;
-      for (size_t i = 0; i < list.size() && i < 8; ++i)
-        shown += (i ? ", " : "") + (list[i].prefix.empty() ? "(none)" : shown_word(list[i].prefix));
-      if (list.size() > 8) shown += ", ... (" + std::to_string(list.size()) + " in all)";
-      error = at_title + ": it has no " + kCodingWords[use] + " column" + (use ? "s" : "") +
-              " of sample " + shown_word(wanted) + ", the sample ID the file list gives; its " +
-              std::to_string(list.size()) + " are titled with the samples " + shown;
+      std::vector<std::string> shown;
+      for (size_t i = 0; i < list.size() && i < kShownSamples; ++i)
+        shown.push_back(list[i].prefix.empty() ? "(none)" : shown_word(list[i].prefix));
+      error = path + " line " + std::to_string(table.title_line) + ": it has no " + kCodingWords[use] +
+              " column" + (use ? "s" : "") + " of sample " + shown_word(wanted) +
+              ", the sample ID the file list gives; its " + std::to_string(list.size()) +
+              " are titled with the samples " + shown_samples(shown, list.size());
       return false;
     }
     chosen.push_back(c);
-  }
-  int last = std::max({name, chr, pos});
-  for (const GenotypeColumns* c : chosen) last = std::max({last, c->first, c->second});
-  const size_t need = static_cast<size_t>(last) + 1;
-  while (file.next_line(line)) {
-    if (split_fields(line, tabs, fields) < need) continue;
-    const std::string_view marker_name = fields[static_cast<size_t>(name)];
-    if (marker_name.empty()) continue;
-    const size_t m = marker(marker_name, has_place ? fields[static_cast<size_t>(chr)] : "",
-                            has_place ? fields[static_cast<size_t>(pos)] : "", has_place);
-    for (size_t j = 0; j < members.size(); ++j) {
-      const GenotypeColumns& g = *chosen[j];
-      if (!take(members[j], m, coding, fields[static_cast<size_t>(g.first)],
-                g.second < 0 ? std::string_view() : fields[static_cast<size_t>(g.second)], path,
-                file.line(), error))
-        return false;
-    }
   }
   return true;
 }
@@ -429,12 +315,8 @@ bool Reader::place(const std::string& map_path, std::string& error) {
   return true;
 }
 
-void Reader::build(const std::array<bool, 23>& keep, std::vector<PhasedChromosome>& out,
-                   VcfCounts& counts,
-                   const std::function<void(const PhasedChromosome&)>& chromosome_done) const {
-  const size_t n = alleles_.size();
-  const bool ab = coding_.empty() || coding_[0] == GenotypeCoding::GType ||
-                  coding_[0] == GenotypeCoding::AlleleAB;
+std::vector<std::vector<size_t>> Reader::markers_by_chromosome(const std::array<bool, 23>& keep,
+                                                               VcfCounts& counts) const {
   std::vector<std::vector<size_t>> by_chr(23);
   for (size_t m = 0; m < markers_.size(); ++m) {
     const Marker& mk = markers_[m];
@@ -442,74 +324,95 @@ void Reader::build(const std::array<bool, 23>& keep, std::vector<PhasedChromosom
     else if (!keep[static_cast<size_t>(mk.chr)]) ++counts.unselected;
     else by_chr[static_cast<size_t>(mk.chr)].push_back(m);
   }
-  for (int c = 1; c <= 22; ++c) {
-    std::vector<size_t>& list = by_chr[static_cast<size_t>(c)];
-    if (list.empty()) continue;
+  for (std::vector<size_t>& list : by_chr)
     std::stable_sort(list.begin(), list.end(),
                      [&](size_t x, size_t y) { return markers_[x].pos < markers_[y].pos; });
+  return by_chr;
+}
+
+bool Reader::marker_alleles(size_t m, bool ab, VcfCounts& counts, char& ref, char& alt) const {
+  // The family's letters at the marker.
+  std::set<char> letters;
+  for (const MemberAlleles& member : alleles_)
+    for (char x : {member.first(m), member.second(m)})
+      if (x) letters.insert(x);
+  if (letters.empty()) {
+    ++extra_.no_call_markers;
+    return false;
+  }
+  if (letters.count('I') || letters.count('D')) {
+    ++counts.indels;
+    return false;
+  }
+  ref = 'A';
+  alt = 'B';
+  if (ab) return true;
+  if (letters.size() == 1) {
+    ++counts.other_alleles;
+    return false;
+  }
+  if (letters.size() > 2) {
+    ++counts.multiallelic;
+    return false;
+  }
+  ref = *letters.begin();
+  alt = *letters.rbegin();
+  return true;
+}
+
+void Reader::add_marker(size_t m, char ref, char alt, bool ab, PhasedChromosome& chrom,
+                        VcfCounts& counts) const {
+  const Marker& mk = markers_[m];
+  ++counts.kept;
+  chrom.pos.push_back(mk.pos);
+  if (mk.name.find_first_of(" \t") != std::string::npos) {
+    if (counts.blank_ids++ == 0) counts.first_blank_id = mk.name;
+    chrom.id.push_back(std::to_string(chrom.number) + ":" + std::to_string(mk.pos));
+  } else {
+    chrom.id.push_back(mk.name);
+  }
+  chrom.ref.push_back(ab ? '1' : ref);
+  chrom.alt.push_back(ab ? '2' : alt);
+  for (size_t k = 0; k < alleles_.size(); ++k) {
+    const char x = alleles_[k].first(m), y = alleles_[k].second(m);
+    VcfSampleCounts& sc = counts.sample[k];
+    ++sc.genotypes;
+    uint8_t h0 = kMissingAllele, h1 = kMissingAllele;
+    if (x && y) {
+      h0 = x == ref ? 0 : 1;
+      h1 = y == ref ? 0 : 1;
+      if (h0 > h1) std::swap(h0, h1);  // REF first, as the genotype is unphased
+      if (h0 != h1) ++sc.unphased_het;
+    } else {
+      ++sc.missing;
+    }
+    chrom.hap[2 * k].push_back(h0);
+    chrom.hap[2 * k + 1].push_back(h1);
+  }
+}
+
+void Reader::build(const std::array<bool, 23>& keep, std::vector<PhasedChromosome>& out,
+                   VcfCounts& counts,
+                   const std::function<void(const PhasedChromosome&)>& chromosome_done) const {
+  const bool ab = coding_.empty() || coding_[0] == GenotypeCoding::GType ||
+                  coding_[0] == GenotypeCoding::AlleleAB;
+  const std::vector<std::vector<size_t>> by_chr = markers_by_chromosome(keep, counts);
+  for (int c = 1; c <= 22; ++c) {
+    const std::vector<size_t>& list = by_chr[static_cast<size_t>(c)];
+    if (list.empty()) continue;
     PhasedChromosome chrom;
     chrom.number = c;
-    chrom.hap.assign(2 * n, std::vector<uint8_t>());
+    chrom.hap.assign(2 * alleles_.size(), std::vector<uint8_t>());
     long last_pos = -1;
     for (size_t m : list) {
-      const Marker& mk = markers_[m];
-      if (mk.pos == last_pos) {
+      if (markers_[m].pos == last_pos) {
         ++counts.duplicate_positions;
         continue;
       }
-      // The family's letters at the marker.
-      std::set<char> letters;
-      for (size_t k = 0; k < n; ++k)
-        for (char x : {alleles_[k].first(m), alleles_[k].second(m)})
-          if (x) letters.insert(x);
-      if (letters.empty()) {
-        ++extra_.no_call_markers;
-        continue;
-      }
-      if (letters.count('I') || letters.count('D')) {
-        ++counts.indels;
-        continue;
-      }
       char ref = 'A', alt = 'B';
-      if (!ab) {
-        if (letters.size() == 1) {
-          ++counts.other_alleles;
-          continue;
-        }
-        if (letters.size() > 2) {
-          ++counts.multiallelic;
-          continue;
-        }
-        ref = *letters.begin();
-        alt = *letters.rbegin();
-      }
-      last_pos = mk.pos;
-      ++counts.kept;
-      chrom.pos.push_back(mk.pos);
-      if (mk.name.find_first_of(" \t") != std::string::npos) {
-        if (counts.blank_ids++ == 0) counts.first_blank_id = mk.name;
-        chrom.id.push_back(std::to_string(c) + ":" + std::to_string(mk.pos));
-      } else {
-        chrom.id.push_back(mk.name);
-      }
-      chrom.ref.push_back(ab ? '1' : ref);
-      chrom.alt.push_back(ab ? '2' : alt);
-      for (size_t k = 0; k < n; ++k) {
-        const char x = alleles_[k].first(m), y = alleles_[k].second(m);
-        VcfSampleCounts& sc = counts.sample[k];
-        ++sc.genotypes;
-        uint8_t h0 = kMissingAllele, h1 = kMissingAllele;
-        if (x && y) {
-          h0 = x == ref ? 0 : 1;
-          h1 = y == ref ? 0 : 1;
-          if (h0 > h1) std::swap(h0, h1);  // REF first, as the genotype is unphased
-          if (h0 != h1) ++sc.unphased_het;
-        } else {
-          ++sc.missing;
-        }
-        chrom.hap[2 * k].push_back(h0);
-        chrom.hap[2 * k + 1].push_back(h1);
-      }
+      if (!marker_alleles(m, ab, counts, ref, alt)) continue;
+      last_pos = markers_[m].pos;
+      add_marker(m, ref, alt, ab, chrom, counts);
     }
     out.push_back(std::move(chrom));
     if (chromosome_done) chromosome_done(out.back());

@@ -122,7 +122,41 @@ void VcfSignal::add(const char* id, size_t id_size, long pos, bool missing, doub
   record_.push_back(record);
 }
 
-bool VcfSignal::open(const std::string& path, const std::string& sample_id) {
+namespace {
+
+// Splits a line up to the sample's field (9 + sample): the eight fixed
+// fields and FORMAT into field[0..8] (taken counts those met), the sample's
+// own into field[9]; the tabs after it are only counted. Returns the number
+// of tab-separated fields.
+long split_record(std::string_view all, long wanted, std::string_view* field, int& taken) {
+  const char* p = all.data();
+  const char* const end = p + all.size();
+  long fields = 0;
+  taken = 0;
+  for (;;) {
+    const char* tab = static_cast<const char*>(std::memchr(p, '\t', static_cast<size_t>(end - p)));
+    if (!tab) tab = end;
+    const std::string_view f(p, static_cast<size_t>(tab - p));
+    if (fields < 9) field[taken++] = f;
+    else if (fields == wanted) field[9] = f;
+    ++fields;
+    if (tab == end) break;
+    p = tab + 1;
+    if (fields > wanted) {
+      fields += std::count(p, end, '\t') + 1;
+      break;
+    }
+  }
+  return fields;
+}
+
+std::string place_of(std::string_view chrom, std::string_view pos) {
+  return " (" + shown_word(chrom) + ":" + shown_word(pos) + ")";
+}
+
+}  // namespace
+
+void VcfSignal::clear() {
   error_.clear();
   names_.clear();
   name_end_.clear();
@@ -134,141 +168,144 @@ bool VcfSignal::open(const std::string& path, const std::string& sample_id) {
   notes_.clear();
   current_ = 0;
   records_ = unnamed_ = 0;
+}
 
+bool VcfSignal::open(const std::string& path, const std::string& sample_id) {
+  clear();
   std::unique_ptr<htsFile, HtsCloser> file(bcf_open(path.c_str(), "r"));
   if (!file) return false;
   std::unique_ptr<bcf_hdr_t, HtsCloser> hdr(bcf_hdr_read(file.get()));
   if (!hdr) return fail(0, "", "no VCF or BCF header could be read");
   const int sample = bcf_hdr_id2int(hdr.get(), BCF_DT_SAMPLE, sample_id.c_str());
+  if (!check_header(hdr.get(), sample, sample_id, file->format.format == vcf)) return false;
+  int got = 0;
+  if (file->format.format == vcf) {
+    if (!read_text(file.get(), 9 + bcf_hdr_nsamples(hdr.get()), sample, sample_id, got))
+      return false;
+  } else if (!read_binary(file.get(), hdr.get(), sample, sample_id, got)) {
+    return false;
+  }
+  return finish(file.get(), got);
+}
+
+bool VcfSignal::check_header(const bcf_hdr_t* hdr, int sample, const std::string& sample_id,
+                             bool text) {
   if (sample < 0)
     return fail(0, "", "it holds no sample " + shown_word(sample_id) + ", the sample ID the file list gives; " +
-                           held_samples(hdr.get()));
-  const int lrr_id = format_field(hdr.get(), "LRR"), baf_id = format_field(hdr.get(), "BAF");
+                           held_samples(hdr));
+  const int lrr_id = format_field(hdr, "LRR"), baf_id = format_field(hdr, "BAF");
   if (lrr_id < 0 || baf_id < 0)
     return fail(0, "",
                 std::string("its header declares no FORMAT field ") +
                     (lrr_id < 0 && baf_id < 0 ? "LRR or BAF" : lrr_id < 0 ? "LRR" : "BAF") +
                     ", so it holds no signal (the LRR and BAF fields that array-to-VCF converters write)");
-  const bool text = file->format.format == vcf;
-  if (!text && (bcf_hdr_id2type(hdr.get(), BCF_HL_FMT, lrr_id) != BCF_HT_REAL ||
-                bcf_hdr_id2type(hdr.get(), BCF_HL_FMT, baf_id) != BCF_HT_REAL))
+  if (!text && (bcf_hdr_id2type(hdr, BCF_HL_FMT, lrr_id) != BCF_HT_REAL ||
+                bcf_hdr_id2type(hdr, BCF_HL_FMT, baf_id) != BCF_HT_REAL))
     return fail(0, "", "its header declares LRR or BAF with another type than Float");
+  return true;
+}
 
-  // The fields of a text record: eight fixed, FORMAT and one per sample.
-  const long columns = 9 + bcf_hdr_nsamples(hdr.get());
-  std::unique_ptr<bcf1_t, HtsCloser> rec(bcf_init());
+bool VcfSignal::read_text(htsFile* file, long columns, int sample, const std::string& sample_id,
+                          int& got) {
   kstring_t line = KS_INITIALIZE;
-  float* values = nullptr;
-  int values_size = 0;
+  std::string_view field[10];
+  // Where LRR and BAF stand in the FORMAT column last met.
   std::string last_format;
   int lrr_key = -1, baf_key = -1;
   bool ok = true;
-  int got = 0;
-  auto place = [&](std::string_view chrom, std::string_view pos) {
-    return " (" + shown_word(chrom) + ":" + shown_word(pos) + ")";
-  };
-  if (text) {
-    std::string_view field[10];
-    while (ok && (got = hts_getline(file.get(), KS_SEP_LINE, &line)) >= 0) {
-      ++records_;
-      // A read error can hand out the line it cut before it is reported.
-      if (file->is_bgzf && file->fp.bgzf->errcode != 0) {
-        got = -2;
-        break;
-      }
-      const std::string_view all(line.s, line.l);
-      // The fixed fields and FORMAT, then the sample's own; the tabs after
-      // it are only counted.
-      const char* p = all.data();
-      const char* const end = p + all.size();
-      const long wanted = 9 + sample;
-      long fields = 0;
-      int taken = 0;
-      for (;;) {
-        const char* tab = static_cast<const char*>(std::memchr(p, '\t', static_cast<size_t>(end - p)));
-        if (!tab) tab = end;
-        const std::string_view f(p, static_cast<size_t>(tab - p));
-        if (fields < 9) field[taken++] = f;
-        else if (fields == wanted) field[9] = f;
-        ++fields;
-        if (tab == end) break;
-        p = tab + 1;
-        if (fields > wanted) {
-          fields += std::count(p, end, '\t') + 1;
-          break;
-        }
-      }
-      if (fields != columns) {
-        ok = fail(records_, taken >= 2 ? place(field[0], field[1]) : std::string(),
-                  (all.empty() ? std::string("an empty line")
-                               : std::to_string(fields) + " tab-separated field" + (fields == 1 ? "" : "s")) +
-                      " where the #CHROM line has " + std::to_string(columns) +
-                      (fields < columns && !all.empty() ? "; is the file cut short?" : ""));
-        break;
-      }
-      if (field[8] != last_format) {
-        last_format.assign(field[8].data(), field[8].size());
-        lrr_key = key_index(field[8], "LRR");
-        baf_key = key_index(field[8], "BAF");
-      }
-      double lrr = -1000.0, baf = 0.0;
-      const Value l = lrr_key < 0 ? Value::Missing : text_value(part(field[9], lrr_key, ':'), lrr);
-      const Value b = baf_key < 0 ? Value::Missing : text_value(part(field[9], baf_key, ':'), baf);
-      if (l == Value::Fault || b == Value::Fault) {
-        const std::string_view bad = part(field[9], l == Value::Fault ? lrr_key : baf_key, ':');
-        ok = fail(records_, place(field[0], field[1]),
-                  std::string(l == Value::Fault ? "LRR" : "BAF") + " value " + shown_word(bad) + " of sample " +
-                      shown_word(sample_id) + " is not a number");
-        break;
-      }
-      long pos = 0;
-      int whole = 0;
-      if (parse_int(field[1], whole)) pos = whole;
-      add(field[2].data(), field[2].size(), pos, l != Value::Number || b != Value::Number, lrr, baf, records_);
+  while (ok && (got = hts_getline(file, KS_SEP_LINE, &line)) >= 0) {
+    ++records_;
+    // A read error can hand out the line it cut before it is reported.
+    if (file->is_bgzf && file->fp.bgzf->errcode != 0) {
+      got = -2;
+      break;
     }
-  } else {
-    // Only the sample's column is unpacked (htslib takes a comma as a
-    // separator of sample names, so an ID holding one unpacks them all).
-    const bool subset = sample_id.find(',') == std::string::npos;
-    if (subset && bcf_hdr_set_samples(hdr.get(), sample_id.c_str(), 0) != 0)
-      return fail(0, "", "could not select sample " + shown_word(sample_id));
-    const int column = subset ? 0 : sample;
-    const int samples = bcf_hdr_nsamples(hdr.get());
-    while (ok && (got = bcf_read(file.get(), hdr.get(), rec.get())) == 0) {
-      ++records_;
-      bcf1_t* r = rec.get();
-      const std::string pos_text = std::to_string(r->pos + 1);
-      if (r->errcode) {
-        ok = fail(records_, place(bcf_seqname_safe(hdr.get(), r), pos_text),
-                  "malformed record (htslib error code " + std::to_string(r->errcode) + ")");
-        break;
-      }
-      bcf_unpack(r, BCF_UN_STR);
-      double v[2] = {-1000.0, 0.0};
-      bool missing = false;
-      const char* keys[2] = {"LRR", "BAF"};
-      for (int k = 0; k < 2; ++k) {
-        const int n = bcf_get_format_float(hdr.get(), r, keys[k], &values, &values_size);
-        if (n == -3 || n == -1) {
-          missing = true;  // not in this record
-        } else if (n < samples) {
-          ok = fail(records_, place(bcf_seqname_safe(hdr.get(), r), pos_text),
-                    std::string("its ") + keys[k] + " field could not be read");
-          break;
-        } else {
-          const float x = values[static_cast<size_t>(column) * static_cast<size_t>(n / samples)];
-          if (bcf_float_is_missing(x) || bcf_float_is_vector_end(x) || !std::isfinite(x)) missing = true;
-          else v[k] = x;
-        }
-      }
-      if (!ok) break;
-      const char* id = r->d.id ? r->d.id : ".";
-      add(id, std::strlen(id), r->pos + 1, missing, v[0], v[1], records_);
+    const std::string_view all(line.s, line.l);
+    int taken = 0;
+    const long fields = split_record(all, 9 + sample, field, taken);
+    if (fields != columns) {
+      ok = fail(records_, taken >= 2 ? place_of(field[0], field[1]) : std::string(),
+                (all.empty() ? std::string("an empty line")
+                             : std::to_string(fields) + " tab-separated field" + (fields == 1 ? "" : "s")) +
+                    " where the #CHROM line has " + std::to_string(columns) +
+                    (fields < columns && !all.empty() ? "; is the file cut short?" : ""));
+      break;
     }
+    if (field[8] != last_format) {
+      last_format.assign(field[8].data(), field[8].size());
+      lrr_key = key_index(field[8], "LRR");
+      baf_key = key_index(field[8], "BAF");
+    }
+    double lrr = -1000.0, baf = 0.0;
+    const Value l = lrr_key < 0 ? Value::Missing : text_value(part(field[9], lrr_key, ':'), lrr);
+    const Value b = baf_key < 0 ? Value::Missing : text_value(part(field[9], baf_key, ':'), baf);
+    if (l == Value::Fault || b == Value::Fault) {
+      const std::string_view bad = part(field[9], l == Value::Fault ? lrr_key : baf_key, ':');
+      ok = fail(records_, place_of(field[0], field[1]),
+                std::string(l == Value::Fault ? "LRR" : "BAF") + " value " + shown_word(bad) + " of sample " +
+                    shown_word(sample_id) + " is not a number");
+      break;
+    }
+    long pos = 0;
+    int whole = 0;
+    if (parse_int(field[1], whole)) pos = whole;
+    add(field[2].data(), field[2].size(), pos, l != Value::Number || b != Value::Number, lrr, baf,
+        records_);
+  }
+  ks_free(&line);
+  return ok;
+}
+
+bool VcfSignal::read_binary(htsFile* file, bcf_hdr_t* hdr, int sample, const std::string& sample_id,
+                            int& got) {
+  // Only the sample's column is unpacked (htslib takes a comma as a
+  // separator of sample names, so an ID holding one unpacks them all).
+  const bool subset = sample_id.find(',') == std::string::npos;
+  if (subset && bcf_hdr_set_samples(hdr, sample_id.c_str(), 0) != 0)
+    return fail(0, "", "could not select sample " + shown_word(sample_id));
+  const int column = subset ? 0 : sample;
+  std::unique_ptr<bcf1_t, HtsCloser> rec(bcf_init());
+  float* values = nullptr;
+  int values_size = 0;
+  bool ok = true;
+  while (ok && (got = bcf_read(file, hdr, rec.get())) == 0) {
+    ++records_;
+    ok = take_binary(hdr, rec.get(), column, values, values_size);
   }
   std::free(values);
-  ks_free(&line);
-  if (!ok) return false;
+  return ok;
+}
+
+bool VcfSignal::take_binary(const bcf_hdr_t* hdr, bcf1_t* r, int column, float*& values,
+                            int& values_size) {
+  const std::string pos_text = std::to_string(r->pos + 1);
+  if (r->errcode)
+    return fail(records_, place_of(bcf_seqname_safe(hdr, r), pos_text),
+                "malformed record (htslib error code " + std::to_string(r->errcode) + ")");
+  bcf_unpack(r, BCF_UN_STR);
+  const int samples = bcf_hdr_nsamples(hdr);
+  double v[2] = {-1000.0, 0.0};
+  bool missing = false;
+  const char* keys[2] = {"LRR", "BAF"};
+  for (int k = 0; k < 2; ++k) {
+    const int n = bcf_get_format_float(hdr, r, keys[k], &values, &values_size);
+    if (n == -3 || n == -1) {
+      missing = true;  // not in this record
+    } else if (n < samples) {
+      return fail(records_, place_of(bcf_seqname_safe(hdr, r), pos_text),
+                  std::string("its ") + keys[k] + " field could not be read");
+    } else {
+      const float x = values[static_cast<size_t>(column) * static_cast<size_t>(n / samples)];
+      if (bcf_float_is_missing(x) || bcf_float_is_vector_end(x) || !std::isfinite(x)) missing = true;
+      else v[k] = x;
+    }
+  }
+  const char* id = r->d.id ? r->d.id : ".";
+  add(id, std::strlen(id), r->pos + 1, missing, v[0], v[1], records_);
+  return true;
+}
+
+bool VcfSignal::finish(htsFile* file, int got) {
   if (got < -1) return fail(0, "", "read error after record " + std::to_string(records_) + " (truncated or corrupt file?)");
   if (bgzf_cut_short(file->is_bgzf ? file->fp.bgzf : nullptr))
     return fail(0, "", "the file ends after record " + std::to_string(records_) + kBgzfCutShort);

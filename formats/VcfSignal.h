@@ -31,9 +31,15 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "SignalFile.h"
+
+// htslib's file, header and record, kept out of this header.
+struct htsFile;
+struct bcf_hdr_t;
+struct bcf1_t;
 
 // True when path holds VCF or BCF: by its contents for a regular file, by
 // its name (.vcf, .vcf.gz, .vcf.bgz, .bcf) for anything else (a pipe could
@@ -55,6 +61,14 @@ class VcfSignal {
 
  private:
   bool fail(long record, const std::string& where, const std::string& what);
+  void clear();
+  // The steps of open: the header's sample and fields, the records of a
+  // text VCF or of a BCF, and what the end of the file says.
+  bool check_header(const bcf_hdr_t* hdr, int sample, const std::string& sample_id, bool text);
+  bool read_text(htsFile* file, long columns, int sample, const std::string& sample_id, int& got);
+  bool read_binary(htsFile* file, bcf_hdr_t* hdr, int sample, const std::string& sample_id, int& got);
+  bool take_binary(const bcf_hdr_t* hdr, bcf1_t* r, int column, float*& values, int& values_size);
+  bool finish(htsFile* file, int got);
   void add(const char* id, size_t id_size, long pos, bool missing, double lrr, double baf, long record);
 
   std::string error_;

@@ -120,17 +120,7 @@ void put_signal(std::string& t, const MemberSignal& signal, size_t r) {
   put_fixed4(t, signal.lrr[r]);
 }
 
-bool write_vcf(const Family& family, const std::string& path, std::string& error) {
-  const bool with_signal = family.settings.vcf_signal;
-  std::vector<MemberSignal> signal(with_signal ? family.members() : 0);
-  for (size_t member = 0; member < signal.size(); ++member)
-    member_signal(family, static_cast<int>(member), signal[member]);
-  BgzfText out;
-  if (!out.open(path)) {
-    error = "could not create " + path;
-    return false;
-  }
-  std::string& t = out.buffer();
+void put_vcf_header(const Family& family, bool with_signal, std::string& t) {
   t += "##fileformat=VCFv4.2\n##source=famsim\n";
   for (const SimChromosome& chrom : family.chroms)
     t += "##contig=<ID=" + contig(family, chrom) +
@@ -144,67 +134,106 @@ bool write_vcf(const Family& family, const std::string& path, std::string& error
   t += "#CHROM\tPOS\tID\tREF\tALT\tQUAL\tFILTER\tINFO\tFORMAT";
   for (int member = 0; member < family.members(); ++member) t += "\t" + family.member_id(member);
   t += '\n';
-  size_t first_marker = 0;  // of the chromosome, in member_signal's order
-  for (int c = 0; c < static_cast<int>(family.chroms.size()); ++c) {
-    const SimChromosome& chrom = family.chroms[c];
-    const std::string name = contig(family, chrom);
-    std::vector<std::vector<char>> swapped;
-    for (int member = 0; member < family.members(); ++member)
-      swapped.push_back(swapped_phase(family, c, member));
-    // With the signal, the copy-number probes before each SNP (and after
-    // the last) are written too.
-    int next_marker = 0;
-    auto put_cn_probes = [&](int before) {
-      for (; with_signal && next_marker < before; ++next_marker) {
-        if (!chrom.cn_probe[next_marker]) continue;
-        t += name + "\t" + std::to_string(chrom.pos[next_marker]) + "\tcnvi";
-        const uint32_t id = chrom.name_id[next_marker];
-        for (uint32_t d = 1000000; d >= 1; d /= 10) t += static_cast<char>('0' + (id / d) % 10);
-        t += "\tN\t<CNV>\t.\tPASS\t.\tGT:BAF:LRR";
-        for (int member = 0; member < family.members(); ++member) {
-          t += "\t./.";
-          put_signal(t, signal[member], first_marker + next_marker);
-        }
-        t += '\n';
-      }
-    };
-    for (size_t i = 0; i < chrom.snps.size(); ++i) {
-      const int m = chrom.snps[i];
-      put_cn_probes(m);
-      next_marker = m + 1;
-      const std::string pos = std::to_string(chrom.pos[m]);
-      const char ref = chrom.allele_letter[0][m];
-      const char alt = chrom.allele_letter[1][m];
-      t += name + "\t" + pos + "\trs" + std::to_string(chrom.name_id[m]) + "\t" + ref + "\t" + alt +
-           "\t.\tPASS\t.\tGT" + (with_signal ? ":BAF:LRR" : "");
+}
+
+// The records of one chromosome, appended to t marker by marker.
+struct ChromosomeRecords {
+  ChromosomeRecords(const Family& f, const std::vector<MemberSignal>& member_signals, int index,
+                    size_t first, std::string& text)
+      : family(f), signal(member_signals), chrom(f.chroms[index]), c(index), first_marker(first), t(text),
+        name(contig(f, chrom)) {
+    for (int member = 0; member < family.members(); ++member) swapped.push_back(swapped_phase(family, c, member));
+  }
+
+  const Family& family;
+  const std::vector<MemberSignal>& signal;  // empty without --vcf-signal
+  const SimChromosome& chrom;
+  const int c;                   // the chromosome's index
+  const size_t first_marker;     // of the chromosome, in member_signal's order
+  std::string& t;
+  const std::string name;
+  std::vector<std::vector<char>> swapped;  // per member, swapped_phase
+  int next_marker = 0;           // the first marker not yet written
+
+  bool with_signal() const { return !signal.empty(); }
+
+  // With the signal, the copy-number probes before marker `before` (and
+  // after the last SNP) are written too.
+  void put_cn_probes(int before) {
+    for (; with_signal() && next_marker < before; ++next_marker) {
+      if (!chrom.cn_probe[next_marker]) continue;
+      t += name + "\t" + std::to_string(chrom.pos[next_marker]) + "\tcnvi";
+      const uint32_t id = chrom.name_id[next_marker];
+      for (uint32_t d = 1000000; d >= 1; d /= 10) t += static_cast<char>('0' + (id / d) % 10);
+      t += "\tN\t<CNV>\t.\tPASS\t.\tGT:BAF:LRR";
       for (int member = 0; member < family.members(); ++member) {
-        int g[2];
-        array_genotype(family.state(member, c, m), g);
-        if (swapped[member][i]) std::swap(g[0], g[1]);
-        t += '\t';
-        if (g[0] < 0) {
-          t += ".|.";
-        } else {
-          t += static_cast<char>('0' + g[0]);
-          t += '|';
-          t += static_cast<char>('0' + g[1]);
-        }
-        if (with_signal) put_signal(t, signal[member], first_marker + m);
+        t += "\t./.";
+        put_signal(t, signal[member], first_marker + next_marker);
       }
       t += '\n';
-      if (i == 0) {
-        const std::string lead = name + "\t" + pos + "\t.\t" + ref + "\t";
-        std::string gts;
-        for (int member = 0; member < family.members(); ++member) gts += "\t0|1";
-        t += lead + ref + "TT\t.\tPASS\t.\tGT" + gts + "\n";
-        std::string others;
-        for (char b : {'A', 'C', 'G', 'T'})
-          if (b != ref) others += others.empty() ? std::string(1, b) : std::string(",") + b;
-        t += lead + others + "\t.\tPASS\t.\tGT" + gts + "\n";
+    }
+  }
+
+  // SNP i's record, and after the chromosome's first SNP the two decoys.
+  void put_snp(size_t i) {
+    const int m = chrom.snps[i];
+    put_cn_probes(m);
+    next_marker = m + 1;
+    const std::string pos = std::to_string(chrom.pos[m]);
+    const char ref = chrom.allele_letter[0][m];
+    const char alt = chrom.allele_letter[1][m];
+    t += name + "\t" + pos + "\trs" + std::to_string(chrom.name_id[m]) + "\t" + ref + "\t" + alt +
+         "\t.\tPASS\t.\tGT" + (with_signal() ? ":BAF:LRR" : "");
+    for (int member = 0; member < family.members(); ++member) {
+      int g[2];
+      array_genotype(family.state(member, c, m), g);
+      if (swapped[member][i]) std::swap(g[0], g[1]);
+      t += '\t';
+      if (g[0] < 0) {
+        t += ".|.";
+      } else {
+        t += static_cast<char>('0' + g[0]);
+        t += '|';
+        t += static_cast<char>('0' + g[1]);
       }
+      if (with_signal()) put_signal(t, signal[member], first_marker + m);
+    }
+    t += '\n';
+    if (i == 0) put_decoys(pos, ref);
+  }
+
+  // An insertion and a multi-allelic site at the position, ID ".".
+  void put_decoys(const std::string& pos, char ref) {
+    const std::string lead = name + "\t" + pos + "\t.\t" + ref + "\t";
+    std::string gts;
+    for (int member = 0; member < family.members(); ++member) gts += "\t0|1";
+    t += lead + ref + "TT\t.\tPASS\t.\tGT" + gts + "\n";
+    std::string others;
+    for (char b : {'A', 'C', 'G', 'T'})
+      if (b != ref) others += others.empty() ? std::string(1, b) : std::string(",") + b;
+    t += lead + others + "\t.\tPASS\t.\tGT" + gts + "\n";
+  }
+};
+
+bool write_vcf(const Family& family, const std::string& path, std::string& error) {
+  std::vector<MemberSignal> signal(family.settings.vcf_signal ? family.members() : 0);
+  for (size_t member = 0; member < signal.size(); ++member)
+    member_signal(family, static_cast<int>(member), signal[member]);
+  BgzfText out;
+  if (!out.open(path)) {
+    error = "could not create " + path;
+    return false;
+  }
+  put_vcf_header(family, family.settings.vcf_signal, out.buffer());
+  size_t first_marker = 0;
+  for (int c = 0; c < static_cast<int>(family.chroms.size()); ++c) {
+    const SimChromosome& chrom = family.chroms[c];
+    ChromosomeRecords records(family, signal, c, first_marker, out.buffer());
+    for (size_t i = 0; i < chrom.snps.size(); ++i) {
+      records.put_snp(i);
       out.spill();
     }
-    put_cn_probes(chrom.markers());
+    records.put_cn_probes(chrom.markers());
     first_marker += chrom.markers();
   }
   return out.close(error);
