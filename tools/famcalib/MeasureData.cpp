@@ -7,9 +7,10 @@
 #include <cstdio>
 
 #include "ArrayModel.h"
-#include "Intensity.h"
 #include "FileList.h"
 #include "MarkerMap.h"
+#include "MarkerMapView.h"
+#include "SampleLoader.h"
 
 namespace famcalib {
 
@@ -41,7 +42,7 @@ bool read_members(const std::string& path, std::vector<MemberFigures>& members,
   return true;
 }
 
-void measure_map(const Intensity& map, DataFigures& f) {
+void measure_map(const MarkerMapView& map, DataFigures& f) {
   double span = 0;
   long long gaps = 0, cn_probes = 0;
   for (int c = 1; c <= 22; ++c) {
@@ -95,14 +96,15 @@ bool measure_data(const std::string& filelist, const std::string& pfb, DataFigur
   f = DataFigures();
   if (!read_members(filelist, f.members, error)) return false;
 
-  Intensity data;
-  data.InitialIntensity();
-  if (data.readMAPFile(pfb) != 0) {
+  MarkerMapView map;
+  SampleLoader data(map);
+  map.InitialIntensity();
+  if (map.readMAPFile(pfb) != 0) {
     error = "marker map " + pfb + " could not be opened";
     return false;
   }
   std::fputc('\n', stderr);
-  measure_map(data, f);
+  measure_map(map, f);
   if (f.markers == 0) {
     error = "marker map " + pfb + " has no markers (rs/cn names on chromosomes 1 to 22)";
     return false;
@@ -146,7 +148,7 @@ bool measure_data(const std::string& filelist, const std::string& pfb, DataFigur
     differences.clear();
     for (int c = 1; c <= 22; ++c) {
       int previous = -1;
-      for (int g = data.ChrStart[c]; g < data.ChrStart[c + 1]; ++g) {
+      for (int g = map.ChrStart[c]; g < map.ChrStart[c + 1]; ++g) {
         if (!had_value[g]) continue;
         if (previous >= 0) differences.push_back(data.LRR[g] - data.LRR[previous]);
         previous = g;

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "Intensity.h"
 #include "MarkerMap.h"
+#include "SampleLoader.h"
 #include "SignalFile.h"
 
 namespace {
@@ -20,17 +20,18 @@ const int kShownNames = 3;
 
 }  // namespace
 
-int Intensity::readINTFileAllChr(const std::string& path, const std::string& sample_id) {
-  if (ChrMarkerNum.size() < 23) ChrMarkerNum.resize(23, 0);  // no map read: no markers
-  if (NameHeld.size() < 1) NameHeld.resize(1, 0);
-  SetChrStart();
+int SampleLoader::readINTFileAllChr(const std::string& path, const std::string& sample_id) {
+  MarkerMapView& map = map_;
+  if (map.ChrMarkerNum.size() < 23) map.ChrMarkerNum.resize(23, 0);  // no map read: no markers
+  if (map.NameHeld.size() < 1) map.NameHeld.resize(1, 0);
+  map.SetChrStart();
   SamplePositions positions;
   const int result = ReadSample(path, sample_id, LRR, BAF, CNProbe, stderr, positions);
   if (result == kSampleRead) WarnOfOtherBuild(path, positions, stderr);
   return result;
 }
 
-void Intensity::WarnOfOtherBuild(const std::string& path, const SamplePositions& positions, std::FILE* log) {
+void SampleLoader::WarnOfOtherBuild(const std::string& path, const SamplePositions& positions, std::FILE* log) {
   // Positions of another genome build differ for nearly every marker; a few
   // differences are mere updates of single markers.
   if (BuildWarned || positions.compared == 0 || 2 * positions.differing <= positions.compared) return;
@@ -41,10 +42,62 @@ void Intensity::WarnOfOtherBuild(const std::string& path, const SamplePositions&
                path.c_str(), positions.differing, positions.compared);
 }
 
-int Intensity::ReadSample(const std::string& path, const std::string& sample_id, Vector<double>& LRR,
-                          Vector<double>& BAF, Vector<int>& CNProbe, std::FILE* log,
-                          SamplePositions& positions) const {
-  const int total = ChrStart[23];
+namespace {
+
+// The sample's records placed at their markers' global indices: the
+// marker after the last one found is tried first (files usually list the
+// markers in map order), and only when its name differs is the name table
+// asked; either way the answer is the table's. Returns the number of records
+// that named a marker; records counts them all and first_names holds the
+// first few names.
+long place_records(SignalFile& file, const MarkerMapView& map, Vector<double>& LRR, Vector<double>& BAF,
+                   Vector<int>& CNProbe, SamplePositions& positions, long& records,
+                   std::string& first_names) {
+  const Vector<int>& ChrStart = map.ChrStart;
+  int next_chromosome = 1;
+  int next_index = 0;
+  long found = 0;
+  SignalRecord record;
+  while (file.next(record)) {
+    const std::string_view name = record.name;
+    if (++records <= kShownNames) first_names += (records > 1 ? ", " : "") + std::string(name);
+    if (!map.AllNames && !is_used_probe_name(name)) continue;
+    int index = 0;
+    int chromosome = 0;
+    while (next_chromosome <= 22 && next_index >= map.ChrMarkerNum[next_chromosome]) {
+      ++next_chromosome;
+      next_index = 0;
+    }
+    if (next_chromosome <= 22 && map.NameHeld[ChrStart[next_chromosome] + next_index] &&
+        map.MarkerName[next_chromosome][next_index] == name) {
+      chromosome = next_chromosome;
+      index = next_index;
+    } else {
+      chromosome = map.FindMarker(name.data(), name.size(), index);
+      if (chromosome == 0) continue;
+    }
+    next_chromosome = chromosome;
+    next_index = index + 1;
+    ++found;
+    if (record.has_position) {
+      ++positions.compared;
+      if (record.position != map.MarkerPos[chromosome][index]) ++positions.differing;
+    }
+
+    const int g = ChrStart[chromosome] + index;
+    LRR[g] = record.lrr;
+    BAF[g] = record.baf;
+    if (is_copy_number_probe(name, map.MarkerPfb[chromosome][index], map.AllNames)) CNProbe[g] = 1;
+  }
+  return found;
+}
+
+}  // namespace
+
+int SampleLoader::ReadSample(const std::string& path, const std::string& sample_id, Vector<double>& LRR,
+                             Vector<double>& BAF, Vector<int>& CNProbe, std::FILE* log,
+                             SamplePositions& positions) const {
+  const int total = map_.ChrStart[23];
   positions = SamplePositions();
 
   SignalFile file;
@@ -74,47 +127,9 @@ int Intensity::ReadSample(const std::string& path, const std::string& sample_id,
     return kSampleColumnsMissing;
   }
 
-  // Sample files usually list the markers in map order, so the marker after
-  // the last one found is tried first; only when its name differs is the
-  // name table asked. Either way the answer is the table's.
-  int next_chromosome = 1;
-  int next_index = 0;
-
-  long records = 0, found = 0;
+  long records = 0;
   std::string first_names;
-  SignalRecord record;
-  while (file.next(record)) {
-    const std::string_view name = record.name;
-    if (++records <= kShownNames) first_names += (records > 1 ? ", " : "") + std::string(name);
-    if (!AllNames && !is_used_probe_name(name)) continue;
-    int index = 0;
-    int chromosome = 0;
-    while (next_chromosome <= 22 && next_index >= ChrMarkerNum[next_chromosome]) {
-      ++next_chromosome;
-      next_index = 0;
-    }
-    if (next_chromosome <= 22 && NameHeld[ChrStart[next_chromosome] + next_index] &&
-        MarkerName[next_chromosome][next_index] == name) {
-      chromosome = next_chromosome;
-      index = next_index;
-    } else {
-      chromosome = FindMarker(name.data(), name.size(), index);
-      if (chromosome == 0) continue;
-    }
-    next_chromosome = chromosome;
-    next_index = index + 1;
-    ++found;
-    if (record.has_position) {
-      ++positions.compared;
-      if (record.position != MarkerPos[chromosome][index]) ++positions.differing;
-    }
-
-    const int g = ChrStart[chromosome] + index;
-    LRR[g] = record.lrr;
-    BAF[g] = record.baf;
-    if (is_copy_number_probe(name, MarkerPfb[chromosome][index], AllNames)) CNProbe[g] = 1;
-  }
-
+  const long found = place_records(file, map_, LRR, BAF, CNProbe, positions, records, first_names);
   if (found == 0) {
     std::fprintf(log,
                  "\nIntensity file %s: none of its %ld records names a marker of the marker map "
