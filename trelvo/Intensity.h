@@ -8,8 +8,8 @@
 //   MemberReport    what became of every file-list record (members file)
 //   CallsOutput     the CNV output file, staged until the run ends well
 //   FamilyCaller    the calling step of one chromosome
-// The steps take what they need of the settings; only CallFamily reads the
-// whole record.
+// The steps take what they need of the settings; only the driver's own
+// functions below read the whole record.
 #ifndef TRELVO_INTENSITY_H
 #define TRELVO_INTENSITY_H
 
