@@ -11,7 +11,9 @@
 
 #include "FuzzInput.h"
 #include "MarkerMapView.h"
+#include "Matrix.h"
 #include "TextFile.h"
+#include "Vector.h"
 
 namespace fuzz {
 
