@@ -8,9 +8,10 @@
 #   RUNS       paired runs (default 5)
 #
 # famsim simulates father, mother and two children on 22 chromosomes of
-# 25 000 markers (--vcf, every other setting its default); farm-bench then
-# runs the whole pipeline (no exports) with the second pass, the default, and
-# with --one-pass in turn and prints both times and their ratio.
+# 25 000 markers (--vcf, every other setting its default); then the whole
+# pipeline (no exports) runs with the second pass, the default, and with
+# --one-pass in turn, timed as whole processes, and the script prints both
+# times and their ratio.
 set -euo pipefail
 if [[ $# -lt 1 || $1 == -h || $1 == --help ]]; then
   sed -n '2,14s/^# \{0,1\}//p' "${BASH_SOURCE[0]}"
@@ -19,17 +20,25 @@ fi
 bin=$(cd "$1" && pwd)/bin
 work=${2:-pipeline_two_pass}
 runs=${3:-5}
-command -v farm-bench >/dev/null || { echo "pipeline_two_pass: farm-bench is not on the PATH" >&2; exit 1; }
+# shellcheck source=paired_times.sh
+source "$(dirname "${BASH_SOURCE[0]}")/paired_times.sh"
 rm -rf "$work"
-mkdir -p "$work/two" "$work/one"
+mkdir -p "$work/two" "$work/one" "$work/times"
 "$bin/famsim" --seed 11 --children 2 --chromosomes 22 --markers 25000 --vcf --out "$work/sim" >/dev/null 2>&1
 sim=$(cd "$work/sim" && pwd)
 for d in two one; do
   for f in samples configfile filelist.txt parameters.txt; do ln -s "$sim/$f" "$work/$d/$f"; done
 done
-pipe() {
-  echo "$bin/famcnv_pipeline.sh --workdir $(cd "$work/$1" && pwd) --vcf $sim/family.vcf.gz --fam $sim/family.txt --no-export $2"
+pipe() {  # folder, then further pipeline options
+  local dir=$1
+  shift
+  time_run "$work/times" "$dir" "$bin/famcnv_pipeline.sh" --workdir "$(cd "$work/$dir" && pwd)" \
+    --vcf "$sim/family.vcf.gz" --fam "$sim/family.txt" --no-export "$@"
 }
-# shellcheck disable=SC2046
-farm-bench -n "$runs" --timeout 600 --vs "$(pipe one --one-pass)" -- $(pipe two "")
+for ((r = 1; r <= runs; r++)); do
+  echo "pipeline_two_pass: pair $r of $runs" >&2
+  pipe two
+  pipe one --one-pass
+done
+report_pairs pipeline "two passes" "$work/times/two" "one pass" "$work/times/one"
 echo "two passes: $(wc -l < "$work/two/cnv_calls.txt") calls lines; one pass: $(wc -l < "$work/one/cnv_calls.txt")"

@@ -8,8 +8,6 @@
 // usage: bench_trelvo_decode_genome [markers] [scratch folder] [threads]
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -18,19 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "Process.h"
 #include "bench_util.h"
-
-namespace {
-
-std::string own_directory() {
-  std::string buffer(4096, '\0');
-  ssize_t got = ::readlink("/proc/self/exe", &buffer[0], buffer.size());
-  if (got <= 0) return ".";
-  buffer.resize(static_cast<size_t>(got));
-  return buffer.substr(0, buffer.rfind('/'));
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   const int markers = argc > 1 ? std::atoi(argv[1]) : 550000;
@@ -92,27 +79,30 @@ int main(int argc, char** argv) {
   benchutil::write(dir + "/list.txt", list);
 
   const std::string threads = argc > 3 ? argv[3] : "1";
-  std::string trelvo = own_directory() + "/../bin/trelvo";
-  if (::access(trelvo.c_str(), X_OK) != 0) trelvo = own_directory() + "/trelvo";
+  const std::string bin = process::own_folder();
+  std::string trelvo = bin + "/../bin/trelvo";
+  if (!process::is_executable(trelvo)) trelvo = bin + "/trelvo";
   std::printf("trelvo run: %d markers on 22 chromosomes, 4 members, share rows of %d markers, "
               "%s thread(s)\n", per_chr * 22, block, threads.c_str());
+  process::Command command;
+  command.program = trelvo;
+  command.args = {"-share", "share.txt", "-filelist", "list.txt", "-parafile", "para.txt",
+                  "-outfile", "cnv.txt", "-threads", threads};
+  command.cwd = dir;
+  command.error_file = "trelvo.log";
   auto start = std::chrono::steady_clock::now();
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    if (::chdir(dir.c_str()) != 0) _exit(127);
-    std::FILE* quiet = std::freopen("trelvo.log", "w", stderr);
-    (void)quiet;
-    ::execl(trelvo.c_str(), trelvo.c_str(), "-share", "share.txt", "-filelist", "list.txt",
-            "-parafile", "para.txt", "-outfile", "cnv.txt", "-threads", threads.c_str(),
-            static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  int status = 0;
   struct rusage usage {};
-  ::wait4(pid, &status, 0, &usage);
+  pid_t pid = 0;
+  std::string problem;
+  process::Ending ending;
+  if (process::start(command, &pid, &problem)) {
+    ending = process::wait(pid, &usage);
+  } else {
+    std::fprintf(stderr, "%s %s\n", trelvo.c_str(), problem.c_str());
+  }
   const double seconds = benchutil::seconds_since(start);
   std::printf("exit status %d, wall time %.2f s, user %.2f s, peak memory %.1f MiB\n",
-              WIFEXITED(status) ? WEXITSTATUS(status) : -1, seconds,
+              ending.status, seconds,
               usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6, usage.ru_maxrss / 1024.0);
   if (std::FILE* f = std::fopen((dir + "/cnv.txt").c_str(), "r")) {
     int ch, lines = 0;

@@ -81,12 +81,10 @@ void give_children_segments(IBD_Share& s) {
     IBD_Share::Haplotype& h = s.Haps[i];
     const int pieces = 40;
     for (int p = 0; p < pieces; ++p) {
-      h.Seg[0].push_back(1 + (p + i) % 2);
-      h.Seg[1].push_back(3 + (p / 2 + i) % 2);
-      h.Seg[2].push_back(p * markers / pieces + i);
-      h.Seg[3].push_back(p + 1 == pieces ? markers : (p + 1) * markers / pieces + i);
+      h.Seg.push_back({1 + (p + i) % 2, 3 + (p / 2 + i) % 2, p * markers / pieces + i,
+                       p + 1 == pieces ? markers : (p + 1) * markers / pieces + i});
     }
-    h.Seg[2][0] = 0;
+    h.Seg[0].Start = 0;
     h.SegNum = pieces;
   }
 }

@@ -4,12 +4,14 @@
 #include <cstdio>
 
 #include "ExcludedSites.h"
+#include "IdentityChecks.h"
 #include "MatchFile.h"
 #include "PlinkBed.h"
 #include "PlinkFiles.h"
 #include "RegionsBed.h"
 #include "SegmentFinder.h"
 #include "SegmentSources.h"
+#include "SignalGenotypeSources.h"
 #include "ShownText.h"
 #include "StagedDir.h"
 #include "TransmissionPhasing.h"
@@ -52,11 +54,13 @@ bool phase_family(const std::vector<FamRecord>& members, const FamprepSettings& 
                   std::vector<std::vector<UnorderedGenotype>>& unordered, std::string& error) {
   NuclearFamily family;
   if (!nuclear_family(members, s.fam, family, error)) {
-    if (phased_het == 0 && unphased_het > 0 && !s.phase_by_transmission && s.bfile.empty())
+    if (phased_het == 0 && unphased_het > 0 && !s.phase_by_transmission && s.bfile.empty() &&
+        s.signal_genotypes.empty())
       error += " (the VCF's genotypes are unphased: phase them first for such a family)";
     return false;
   }
-  const char* why = !s.bfile.empty() ? "PLINK genotypes are unphased"
+  const char* why = !s.bfile.empty()              ? "PLINK genotypes are unphased"
+                    : !s.signal_genotypes.empty() ? "signal-file genotypes are unphased"
                     : s.phase_by_transmission ? "--phase-by-transmission"
                                               : "no heterozygous genotype of the family is phased";
   std::string parents;
@@ -97,6 +101,25 @@ bool phase_family(const std::vector<FamRecord>& members, const FamprepSettings& 
       std::fprintf(stderr, "famprep: sample %s: %ld Mendelian errors (SNPs dropped)\n",
                    shown_word(members[k].individual).c_str(), all.mendelian[k]);
   }
+  return true;
+}
+
+// The identity checks on the genotypes as read, before phasing drops the
+// SNPs of Mendelian errors: false with the message when a figure stops the
+// run.
+bool check_identity(const std::vector<FamRecord>& members, const std::vector<PhasedChromosome>& chroms,
+                    const FamprepSettings& s, std::string& error) {
+  std::string text;
+  if (!judge_mendelian(members, mendelian_figures(members, chroms), s.max_mendelian, s.accept_identity, text,
+                       error))
+    return false;
+  std::fputs(text.c_str(), stderr);
+  if (s.signal.empty()) return true;
+  std::vector<DiscordanceFigure> figures;
+  if (!discordance_figures(s.signal, members, chroms, figures, text, error)) return false;
+  std::fputs(text.c_str(), stderr);
+  if (!judge_discordance(members, figures, s.max_discordance, s.accept_identity, text, error)) return false;
+  std::fputs(text.c_str(), stderr);
   return true;
 }
 
@@ -209,12 +232,16 @@ int run_famprep(const FamprepSettings& s) {
                  c.sites(), seconds_since(t0));
   };
   const bool read =
-      s.bfile.empty()
+      !s.signal_genotypes.empty()
+          ? read_member_signal_genotypes(s, members, chroms, counts, error, chromosome_read)
+      : s.bfile.empty()
           ? read_phased_vcf(s.vcf, samples, s.chromosomes, chroms, counts, error, chromosome_read)
           : read_plink_bed(s.bfile, members, s.chromosomes, chroms, counts, error,
                            chromosome_read);
   if (!read) return fail(error);
-  const std::string genotypes = s.bfile.empty() ? s.vcf : s.bfile + ".bed";
+  const std::string genotypes = !s.signal_genotypes.empty() ? "signal files of " + s.signal_genotypes
+                                : s.bfile.empty()            ? s.vcf
+                                                             : s.bfile + ".bed";
   std::fprintf(stderr,
                "famprep: %s: %ld records, %ld biallelic SNPs kept; skipped %ld indels, %ld "
                "multi-allelic sites, %ld other alleles, %ld records on other contigs",
@@ -240,6 +267,7 @@ int run_famprep(const FamprepSettings& s) {
     std::fprintf(stderr, "famprep: sample %s: %ld of %ld genotypes missing (written 0 0)%s\n",
                  shown_word(samples[k]).c_str(), c.missing, c.genotypes, reasons.c_str());
   }
+  if (!check_identity(members, chroms, s, error)) return fail(error);
   // Unphased genotypes: PLINK files always, a VCF when asked or when not
   // one heterozygous genotype of the family is phased.
   long phased_het = 0, unphased_het = 0;
@@ -247,8 +275,8 @@ int run_famprep(const FamprepSettings& s) {
     phased_het += c.phased_het;
     unphased_het += c.unphased_het;
   }
-  const bool by_transmission =
-      !s.bfile.empty() || s.phase_by_transmission || (unphased_het > 0 && phased_het == 0);
+  const bool by_transmission = !s.bfile.empty() || !s.signal_genotypes.empty() ||
+                               s.phase_by_transmission || (unphased_het > 0 && phased_het == 0);
   // A child's genotypes left unphased, per chromosome: missing for the
   // segment finder, written into the PED as read.
   std::vector<std::vector<UnorderedGenotype>> unordered;
@@ -268,7 +296,11 @@ int run_famprep(const FamprepSettings& s) {
     }
   }
   if (chroms.empty())
-    return fail(s.bfile.empty()
+    return fail(!s.signal_genotypes.empty()
+                    ? "the signal files of " + s.signal_genotypes +
+                          " have no biallelic SNP on the chromosomes asked for" +
+                          std::string(by_transmission && counts.kept > 0 ? " that transmission phases" : "")
+                : s.bfile.empty()
                     ? "VCF file " + s.vcf + " has no biallelic SNP on the chromosomes asked for"
                     : "PLINK files " + s.bfile + ".bed/.bim/.fam have no biallelic SNP on the "
                       "chromosomes asked for" + std::string(by_transmission && counts.kept > 0

@@ -10,9 +10,11 @@ OptionTable famprep_options(FamprepSettings& s) {
          "               [--ibd SEGMENTS.ibd[.gz] | --match FILE.match] [--chromosomes LIST]\n"
          "       famprep --vcf UNPHASED.vcf.gz --fam FAMILY.fam --out DIR ...\n"
          "       famprep --bfile PREFIX [--fam FAMILY.fam] --out DIR ...\n"
+         "       famprep --signal-genotypes FILELIST --fam FAMILY.fam [--pfb MAP] --out DIR ...\n"
          "Turns one family's phased genotypes (and, if given, the shared segments of an\n"
          "IBD tool) into velmora's inputs, one set per chromosome. Unphased genotypes of a\n"
-         "nuclear family (a VCF or PLINK files) are phased by transmission first.\n"
+         "nuclear family (a VCF, PLINK files or the genotype columns of signal files) are\n"
+         "phased by transmission first.\n"
          "\n"
          "options:\n");
   const char* non_empty = "a non-empty value";
@@ -21,16 +23,28 @@ OptionTable famprep_options(FamprepSettings& s) {
                 "- reads standard input); biallelic "
                 "SNPs of chromosomes 1-22 (contig 1 or chr1) are kept. A compressed file or "
                 "stream cut short (a bgzip one without its end-of-file block too) stops the run; "
-                "--vcf or --bfile is required")
+                "--vcf, --bfile or --signal-genotypes is required")
       .non_empty(non_empty);
   t.text_option("--bfile", "PREFIX", &s.bfile,
                 "unphased genotypes in PLINK 1 binary files PREFIX.bed, PREFIX.bim and "
                 "PREFIX.fam (allele 2 is taken as REF), phased by transmission")
       .non_empty(non_empty);
+  t.text_option("--signal-genotypes", "FILELIST", &s.signal_genotypes,
+                "unphased genotypes from the signal files a file list names ('FILE SAMPLE' per "
+                "line, paths relative to the current folder): the GType column (AA/AB/BB, NC no "
+                "call; A is REF, B ALT, written 1 and 2), else Allele1/Allele2 - AB, - Top or - "
+                "Forward (bases: the family's two in alphabetical order are REF and ALT); array "
+                "exports and final reports, wide or by Sample ID; phased by transmission")
+      .non_empty(non_empty);
+  t.text_option("--pfb", "MAP", &s.pfb,
+                "the array's marker map (Name Chr Position PFB), placing the markers of signal "
+                "files without Chr and Position columns (with --signal-genotypes)")
+      .non_empty(non_empty);
   t.text_option("--fam", "FILE", &s.fam,
                 "PLINK .fam file: family, individual, father, mother, sex, phenotype; every "
                 "member must be a sample of the VCF, every parent named a member (or 0), listed "
-                "before its children (required with --vcf; with --bfile PREFIX.fam by default)")
+                "before its children (required with --vcf and --signal-genotypes; with --bfile "
+                "PREFIX.fam by default)")
       .non_empty(non_empty);
   t.text_option("--family", "ID", &s.family,
                 "the family to take from a .fam file of several families")
@@ -61,6 +75,23 @@ OptionTable famprep_options(FamprepSettings& s) {
          "parent's heterozygous genotype that transmission leaves open is written missing, a "
          "child's as read; SNPs that no one's transmission resolves and Mendelian errors are "
          "dropped; all are counted");
+  t.text("identity checks (a swapped sample or file, a wrong parent):\n");
+  t.text_option("--signal", "FILELIST", &s.signal,
+                "trelvo's file list (its paths taken from the folder famprep runs in): each "
+                "member's signal file (found by its individual ID) has "
+                "its BAF compared with its genotypes (BAF below 0.15 or above 0.85 homozygous, "
+                "0.35 to 0.65 heterozygous, others not counted); a larger share of SNPs that "
+                "disagree than --max-discordance stops the run")
+      .non_empty(non_empty);
+  t.number("--max-discordance", "F", &s.max_discordance, 0, 1,
+           "largest share of a member's SNPs whose genotype and BAF disagree");
+  t.number("--max-mendelian", "F", &s.max_mendelian, 0, 1,
+           "largest share of a child's SNPs (called in it and a parent) with a Mendelian error, "
+           "the median over stretches of 200 such SNPs (a large deletion raises only its own); "
+           "checked always, also for phased genotypes (a child with fewer than 20 errors is "
+           "not judged)");
+  t.flag("--accept-identity", &s.accept_identity,
+         "a figure above --max-discordance or --max-mendelian is a warning, not a stop");
   t.text("built-in finder (lengths in cM at 1 cM per Mb):\n");
   FinderSettings& f = s.finder;
   t.whole("--min-markers", "N", &f.min_markers, 1, 10000000,
@@ -147,7 +178,7 @@ FamprepParse parse_famprep_arguments(const std::vector<std::string>& args, Fampr
   // --vcf or --bfile, and --fam with --vcf, are required; named as the table
   // names the required options it misses.
   std::vector<std::string> missing;
-  if (s.vcf.empty() && s.bfile.empty()) missing.push_back("--vcf");
+  if (s.vcf.empty() && s.bfile.empty() && s.signal_genotypes.empty()) missing.push_back("--vcf");
   if (s.fam.empty() && s.bfile.empty()) missing.push_back("--fam");
   if (s.out_dir.empty()) missing.push_back("--out");
   if (!missing.empty()) {
@@ -157,8 +188,14 @@ FamprepParse parse_famprep_arguments(const std::vector<std::string>& args, Fampr
     error += " (see famprep --help)";
     return FamprepParse::Error;
   }
-  if (!s.vcf.empty() && !s.bfile.empty()) {
-    error = "--vcf and --bfile exclude each other; give one source of genotypes";
+  if (!s.vcf.empty() + !s.bfile.empty() + !s.signal_genotypes.empty() > 1) {
+    error = !s.signal_genotypes.empty()
+                ? "--signal-genotypes excludes --vcf and --bfile; give one source of genotypes"
+                : "--vcf and --bfile exclude each other; give one source of genotypes";
+    return FamprepParse::Error;
+  }
+  if (!s.pfb.empty() && s.signal_genotypes.empty()) {
+    error = "--pfb places the markers of --signal-genotypes; it goes with that option only";
     return FamprepParse::Error;
   }
   if (!s.bfile.empty() && s.fam.empty()) s.fam = s.bfile + ".fam";

@@ -13,6 +13,11 @@ struct FamprepSettings {
   std::string vcf;
   std::string bfile;  // PLINK 1 binary files PREFIX.bed/.bim/.fam, or empty
   std::string fam;    // with bfile, PREFIX.fam unless given
+  // A file list (signal file and sample ID per line) whose files' genotype
+  // columns give the genotypes, or empty; pfb places markers of files
+  // without Chr and Position columns.
+  std::string signal_genotypes;
+  std::string pfb;
   std::string out_dir;
   std::string ibd;                     // hap-IBD / Refined IBD segments, or empty
   std::string match;                   // GERMLINE MATCH file, or empty
@@ -35,6 +40,14 @@ struct FamprepSettings {
   // whatever their source.
   std::string exclude;
   int exclude_flank = 10;
+  // Identity checks (IdentityChecks.h): the file list whose signal files'
+  // BAF is compared with the genotypes (none: not compared), the limits of
+  // the discordance and of a child's Mendelian errors, and whether a figure
+  // above its limit is only a warning.
+  std::string signal;
+  double max_discordance = 0.05;
+  double max_mendelian = 0.05;
+  bool accept_identity = false;
 };
 
 // The command line's table, bound to s; the help shows s's values as the

@@ -65,6 +65,11 @@ std::string_view haplotype_stem(std::string_view id) {
 
 void append_match_line(const MatchLine& m, std::string& out) {
   char num[64];
+  const int n = std::snprintf(num, sizeof num, "%.2f", m.length);
+  append_match_line(m, std::string_view(num, n > 0 ? static_cast<size_t>(n) : 0), out);
+}
+
+void append_match_line(const MatchLine& m, std::string_view length, std::string& out) {
   out += m.family[0];
   out += ' ';
   out += m.individual[0];
@@ -84,8 +89,9 @@ void append_match_line(const MatchLine& m, std::string& out) {
   out += m.last_snp;
   out += '\t';
   out += std::to_string(m.snps);
-  std::snprintf(num, sizeof num, "\t%.2f\t", m.length);
-  out += num;
+  out += '\t';
+  out += length;
+  out += '\t';
   out += m.unit;
   out += "\t0\t0\t0\n";
 }

@@ -80,7 +80,11 @@ struct MatchLine {
   const char* unit = "MB";
 };
 
-// Appends the line, with its line break, to out.
+// Appends the line, with its line break, to out; the length with two
+// decimals.
 void append_match_line(const MatchLine& m, std::string& out);
+// The same with the length given as the text that is to stand, for a writer
+// that rounds it its own way (m.length is then not read).
+void append_match_line(const MatchLine& m, std::string_view length, std::string& out);
 
 #endif

@@ -17,8 +17,19 @@
 #include "FamFile.h"
 #include "PhasedVcf.h"
 
-// Appends the map lines of chrom to out.
+// Appends one map line to out; genetic is the genetic position as it is to
+// stand ("0" when not known).
+void append_plink_map_line(int chromosome, std::string_view name, std::string_view genetic,
+                           long position, std::string& out);
+
+// Appends the map lines of chrom to out (genetic positions not known).
 void append_plink_map(const PhasedChromosome& chrom, std::string& out);
+
+// Appends one PED line to out: the member's six fields, then per SNP i the
+// allele letters first[i] and second[i] ('0' for a missing allele). first
+// and second are as long as each other.
+void append_ped_line(const FamRecord& member, std::string_view first, std::string_view second,
+                     std::string& out);
 
 // Appends one PED line per member, in order; member k's alleles are
 // chrom.hap[2k] and chrom.hap[2k + 1].

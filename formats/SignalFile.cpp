@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "CompressedText.h"
+#include "VcfSignal.h"
 
 namespace {
 
@@ -146,10 +147,22 @@ bool SignalFile::open(const std::string& path, const std::string& sample_id) {
   layout_ = SignalLayout::ThreeField;
   missing_.clear();
   notes_.clear();
+  other_sample_.clear();
   error_.clear();
   path_ = path;
   sample_.clear();
   name_column_ = lrr_column_ = baf_column_ = position_column_ = sample_column_ = last_column_ = -1;
+  vcf_.reset();
+  if (is_vcf_input(path)) {
+    layout_ = SignalLayout::Named;
+    vcf_ = std::make_shared<VcfSignal>();
+    if (vcf_->open(path, sample_id)) {
+      notes_ = vcf_->notes();
+      return true;
+    }
+    error_ = vcf_->error();
+    return false;
+  }
   if (!open_text(file_, path, error_)) return false;
 
   std::string_view title_line;
@@ -210,6 +223,12 @@ bool SignalFile::open(const std::string& path, const std::string& sample_id) {
   };
   lrr_column_ = choose(lrr_columns, "Log R Ratio");
   baf_column_ = choose(baf_columns, "B Allele Freq");
+  // One sample's columns titled with another sample's ID.
+  for (const std::vector<int>* columns : {&lrr_columns, &baf_columns}) {
+    if (sample_id.empty() || columns->size() != 1 || !other_sample_.empty()) continue;
+    const std::string_view id = title_sample(trimmed(titles[(*columns)[0]]));
+    if (!id.empty() && id != sample_id) other_sample_ = std::string(id);
+  }
   if (name_column_ < 0 && lrr_column_ < 0 && baf_column_ < 0) {
     position_column_ = sample_column_ = -1;
     notes_.clear();
@@ -278,6 +297,7 @@ bool SignalFile::find_sample() {
     // file without a Sample ID column.
     notes_ = "its Sample ID column names one sample, " + shown[0] + ", not " + sample_ +
              " as the file list does; its rows are read";
+    other_sample_ = shown[0];
     sample_column_ = -1;
     sample_.clear();
   } else if (!found) {
@@ -291,8 +311,11 @@ bool SignalFile::find_sample() {
   return true;
 }
 
+long SignalFile::line() const { return vcf_ ? vcf_->line() : file_.line(); }
+
 bool SignalFile::next(SignalRecord& record) {
   if (!error_.empty()) return false;  // a file that could not be taken has no records
+  if (vcf_) return vcf_->next(record);
   if (layout_ == SignalLayout::ThreeField) return next_three_field(record);
   if (!missing_.empty()) return false;
   return next_named(record);

@@ -28,7 +28,8 @@
 // one B Allele Freq column; one file may then hold a whole family or
 // cohort, and each member reads the rows of its own sample ID. A file
 // compressed with gzip or bgzip is unpacked as it is read (see
-// CompressedText.h).
+// CompressedText.h). A VCF or BCF file is read by VcfSignal (its FORMAT
+// fields LRR and BAF, the sample's column; see VcfSignal.h).
 // A title line that names some but not all three columns leaves the file
 // without records; missing_columns() names what is lacking. Lines with too
 // few fields are passed over; a byte order mark before the title line is
@@ -37,11 +38,14 @@
 #ifndef FORMATS_SIGNALFILE_H
 #define FORMATS_SIGNALFILE_H
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "TextFile.h"
+
+class VcfSignal;
 
 enum class SignalLayout { ThreeField, Named };
 
@@ -81,11 +85,16 @@ class SignalFile {
   // What the reader chose among columns of one kind; empty when it had no
   // choice to make.
   const std::string& notes() const { return notes_; }
+  // The one sample a file of one sample names (the prefix of its column
+  // titles, or its Sample ID rows) when open() was asked for another: a
+  // swapped file or a wrong ID in the file list. Empty otherwise, and when
+  // the titles name no sample.
+  const std::string& other_sample() const { return other_sample_; }
   // Why open() failed, to follow "<file>: "; empty when it did not, or when
   // the file could not be opened at all.
   const std::string& error() const { return error_; }
-  // 1-based line of the record last returned.
-  long line() const { return file_.line(); }
+  // 1-based line of the record last returned (of a VCF: its record).
+  long line() const;
   const std::string& path() const { return path_; }
 
  private:
@@ -109,12 +118,14 @@ class SignalFile {
   bool tab_fields(std::string_view line, NamedFields& f, SignalRecord& record) const;
 
   TextFile file_;
+  std::shared_ptr<VcfSignal> vcf_;  // a VCF or BCF file's records
   std::string path_;
   std::string error_;
   std::string sample_;  // the sample whose rows are read, in a table by Sample ID
   SignalLayout layout_ = SignalLayout::ThreeField;
   std::string missing_;
   std::string notes_;
+  std::string other_sample_;
   bool tabs_ = false;
   int name_column_ = -1;
   int lrr_column_ = -1;

@@ -54,17 +54,19 @@ inline void check_velmora_readers(const IBD_Share& s) {
   for (const auto& [name, index] : s.SNPIndex) {
     FUZZ_CHECK(index >= 0 && index < s.SNPNum && s.SNPName[index] == name);
   }
-  const std::size_t n = s.PedInfo[0].size();
-  for (int k = 1; k < 5; ++k) FUZZ_CHECK(s.PedInfo[k].size() == n);
+  const std::size_t n = s.PedInfo.size();
+  // The readers record no children; the family structure does.
+  for (const IBD_Share::Individual& ind : s.PedInfo)
+    FUZZ_CHECK(!ind.ID.empty() && ind.FirstChild == "0" && ind.SecondChild == "0");
   FUZZ_CHECK(s.SampleNum == static_cast<int>(n));
   FUZZ_CHECK(s.HapAllele[0].size() == n && s.HapAllele[1].size() == n);
   for (int h = 0; h < 2; ++h)
     for (const std::string& alleles : s.HapAllele[h]) FUZZ_CHECK(static_cast<int>(alleles.size()) == s.SNPNum);
   for (const auto& [id, index] : s.SampleIndex) {
-    FUZZ_CHECK(index >= 0 && static_cast<std::size_t>(index) < n && s.PedInfo[0][index] == id);
+    FUZZ_CHECK(index >= 0 && static_cast<std::size_t>(index) < n && s.PedInfo[index].ID == id);
   }
-  FUZZ_CHECK(s.MatchNum == static_cast<int>(s.MatchInfo[0].size()));
-  for (int k = 1; k < 4; ++k) FUZZ_CHECK(s.MatchInfo[k].size() == s.MatchInfo[0].size());
+  FUZZ_CHECK(s.MatchNum == static_cast<int>(s.MatchInfo.size()));
+  FUZZ_CHECK(s.MatchKind.size() == s.MatchInfo.size());
 }
 
 // The family-form share list tiles the markers: its lines' marker ranges

@@ -1,6 +1,7 @@
-// formats' signal file reader (SignalFile) in both layouts: three fields
-// (name, BAF, LRR) and named columns; the input picks the layout by its first
-// line, and is read both without and with a sample ID.
+// formats' signal file reader (SignalFile) in both layouts, three fields
+// (name, BAF, LRR) and named columns, and a VCF's FORMAT fields LRR and BAF
+// (VcfSignal); the input picks the layout by its first line (a VCF by its
+// contents), and is read both without and with a sample ID.
 //
 // Checks: a missing marker has LRR -1000 and BAF 0; no value read is
 // not-a-number, and in the named layout every value kept is finite; names

@@ -11,15 +11,14 @@
 #include "OutputFile.h"
 #include "SignalChecks.h"
 
-int WriteChecks(const std::string& out_path, const ModelSettings& s, const std::vector<FileListRecord>& records,
-                const MemberReport& report, const FamilyMatrices& family, const MarkerMapView& map) {
+int WriteChecks(const std::string& out_path, const ModelSettings& s, const CallingParameters& parameters,
+                const std::vector<FileListRecord>& records, const MemberReport& report,
+                const FamilyMatrices& family, const MarkerMapView& map) {
   const std::string path = out_path + ".checks.tsv";
   CallsFile calls;
   std::string problem;
-  CallingParameters parameters;
   EmissionModel model;
   if (!read_calls_file(out_path, calls, problem) ||
-      FamilyCaller::ReadCallingParameters(s.para_path, parameters) != 0 ||
       !model.init(parameters.lrr_means, parameters.lrr_sds, parameters.baf_sds, s.PI, 0.0001)) {
     std::fprintf(stderr, "\nChecks file %s could not be made%s%s.\n", path.c_str(),
                  problem.empty() ? "" : ": ", problem.c_str());

@@ -12,10 +12,10 @@
 #include "MarkerMapView.h"
 #include "MemberReport.h"
 
-// Writes <out_path>.checks.tsv from the final calls at out_path; 1 after a
-// message when it cannot be made or written.
+// Writes <out_path>.checks.tsv from the final calls at out_path, with the
+// run's parameters; 1 after a message when it cannot be made or written.
 int WriteChecks(const std::string& out_path, const ModelSettings& model,
-                const std::vector<FileListRecord>& records, const MemberReport& report,
-                const FamilyMatrices& family, const MarkerMapView& map);
+                const CallingParameters& parameters, const std::vector<FileListRecord>& records,
+                const MemberReport& report, const FamilyMatrices& family, const MarkerMapView& map);
 
 #endif

@@ -12,6 +12,7 @@
 #include "OrderedTasks.h"
 #include "RunInputs.h"
 #include "ShareRefine.h"
+#include "ShareRelabel.h"
 #include "ShareRows.h"
 
 namespace {
@@ -31,33 +32,39 @@ struct CallingTask {
 struct CalledChromosome {
   int chromosome = 0;
   Matrix<int> rows;  // file form, without the chromosome column
-  CallingParameters parameters;
   int markers = 0;
   std::FILE* out = nullptr;
   std::string lines;
+  // With -relabel: first markers (zero-based) of the calls left out.
+  std::vector<int> unpaid_starts;
 };
 
 class ChromosomeCalling {
  public:
   ChromosomeCalling(const ShareIndex& share, const ChromosomeCallingSettings& settings,
-                    const std::vector<Region>& refine_regions, const FamilyMatrices& family,
-                    const MarkerMapView& map, FamilyCaller& caller, MemberReport& report)
-      : share_(share), s_(settings), regions_(refine_regions), family_(family), map_(map),
-        caller_(caller), report_(report), threads_(thread_count(settings.threads)) {}
+                    const CallingParameters& parameters, const std::vector<Region>& refine_regions,
+                    const FamilyMatrices& family, const MarkerMapView& map, FamilyCaller& caller,
+                    MemberReport& report)
+      : share_(share), s_(settings), parameters_(parameters), regions_(refine_regions),
+        family_(family), map_(map), caller_(caller), report_(report),
+        threads_(thread_count(settings.threads)) {}
 
   int Run();
 
  private:
   void CollectChromosomes();
   void AnnounceUntil(int last);
-  int StartFirstChromosome();
+  void StartFirstChromosome();
+  FamilyDecoder Decoder() const;
   void RefineBoundaries();
+  void RelabelRows();
   std::vector<CallingTask> PlanTasks() const;
   bool RunTasks(std::vector<CallingTask>& tasks);
   bool PlaceTask(CallingTask& task);
 
   const ShareIndex& share_;
   const ChromosomeCallingSettings& s_;
+  const CallingParameters& parameters_;
   const std::vector<Region>& regions_;
   const FamilyMatrices& family_;
   const MarkerMapView& map_;
@@ -75,8 +82,9 @@ int ChromosomeCalling::Run() {
   std::fprintf(stderr, "\nCall CNV:... ");
   const std::time_t call_start = std::time(nullptr);
   CollectChromosomes();
-  if (StartFirstChromosome() != 0) return kCallingStopped;
+  StartFirstChromosome();
   if (s_.refine) RefineBoundaries();
+  if (s_.relabel) RelabelRows();
   std::vector<CallingTask> tasks = PlanTasks();
   const bool stopped = RunTasks(tasks);
   for (CalledChromosome& chromosome : called_)
@@ -132,22 +140,23 @@ void ChromosomeCalling::AnnounceUntil(int last) {
   if (last > announced_) announced_ = last;
 }
 
-// The first chromosome's raw matrices and parameters come before anything
-// runs side by side, so that a parameter file that ends the program does so
-// after the same messages and files as in a sequential run. The parameter
-// file is then read again for every further chromosome.
-int ChromosomeCalling::StartFirstChromosome() {
-  if (called_.empty()) return 0;
+// The first chromosome's raw matrices come before anything runs side by
+// side, in the order of a sequential run. Every chromosome is called with
+// the run's parameters, read once at the start of the run.
+void ChromosomeCalling::StartFirstChromosome() {
+  if (called_.empty()) return;
   AnnounceUntil(called_[0].chromosome);
   // A raw matrix file that cannot be written is named and fails the run,
   // but the chromosome is still called: its calls are worth having.
   if (family_.WriteRawMatrices(s_.filelist_path, called_[0].chromosome, stderr) != 0) result_ = 1;
-  // A parameter file that cannot be used stops the run here, after its
-  // message (the reader's own for one that cannot be read).
-  for (CalledChromosome& chromosome : called_)
-    if (FamilyCaller::ReadCallingParameters(s_.model.para_path, chromosome.parameters) != 0)
-      return kCallingStopped;
-  return 0;
+}
+
+// A decoder of the run's model, for the steps that try share rows before
+// the calling.
+FamilyDecoder ChromosomeCalling::Decoder() const {
+  const ModelSettings& m = s_.model;
+  return FamilyDecoder(PathWeights(m.lam), parameters_.lrr_means, parameters_.lrr_sds, parameters_.baf_sds,
+                       m.PI, m.baf_max, m.all_states);
 }
 
 // With -refine, the boundaries inside its stretches are moved before any
@@ -163,12 +172,37 @@ void ChromosomeCalling::RefineBoundaries() {
         logs[static_cast<size_t>(i)].reset(new MessageBuffer);
         const std::vector<MarkerStretch> stretches =
             stretches_on_markers(regions_, c, map_.MarkerPos[c], chromosome.markers, kRefineFlank);
-        FamilyDecoder decoder(PathWeights(m.lam), chromosome.parameters.lrr_means,
-                              chromosome.parameters.lrr_sds, chromosome.parameters.baf_sds, m.PI,
-                              m.baf_max, m.all_states);
+        FamilyDecoder decoder = Decoder();
         refine_share_rows(chromosome.rows, stretches, decoder, m.all_states, family_.FamilyLRR[c],
                           family_.FamilyBAF[c], map_.MarkerPfb[c], chromosome.markers, c,
                           s_.refine_path, logs[static_cast<size_t>(i)]->file());
+      },
+      [&](int i) {
+        const std::string text = logs[static_cast<size_t>(i)]->text();
+        std::fputs(text.c_str(), stderr);
+        logs[static_cast<size_t>(i)].reset();
+        return true;
+      });
+}
+
+// With -relabel, the rows are tried again around the calls of a first
+// decoding (ShareRelabel.h), after -refine and before the calling; the
+// chromosomes side by side, their messages in order.
+void ChromosomeCalling::RelabelRows() {
+  const ModelSettings& m = s_.model;
+  std::vector<std::unique_ptr<MessageBuffer>> logs(called_.size());
+  run_in_order(
+      static_cast<int>(called_.size()), threads_,
+      [&](int i, int) {
+        CalledChromosome& chromosome = called_[static_cast<size_t>(i)];
+        const int c = chromosome.chromosome;
+        logs[static_cast<size_t>(i)].reset(new MessageBuffer);
+        FamilyDecoder decoder = Decoder();
+        chromosome.unpaid_starts =
+            relabel_share_rows(chromosome.rows, decoder, m.all_states, m.lam, family_.FamilyLRR[c],
+                               family_.FamilyBAF[c], map_.MarkerPfb[c], chromosome.markers, c,
+                               logs[static_cast<size_t>(i)]->file())
+                .unpaid_starts;
       },
       [&](int i) {
         const std::string text = logs[static_cast<size_t>(i)]->text();
@@ -223,8 +257,10 @@ bool ChromosomeCalling::RunTasks(std::vector<CallingTask>& tasks) {
         }
         task.result = caller_.CallShareRows(family_.FamilyLRR[c], family_.FamilyBAF[c], map_.MarkerPfb[c],
                                             m.baf_max, m.all_states, chromosome.rows, task.first,
-                                            task.end, chromosome.parameters, m.PI, m.lam, c,
+                                            task.end, parameters_, m.PI, m.lam, c,
                                             chromosome.markers, task.lines, task.log->file());
+        if (!chromosome.unpaid_starts.empty())
+          task.lines = drop_calls_starting_at(task.lines, chromosome.unpaid_starts);
       },
       [&](int i) {
         if (PlaceTask(tasks[static_cast<size_t>(i)])) return true;
@@ -263,7 +299,8 @@ bool ChromosomeCalling::PlaceTask(CallingTask& task) {
 }  // namespace
 
 int CallChromosomes(const ShareIndex& share, const ChromosomeCallingSettings& settings,
-                    const std::vector<Region>& refine_regions, const FamilyMatrices& family,
-                    const MarkerMapView& map, FamilyCaller& caller, MemberReport& report) {
-  return ChromosomeCalling(share, settings, refine_regions, family, map, caller, report).Run();
+                    const CallingParameters& parameters, const std::vector<Region>& refine_regions,
+                    const FamilyMatrices& family, const MarkerMapView& map, FamilyCaller& caller,
+                    MemberReport& report) {
+  return ChromosomeCalling(share, settings, parameters, refine_regions, family, map, caller, report).Run();
 }

@@ -22,15 +22,17 @@ struct ChromosomeCallingSettings {
   std::string filelist_path;  // names the raw matrix files
   bool refine = false;        // -refine: boundaries inside refine_regions are decoded
   std::string refine_path;
+  bool relabel = false;       // -relabel: share-row labels tried again around the calls
 };
 
 // Writes the raw matrices of every chromosome of the run with share rows
-// and calls it, on settings.threads threads, with every file and message as
-// in a sequential run. 0, 1 when rows were skipped or a raw matrix not
-// written, kCallingStopped when the run had to stop (parameter file
-// unusable, output not writable).
+// and calls it with the run's parameters, on settings.threads threads, with
+// every file and message as in a sequential run. 0, 1 when rows were
+// skipped or a raw matrix not written, kCallingStopped when the run had to
+// stop (output not writable).
 int CallChromosomes(const ShareIndex& share, const ChromosomeCallingSettings& settings,
-                    const std::vector<Region>& refine_regions, const FamilyMatrices& family,
-                    const MarkerMapView& map, FamilyCaller& caller, MemberReport& report);
+                    const CallingParameters& parameters, const std::vector<Region>& refine_regions,
+                    const FamilyMatrices& family, const MarkerMapView& map, FamilyCaller& caller,
+                    MemberReport& report);
 
 #endif

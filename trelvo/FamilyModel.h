@@ -68,7 +68,9 @@ void ComputeLogLikelihoodMax(const Vector<double>& lrr_row, const Vector<double>
                              const Vector<double>& baf_row, double pi, double pi0, int cn_only,
                              Matrix<double>& lrr_cost, Matrix<double>& baf_cost);
 
-// Running minimum of the arguments, first argument first.
+// Running minimum of the arguments, first argument first: the smallest of
+// them (a NaN after the first is passed over). The name is the one the
+// emission step and its tests have always used for it.
 double myminfunction(double a, double b);
 double myminfunction(double a, double b, double c);
 double myminfunction(double a, double b, double c, double d);

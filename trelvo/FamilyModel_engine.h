@@ -200,6 +200,16 @@ class FamilyDecoder {
               const Matrix<double>& lrr, const Vector<double>& pfb, Matrix<int>& path,
               Vector<double>& confidence);
 
+  // As decode, but going on from an earlier segment: the scores before the
+  // first marker are `start` (one per state of share_row's label set, by
+  // state number; 1e10 or more for a state that cannot be reached) instead of
+  // 0 for every state, so that the step into the segment is paid. False, as
+  // for a row the model cannot take, when start holds another number of
+  // scores or the segment begins at the chromosome's first marker.
+  bool decode_after(const std::vector<double>& start, const Vector<int>& share_row,
+                    const Matrix<double>& baf, const Matrix<double>& lrr,
+                    const Vector<double>& pfb, Matrix<int>& path, Vector<double>& confidence);
+
   // Scores up to the last marker of the latest decode, by state number.
   const std::vector<double>& final_scores() const { return final_scores_; }
   // Number of distinct label sets whose tables have been built.
@@ -207,6 +217,17 @@ class FamilyDecoder {
 
  private:
   const WeightedSpace* space_for(const Vector<int>& share_row);
+  bool decode_from(const std::vector<double>* start, const Vector<int>& share_row,
+                   const Matrix<double>& baf, const Matrix<double>& lrr,
+                   const Vector<double>& pfb, Matrix<int>& path, Vector<double>& confidence);
+  // The steps of decode_from over markers first..last: the forward pass
+  // (emission costs kept in costs_, back pointers in back_, final_scores_),
+  // the back-trace into best_, and the path and marker confidence written.
+  void forward_pass(const WeightedSpace& weighted, int first, int last, const std::vector<double>* start,
+                    const Matrix<double>& baf, const Matrix<double>& lrr, const Vector<double>& pfb, int m);
+  void back_trace(int states, int first, int last);
+  void write_path(const StateSpace& space, const Vector<int>& share_row, int first, int last, int m,
+                  Matrix<int>& path, Vector<double>& confidence);
 
   bool ready_ = false;
   EmissionModel emission_;

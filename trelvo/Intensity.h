@@ -29,6 +29,21 @@
 
 struct TrelvoSettings;
 
+// Several steps keep the names the toolkit's tools, tests and users know
+// them by, though the names say less than they should:
+// - FamilyCaller::CNVCalling_LASSO (the calling of one chromosome), the
+//   driver once called Nuclear_Family_LASSO_Calling (CallFamily) and
+//   SampleLoader::Normalization_Single_lasso_RS_CNV (the normalisation)
+//   involve no lasso and no L1 penalty: the calling decodes the family's
+//   hidden Markov model with a change penalty (-lam), the normalisation
+//   centres SNP and copy-number probes on their own medians and scales them
+//   by stand5;
+// - SampleLoader::stand5 is a robust spread: the root mean square of the
+//   deviations from a centre without their smallest and largest 0.1 %;
+// - MarkerMapView::readMAPFile reads the PFB marker map (Name Chr Position
+//   PFB), not the PLINK map that velmora's IBD_Share::readMAPFile reads.
+// New code takes the names of what these do; the old names stay at the
+// seams where others call them.
 class Intensity {
  public:
   Intensity() = default;
@@ -50,8 +65,9 @@ class Intensity {
   // after a message.
   int ReadMarkerMap(const TrelvoSettings& settings);
   int ReadGcModelOf(const TrelvoSettings& settings);
-  // From the parameter file to the loaded members; 0, or 1 after a message.
-  int ReadInputsAndLoad(const TrelvoSettings& settings);
+  // From the parameter file to the loaded members, the file list as read at
+  // the start of the run; 0, or 1 after a message.
+  int ReadInputsAndLoad(const TrelvoSettings& settings, FileListStatus list_status, FileList& list);
   // The calling, the members file and the checks file; CallFamily's result.
   int CallAndReport(const TrelvoSettings& settings);
 
@@ -64,6 +80,9 @@ class Intensity {
   FamilyCaller Caller{Markers, Output};
   // The file list's records, in file order.
   std::vector<FileListRecord> FileListRecords;
+  // The parameter file, read once before any member loads; the calling and
+  // the checks use it.
+  CallingParameters RunParameters;
   // GC fraction around each marker by global index, not a number for a
   // marker the GC model lacks; empty without -gcmodel.
   Vector<double> MarkerGc;

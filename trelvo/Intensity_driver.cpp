@@ -50,7 +50,9 @@ int Intensity::ReadGcModelOf(const TrelvoSettings& s) {
 
 int Intensity::CallFamily(const TrelvoSettings& s) {
   const std::time_t start = std::time(nullptr);
-  if (OutputIsASignalFile(s.filelist_path, s.out_path)) return 1;
+  FileList list;
+  const FileListStatus list_status = read_file_list(s.filelist_path, list);
+  if (OutputIsASignalFile(list, s.filelist_path, s.out_path)) return 1;
   // The marker map is read while orvane converts the share list. Its
   // messages are held back and given where a sequential run gives them:
   // after orvane's and the share index file's, and not at all when either
@@ -76,7 +78,7 @@ int Intensity::CallFamily(const TrelvoSettings& s) {
     return 1;
   Family.SizeFamilyMatrices(Markers.ChrMarkerNum, Share.members, thread_count(s.threads));
   std::fprintf(stderr, "\nBuild Hash Table of Probes Time: %gs.\n", SecondsSince(start));
-  if (ReadInputsAndLoad(s) != 0) return 1;
+  if (ReadInputsAndLoad(s, list_status, list) != 0) return 1;
   if (Output.StartOutput(s.out_path) != 0) {
     std::fprintf(stderr, "\nCNV output file %s could not be opened for writing.\n", s.out_path.c_str());
     return 1;
@@ -84,10 +86,13 @@ int Intensity::CallFamily(const TrelvoSettings& s) {
   return CallAndReport(s);
 }
 
-int Intensity::ReadInputsAndLoad(const TrelvoSettings& s) {
-  if (CheckParameterFile(s.para_path) != 0 || ReadRefineStretches(s.REFINE, s.refine_path, RefineRegions) != 0 ||
-      ReadFileList(s.filelist_path, subject_range(s), Share.path, Share.members, FileListRecords) != 0)
+int Intensity::ReadInputsAndLoad(const TrelvoSettings& s, FileListStatus list_status, FileList& list) {
+  if (CheckParameterFile(s.para_path, RunParameters) != 0 ||
+      ReadRefineStretches(s.REFINE, s.refine_path, RefineRegions) != 0 ||
+      PlaceFileList(s.filelist_path, list_status, list, s.share_path, subject_range(s), Share,
+                    FileListRecords) != 0)
     return 1;
+  Sample.AcceptOtherIds = s.ACCEPT_IDS;
   MemberLoadSettings load;
   load.range = subject_range(s);
   load.threads = s.threads;
@@ -110,8 +115,10 @@ int Intensity::CallAndReport(const TrelvoSettings& s) {
   calling.filelist_path = s.filelist_path;
   calling.refine = s.REFINE;
   calling.refine_path = s.refine_path;
+  calling.relabel = s.RELABEL;
   Members.StartCounting(Share.members);
-  const int called = CallChromosomes(Share, calling, RefineRegions, Family, Markers, Caller, Members);
+  const int called =
+      CallChromosomes(Share, calling, RunParameters, RefineRegions, Family, Markers, Caller, Members);
   QualityLimits limits;
   limits.lrr_sd = s.max_lrr_sd;
   limits.baf_drift = s.max_baf_drift;
@@ -120,6 +127,7 @@ int Intensity::CallAndReport(const TrelvoSettings& s) {
                                            called != kCallingStopped);
   if (called == kCallingStopped) return 1;
   if (Output.FinishOutput(s.out_path) != 0) return 1;
-  const int checks = WriteChecks(s.out_path, calling.model, FileListRecords, Members, Family, Markers);
+  const int checks =
+      WriteChecks(s.out_path, calling.model, RunParameters, FileListRecords, Members, Family, Markers);
   return called != 0 || members != 0 || checks != 0 ? 1 : 0;
 }

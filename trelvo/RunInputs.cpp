@@ -7,10 +7,11 @@
 #include <string_view>
 #include <vector>
 
+#include "FamilyCaller.h"
 #include "GcAdjust.h"
 #include "GcModel.h"
 #include "OutputFile.h"
-#include "ParameterFile.h"
+#include "ShareMembers.h"
 
 bool CanReadFile(const std::string& path) {
   std::FILE* f = std::fopen(path.c_str(), "rb");
@@ -23,11 +24,10 @@ bool CanReadFile(const std::string& path) {
 
 double SecondsSince(std::time_t start) { return std::difftime(std::time(nullptr), start); }
 
-bool OutputIsASignalFile(const std::string& filelist_path, const std::string& out_path) {
+bool OutputIsASignalFile(const FileList& list, const std::string& filelist_path,
+                         const std::string& out_path) {
   // Looked at before anything is written; the list's own faults are told
-  // when it is read.
-  FileList list;
-  if (read_file_list(filelist_path, list) == FileListStatus::Unreadable) return false;
+  // when it is placed.
   for (const FileListRecord& record : list.records) {
     if (!same_file(record.path, out_path)) continue;
     std::fprintf(stderr,
@@ -87,19 +87,8 @@ int ReadGcModel(const std::string& path, const MarkerMapView& map, Vector<double
   return 0;
 }
 
-int CheckParameterFile(const std::string& para_path) {
-  ModelParameters parameters;
-  std::string error;
-  switch (read_parameter_file(para_path, parameters, error)) {
-    case ParameterFileStatus::Read: return 0;
-    case ParameterFileStatus::Unreadable:
-      std::printf("Can't open %s for reading.\n", para_path.c_str());
-      std::fflush(stdout);
-      return 1;
-    case ParameterFileStatus::Invalid: break;
-  }
-  std::fprintf(stderr, "\n%s\n", error.c_str());
-  return 1;
+int CheckParameterFile(const std::string& para_path, CallingParameters& parameters) {
+  return FamilyCaller::ReadCallingParameters(para_path, parameters) == 0 ? 0 : 1;
 }
 
 int ReadRefineStretches(bool refine, const std::string& refine_path, std::vector<Region>& regions) {
@@ -111,11 +100,47 @@ int ReadRefineStretches(bool refine, const std::string& refine_path, std::vector
   return 1;
 }
 
-int ReadFileList(const std::string& filelist_path, const SubjectRange& range,
-                 const std::string& index_path, int share_members,
-                 std::vector<FileListRecord>& records) {
-  FileList list;
-  const FileListStatus status = read_file_list(filelist_path, list);
+namespace {
+
+std::string joined_ids(const std::vector<std::string>& ids) {
+  std::string text;
+  for (const std::string& id : ids) text += (text.empty() ? "" : ", ") + id;
+  return text.empty() ? "(none)" : text;
+}
+
+}  // namespace
+
+// The share list's label pairs are read by position: a file list in another
+// member order than velmora's gives each member another's haplotypes. The
+// order velmora wrote beside the share list, if any, must be the file list's.
+int CheckMemberOrder(const std::string& share_path, const std::string& filelist_path,
+                     const std::vector<FileListRecord>& records) {
+  const std::string path = share_members_path(share_path);
+  std::vector<std::string> made_for;
+  std::string error;
+  const ShareMembersStatus status = read_share_members(path, made_for, error);
+  if (status == ShareMembersStatus::Absent) return 0;
+  if (status == ShareMembersStatus::Malformed) {
+    std::fprintf(stderr, "\n%s; no CNV is called.\n", error.c_str());
+    return 1;
+  }
+  std::vector<std::string> listed;
+  for (const FileListRecord& r : records) listed.push_back(r.sample_id);
+  const std::string difference = share_members_difference(made_for, listed);
+  if (difference.empty()) return 0;
+  std::fprintf(stderr,
+               "\nShare list %s was made for the members %s in this order (%s), but file list %s "
+               "gives %s: %s. The share list's label pairs would go to other members; no CNV is "
+               "called. Run velmora with this file list, or give the members in the share list's "
+               "order.\n",
+               share_path.c_str(), joined_ids(made_for).c_str(), path.c_str(), filelist_path.c_str(),
+               joined_ids(listed).c_str(), difference.c_str());
+  return 1;
+}
+
+int PlaceFileList(const std::string& filelist_path, FileListStatus status, FileList& list,
+                  const std::string& share_path, const SubjectRange& range, const ShareIndex& share,
+                  std::vector<FileListRecord>& records) {
   if (status == FileListStatus::Unreadable) {
     std::fprintf(stderr, "Intensity list file  %s  could not be opened\n", filelist_path.c_str());
     return 1;
@@ -123,17 +148,18 @@ int ReadFileList(const std::string& filelist_path, const SubjectRange& range,
   for (const std::string& message : list.messages) std::fprintf(stderr, "%s\n", message.c_str());
   if (status == FileListStatus::Malformed) return 1;
   records = std::move(list.records);
+  if (CheckMemberOrder(share_path, filelist_path, records) != 0) return 1;
 
   // Records before the subject range are counted (they keep their columns)
   // but not loaded; records after it are not counted.
   int counted = 0;
   for (size_t r = 0; r < records.size(); ++r)
     if (counted + 1 < range.first || counted + 1 <= range.last) ++counted;
-  if (counted > share_members) {
+  if (counted > share.members) {
     std::fprintf(stderr,
                  "\nIntensity list file  %s  names %d family members to place, but share file  %s  "
                  "has label pairs for only %d; both must list the same members.\n",
-                 filelist_path.c_str(), counted, index_path.c_str(), share_members);
+                 filelist_path.c_str(), counted, share.path.c_str(), share.members);
     return 1;
   }
   return 0;

@@ -8,9 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "FamilyCaller.h"
 #include "FileList.h"
 #include "MarkerMapView.h"
 #include "RegionsBed.h"
+#include "ShareIndex.h"
 #include "Vector.h"
 
 // The file-list records a run loads: one-based first and last.
@@ -27,21 +29,30 @@ double SecondsSince(std::time_t start);
 inline bool ChromosomeInRun(int chromosome, int c) { return chromosome == 0 || chromosome == c; }
 
 // Each says what went wrong and returns 1, or returns 0.
-// True, after a message, when the output is one of the signal files the
-// file list names: the calls would overwrite it.
-bool OutputIsASignalFile(const std::string& filelist_path, const std::string& out_path);
+// True, after a message, when the output is one of the signal files that
+// the file list (list, read from filelist_path) names: the calls would
+// overwrite it.
+bool OutputIsASignalFile(const FileList& list, const std::string& filelist_path,
+                         const std::string& out_path);
 // Reads the GC model at path into marker_gc, by global index of the map's
 // markers (not a number for a marker the model lacks).
 int ReadGcModel(const std::string& path, const MarkerMapView& map, Vector<double>& marker_gc);
-// Reads and checks the parameter file, so that a fault in it stops the run
-// before any sample is loaded.
-int CheckParameterFile(const std::string& para_path);
+// Reads and checks the parameter file into parameters, so that a fault in
+// it stops the run before any sample is loaded; the run's calling and
+// checks use what was read here.
+int CheckParameterFile(const std::string& para_path, CallingParameters& parameters);
 // Reads the stretches of -refine (none without it).
 int ReadRefineStretches(bool refine, const std::string& refine_path, std::vector<Region>& regions);
-// Reads the file list and checks that the records to place (those up to the
-// end of range) fit the share index file's members.
-int ReadFileList(const std::string& filelist_path, const SubjectRange& range,
-                 const std::string& index_path, int share_members,
-                 std::vector<FileListRecord>& records);
+// The member order velmora wrote beside the share list, when there is one,
+// against the file list's records.
+int CheckMemberOrder(const std::string& share_path, const std::string& filelist_path,
+                     const std::vector<FileListRecord>& records);
+// Takes the file list as read (status and list from read_file_list, read
+// once per run) into records, after its messages, checks the member order
+// and that the records to place (those up to the end of range) fit the
+// share index file's members.
+int PlaceFileList(const std::string& filelist_path, FileListStatus status, FileList& list,
+                  const std::string& share_path, const SubjectRange& range, const ShareIndex& share,
+                  std::vector<FileListRecord>& records);
 
 #endif

@@ -92,6 +92,33 @@ long place_records(SignalFile& file, const MarkerMapView& map, Vector<double>& L
   return found;
 }
 
+// The reader's notes on the file, in the log. A file of one sample that
+// names another sample than the file list is most often one of two members'
+// files swapped, which would put one member's CNVs on the other: false, after
+// its message, when it is refused.
+bool tell_file_notes(const SignalFile& file, const std::string& path, const std::string& sample_id,
+                     bool accept_other_ids, std::FILE* log) {
+  if (!file.other_sample().empty()) {
+    if (!accept_other_ids) {
+      std::fprintf(log,
+                   "\nIntensity file %s: it holds the signal of sample %s (its %s), not of %s, the "
+                   "sample ID the file list gives; a swapped file or a wrong ID (-acceptids reads it "
+                   "as %s's).",
+                   path.c_str(), file.other_sample().c_str(),
+                   file.notes().empty() ? "column titles name it" : "Sample ID column names it",
+                   sample_id.c_str(), sample_id.c_str());
+      return false;
+    }
+    std::fprintf(log,
+                 "\nWarning: intensity file %s holds the signal of sample %s, not of %s as the file "
+                 "list says; read as %s's (-acceptids).",
+                 path.c_str(), file.other_sample().c_str(), sample_id.c_str(), sample_id.c_str());
+  } else if (!file.notes().empty()) {
+    std::fprintf(log, "\nIntensity file %s: %s.", path.c_str(), file.notes().c_str());
+  }
+  return true;
+}
+
 }  // namespace
 
 int SampleLoader::ReadSample(const std::string& path, const std::string& sample_id, Vector<double>& LRR,
@@ -117,7 +144,7 @@ int SampleLoader::ReadSample(const std::string& path, const std::string& sample_
   else BAF.set(0.0);
   if (CNProbe.size() < total) CNProbe.resize(total, 0);
 
-  if (!file.notes().empty()) std::fprintf(log, "\nIntensity file %s: %s.", path.c_str(), file.notes().c_str());
+  if (!tell_file_notes(file, path, sample_id, AcceptOtherIds, log)) return kSampleRefused;
   if (!file.missing_columns().empty()) {
     std::fprintf(log,
                  "\nIntensity file %s: its title line names no %s column (the columns are found by "

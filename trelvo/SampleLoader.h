@@ -71,6 +71,9 @@ class SampleLoader {
   Vector<int> CNProbe;
   // Set once the warning that sample and map positions differ was given.
   bool BuildWarned = false;
+  // -acceptids: a file of one sample titled with another sample's ID is read
+  // as the file list's sample, with a warning, instead of being refused.
+  bool AcceptOtherIds = false;
 
  private:
   MarkerMapView& map_;

@@ -8,6 +8,7 @@
 
 #include "FamilyModel.h"
 #include "MatrixFile.h"
+#include "Process.h"
 #include "RunInputs.h"
 #include "ShareRows.h"
 #include "ToolRunner.h"
@@ -37,17 +38,20 @@ int RunShareConversion(const std::string& map_path, const std::string& share_pat
   std::fprintf(stderr, "\n");
   std::fflush(stderr);
 
-  std::string problem;
-  int pid = 0;
-  int status = start_tool(tool, args, &pid, &problem);
-  if (status == 0) {
+  process::Command command;
+  command.program = tool;
+  command.args = args;
+  pid_t pid = 0;
+  process::Ending ending;
+  if (process::start(command, &pid, &ending.problem)) {
     while_converting();
-    status = wait_tool(pid, &problem);
+    ending = process::wait(pid);
   }
-  if (status < 0) {
-    std::fprintf(stderr, "\nThe share-conversion tool %s %s.\n", tool.c_str(), problem.c_str());
+  if (!ending.exited()) {
+    std::fprintf(stderr, "\nThe share-conversion tool %s %s.\n", tool.c_str(), ending.problem.c_str());
     return 1;
   }
+  const int status = ending.status;
   if (status != 0) {
     std::fprintf(stderr, "\nThe share-conversion tool %s ended with status %d; share list %s was not converted.\n",
                  tool.c_str(), status, share_path.c_str());

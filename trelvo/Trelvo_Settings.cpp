@@ -11,7 +11,7 @@ namespace {
 enum class Option {
   Platform, Share, FileList, ParaFile, OutFile, CallCnv, NoNormal,
   ChrId, BafMax, AllState, Pi, Lam, Start, End, Pfb, AllNames, Threads,
-  SpreadGate, MaxLrrSd, MaxBafDrift, MaxWf, Refine, GcModel, None
+  SpreadGate, MaxLrrSd, MaxBafDrift, MaxWf, Refine, GcModel, AcceptIds, Relabel, None
 };
 
 enum class Value { None, Path, Integer, Real };
@@ -39,6 +39,8 @@ const OptionWord kOptions[] = {
     {"-maxwf", Option::MaxWf, Value::Real},
     {"-refine", Option::Refine, Value::Path},
     {"-gcmodel", Option::GcModel, Value::Path},
+    {"-acceptids", Option::AcceptIds, Value::None},
+    {"-relabel", Option::Relabel, Value::None},
 };
 
 // The warning for a value that atoi or atof reads only in part, or not at
@@ -93,6 +95,8 @@ void apply(TrelvoSettings& s, Option option, const char* value) {
     case Option::MaxWf: s.MAX_WF = true; s.max_wf = word_to_real(value); break;
     case Option::Refine: s.REFINE = true; s.refine_path = value; break;
     case Option::GcModel: s.GC_MODEL = true; s.gc_model_path = value; break;
+    case Option::AcceptIds: s.ACCEPT_IDS = true; break;
+    case Option::Relabel: s.RELABEL = true; break;
     case Option::None: break;
   }
 }
@@ -238,9 +242,18 @@ std::string help_text() {
       "                  markers of it) is moved to the marker where the family's signal,\n"
       "                  decoded with the labels of the row before and after, costs least\n"
       "                  [off]\n"
+      "  -relabel        share-row labels tried again around the calls: a row of fewer than 5\n"
+      "                  markers joins its neighbour; a boundary within 100 markers of a call\n"
+      "                  moves to the marker inside the call or at its ends where the rows'\n"
+      "                  labels decode the family's signal cheapest; a call at a row's first\n"
+      "                  marker that continues none of the row before is kept only when its\n"
+      "                  evidence pays for entering it too [off]\n"
       "  -gcmodel FILE   GC model: Name Chr Position GC (percentage or fraction); each\n"
       "                  member's LRR is adjusted for the GC content before normalisation,\n"
       "                  and the members file gives its GCWF and WF after [off]\n"
+      "  -acceptids      read a signal file whose column titles or Sample ID rows name one\n"
+      "                  other sample than the file list's ID as that member's, with a\n"
+      "                  warning [off: the run stops, as for a swapped file]\n"
       "  -callcnv        accepted, no effect: CNVs are always called\n"
       "  -NOnormal       accepted, no effect: every sample is normalised\n"
       "  -h, --help      this text\n"

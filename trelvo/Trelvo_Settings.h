@@ -33,6 +33,8 @@ struct TrelvoSettings {
   bool MAX_WF = false;
   bool REFINE = false;  // -refine: share-row boundaries inside these stretches are decoded
   bool GC_MODEL = false;  // -gcmodel: LRR adjusted for the GC content around each marker
+  bool ACCEPT_IDS = false;  // -acceptids: a signal file titled with another sample ID is read
+  bool RELABEL = false;     // -relabel: share-row labels tried again around the calls
 
   // Their values.
   int Platform = 0;

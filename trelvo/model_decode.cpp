@@ -196,20 +196,43 @@ const WeightedSpace* FamilyDecoder::space_for(const Vector<int>& share_row) {
 bool FamilyDecoder::decode(const Vector<int>& share_row, const Matrix<double>& baf,
                            const Matrix<double>& lrr, const Vector<double>& pfb,
                            Matrix<int>& path, Vector<double>& confidence) {
+  return decode_from(nullptr, share_row, baf, lrr, pfb, path, confidence);
+}
+
+bool FamilyDecoder::decode_after(const std::vector<double>& start, const Vector<int>& share_row,
+                                 const Matrix<double>& baf, const Matrix<double>& lrr,
+                                 const Vector<double>& pfb, Matrix<int>& path,
+                                 Vector<double>& confidence) {
+  return decode_from(&start, share_row, baf, lrr, pfb, path, confidence);
+}
+
+bool FamilyDecoder::decode_from(const std::vector<double>* start, const Vector<int>& share_row,
+                                const Matrix<double>& baf, const Matrix<double>& lrr,
+                                const Vector<double>& pfb, Matrix<int>& path,
+                                Vector<double>& confidence) {
   const int children = share_row.size() / 2 - 1;
   const WeightedSpace* weighted = ready_ && share_row.size() >= 2 ? space_for(share_row) : nullptr;
   const int first = weighted ? share_row[0] : 0;
   const int last = weighted ? share_row[1] : -1;
   const int m = children + 2;
   if (!weighted || first < 0 || first > last || lrr.num_rows() <= last ||
-      baf.num_rows() <= last || lrr.num_cols() < m || baf.num_cols() < m || pfb.size() <= last) {
+      baf.num_rows() <= last || lrr.num_cols() < m || baf.num_cols() < m || pfb.size() <= last ||
+      (start && (first == 0 || static_cast<int>(start->size()) != weighted->space.states))) {
     path.resize(0, children > 0 ? children + 4 : 4);
     confidence.resize(0, 0.0);
     final_scores_.clear();
     return false;
   }
-  const StateSpace& space = weighted->space;
-  const int states = space.states;
+  forward_pass(*weighted, first, last, start, baf, lrr, pfb, m);
+  back_trace(weighted->space.states, first, last);
+  write_path(weighted->space, share_row, first, last, m, path, confidence);
+  return true;
+}
+
+void FamilyDecoder::forward_pass(const WeightedSpace& weighted, int first, int last,
+                                 const std::vector<double>* start, const Matrix<double>& baf,
+                                 const Matrix<double>& lrr, const Vector<double>& pfb, int m) {
+  const int states = weighted.space.states;
   const int length = last - first + 1;
   const size_t per_marker = static_cast<size_t>(10) * m;
 
@@ -217,7 +240,10 @@ bool FamilyDecoder::decode(const Vector<int>& share_row, const Matrix<double>& b
   costs_.resize(per_marker * length);
   back_.resize(static_cast<size_t>(states) * length);
   marker_cost_.resize(states);
-  prev_.assign(states, 0.0);
+  if (start)
+    prev_.assign(start->begin(), start->end());
+  else
+    prev_.assign(states, 0.0);
   cur_.resize(states);
   best_.resize(length);
 
@@ -225,7 +251,7 @@ bool FamilyDecoder::decode(const Vector<int>& share_row, const Matrix<double>& b
     double* lrr_cost = &costs_[per_marker * (t - first)];
     double* baf_cost = lrr_cost + 5 * m;
     emission_.costs(lrr[t], baf[t], m, baf_max_, pfb[t], lrr_cost, baf_cost);
-    MarkerCosts(*weighted, lrr_cost, baf_cost, marker_cost_.data());
+    MarkerCosts(weighted, lrr_cost, baf_cost, marker_cost_.data());
     if (t < last) emission_.prefetch(lrr[t + 1], baf[t + 1], m);
     int* back = &back_[static_cast<size_t>(states) * (t - first)];
     if (t == 0) {
@@ -236,7 +262,7 @@ bool FamilyDecoder::decode(const Vector<int>& share_row, const Matrix<double>& b
       }
       continue;
     }
-    ForwardStep(*weighted, marker_cost_.data(), prev_.data(), cur_.data(), back);
+    ForwardStep(weighted, marker_cost_.data(), prev_.data(), cur_.data(), back);
     std::swap(prev_, cur_);
   }
   // After a segment of the chromosome's first marker alone no step has run
@@ -245,9 +271,12 @@ bool FamilyDecoder::decode(const Vector<int>& share_row, const Matrix<double>& b
     final_scores_.assign(states, kUnreached);
   else
     final_scores_.assign(prev_.begin(), prev_.end());
+}
 
-  // Back-trace. Row t of the path is the state recorded for row t + 1 at
-  // marker t + 1, starting from the best final state in row E - 1.
+void FamilyDecoder::back_trace(int states, int first, int last) {
+  // Row t of the path is the state recorded for row t + 1 at marker t + 1,
+  // starting from the best final state in row E - 1.
+  const int length = last - first + 1;
   int best_last = 0;
   for (int v = 1; v < states; ++v)
     if (final_scores_[best_last] > final_scores_[v]) best_last = v;
@@ -265,8 +294,13 @@ bool FamilyDecoder::decode(const Vector<int>& share_row, const Matrix<double>& b
     }
     best_[t - first] = state;
   }
+}
 
+void FamilyDecoder::write_path(const StateSpace& space, const Vector<int>& share_row, int first,
+                               int last, int m, Matrix<int>& path, Vector<double>& confidence) {
+  const int children = m - 2;
   const int width = children + 4;
+  const size_t per_marker = static_cast<size_t>(10) * m;
   path.resize(last + 1, width);
   for (int t = first; t < last; ++t) {
     const int* digits = space.digits_of(best_[t + 1 - first]);
@@ -281,7 +315,6 @@ bool FamilyDecoder::decode(const Vector<int>& share_row, const Matrix<double>& b
     const double* lrr_cost = &costs_[per_marker * (t - first)];
     confidence[t] = MarkerConfidence(lrr_cost, lrr_cost + 5 * m, path[t], labels, children);
   }
-  return true;
 }
 
 void DecodeCNVNuclearFamilyDenovoCNVUpdatedNew(

@@ -39,6 +39,42 @@ long long saturating_add(long long a, long long b) {
   return a + b;
 }
 
+// A share row the path and confidence can be read for: its first and last
+// marker within them and every label 0 to 3.
+bool usable(const Vector<int>& share_row, const Matrix<int>& path, const Vector<double>& confidence,
+            int a) {
+  if (share_row.size() < 2) return false;
+  const int first = share_row[0], last = share_row[1];
+  if (first < 0 || first > last || path.num_rows() <= last || path.num_cols() < a ||
+      confidence.size() <= last)
+    return false;
+  for (int i = 2; i < share_row.size(); ++i)
+    if (share_row[i] < 0 || share_row[i] > 3) return false;
+  return true;
+}
+
+// Starts the segment row at marker t of path row `row`: its first marker, the
+// joint state, the parents' copy numbers and each child's (its de novo copy
+// number, or the copies of the founder haplotypes it carries).
+void open_segment(std::vector<long long>& open_row, const int* row, const Vector<int>& share_row,
+                  int t, int children, int a) {
+  open_row[0] = t;
+  for (int c = 0; c < a; ++c) open_row[2 + c] = row[c];
+  open_row[a + 2] = row[0] + row[1];
+  open_row[a + 3] = row[2] + row[3];
+  for (int u = 0; u < children; ++u) {
+    const int denovo = row[4 + u];
+    open_row[a + 4 + u] = denovo != 2 ? denovo : row[share_row[2 * u + 2]] + row[share_row[2 * u + 3]];
+  }
+}
+
+Matrix<long long> as_matrix(const std::vector<long long>& table, int rows, int width) {
+  Matrix<long long> segments(rows, width, 0);
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < width; ++c) segments[r][c] = table[static_cast<size_t>(r) * width + c];
+  return segments;
+}
+
 }  // namespace
 
 Matrix<long long> SaveCNVSegments(const Vector<int>& share_row, const Matrix<int>& path,
@@ -48,14 +84,8 @@ Matrix<long long> SaveCNVSegments(const Vector<int>& share_row, const Matrix<int
   const int width = 2 * a + 1;     // columns of a segment row
   const int score = 2 * a;         // confidence column
   Matrix<long long> none(1, width, -1000);
-
-  if (share_row.size() < 2) return none;
+  if (!usable(share_row, path, confidence, a)) return none;
   const int first = share_row[0], last = share_row[1];
-  if (first < 0 || first > last || path.num_rows() <= last || path.num_cols() < a ||
-      confidence.size() <= last)
-    return none;
-  for (int i = 2; i < share_row.size(); ++i)
-    if (share_row[i] < 0 || share_row[i] > 3) return none;
 
   auto abnormal = [&](int t) {
     const int* row = path[t];
@@ -86,16 +116,7 @@ Matrix<long long> SaveCNVSegments(const Vector<int>& share_row, const Matrix<int
     const bool is_changed = changed(t);
     int next = t + 1;
     if (!open && is_abnormal && is_changed) {
-      const int* row = path[t];
-      open_row[0] = t;
-      for (int c = 0; c < a; ++c) open_row[2 + c] = row[c];
-      open_row[a + 2] = row[0] + row[1];
-      open_row[a + 3] = row[2] + row[3];
-      for (int u = 0; u < children; ++u) {
-        const int denovo = row[4 + u];
-        open_row[a + 4 + u] =
-            denovo != 2 ? denovo : row[share_row[2 * u + 2]] + row[share_row[2 * u + 3]];
-      }
+      open_segment(open_row, path[t], share_row, t, children, a);
       open_row[score] = saturating_add(open_row[score], contribution(confidence[t]));
       open = true;
       opened_at_first = t == first;
@@ -121,9 +142,5 @@ Matrix<long long> SaveCNVSegments(const Vector<int>& share_row, const Matrix<int
     t = next;
   }
 
-  if (retained == 0) return none;
-  Matrix<long long> segments(retained, width, 0);
-  for (int r = 0; r < retained; ++r)
-    for (int c = 0; c < width; ++c) segments[r][c] = table[static_cast<size_t>(r) * width + c];
-  return segments;
+  return retained == 0 ? none : as_matrix(table, retained, width);
 }

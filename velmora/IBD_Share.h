@@ -29,14 +29,59 @@ struct ShareJobOptions {
 
 class IBD_Share {
  public:
-  // One record per individual. Segment s covers one stretch of markers over
-  // which the two haplotypes carry the labels Seg[0][s] and Seg[1][s];
-  // Seg[2][s] is its first marker and Seg[3][s] its end marker. Only the first
-  // SegNum entries are segments; SegNum 0 means "not yet assigned".
+  // One stretch of markers of an individual over which its two haplotypes
+  // carry one pair of labels. How End is read differs by use: the share list
+  // draws a segment from Start up to but not including End.
+  struct Segment {
+    int First = 0;   // label of the first haplotype
+    int Second = 0;  // label of the second haplotype
+    int Start = 0;   // first marker index
+    int End = 0;     // end marker index
+    // Label of haplotype h (0 first, 1 second).
+    int Label(int h) const { return h == 0 ? First : Second; }
+  };
+
+  // One record per individual. Only the first SegNum entries of Seg are
+  // segments (later ones may be left over from a removal in place); SegNum 0
+  // means "not yet assigned".
   struct Haplotype {
     std::string ID;
     int SegNum = 0;
-    std::vector<int> Seg[4];
+    std::vector<Segment> Seg;
+  };
+
+  // One individual of the pedigree; "0" stands for none.
+  struct Individual {
+    std::string ID;
+    std::string Father;
+    std::string Mother;
+    std::string FirstChild;   // first child recorded for this individual
+    std::string SecondChild;  // second child recorded for this individual
+    // Parent k: 1 the father, 2 the mother.
+    std::string& Parent(int k) { return k == 1 ? Father : Mother; }
+    const std::string& Parent(int k) const { return k == 1 ? Father : Mother; }
+  };
+
+  // One MATCH record: two individuals sharing over a stretch of SNPs.
+  struct Match {
+    std::string FirstID;
+    std::string SecondID;
+    std::string FirstSNP;  // name of the stretch's first SNP
+    std::string LastSNP;   // name of its last SNP
+  };
+
+  // Columns of RelFlag, for the individual of a row: 1 when that relative
+  // exists, is not "0" and is genotyped. Column 0 is not used.
+  enum RelColumn : int {
+    kRelFather = 1,
+    kRelMother = 2,
+    kRelFathersFather = 3,
+    kRelFathersMother = 4,
+    kRelMothersFather = 5,
+    kRelMothersMother = 6,
+    kRelFirstSibling = 7,   // the first child recorded for a parent, before this one
+    kRelSecondSibling = 8,  // the second such child (no step reads it)
+    kRelColumns = 9
   };
 
   using JobOptions = ShareJobOptions;
@@ -69,6 +114,9 @@ class IBD_Share {
   // before the PED file, the PED file before the MATCH and family files. A line that cannot be read is named on stderr
   // and skipped; map and PED lines so skipped are counted in InputErrors,
   // since the job must not go on without them.
+  // readMAPFile reads the PLINK map (chromosome, SNP, genetic and base
+  // position), not the PFB marker map that trelvo's Intensity::readMAPFile
+  // of the same name reads.
   int readMAPFile(const std::string& fileName);
   int readPEDFile(const std::string& fileName);
   // Keeps only the PED lines of the samples the file list names (every line
@@ -217,9 +265,7 @@ class IBD_Share {
   std::unordered_map<std::string, int> SNPIndex;
   int SNPNum = 0;                    // M
   std::string Chr;                   // chromosome label of the map
-  // Per individual: [0] ID, [1] father, [2] mother, [3] first child,
-  // [4] second child; "0" stands for none.
-  std::vector<std::string> PedInfo[5];
+  std::vector<Individual> PedInfo;    // by individual index
   std::map<std::string, int> SampleIndex;
   std::map<char, int> AlleleCode;
   // Alleles of the first and second haplotype, by individual index (genotyped
@@ -228,8 +274,7 @@ class IBD_Share {
   int IndNum = 0;                    // N: genotyped plus added parents
   int SampleNum = 0;                 // G: genotyped individuals
   std::string FamilyID;
-  // Match records: [0] first ID, [1] second ID, [2] first SNP, [3] last SNP.
-  std::vector<std::string> MatchInfo[4];
+  std::vector<Match> MatchInfo;      // the MATCH records read
   int MatchNum = 0;
   // Per match record: kMatchPlain, kMatchHaplotype for one whose IDs were
   // read without a haplotype suffix, kMatchOutside for one naming someone
@@ -252,7 +297,7 @@ class IBD_Share {
   bool PassedOver(int m) const {
     return !Excluded.empty() && m >= 0 && m < static_cast<int>(Excluded.size()) && Excluded[m];
   }
-  Matrix<int> RelFlag;               // N x 9 relatives-genotyped flags
+  Matrix<int> RelFlag;               // N x kRelColumns relatives-genotyped flags
 };
 
 #endif

@@ -72,15 +72,13 @@ Matrix<int> IBD_Share::GetHaplo(const Matrix<int>& L, int i) const {
   SegRows out;
   if (i >= 0 && i < static_cast<int>(Haps.size())) {
     const Haplotype& hap = Haps[i];
-    size_t n = hap.Seg[0].size();
-    for (int k = 1; k < 4; ++k) n = std::min(n, hap.Seg[k].size());
     for (const SegRow& x : velmora::ToRows(L)) {
       // The tag names one of i's two haplotypes; any other value names none.
       if (x.tag != 0 && x.tag != 1) continue;
-      for (size_t k = 0; k < n; ++k) {
-        const int s = std::max(x.start, hap.Seg[2][k]);
-        const int e = std::min(x.end, hap.Seg[3][k]);
-        if (s < e) out.push_back({hap.Seg[x.tag][k], s, e});
+      for (const Segment& seg : hap.Seg) {
+        const int s = std::max(x.start, seg.Start);
+        const int e = std::min(x.end, seg.End);
+        if (s < e) out.push_back({seg.Label(x.tag), s, e});
       }
     }
   }

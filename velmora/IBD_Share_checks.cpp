@@ -8,10 +8,10 @@
 #include "IBD_Share.h"
 
 int IBD_Share::CheckMatchRecords(const std::string& matchFile) const {
-  const int genotyped = std::min(SampleNum, static_cast<int>(PedInfo[1].size()));
+  const int genotyped = std::min(SampleNum, static_cast<int>(PedInfo.size()));
   int children = 0;
   for (int i = 0; i < genotyped; ++i)
-    if (PedInfo[1][i] != "0" || PedInfo[2][i] != "0") ++children;
+    if (PedInfo[i].Father != "0" || PedInfo[i].Mother != "0") ++children;
   if (children < 2 || MatchUsable > 0) return 0;
   std::cerr << "\nMATCH file " << matchFile << ": none of its " << MatchNum
             << " records names two members of family " << FamilyID
@@ -24,16 +24,16 @@ int IBD_Share::CheckMatchRecords(const std::string& matchFile) const {
 int IBD_Share::CheckFileListOrder(const Vector<int>& order, const std::string& fileList) const {
   const int rows = order.size();
   for (int r = 0; r < rows; ++r)
-    if (order[r] < 0 || order[r] >= static_cast<int>(PedInfo[0].size())) return 0;
+    if (order[r] < 0 || order[r] >= static_cast<int>(PedInfo.size())) return 0;
   if (rows < 3) return 0;
-  const std::string& father = PedInfo[0][order[0]];
-  const std::string& mother = PedInfo[0][order[1]];
+  const std::string& father = PedInfo[order[0]].ID;
+  const std::string& mother = PedInfo[order[1]].ID;
   std::string wrong;
   for (int r = 2; r < rows; ++r) {
-    const int x = order[r];
-    if (PedInfo[1][x] == father && PedInfo[2][x] == mother) continue;
-    wrong += "\n  row " + std::to_string(r + 1) + " (" + PedInfo[0][x] + ") has father " +
-             PedInfo[1][x] + " and mother " + PedInfo[2][x];
+    const Individual& child = PedInfo[order[r]];
+    if (child.Father == father && child.Mother == mother) continue;
+    wrong += "\n  row " + std::to_string(r + 1) + " (" + child.ID + ") has father " + child.Father +
+             " and mother " + child.Mother;
   }
   if (wrong.empty()) return 0;
   std::cerr << "\nFile list " << fileList << ": rows 1 and 2 must be the father and the mother ("

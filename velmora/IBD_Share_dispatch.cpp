@@ -9,7 +9,7 @@
 #include "IBD_Share.h"
 
 int IBD_Share::ComputeHaplotypeShare() {
-  const int n = std::min({IndNum, static_cast<int>(Haps.size()), static_cast<int>(PedInfo[0].size())});
+  const int n = std::min({IndNum, static_cast<int>(Haps.size()), static_cast<int>(PedInfo.size())});
   auto flag = [this](int i, int column) {
     return i < RelFlag.num_rows() && column < RelFlag.num_cols() ? RelFlag[i][column] : 0;
   };
@@ -33,8 +33,10 @@ int IBD_Share::ComputeHaplotypeShare() {
         continue;
       }
       int result;
-      const int parents = flag(i, 1) + flag(i, 2);
-      if (flag(i, 7) == 0 || (flag(i, 3) + flag(i, 4) > 0 && flag(i, 5) + flag(i, 6) > 0))
+      const int parents = flag(i, kRelFather) + flag(i, kRelMother);
+      const bool paternalGrandparent = flag(i, kRelFathersFather) + flag(i, kRelFathersMother) > 0;
+      const bool maternalGrandparent = flag(i, kRelMothersFather) + flag(i, kRelMothersMother) > 0;
+      if (flag(i, kRelFirstSibling) == 0 || (paternalGrandparent && maternalGrandparent))
         result = IBD_SetSibHaplotype(i);
       else if (parents == 1)
         result = IBD_OneParentOffsprings(i);
@@ -54,7 +56,7 @@ int IBD_Share::ComputeHaplotypeShare() {
 
   for (int i = 0; i < n; ++i) {
     if (Haps[i].SegNum > 0) continue;
-    std::cerr << "\nNo haplotypes could be assigned to individual " << PedInfo[0][i]
+    std::cerr << "\nNo haplotypes could be assigned to individual " << PedInfo[i].ID
               << " of family " << FamilyID
               << (waiting[i] ? ": the relatives it is inferred from never received haplotypes.\n"
                              : ": no stretch of more than 200 markers could be labelled.\n");

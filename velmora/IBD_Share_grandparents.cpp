@@ -18,7 +18,7 @@ using velmora::SegRows;
 
 int IBD_Share::IBD_SetSibHaplotype(int c) {
   std::cerr << "\n...................................................SSH"
-            << "\nComputing: " << PedInfo[0][c] << "  ";
+            << "\nComputing: " << PedInfo[c].ID << "  ";
   const int f = ParentIndex(c, 1);
   const int m = ParentIndex(c, 2);
   // A parent field of "0" names nobody who could ever get segments; such a
@@ -27,15 +27,16 @@ int IBD_Share::IBD_SetSibHaplotype(int c) {
   if (!ParentsReady(*this, c, f, m)) return 1;
 
   const int M = SNPNum;
-  const bool flagRows = c < RelFlag.num_rows() && RelFlag.num_cols() >= 9;
+  const bool flagRows = c < RelFlag.num_rows() && RelFlag.num_cols() >= kRelColumns;
   Matrix<int> labels[2];
   for (int side = 0; side < 2; ++side) {
     const int p = side == 0 ? f : m;
-    const int column = side == 0 ? 3 : 5;
+    const int grandfatherColumn = side == 0 ? kRelFathersFather : kRelMothersFather;
+    const int grandmotherColumn = side == 0 ? kRelFathersMother : kRelMothersMother;
     const int grandfather = ParentIndex(p, 1);
     const int grandmother = ParentIndex(p, 2);
-    const bool useGrandfather = flagRows && RelFlag[c][column] == 1 && grandfather >= 0;
-    const bool useGrandmother = flagRows && RelFlag[c][column + 1] == 1 && grandmother >= 0;
+    const bool useGrandfather = flagRows && RelFlag[c][grandfatherColumn] == 1 && grandfather >= 0;
+    const bool useGrandmother = flagRows && RelFlag[c][grandmotherColumn] == 1 && grandmother >= 0;
     Matrix<int> indices;
     if (useGrandfather || useGrandmother) {
       Matrix<int> g1;
@@ -49,33 +50,33 @@ int IBD_Share::IBD_SetSibHaplotype(int c) {
       else
         indices = MergeGrandOne(g2, 1);
     } else {
-      const std::string& grandfatherID = PedInfo[1][p];
+      const std::string& grandfatherID = PedInfo[p].Father;
       const int n = grandfatherID == "0" ? 0 : KidsNum(grandfatherID);
       std::cerr << "\n There are  " << n - 1 << (side == 0 ? " uncles.(Father)" : " uncles.(Mother)")
                 << grandfatherID << "\n";
       if (n > 1) {
         std::cerr << "\n Use Uncle information.\n";
         indices = GetSibHaploBYUncles(p, c);
-        if (indices.num_rows() > 0 && indices[0][0] == -1) {
+        const SegRows rows = velmora::ToRows(indices);
+        if (!rows.empty() && rows.front().tag == -1) {
           std::cerr << "\nCompute Uncle: First!\n";
           return 1;
         }
       } else {
-        indices = Matrix<int>(1, 3, 0);
-        indices[0][2] = M;
+        indices = velmora::ToMatrix(SegRows{{0, 0, M}});
       }
     }
     labels[side] = GetHaplo(indices, p);
   }
 
   SaveHaplo(CombinHaplo(labels[0], labels[1]), c);
-  std::cerr << "\n" << PedInfo[0][c] << " is Computed.\n";
+  std::cerr << "\n" << PedInfo[c].ID << " is Computed.\n";
   return 0;
 }
 
 Matrix<int> IBD_Share::GetSibHaploBYUncles(int p, int c) {
   const int M = SNPNum > 0 ? SNPNum : 0;
-  const Vector<int> sibs = GetOffspring(PedInfo[1][p], PedInfo[2][p]);
+  const Vector<int> sibs = GetOffspring(PedInfo[p].Father, PedInfo[p].Mother);
   const Matrix<int> P = HapSegToHapSeq(p);
   // V[s]: the haplotype index of p that c carries at marker s.
   std::vector<int> V(M, 0);
@@ -90,9 +91,9 @@ Matrix<int> IBD_Share::GetSibHaploBYUncles(int p, int c) {
     const Matrix<int> U = HapSegToHapSeq(u);
     const Matrix<int> D = IBD_getmatch(u, c, 0);
     std::fill(sharesWithUncle.begin(), sharesWithUncle.end(), 0);
-    for (int r = 0; r < D.num_rows(); ++r) {
-      const int lo = std::max(D[r][1], 0);
-      const int hi = std::min(D[r][2], M - 1);
+    for (const SegRow& row : velmora::ToRows(D)) {
+      const int lo = std::max(row.start, 0);
+      const int hi = std::min(row.end, M - 1);
       for (int s = lo; s <= hi; ++s) sharesWithUncle[s] = 1;
     }
     for (int s = 0; s < M; ++s) {

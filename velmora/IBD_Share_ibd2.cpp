@@ -11,12 +11,12 @@ using velmora::SegRow;
 using velmora::SegRows;
 
 Matrix<int> IBD_Share::SibpairIBD2(int a, int b) {
-  const Matrix<int> shared = IBD_getmatch(a, b, 0);
+  const SegRows shared = velmora::ToRows(IBD_getmatch(a, b, 0));
   const AlleleNumbers alleles(AlleleCode, HapAllele);
   SegRows result;
-  for (int row = 0; row < shared.num_rows(); ++row) {
-    const int s = shared[row][1];
-    const int e = shared[row][2];
+  for (const SegRow& stretch : shared) {
+    const int s = stretch.start;
+    const int e = stretch.end;
     std::cerr << alleles.At(a, 0, 3) << "\n";
     SegRows candidates;
     AgreementRunDetector runs(s, e, 200, 0);

@@ -20,8 +20,8 @@ std::string PairKey(const std::string& x, const std::string& y) {
 }  // namespace
 
 int IBD_Share::ParentIndex(int i, int k) const {
-  if (i < 0 || i >= static_cast<int>(PedInfo[k].size())) return -1;
-  const std::string& id = PedInfo[k][i];
+  if (i < 0 || i >= static_cast<int>(PedInfo.size())) return -1;
+  const std::string& id = PedInfo[i].Parent(k);
   if (id == "0") return -1;
   auto it = SampleIndex.find(id);
   if (it == SampleIndex.end() || it->second < 0 || it->second >= static_cast<int>(Haps.size()))
@@ -35,15 +35,16 @@ void IBD_Share::IndexMatchRecords() {
   MatchByPair.clear();
   std::map<std::string, std::vector<Span>> records, haploid;
   size_t count = MatchNum > 0 ? static_cast<size_t>(MatchNum) : 0;
-  for (int k = 0; k < 4; ++k) count = std::min(count, MatchInfo[k].size());
+  count = std::min(count, MatchInfo.size());
   for (size_t r = 0; r < count; ++r) {
-    auto s = SNPIndex.find(MatchInfo[2][r]);
-    auto e = SNPIndex.find(MatchInfo[3][r]);
+    const Match& match = MatchInfo[r];
+    auto s = SNPIndex.find(match.FirstSNP);
+    auto e = SNPIndex.find(match.LastSNP);
     if (s == SNPIndex.end() || e == SNPIndex.end()) continue;  // reported by the reader
     const char kind = r < MatchKind.size() ? MatchKind[r] : static_cast<char>(kMatchPlain);
     if (kind == kMatchOutside) continue;  // reported by the reader
     const bool perHaplotype = kind == kMatchHaplotype;
-    (perHaplotype ? haploid : records)[PairKey(MatchInfo[0][r], MatchInfo[1][r])].push_back(
+    (perHaplotype ? haploid : records)[PairKey(match.FirstID, match.SecondID)].push_back(
         {s->second, e->second});
   }
   // Haplotype-level records say that one haplotype of each shares over the
@@ -84,8 +85,8 @@ Matrix<int> IBD_Share::IBD_getmatch(int a, int b, int label) {
   if (MatchIndexedNum != MatchNum || MatchIndexedSNPs != SNPNum) IndexMatchRecords();
 
   static const std::string kNoID;
-  const std::string& ida = a >= 0 && a < static_cast<int>(PedInfo[0].size()) ? PedInfo[0][a] : kNoID;
-  const std::string& idb = b >= 0 && b < static_cast<int>(PedInfo[0].size()) ? PedInfo[0][b] : kNoID;
+  const std::string& ida = a >= 0 && a < static_cast<int>(PedInfo.size()) ? PedInfo[a].ID : kNoID;
+  const std::string& idb = b >= 0 && b < static_cast<int>(PedInfo.size()) ? PedInfo[b].ID : kNoID;
 
   std::string log;
   SegRows merged;
@@ -128,8 +129,7 @@ Matrix<int> IBD_Share::HapSegToHapSeq(int i) const {
   Matrix<int> seq(M, 2, 0);
   if (i < 0 || i >= static_cast<int>(Haps.size()) || M == 0) return seq;
   const Haplotype& hap = Haps[i];
-  int n = hap.SegNum;
-  for (int k = 0; k < 4; ++k) n = std::min(n, static_cast<int>(hap.Seg[k].size()));
+  const int n = std::min(hap.SegNum, static_cast<int>(hap.Seg.size()));
   if (n <= 0) return seq;
 
   // Painting the segments from last to first leaves every marker with the
@@ -137,19 +137,20 @@ Matrix<int> IBD_Share::HapSegToHapSeq(int i) const {
   std::vector<char> covered(M, 0);
   bool any = false;
   for (int s = n - 1; s >= 0; --s) {
-    const int lo = std::max(hap.Seg[2][s], 0);
-    const int hi = std::min(hap.Seg[3][s], M - 1);
+    const Segment& seg = hap.Seg[s];
+    const int lo = std::max(seg.Start, 0);
+    const int hi = std::min(seg.End, M - 1);
     for (int m = lo; m <= hi; ++m) {
-      seq[m][0] = hap.Seg[0][s];
-      seq[m][1] = hap.Seg[1][s];
+      seq[m][0] = seg.First;
+      seq[m][1] = seg.Second;
       covered[m] = 1;
       any = true;
     }
   }
   if (!any) {
     for (int m = 0; m < M; ++m) {
-      seq[m][0] = hap.Seg[0][0];
-      seq[m][1] = hap.Seg[1][0];
+      seq[m][0] = hap.Seg[0].First;
+      seq[m][1] = hap.Seg[0].Second;
     }
     return seq;
   }
@@ -186,9 +187,9 @@ int IBD_Share::SaveHaplo(const Matrix<int>& P, int i) {
   Haplotype& hap = Haps[i];
   // Replacing rather than appending keeps SegNum and the vectors in step
   // even if stale entries were left behind.
-  for (int k = 0; k < 4; ++k) hap.Seg[k].clear();
-  for (int r = 0; r < P.num_rows(); ++r)
-    for (int k = 0; k < 4; ++k) hap.Seg[k].push_back(P[r][k]);
+  hap.Seg.clear();
+  for (const velmora::PairRow& row : velmora::ToPairRows(P))
+    hap.Seg.push_back({row.first, row.second, row.start, row.end});
   hap.SegNum = P.num_rows();
   return 0;
 }
@@ -202,7 +203,7 @@ int IBD_Share::SaveShareSeqToSeg(const Matrix<int>& F, const Matrix<int>& Mo,
     const int ind = sibs[c];
     if (ind < 0 || ind >= static_cast<int>(Haps.size()) || Haps[ind].SegNum > 0) continue;
     Haplotype& hap = Haps[ind];
-    for (int k = 0; k < 4; ++k) hap.Seg[k].clear();
+    hap.Seg.clear();
     // Codes are 0 to 3; the mask keeps a stray value from indexing outside
     // the two label columns.
     auto paternal = [&](int m) { return F[m][(S[m][c] & 3) / 2]; };
@@ -215,10 +216,7 @@ int IBD_Share::SaveShareSeqToSeg(const Matrix<int>& F, const Matrix<int>& Mo,
       if (m < M - 1 && paternal(m) == runFirst && maternal(m) == runSecond) continue;
       // Each segment ends on the first marker whose labels differ, which
       // also starts the next one; the last ends at M - 1 whatever its labels.
-      hap.Seg[0].push_back(runFirst);
-      hap.Seg[1].push_back(runSecond);
-      hap.Seg[2].push_back(r);
-      hap.Seg[3].push_back(m);
+      hap.Seg.push_back({runFirst, runSecond, r, m});
       hap.SegNum = k;
       r = m;
       ++k;

@@ -79,10 +79,9 @@ int IBD_Share::readMATCHFile(const std::string& fileName) {
     } else if (*first != *second) {
       ++MatchUsable;
     }
-    if (first) MatchInfo[0].push_back(*first); else MatchInfo[0].emplace_back(r.individual[0]);
-    if (second) MatchInfo[1].push_back(*second); else MatchInfo[1].emplace_back(r.individual[1]);
-    MatchInfo[2].emplace_back(r.first_snp);
-    MatchInfo[3].emplace_back(r.last_snp);
+    MatchInfo.push_back({first ? *first : std::string(r.individual[0]),
+                         second ? *second : std::string(r.individual[1]), std::string(r.first_snp),
+                         std::string(r.last_snp)});
     MatchKind.push_back(!first || !second ? kMatchOutside
                         : haploid          ? kMatchHaplotype
                                            : kMatchPlain);
@@ -102,7 +101,7 @@ int IBD_Share::readMATCHFile(const std::string& fileName) {
     std::cerr << "\nMATCH file " << fileName << ": " << unmapped
               << " lines name SNPs that are not in the map, not used (first at line "
               << firstUnmapped << ": " << unmappedPair << ")\n";
-  MatchNum = static_cast<int>(MatchInfo[0].size());
+  MatchNum = static_cast<int>(MatchInfo.size());
   std::cerr << MatchNum << " match" << "\t ";
   return 0;
 }

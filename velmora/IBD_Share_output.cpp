@@ -28,10 +28,9 @@ void append_int(std::string& out, long value) {
 // Removes segment s of h (the first SegNum entries are the segments) and
 // gives the segment moving into place s the start `start`.
 void remove_segment(IBD_Share::Haplotype& h, int s, int start) {
-  for (int k = 0; k < 4; ++k)
-    for (int t = s; t + 1 < h.SegNum; ++t) h.Seg[k][t] = h.Seg[k][t + 1];
+  for (int t = s; t + 1 < h.SegNum; ++t) h.Seg[t] = h.Seg[t + 1];
   --h.SegNum;
-  h.Seg[2][s] = start;
+  h.Seg[s].Start = start;
 }
 
 // M x 2E table of labels: member e's segments in columns 2e and 2e + 1;
@@ -43,11 +42,12 @@ Matrix<int> label_table(const IBD_Share& share, const std::vector<int>& members)
   for (size_t e = 0; e < members.size(); ++e) {
     const IBD_Share::Haplotype& h = share.Haps[members[e]];
     for (int s = 0; s < h.SegNum; ++s) {
-      const int from = std::max(h.Seg[2][s], 0);
-      const int to = std::min(h.Seg[3][s], markers);
+      const IBD_Share::Segment& seg = h.Seg[s];
+      const int from = std::max(seg.Start, 0);
+      const int to = std::min(seg.End, markers);
       for (int m = from; m < to; ++m) {
-        table[m][2 * e] = h.Seg[0][s];
-        table[m][2 * e + 1] = h.Seg[1][s];
+        table[m][2 * e] = seg.First;
+        table[m][2 * e + 1] = seg.Second;
       }
     }
   }
@@ -118,12 +118,12 @@ int IBD_Share::RegularizationShare() {
     Haplotype& h = Haps[i];
     int s = 0;
     while (s < h.SegNum - 1) {
-      if (h.Seg[3][s] - h.Seg[2][s] <= 199) {
-        remove_segment(h, s, s > 0 ? h.Seg[3][s - 1] : h.Seg[2][s]);
+      if (h.Seg[s].End - h.Seg[s].Start <= 199) {
+        remove_segment(h, s, s > 0 ? h.Seg[s - 1].End : h.Seg[s].Start);
         --s;
       }
-      if (s >= 0 && h.Seg[0][s] == h.Seg[0][s + 1] && h.Seg[1][s] == h.Seg[1][s + 1])
-        remove_segment(h, s, s > 0 ? h.Seg[3][s - 1] : h.Seg[2][s]);
+      if (s >= 0 && h.Seg[s].First == h.Seg[s + 1].First && h.Seg[s].Second == h.Seg[s + 1].Second)
+        remove_segment(h, s, s > 0 ? h.Seg[s - 1].End : h.Seg[s].Start);
       ++s;
     }
   }
@@ -136,10 +136,10 @@ int IBD_Share::RegularizationShare() {
       Haplotype& hb = Haps[b];
       for (int s = 0; s < ha.SegNum; ++s)
         for (int t = 0; t + 1 < hb.SegNum; ++t) {
-          const int d = ha.Seg[3][s] - hb.Seg[3][t];
+          const int d = ha.Seg[s].End - hb.Seg[t].End;
           if (d >= -4 && d <= 4) {
-            hb.Seg[3][t] = ha.Seg[3][s];
-            hb.Seg[2][t + 1] = ha.Seg[3][s];
+            hb.Seg[t].End = ha.Seg[s].End;
+            hb.Seg[t + 1].Start = ha.Seg[s].End;
           }
         }
     }

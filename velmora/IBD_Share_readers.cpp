@@ -82,17 +82,11 @@ std::string family_named_for(const std::string& familyFile,
   return named;
 }
 
-// The PED reading shared by both forms. keep, when not null, holds the sample
-// IDs whose lines are taken.
-int read_ped(IBD_Share& s, const std::string& fileName,
-             const std::unordered_set<std::string_view>* keep) {
-  TextFile file;
-  if (!file.open(fileName)) {
-    std::cerr << "PED file  " << fileName << "  could not be opened" << std::endl;
-    return 1;
-  }
-  const int markers = s.SNPNum;
-
+// The PED lines of six or more fields, of the kept samples (every sample
+// when keep is null); shorter lines are named and counted in InputErrors.
+std::vector<PedLine> collect_ped_lines(TextFile& file, const std::string& fileName,
+                                       const std::unordered_set<std::string_view>* keep,
+                                       IBD_Share& s) {
   std::vector<PedLine> lines;
   std::string_view line;
   PedRecord r;
@@ -109,23 +103,86 @@ int read_ped(IBD_Share& s, const std::string& fileName,
     if (keep && !keep->count(r.individual)) continue;
     lines.push_back({r.family, r.individual, r.father, r.mother, r.alleles, file.line()});
   }
+  return lines;
+}
 
-  const std::string_view family = family_to_run(
-      lines, keep != nullptr, fileName, keep ? family_named_for(s.FamilyFileName, *keep) : "");
-  if (family.empty() && !lines.empty()) ++s.InputErrors;
+// Alleles other than A, C, G, T, 1 and 2 are counted, and the first one
+// named, in one message after the whole file.
+struct OddAlleles {
+  long count = 0;
+  long line = 0;
+  std::string sample, snp;
+  char allele = 0;
+
+  void note(const PedLine& l, const IBD_Share& s, const std::string& hap) {
+    for (int m = 0; m < s.SNPNum; ++m) {
+      if (valid_allele(hap[m])) continue;
+      if (count++ == 0) {
+        line = l.number;
+        sample = shown_word(l.id);
+        snp = shown_word(s.SNPName[m]);
+        allele = hap[m];
+      }
+    }
+  }
+  void report(const std::string& fileName) const {
+    if (count == 0) return;
+    std::cerr << "\nPED file " << fileName << ": " << count
+              << " alleles other than A, C, G, T, 1 and 2 (first at line " << line << ", individual "
+              << sample << ", SNP " << snp << ": '" << escaped_text(std::string_view(&allele, 1))
+              << "')\n";
+  }
+};
+
+// Splits the allele text of l into its two haplotypes: two one-character
+// alleles per map marker, the first of each pair on the first haplotype,
+// separated by any whitespace. False, after naming the line, otherwise.
+bool split_haplotypes(const PedLine& l, const IBD_Share& s, const std::string& fileName,
+                      std::string& first, std::string& second) {
+  const int markers = s.SNPNum;
+  const size_t needed = 2 * static_cast<size_t>(markers);
+  size_t wide = 0;  // first allele of more than one character; needed when none
+  std::string_view wideAllele;
+  const size_t count = split_ped_alleles(l.alleles, markers, first, second, wide, wideAllele);
+  if (count != needed) {
+    std::cerr << "\nPED file " << fileName << " line " << l.number << ": individual " << shown_word(l.id)
+              << " has " << count << " alleles, " << needed << " needed for " << markers
+              << " SNPs (two per SNP); line skipped\n";
+    return false;
+  }
+  if (wide < needed) {
+    std::cerr << "\nPED file " << fileName << " line " << l.number << ": individual " << shown_word(l.id)
+              << ", SNP " << shown_word(s.SNPName[wide / 2]) << ": allele '" << shown_word(wideAllele)
+              << "' is not one character; line skipped\n";
+    return false;
+  }
+  return true;
+}
+
+// Stores the genotyped individual of line l with its two haplotypes.
+void store_individual(IBD_Share& s, const PedLine& l, std::string first, std::string second) {
+  const int k = static_cast<int>(s.PedInfo.size());
+  s.FamilyID.assign(l.family);
+  s.PedInfo.push_back({std::string(l.id), std::string(l.father), std::string(l.mother), "0", "0"});
+  s.SampleIndex[s.PedInfo.back().ID] = k;
+  s.HapAllele[0].push_back(std::move(first));
+  s.HapAllele[1].push_back(std::move(second));
+}
+
+// Takes the lines of the family run in PED order. Individuals are keyed by
+// family and ID: within the family run an ID may stand on one line only.
+// Skipped lines are named and counted in InputErrors. lineOf ends up with
+// the line of every individual taken.
+void take_family_lines(IBD_Share& s, const std::vector<PedLine>& lines, std::string_view family,
+                       const std::string& fileName,
+                       std::unordered_map<std::string_view, long>& lineOf) {
   long otherFamilies = 0;
-  long oddAlleles = 0;
-  long oddLine = 0;
-  std::string oddSample, oddSNP;
-  char oddChar = 0;
-  std::unordered_map<std::string_view, long> lineOf;
+  OddAlleles odd;
   for (const PedLine& l : lines) {
     if (l.family != family) {
       ++otherFamilies;
       continue;
     }
-    // Individuals are keyed by family and ID; within the family run an ID
-    // may stand on one line only.
     auto seen = lineOf.emplace(l.id, l.number);
     if (!seen.second) {
       std::cerr << "\nPED file " << fileName << " line " << l.number << ": individual " << shown_word(l.id)
@@ -134,63 +191,42 @@ int read_ped(IBD_Share& s, const std::string& fileName,
       ++s.InputErrors;
       continue;
     }
-    // Two alleles per map marker, the first of each pair on the first
-    // haplotype, separated by any whitespace.
     std::string first, second;
-    const size_t needed = 2 * static_cast<size_t>(markers);
-    size_t wide = 0;  // first allele of more than one character; needed when none
-    std::string_view wideAllele;
-    const size_t count = split_ped_alleles(l.alleles, markers, first, second, wide, wideAllele);
-    if (count != needed) {
-      std::cerr << "\nPED file " << fileName << " line " << l.number << ": individual " << shown_word(l.id)
-                << " has " << count << " alleles, " << needed << " needed for " << markers
-                << " SNPs (two per SNP); line skipped\n";
+    if (!split_haplotypes(l, s, fileName, first, second)) {
       ++s.InputErrors;
       lineOf.erase(l.id);
       continue;
     }
-    if (wide < needed) {
-      std::cerr << "\nPED file " << fileName << " line " << l.number << ": individual " << shown_word(l.id)
-                << ", SNP " << shown_word(s.SNPName[wide / 2]) << ": allele '" << shown_word(wideAllele)
-                << "' is not one character; line skipped\n";
-      ++s.InputErrors;
-      lineOf.erase(l.id);
-      continue;
-    }
-    const int k = static_cast<int>(s.PedInfo[0].size());
-    s.FamilyID.assign(l.family);
-    s.PedInfo[0].emplace_back(l.id);
-    s.PedInfo[1].emplace_back(l.father);
-    s.PedInfo[2].emplace_back(l.mother);
-    s.PedInfo[3].emplace_back("0");
-    s.PedInfo[4].emplace_back("0");
-    s.SampleIndex[s.PedInfo[0].back()] = k;
-    for (int h = 0; h < 2; ++h) {
-      const std::string& hap = h == 0 ? first : second;
-      for (int m = 0; m < markers; ++m) {
-        if (valid_allele(hap[m])) continue;
-        if (oddAlleles++ == 0) {
-          oddLine = l.number;
-          oddSample = shown_word(l.id);
-          oddSNP = shown_word(s.SNPName[m]);
-          oddChar = hap[m];
-        }
-      }
-    }
-    s.HapAllele[0].push_back(std::move(first));
-    s.HapAllele[1].push_back(std::move(second));
+    odd.note(l, s, first);
+    odd.note(l, s, second);
+    store_individual(s, l, std::move(first), std::move(second));
   }
-  for (const PedLine& l : lines)
-    if (l.family != family && lineOf.count(l.id)) s.RepeatedIDs.emplace(l.id);
   if (otherFamilies > 0 && !family.empty())
     std::cerr << "\nPED file " << fileName << ": " << otherFamilies << " lines of families other than "
               << family << " not used\n";
-  if (oddAlleles > 0)
-    std::cerr << "\nPED file " << fileName << ": " << oddAlleles
-              << " alleles other than A, C, G, T, 1 and 2 (first at line " << oddLine
-              << ", individual " << oddSample << ", SNP " << oddSNP << ": '" << escaped_text(std::string_view(&oddChar, 1)) << "')\n";
+  odd.report(fileName);
+}
 
-  s.IndNum = s.SampleNum = static_cast<int>(s.PedInfo[0].size());
+// The PED reading shared by both forms. keep, when not null, holds the sample
+// IDs whose lines are taken.
+int read_ped(IBD_Share& s, const std::string& fileName,
+             const std::unordered_set<std::string_view>* keep) {
+  TextFile file;
+  if (!file.open(fileName)) {
+    std::cerr << "PED file  " << fileName << "  could not be opened" << std::endl;
+    return 1;
+  }
+  const std::vector<PedLine> lines = collect_ped_lines(file, fileName, keep, s);
+  const std::string_view family = family_to_run(
+      lines, keep != nullptr, fileName, keep ? family_named_for(s.FamilyFileName, *keep) : "");
+  if (family.empty() && !lines.empty()) ++s.InputErrors;
+
+  std::unordered_map<std::string_view, long> lineOf;
+  take_family_lines(s, lines, family, fileName, lineOf);
+  for (const PedLine& l : lines)
+    if (l.family != family && lineOf.count(l.id)) s.RepeatedIDs.emplace(l.id);
+
+  s.IndNum = s.SampleNum = static_cast<int>(s.PedInfo.size());
   std::cerr << s.SampleNum << " samples" << "\t ";
   s.AlleleCode = {{'A', 1}, {'C', 2}, {'G', 3}, {'T', 4}, {'1', 1}, {'2', 2}};
   return 0;
@@ -263,9 +299,9 @@ int IBD_Share::readFamilyFile(const std::string& fileName) {
     }
     if (w[0] != FamilyID) continue;
     for (int i = 0; i < SampleNum; ++i) {
-      if (PedInfo[0][i] != w[1]) continue;
-      PedInfo[1][i].assign(w[2]);
-      PedInfo[2][i].assign(w[3]);
+      if (PedInfo[i].ID != w[1]) continue;
+      PedInfo[i].Father.assign(w[2]);
+      PedInfo[i].Mother.assign(w[3]);
       ++assigned;
     }
   }

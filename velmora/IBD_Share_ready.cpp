@@ -10,8 +10,8 @@ bool ParentsReady(const IBD_Share& share, int a, int f, int m) {
   if (fatherReady && motherReady) return true;
   std::cerr << "\t"
             << "Compute: ";
-  if (!fatherReady) std::cerr << " Father: " << share.PedInfo[1][a];
-  if (!motherReady) std::cerr << " Mother: " << share.PedInfo[2][a];
+  if (!fatherReady) std::cerr << " Father: " << share.PedInfo[a].Father;
+  if (!motherReady) std::cerr << " Mother: " << share.PedInfo[a].Mother;
   std::cerr << " First! \n";
   return false;
 }

@@ -10,6 +10,15 @@ SegRows ToRows(const Matrix<int>& list) {
   return rows;
 }
 
+PairRows ToPairRows(const Matrix<int>& list) {
+  PairRows rows;
+  if (list.num_cols() < 4) return rows;
+  rows.reserve(list.num_rows());
+  for (int k = 0; k < list.num_rows(); ++k)
+    rows.push_back({list[k][0], list[k][1], list[k][2], list[k][3]});
+  return rows;
+}
+
 Matrix<int> ToMatrix(const SegRows& rows) {
   Matrix<int> list(static_cast<int>(rows.size()), 3, 0);
   for (int k = 0; k < list.num_rows(); ++k) {

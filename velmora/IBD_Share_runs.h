@@ -31,6 +31,7 @@ struct PairRow {
 using PairRows = std::vector<PairRow>;
 
 SegRows ToRows(const Matrix<int>& list);
+PairRows ToPairRows(const Matrix<int>& list);
 Matrix<int> ToMatrix(const SegRows& rows);
 Matrix<int> ToMatrix(const PairRows& rows);
 

@@ -16,17 +16,18 @@ const std::string kNone = "0";
 int IBD_Share::KidsNum(const std::string& id) {
   int count = 0;
   for (int j = 0; j < IndNum; ++j)
-    if (PedInfo[1][j] == id || PedInfo[2][j] == id) ++count;
+    if (PedInfo[j].Father == id || PedInfo[j].Mother == id) ++count;
   return count;
 }
 
 Vector<int> IBD_Share::GetOffspring(const std::string& a, const std::string& b) {
   Vector<int> kids;
   for (int j = 0; j < IndNum; ++j)
-    if ((PedInfo[1][j] == a && PedInfo[2][j] == b) || (PedInfo[2][j] == a && PedInfo[1][j] == b))
+    if ((PedInfo[j].Father == a && PedInfo[j].Mother == b) ||
+        (PedInfo[j].Mother == a && PedInfo[j].Father == b))
       kids.add(j);
   std::cerr << "\nParents:" << a << " & " << b << " offsprings: ";
-  for (int k = 0; k < kids.size(); ++k) std::cerr << " " << PedInfo[0][kids[k]];
+  for (int k = 0; k < kids.size(); ++k) std::cerr << " " << PedInfo[kids[k]].ID;
   std::cerr << "\n";
   return kids;
 }
@@ -39,26 +40,22 @@ int IBD_Share::InitialFamilyStructure() {
   HapLabelNum = 0;
   for (int i = 0; i < IndNum; ++i) {
     for (int k = 1; k <= 2; ++k) {
-      const std::string p = PedInfo[k][i];
-      const std::string& q = PedInfo[3 - k][i];
+      const std::string p = PedInfo[i].Parent(k);
+      const std::string q = PedInfo[i].Parent(3 - k);
       if (p == kNone || SampleIndex.count(p)) continue;
       if (KidsNum(p) > 1 || SampleIndex.count(q)) {
         SampleIndex[p] = IndNum;
         ++IndNum;
-        PedInfo[0].push_back(p);
-        for (int c = 1; c <= 4; ++c) PedInfo[c].push_back(kNone);
+        PedInfo.push_back({p, kNone, kNone, kNone, kNone});
       } else {
-        PedInfo[k][i] = kNone;
+        PedInfo[i].Parent(k) = kNone;
       }
     }
     Haplotype hap;
-    hap.ID = PedInfo[0][i];
-    if (PedInfo[1][i] == kNone && PedInfo[2][i] == kNone) {
+    hap.ID = PedInfo[i].ID;
+    if (PedInfo[i].Father == kNone && PedInfo[i].Mother == kNone) {
       hap.SegNum = 1;
-      hap.Seg[0].push_back(HapLabelNum + 1);
-      hap.Seg[1].push_back(HapLabelNum + 2);
-      hap.Seg[2].push_back(0);
-      hap.Seg[3].push_back(SNPNum - 1);
+      hap.Seg.push_back({HapLabelNum + 1, HapLabelNum + 2, 0, SNPNum - 1});
       HapLabelNum += 2;
     }
     Haps.push_back(std::move(hap));
@@ -67,7 +64,7 @@ int IBD_Share::InitialFamilyStructure() {
   // Pass 2: relatives-genotyped flags. A relative counts when its field is
   // not "0" and its index is below SampleNum. The child columns are taken
   // before j is recorded as a child, so they speak of elder children.
-  RelFlag.resize(IndNum, 9, 0);
+  RelFlag.resize(IndNum, kRelColumns, 0);
   auto genotyped = [this](const std::string& id) {
     if (id == kNone) return false;
     auto it = SampleIndex.find(id);
@@ -75,20 +72,21 @@ int IBD_Share::InitialFamilyStructure() {
   };
   for (int j = 0; j < IndNum; ++j) {
     for (int k = 1; k <= 2; ++k) {
-      if (PedInfo[k][j] == kNone) continue;
-      auto it = SampleIndex.find(PedInfo[k][j]);
+      const std::string& parentID = PedInfo[j].Parent(k);
+      if (parentID == kNone) continue;
+      auto it = SampleIndex.find(parentID);
       if (it == SampleIndex.end()) continue;  // cannot happen after pass 1
-      const int p = it->second;
-      const int grandCol = (k == 1) ? 3 : 5;
-      if (p < SampleNum) RelFlag[j][k] = 1;
-      if (genotyped(PedInfo[1][p])) RelFlag[j][grandCol] = 1;
-      if (genotyped(PedInfo[2][p])) RelFlag[j][grandCol + 1] = 1;
-      if (genotyped(PedInfo[3][p])) RelFlag[j][7] = 1;
-      if (genotyped(PedInfo[4][p])) RelFlag[j][8] = 1;
-      if (PedInfo[3][p] == kNone)
-        PedInfo[3][p] = PedInfo[0][j];
-      else if (PedInfo[4][p] == kNone)
-        PedInfo[4][p] = PedInfo[0][j];
+      Individual& parent = PedInfo[it->second];
+      const bool father = k == 1;
+      if (it->second < SampleNum) RelFlag[j][father ? kRelFather : kRelMother] = 1;
+      if (genotyped(parent.Father)) RelFlag[j][father ? kRelFathersFather : kRelMothersFather] = 1;
+      if (genotyped(parent.Mother)) RelFlag[j][father ? kRelFathersMother : kRelMothersMother] = 1;
+      if (genotyped(parent.FirstChild)) RelFlag[j][kRelFirstSibling] = 1;
+      if (genotyped(parent.SecondChild)) RelFlag[j][kRelSecondSibling] = 1;
+      if (parent.FirstChild == kNone)
+        parent.FirstChild = PedInfo[j].ID;
+      else if (parent.SecondChild == kNone)
+        parent.SecondChild = PedInfo[j].ID;
     }
   }
   return 0;
@@ -100,10 +98,10 @@ int IBD_Share::InitialfounderHaps(Vector<int> order) {
   for (int e = 0; e < order.size(); ++e) {
     const int x = order[e];
     if (x < 0 || x >= IndNum || x >= static_cast<int>(Haps.size())) continue;
-    if (PedInfo[1][x] != kNone || PedInfo[2][x] != kNone) continue;
+    if (PedInfo[x].Father != kNone || PedInfo[x].Mother != kNone) continue;
     if (Haps[x].SegNum < 1 || !renumbered.insert(x).second) continue;
-    Haps[x].Seg[0][0] = label + 1;
-    Haps[x].Seg[1][0] = label + 2;
+    Haps[x].Seg[0].First = label + 1;
+    Haps[x].Seg[0].Second = label + 2;
     label += 2;
   }
   return 0;

@@ -1,12 +1,17 @@
 #include "Velmora_main.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
+#include "FileList.h"
 #include "IBD_Share.h"
 #include "OutputFile.h"
+#include "ShareMembers.h"
 #include "Version.h"
 
 namespace {
@@ -33,6 +38,8 @@ const char* const kUsage =
     "per file-list line: the form trelvo -share reads. With five or four (no family\n"
     "file) the family form, which names the members on every line, is appended to\n"
     "OUTPUT; delete it before running again.\n"
+    "With six names the file list's sample IDs are written, in its order, to\n"
+    "OUTPUT.members, which trelvo compares with the file list it is given.\n"
     "\n"
     "  -exclude BED  stretches (e.g. a first pass's losses) whose genotypes the\n"
     "                inference leaves out\n"
@@ -47,6 +54,26 @@ int finish(const IBD_Share& job, const std::string& outFile) {
   if (job.JobStatus != 0) return job.JobStatus;
   std::cerr << "\nVelmora_Matrix is saved in file:\t" << outFile << std::endl;
   return 0;
+}
+
+// Beside a sample-order share list written to a regular file: the file
+// list's sample IDs in its order (SHARE.members), which trelvo compares
+// with the file list it is given. When it cannot be written, a warning says
+// so and no older one is left to speak for this share list.
+void write_member_order(const std::string& filelist, const std::string& share) {
+  struct stat st;
+  if (::stat(share.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+  FileList list;
+  std::string error;
+  std::vector<std::string> ids;
+  if (read_usable_file_list(filelist, list, error))
+    for (const FileListRecord& r : list.records) ids.push_back(r.sample_id);
+  const std::string path = share_members_path(share);
+  OutputFile out;
+  if (error.empty() && out.open(path) && out.write(share_members_text(ids)) && out.commit()) return;
+  std::remove(path.c_str());
+  std::cerr << "\nWarning: member order file " << path << " could not be written ("
+            << (error.empty() ? out.problem() : error) << "); trelvo cannot check the file list's order.\n";
 }
 
 // True, after a message, when the output names one of the job's inputs:
@@ -135,5 +162,6 @@ int Velmora_main(int argc, char* argv[]) {
     return finish(job, argv[5]);
   }
   IBD_Share job(argv[1], argv[2], argv[3], argv[4], argv[5], argv[6], options);
+  if (job.JobStatus == 0) write_member_order(argv[5], argv[6]);
   return finish(job, argv[6]);
 }

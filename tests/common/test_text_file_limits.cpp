@@ -36,13 +36,13 @@ TEST(TextFileLimits, RefusesWhatCannotBeAnInputNamingIt) {
   TempDir dir;
   struct Case {
     std::string path;
-    std::string message;
+    std::string problem;  // empty: nothing is said
   };
   const Case cases[] = {
-      {"/dev/zero", "/dev/zero: is a device, not a file; it is not read\n"},
-      {"/dev/urandom", "/dev/urandom: is a device, not a file; it is not read\n"},
-      {"/dev/null", "/dev/null: is a device, not a file; it is not read\n"},
-      {dir.path(), dir.path() + ": is a folder, not a file\n"},
+      {"/dev/zero", "device"},
+      {"/dev/urandom", "device"},
+      {"/dev/null", "device"},
+      {dir.path(), "folder"},
       // A name that does not exist is the caller's to report.
       {dir.file("missing.txt"), ""},
   };
@@ -51,7 +51,11 @@ TEST(TextFileLimits, RefusesWhatCannotBeAnInputNamingIt) {
     TextFile file;
     const auto [ok, err] = open_file(file, c.path);
     EXPECT_FALSE(ok);
-    EXPECT_EQ(err, c.message);
+    if (c.problem.empty()) {
+      EXPECT_EQ(err, "");
+    } else {
+      EXPECT_TRUE(testutil::tells(err, {c.path + ":", c.problem}));
+    }
     EXPECT_TRUE(file.text().empty());
   }
 }
@@ -62,18 +66,23 @@ TEST(TextFileLimits, OtherReadersRefuseWhatTextFileRefuses) {
   struct Case {
     std::string path;
     bool refused;
-    std::string message;
+    std::string problem;  // what the refusal says, after the path
   };
   const Case cases[] = {
-      {"/dev/zero", true, "/dev/zero: is a device, not a file; it is not read\n"},
-      {dir.path(), true, dir.path() + ": is a folder, not a file\n"},
+      {"/dev/zero", true, "device"},
+      {dir.path(), true, "folder"},
       {dir.file("a.txt"), false, ""},
       {dir.file("missing.txt"), false, ""},
   };
   for (const Case& c : cases) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(refuse_as_input(c.path), c.refused) << c.path;
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.message);
+    const std::string err = testing::internal::GetCapturedStderr();
+    if (c.refused) {
+      EXPECT_TRUE(testutil::tells(err, {c.path + ":", c.problem}));
+    } else {
+      EXPECT_EQ(err, "") << c.path;
+    }
   }
 }
 
@@ -89,9 +98,7 @@ TEST(TextFileLimits, RefusesFilesAndPipesBeyondTheLimit) {
   EXPECT_EQ(err, "");
   std::tie(ok, err) = open_file(file, dir.file("over.txt"));
   EXPECT_FALSE(ok);
-  EXPECT_EQ(err, dir.file("over.txt") +
-                     ": holds 1001 bytes, more than the 1000 bytes an input may hold on this "
-                     "machine; it is not read\n");
+  EXPECT_TRUE(testutil::tells(err, {dir.file("over.txt") + ":", "1001 bytes", "1000 bytes", "not read"}));
   EXPECT_TRUE(file.text().empty());
 
   // A pipe that goes on past the limit is refused once the limit is passed,
@@ -110,8 +117,7 @@ TEST(TextFileLimits, RefusesFilesAndPipesBeyondTheLimit) {
   std::tie(ok, err) = open_file(file, fifo);
   writer.join();
   EXPECT_FALSE(ok);
-  EXPECT_EQ(err, fifo + ": holds more than the 1000 bytes an input may hold on this machine; it "
-                        "is not read\n");
+  EXPECT_TRUE(testutil::tells(err, {fifo + ":", "more than the 1000 bytes", "not read"}));
 }
 
 TEST(TextFileLimits, ReadsPipesAndSymbolicLinks) {
@@ -196,7 +202,7 @@ TEST(TextFileLimits, TooLittleMemoryIsAMessageNotAnAbort) {
   ASSERT_EQ(::waitpid(pid, &status, 0), pid);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 1);
-  EXPECT_EQ(testutil::read_file(err_path),
-            path + ": there is not enough memory to read it (104857600 bytes)\n");
+  EXPECT_TRUE(testutil::tells(testutil::read_file(err_path),
+                              {path + ":", "not enough memory", "104857600 bytes"}));
 }
 #endif

@@ -5,9 +5,13 @@
 // the first and the third child inherit. Inside it the carriers' genotypes
 // show the other allele twice, as an array calls them. Run from the phased
 // VCF through famprep's finder and velmora once, the deletion comes out as
-// six records of which two give the father and paternal copies a loss; with
+// six records of which two give the father and paternal copies a loss
+// (trelvo without -relabel); with trelvo's -relabel the boundaries near the
+// pieces move to where the signal puts them and the father keeps his copies,
+// but the finder's crossovers inside the deletion still cut it in four. With
 // the second sharing pass around the first pass's losses it is one record
-// with the right carriers, and every event of the family is called exactly.
+// with the right carriers, and every event of the family is called exactly,
+// with -relabel or without.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -57,59 +61,66 @@ TEST(SharingAroundLosses, AnInheritedDeletionIsOneRecordWithItsCarriers) {
        "100", "--max-cnv", "600", "--vcf", "--out", "."},
       dir.path());
   ASSERT_EQ(sim.status, 0) << sim.err;
-  testutil::RunResult pipe = testutil::run(
-      "/bin/bash",
-      {std::string(TEST_SOURCE_DIR) + "/tools/pipeline/famcnv_pipeline.sh", "--bin",
-       TEST_BIN_DIR, "--workdir", ".", "--vcf", "family.vcf.gz", "--fam", "family.txt",
-       "--no-export"},
-      dir.path());
-  ASSERT_EQ(pipe.status, 0) << pipe.err;
+  for (const bool relabel : {false, true}) {
+    SCOPED_TRACE(relabel ? "with -relabel" : "without -relabel");
+    std::vector<std::string> words = {
+        std::string(TEST_SOURCE_DIR) + "/tools/pipeline/famcnv_pipeline.sh", "--bin",
+        TEST_BIN_DIR, "--workdir", ".", "--vcf", "family.vcf.gz", "--fam", "family.txt",
+        "--no-export"};
+    if (!relabel) words.push_back("--no-relabel");
+    testutil::RunResult pipe = testutil::run("/bin/bash", words, dir.path());
+    ASSERT_EQ(pipe.status, 0) << pipe.err;
 
-  const std::vector<std::string> ids = {"father", "mother", "child1", "child2", "child3"};
-  const Scored first = score_file(dir.path(), "cnv_calls.pass1.txt");
-  const Scored second = score_file(dir.path(), "cnv_calls.txt");
+    const std::vector<std::string> ids = {"father", "mother", "child1", "child2", "child3"};
+    const Scored first = score_file(dir.path(), "cnv_calls.pass1.txt");
+    const Scored second = score_file(dir.path(), "cnv_calls.txt");
 
-  // The true event: mother and the first and third child lose the mother's
-  // copy over markers 246-680 of chromosome 2.
-  const cnvscore::FamilyEvent* deletion = nullptr;
-  for (const cnvscore::FamilyEvent& t : second.truth)
-    if (t.chr == 2 && t.first == 246 && t.last == 680) deletion = &t;
-  ASSERT_NE(deletion, nullptr);
-  EXPECT_EQ(cnvscore::describe_carriers(*deletion, ids),
-            "mother CN1, child1 CN1 maternal, child3 CN1 maternal");
+    // The true event: mother and the first and third child lose the mother's
+    // copy over markers 246-680 of chromosome 2.
+    const cnvscore::FamilyEvent* deletion = nullptr;
+    for (const cnvscore::FamilyEvent& t : second.truth)
+      if (t.chr == 2 && t.first == 246 && t.last == 680) deletion = &t;
+    ASSERT_NE(deletion, nullptr);
+    EXPECT_EQ(cnvscore::describe_carriers(*deletion, ids),
+              "mother CN1, child1 CN1 maternal, child3 CN1 maternal");
 
-  // One pass: broken into pieces, some of them with the father's copy lost.
-  const auto pieces = overlapping(first.calls, 2, 246, 680);
-  EXPECT_GE(pieces.size(), 4u);
-  int paternal = 0;
-  for (const cnvscore::FamilyEvent& p : pieces) paternal += p.cn[0] != 2;
-  EXPECT_GE(paternal, 1);
+    // One pass: broken into pieces; without -relabel some of them with the
+    // father's copy lost.
+    const auto pieces = overlapping(first.calls, 2, 246, 680);
+    EXPECT_GE(pieces.size(), 4u);
+    int paternal = 0;
+    for (const cnvscore::FamilyEvent& p : pieces) paternal += p.cn[0] != 2;
+    if (relabel)
+      EXPECT_EQ(paternal, 0);
+    else
+      EXPECT_GE(paternal, 1);
 
-  // Two passes: one record, the right carriers.
-  const auto records = overlapping(second.calls, 2, 246, 680);
-  ASSERT_EQ(records.size(), 1u);
-  EXPECT_TRUE(cnvscore::events_match(*deletion, records[0]));
-  EXPECT_EQ(cnvscore::describe_carriers(records[0], ids),
-            "mother CN1, child1 CN1 maternal, child3 CN1 maternal");
+    // Two passes: one record, the right carriers.
+    const auto records = overlapping(second.calls, 2, 246, 680);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_TRUE(cnvscore::events_match(*deletion, records[0]));
+    EXPECT_EQ(cnvscore::describe_carriers(records[0], ids),
+              "mother CN1, child1 CN1 maternal, child3 CN1 maternal");
 
-  // And the whole family: every event found, no false record, no false de novo.
-  EXPECT_EQ(second.score.exact.found, second.score.exact.truth);
-  EXPECT_EQ(second.score.exact.correct, second.score.exact.calls);
-  EXPECT_EQ(second.score.false_denovo, 0);
+    // And the whole family: every event found, no false record, no false de novo.
+    EXPECT_EQ(second.score.exact.found, second.score.exact.truth);
+    EXPECT_EQ(second.score.exact.correct, second.score.exact.calls);
+    EXPECT_EQ(second.score.false_denovo, 0);
 
-  // Each pass's checks file beside its calls, naming only lines of those calls.
-  for (const char* calls_name : {"cnv_calls.pass1.txt", "cnv_calls.txt"}) {
-    SCOPED_TRACE(calls_name);
-    CallsFile calls;
-    std::vector<CheckedCall> checks;
-    std::string error;
-    ASSERT_TRUE(read_calls_file(dir.file(calls_name), calls, error)) << error;
-    ASSERT_TRUE(read_checks_file(checks_file_path(dir.file(calls_name)), checks, error)) << error;
-    for (const CheckedCall& c : checks) {
-      bool named = false;
-      for (const CallsLine& l : calls.lines)
-        named = named || (l.chr == c.chr && l.first == c.first && l.last == c.last);
-      EXPECT_TRUE(named) << "checks line " << c.line << " names no calls line";
+    // Each pass's checks file beside its calls, naming only lines of those calls.
+    for (const char* calls_name : {"cnv_calls.pass1.txt", "cnv_calls.txt"}) {
+      SCOPED_TRACE(calls_name);
+      CallsFile calls;
+      std::vector<CheckedCall> checks;
+      std::string error;
+      ASSERT_TRUE(read_calls_file(dir.file(calls_name), calls, error)) << error;
+      ASSERT_TRUE(read_checks_file(checks_file_path(dir.file(calls_name)), checks, error)) << error;
+      for (const CheckedCall& c : checks) {
+        bool named = false;
+        for (const CallsLine& l : calls.lines)
+          named = named || (l.chr == c.chr && l.first == c.first && l.last == c.last);
+        EXPECT_TRUE(named) << "checks line " << c.line << " names no calls line";
+      }
     }
   }
 }

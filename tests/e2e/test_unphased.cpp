@@ -12,7 +12,7 @@
 // are scored with cnvscore against famsim's truth, and the family events'
 // F1 of the second route may fall short of the first's by at most kF1Slack
 // (measured: the calls were the same byte for byte in four of the five
-// families below; in seed 6 the second route's F1 was 0.034 higher).
+// families below; in seed 6 they differ, with the same F1).
 //
 // The same genotypes written as PLINK binary files must give famprep's
 // files of the unphased VCF byte for byte, and so the same calls.
@@ -127,17 +127,16 @@ void check_files(const std::string& p_dir, const std::string& u_dir, int chr, in
 
 TEST(UnphasedVcf, TransmissionPhasingGivesThePhasedRoutesCalls) {
   // slack: how far the event F1 by transmission may fall below the phased
-  // route's. Seed 6 is a known gap, held here so that it cannot grow: the
-  // father's deletion on chromosome 2 holds the second child's crossover
-  // (markers 10982-10988 carried, 10989-11081 not); from the phased VCF the
-  // second pass places it (F1 1.0), by transmission velmora draws no share-row
-  // boundary there at all and the deletion comes out as one event with the
-  // second child throughout (0.88).
+  // route's. In seed 6 the father's deletion on chromosome 2 holds the second
+  // child's crossover (markers 10982-10988 carried, 10989-11081 not); by
+  // transmission velmora draws its boundary away from it, and trelvo's
+  // -relabel (the pipeline's default) moves it to where the signal puts it
+  // (F1 1.0; 0.88 without -relabel).
   const struct {
     int seed, children;
     double slack;
   } families[] = {{9, 1, kF1Slack}, {2, 2, kF1Slack}, {4, 2, kF1Slack}, {5, 3, kF1Slack},
-                  {6, 3, 0.13}};
+                  {6, 3, kF1Slack}};
   for (const auto& f : families) {
     SCOPED_TRACE("seed " + std::to_string(f.seed) + ", " + std::to_string(f.children) +
                  " children");

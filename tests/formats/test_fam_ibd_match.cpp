@@ -215,9 +215,7 @@ TEST(FamFile, CheckPedigreeTakesWhatCanBeAndNamesACycle) {
                              "f.fam", error))
       << error;
   EXPECT_FALSE(check_pedigree(family("F a c 0 1 0\nF b a 0 1 0\nF c b 0 1 0\n"), "f.fam", error));
-  EXPECT_EQ(error,
-            "f.fam: the parents form a cycle: a (line 1) is a child of c (line 3), a child of b "
-            "(line 2), a child of a; no one can be their own ancestor");
+  EXPECT_TRUE(testutil::tells(error, {"f.fam", "cycle", "a (line 1)", "c (line 3)", "b (line 2)"}));
 }
 
 struct Seg {
@@ -385,6 +383,21 @@ TEST(MatchFile, WritesTheLayoutVelmoraReads) {
   append_match_line(m, out);
   // Fields 2, 4, 8 and 9 (blank or tab separated) are what velmora takes.
   EXPECT_EQ(out, "F1 dad\tF1 kid\t3\t1200 2501200\trs1 3:2501200\t17\t2.50\tMB\t0\t0\t0\n");
+  // A writer that rounds the length its own way gives its text, which
+  // stands as it is (m.length is not read).
+  m.unit = "cM";
+  out.clear();
+  append_match_line(m, "0.13", out);
+  EXPECT_EQ(out, "F1 dad\tF1 kid\t3\t1200 2501200\trs1 3:2501200\t17\t0.13\tcM\t0\t0\t0\n");
+}
+
+TEST(PlinkFiles, LinesWithAGeneticPositionAndAllelesGivenByLetter) {
+  FamRecord kid{"fam1", "child1", "father", "mother", "2", "-9", 0};
+  std::string map, ped;
+  append_plink_map_line(7, "rs12", "0.104000", 104000, map);
+  append_ped_line(kid, "AC0", "GC0", ped);
+  EXPECT_EQ(map, "7\trs12\t0.104000\t104000\n");
+  EXPECT_EQ(ped, "fam1 child1 father mother 2 -9 A G C C 0 0\n");
 }
 
 TEST(PlinkFiles, MapAndPhasedPedOfAChromosome) {

@@ -2,7 +2,6 @@
 // tab or blank separation, gzip, and the messages of bad records.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <map>
 #include <string>
 
@@ -62,7 +61,7 @@ TEST(GcModelReader, CountsAndCompression) {
   testutil::TempDir dir;
   const std::string path = dir.file("gc.txt");
   testutil::write_file(path, "Name\tChr\tPosition\tGC\nrs1\t1\t10\t40\nrs2\t1\t20\tNaN\nrs3\t1\t30\t60\n");
-  ASSERT_EQ(std::system(("gzip -k " + path).c_str()), 0);
+  ASSERT_EQ(testutil::run("/bin/gzip", {"-k", path}, dir.path()).status, 0);
   for (const std::string& file : {path, path + ".gz"}) {
     GcModel model;
     std::string error;

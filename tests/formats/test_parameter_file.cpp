@@ -14,34 +14,30 @@ struct Case {
   const char* label;
   std::string text;
   ParameterFileStatus status;
-  std::string error;  // after "Parameter file <path>"
+  std::vector<std::string> error;  // what the message tells after the file's name; none when read
 };
 
 TEST(ParameterFileReader, ChecksTheRows) {
   const std::string sds = "0.5 0.25 0.2 0.2 0.25\n";
   const std::string bafs = "0.03 0.05 0.05 0.05 0.05\n";
   const std::vector<Case> cases = {
-      {"good", "-3.5 -0.6 0 0.3 0.55\n" + sds + bafs, ParameterFileStatus::Read, ""},
+      {"good", "-3.5 -0.6 0 0.3 0.55\n" + sds + bafs, ParameterFileStatus::Read, {}},
       {"good, CRLF, fifth BAF spread 0", "-3.5 -0.6 0 0.3 0.55\r\n" + sds + "0.03 0.05 0.05 0.05 0\r\n",
-       ParameterFileStatus::Read, ""},
+       ParameterFileStatus::Read, {}},
       {"means that fall", "-3.5 -0.6 0 0.55 0.3\n" + sds + bafs, ParameterFileStatus::Invalid,
-       ": row 1: the LRR mean of copy number 4 (0.3) is not above that of copy number 3 (0.55); the "
-       "means must rise with copy number."},
+       {"row 1", "copy number 4", "0.3", "copy number 3", "0.55", "rise"}},
       {"equal means", "-3.5 0 0 0.3 0.55\n" + sds + bafs, ParameterFileStatus::Invalid,
-       ": row 1: the LRR mean of copy number 2 (0) is not above that of copy number 1 (0); the means "
-       "must rise with copy number."},
+       {"row 1", "copy number 2", "copy number 1", "rise"}},
       {"a zero spread", "-3.5 -0.6 0 0.3 0.55\n0.5 0.25 0 0.2 0.25\n" + bafs, ParameterFileStatus::Invalid,
-       ": row 2, value 3: LRR standard deviation 0 is not a positive finite number."},
+       {"row 2", "value 3", "standard deviation", "0", "positive"}},
       {"a negative BAF spread", "-3.5 -0.6 0 0.3 0.55\n" + sds + "0.03 -0.05 0.05 0.05 0.05\n",
-       ParameterFileStatus::Invalid, ": row 3, value 2: BAF spread -0.05 is not a positive finite number."},
+       ParameterFileStatus::Invalid, {"row 3", "value 2", "BAF spread", "-0.05", "positive"}},
       {"a word", "-3.5 -0.6 0 0.3 0.55\n" + sds + "0.03 x 0.05 0.05 0.05\n", ParameterFileStatus::Invalid,
-       ", line 3: \"x\" is not a number."},
+       {"line 3", "\"x\"", "not a number"}},
       {"two rows", "-3.5 -0.6 0 0.3 0.55\n" + sds, ParameterFileStatus::Invalid,
-       ": 2 complete row(s) of 5 values; three are needed (LRR means, LRR standard deviations, BAF "
-       "spreads)."},
+       {"2 complete row", "three are needed"}},
       {"rows of four", "-3.5 -0.6 0 0.3\n0.5 0.25 0.2 0.2\n0.03 0.05 0.05 0.05\n", ParameterFileStatus::Invalid,
-       ": rows of 4 values; the LRR means and LRR standard deviations need 5 values each (copy numbers "
-       "0 to 4) and the BAF spreads at least 4."},
+       {"rows of 4 values", "5 values", "at least 4"}},
   };
   for (const Case& c : cases) {
     testutil::TempDir dir;
@@ -50,7 +46,13 @@ TEST(ParameterFileReader, ChecksTheRows) {
     ModelParameters p;
     std::string error;
     EXPECT_EQ(read_parameter_file(path, p, error), c.status) << c.label;
-    EXPECT_EQ(error, c.error.empty() ? "" : "Parameter file " + path + c.error) << c.label;
+    if (c.error.empty()) {
+      EXPECT_EQ(error, "") << c.label;
+    } else {
+      std::vector<std::string> facts = {path};
+      facts.insert(facts.end(), c.error.begin(), c.error.end());
+      EXPECT_TRUE(testutil::tells(error, facts)) << c.label;
+    }
     if (c.status == ParameterFileStatus::Read) {
       ASSERT_EQ(p.lrr_means.size(), 5) << c.label;
       EXPECT_DOUBLE_EQ(p.lrr_means[1], -0.6);

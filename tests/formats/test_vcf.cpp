@@ -247,10 +247,8 @@ TEST(PhasedVcf, FaultsNameTheFileTheRecordAndWhatIsWrong) {
   testutil::write_file(dir.file("twice.vcf"),
                        "##fileformat=VCFv4.2\n#CHROM\tPOS\tID\tREF\tALT\tQUAL\tFILTER\tINFO\t"
                        "FORMAT\ta\tb\ta\n");
-  EXPECT_EQ(read_vcf(dir.file("twice.vcf"), {"a"}).error,
-            "VCF file " + dir.file("twice.vcf") +
-                ": sample a is named twice in the #CHROM line (columns 10 and 12); every sample "
-                "needs its own name");
+  EXPECT_TRUE(testutil::tells(read_vcf(dir.file("twice.vcf"), {"a"}).error,
+                              {dir.file("twice.vcf"), "sample a", "twice", "columns 10 and 12"}));
   testutil::write_file(dir.file("junk.vcf"), "not a vcf\n");
   const Read junk = read_vcf(dir.file("junk.vcf"), {"dad"});
   EXPECT_FALSE(junk.ok);

@@ -4,12 +4,11 @@
 // needed more than 4 GB.)
 #include <gtest/gtest.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <string>
 
+#include "Process.h"
 #include "test_util.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -39,20 +38,16 @@ TEST(LongLines, OrvaneConvertsAHugeShareLineInBoundedMemory) {
     std::fclose(f);
   }
   const long input_kib = (pairs * 4) >> 10;
-  const pid_t pid = ::fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    if (::chdir(dir.path().c_str()) != 0) ::_exit(3);
-    std::freopen("/dev/null", "w", stderr);
-    ::execl(ORVANE_BIN, ORVANE_BIN, "-map", "map.txt", "-sha", "share.txt", "-out", "index.txt",
-            static_cast<char*>(nullptr));
-    ::_exit(3);
-  }
-  int status = 0;
+  process::Command command;
+  command.program = ORVANE_BIN;
+  command.args = {"-map", "map.txt", "-sha", "share.txt", "-out", "index.txt"};
+  command.cwd = dir.path();
+  command.error_file = "/dev/null";
+  pid_t pid = 0;
+  std::string problem;
+  ASSERT_TRUE(process::start(command, &pid, &problem)) << problem;
   struct rusage usage;
-  ASSERT_EQ(::wait4(pid, &status, 0, &usage), pid);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(process::wait(pid, &usage).status, 0);
   // The text read, the text written, and room for the program itself.
   EXPECT_LT(usage.ru_maxrss, 3 * input_kib + 32 * 1024) << "peak " << usage.ru_maxrss << " KiB";
   std::FILE* index = std::fopen(dir.file("index.txt").c_str(), "rb");

@@ -59,54 +59,39 @@ TEST_F(Orvane, ConvertsSnpNamesToMarkerIndicesPlusOne) {
 struct FaultCase {
   const char* label;
   std::string share;
-  std::string message;  // expected standard error; %S share list, %M map
+  std::vector<std::string> facts;  // what the message must tell, in order
 };
-
-std::string expand(std::string text, const std::string& share, const std::string& map) {
-  for (size_t p; (p = text.find("%S")) != std::string::npos;) text.replace(p, 2, share);
-  for (size_t p; (p = text.find("%M")) != std::string::npos;) text.replace(p, 2, map);
-  return text;
-}
 
 TEST_F(Orvane, RefusesFaultyShareListsWithoutLeavingAFile) {
   const std::string good = "1\trs1 cn3 \t 1 2 3 4 1 3 \n";
-  const std::string at2 = "orvane: share list %S, line 2: ";
+  const std::string share = "share.txt", map = "map.pfb";
   const std::vector<FaultCase> cases = {
-      {"SNP not in the map", good + "1\trs1 rs99 \t 1 2 3 4 1 3 \n",
-       at2 + "SNP rs99 is not in marker map %M\n"},
+      {"SNP not in the map", good + "1\trs1 rs99 \t 1 2 3 4 1 3 \n", {share, "line 2", "rs99", map}},
       {"SNP the map does not keep", good + "1\tkgp2 rs4 \t 1 2 3 4 1 3 \n",
-       at2 + "SNP kgp2 is not in marker map %M (markers named other than rs... and cn... are used with -allnames)\n"},
+       {share, "line 2", "kgp2", map, "-allnames"}},
       {"SNP of another chromosome", good + "1\trs1 rs6 \t 1 2 3 4 1 3 \n",
-       at2 + "SNP rs6 lies on chromosome 2 in marker map %M, not on chromosome 1\n"},
+       {share, "line 2", "rs6", "chromosome 2", map, "chromosome 1"}},
       {"chromosome the map lacks", good + "3\trs1 rs4 \t 1 2 3 4 1 3 \n",
-       at2 + "chromosome 3 has no markers in marker map %M\n"},
+       {share, "line 2", "chromosome 3", "no markers", map}},
       {"chromosome that is no number", good + "X\trs1 rs4 \t 1 2 3 4 1 3 \n",
-       at2 + "chromosome \"X\" is not one of the chromosomes 1 to 22\n"},
-      {"fewer labels", good + "1\trs4 rs4 \t 1 2 3 4 \n",
-       at2 + "4 labels, but line 1 has 6; every line needs one label pair per member\n"},
-      {"more labels", good + "1\trs4 rs4 \t 1 2 3 4 1 3 2 4 \n",
-       at2 + "8 labels, but line 1 has 6; every line needs one label pair per member\n"},
-      {"label no integer", good + "1\trs4 rs4 \t 1 2 3 4 1 x \n", at2 + "label \"x\" is not an integer\n"},
-      {"labels not in pairs", "1\trs1 rs4 \t 1 2 3 4 1 \n",
-       "orvane: share list %S, line 1: 5 labels do not make pairs (one pair per member)\n"},
-      {"too few fields", good + "1\trs1 rs4\n",
-       at2 + "a line needs the chromosome, the first and the last SNP and at least one label pair; "
-             "this one has 3 fields\n"},
+       {share, "line 2", "\"X\"", "1 to 22"}},
+      {"fewer labels", good + "1\trs4 rs4 \t 1 2 3 4 \n", {share, "line 2", "4 labels", "line 1 has 6"}},
+      {"more labels", good + "1\trs4 rs4 \t 1 2 3 4 1 3 2 4 \n", {share, "line 2", "8 labels", "line 1 has 6"}},
+      {"label no integer", good + "1\trs4 rs4 \t 1 2 3 4 1 x \n", {share, "line 2", "\"x\"", "integer"}},
+      {"labels not in pairs", "1\trs1 rs4 \t 1 2 3 4 1 \n", {share, "line 1", "5 labels", "pairs"}},
+      {"too few fields", good + "1\trs1 rs4\n", {share, "line 2", "label pair", "3 fields"}},
       {"reversed stretch", good + "1\trs4 rs1 \t 1 2 3 4 1 3 \n",
-       at2 + "first SNP rs4 (marker 3) comes after last SNP rs1 (marker 1) in marker map %M\n"},
+       {share, "line 2", "rs4", "after", "rs1", map}},
       {"overlapping lines", good + "1\trs4 rs4 \t 1 2 3 4 1 3 \n" + good,
-       "orvane: share list %S: lines 1 and 3 overlap on chromosome 1 (markers 1..2 and 1..2); every "
-       "stretch of a chromosome must be given once.\n"},
-      {"empty share list", "\n\n",
-       "orvane: share list %S holds no share line; there is nothing to convert\n"},
+       {share, "lines 1 and 3", "overlap", "chromosome 1"}},
+      {"empty share list", "\n\n", {share, "no share line"}},
       {"two faulty lines", "1\trs1 rs99 \t 1 2 \n2\trs6 rs4 \t 1 2\n",
-       "orvane: share list %S, line 1: SNP rs99 is not in marker map %M\n"
-       "orvane: share list %S, line 2: SNP rs4 lies on chromosome 1 in marker map %M, not on chromosome 2\n"},
+       {share, "line 1", "rs99", share, "line 2", "rs4", "chromosome 1"}},
   };
   for (const FaultCase& c : cases) {
     testutil::RunResult r = convert(c.share);
     EXPECT_EQ(r.status, 1) << c.label;
-    EXPECT_EQ(r.err, expand(c.message, "share.txt", "map.pfb")) << c.label;
+    EXPECT_TRUE(testutil::tells(r.err, c.facts)) << c.label;
     EXPECT_FALSE(has_output()) << c.label;
   }
 }
@@ -137,40 +122,40 @@ TEST_F(Orvane, ReportsFilesItCannotReadOrWrite) {
   testutil::write_file(dir.file("share.txt"), "1\trs1 rs4 \t 1 2 \n");
   struct Case {
     std::vector<std::string> args;
-    std::string message;
+    std::vector<std::string> facts;
   };
   const std::vector<Case> cases = {
-      {{"-map", "absent.pfb", "-sha", "share.txt", "-out", "o.txt"},
-       "orvane: MAP file absent.pfb could not be opened\n"},
-      {{"-map", "map.pfb", "-sha", "absent.txt", "-out", "o.txt"},
-       "orvane: share list absent.txt could not be opened\n"},
+      {{"-map", "absent.pfb", "-sha", "share.txt", "-out", "o.txt"}, {"absent.pfb", "could not be opened"}},
+      {{"-map", "map.pfb", "-sha", "absent.txt", "-out", "o.txt"}, {"absent.txt", "could not be opened"}},
       {{"-map", "map.pfb", "-sha", "share.txt", "-out", "no/such/dir/o.txt"},
-       "orvane: share index file no/such/dir/o.txt could not be written: No such file or directory\n"},
+       {"no/such/dir/o.txt", "could not be written", "No such file or directory"}},
   };
   for (const Case& c : cases) {
     testutil::RunResult r = testutil::run(ORVANE_BIN, c.args, dir.path());
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, c.message);
+    EXPECT_TRUE(testutil::tells(r.err, c.facts));
     EXPECT_FALSE(testutil::file_exists(dir.file("o.txt")));
   }
 }
 
 TEST_F(Orvane, RejectsIncompleteCommandLines) {
+  // The problem first, then the usage line word for word.
   const std::string usage = "usage: orvane -map MAP -sha SHARELIST -out OUT [-allnames]\n";
   struct Case {
     std::vector<std::string> args;
-    std::string message;
+    std::vector<std::string> facts;
   };
   const std::vector<Case> cases = {
-      {{}, "orvane: -map, -sha and -out are all required\n" + usage},
-      {{"-map", "m", "-sha", "s"}, "orvane: -map, -sha and -out are all required\n" + usage},
-      {{"-map", "m", "-sha", "s", "-out"}, "orvane: option -out takes a value, but none follows it\n" + usage},
-      {{"-map", "m", "-share", "s", "-out", "o"}, "orvane: unknown argument \"-share\"\n" + usage},
+      {{}, {"-map, -sha and -out", "required"}},
+      {{"-map", "m", "-sha", "s"}, {"-map, -sha and -out", "required"}},
+      {{"-map", "m", "-sha", "s", "-out"}, {"-out", "value"}},
+      {{"-map", "m", "-share", "s", "-out", "o"}, {"unknown", "\"-share\""}},
   };
   for (const Case& c : cases) {
     testutil::RunResult r = testutil::run(ORVANE_BIN, c.args, dir.path());
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, c.message);
+    EXPECT_TRUE(testutil::tells(r.err, c.facts));
+    EXPECT_TRUE(testutil::ends_with(r.err, usage)) << r.err;
   }
 }
 

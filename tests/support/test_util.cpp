@@ -1,8 +1,6 @@
 #include "test_util.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -11,6 +9,8 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+
+#include "Process.h"
 
 namespace testutil {
 
@@ -67,29 +67,38 @@ RunResult run(const std::string& program, const std::vector<std::string>& args,
   std::FILE* out = std::tmpfile();
   std::FILE* err = std::tmpfile();
   if (!out || !err) throw std::runtime_error("no temporary file for a program's output");
-  pid_t pid = fork();
-  if (pid < 0) throw std::runtime_error("fork failed");
-  if (pid == 0) {
-    if (chdir(workdir.c_str()) != 0) _exit(126);
-    dup2(fileno(out), 1);
-    dup2(fileno(err), 2);
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(program.c_str(), argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  process::Command command;
+  command.program = program;
+  command.args = args;
+  command.cwd = workdir;
+  command.output_fd = fileno(out);
+  command.error_fd = fileno(err);
+  const process::Ending ending = process::run(command);
+  result.status = ending.status;
   ::lseek(fileno(out), 0, SEEK_SET);
   ::lseek(fileno(err), 0, SEEK_SET);
   result.out = slurp_fd(fileno(out));
   result.err = slurp_fd(fileno(err));
+  // A program that could not start or was killed says so where a test looks.
+  if (!ending.exited()) result.err += program + " " + ending.problem + "\n";
   std::fclose(out);
   std::fclose(err);
   return result;
+}
+
+::testing::AssertionResult tells(const std::string& text, const std::vector<std::string>& facts) {
+  size_t from = 0;
+  for (const std::string& fact : facts) {
+    const size_t at = text.find(fact, from);
+    if (at == std::string::npos) {
+      return ::testing::AssertionFailure()
+             << "the message does not tell \"" << fact << "\""
+             << (text.find(fact) != std::string::npos ? " after the facts before it" : "")
+             << "; it reads:\n" << text;
+    }
+    from = at + fact.size();
+  }
+  return ::testing::AssertionSuccess();
 }
 
 }  // namespace testutil

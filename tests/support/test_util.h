@@ -3,6 +3,8 @@
 #ifndef TESTS_SUPPORT_TEST_UTIL_H
 #define TESTS_SUPPORT_TEST_UTIL_H
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
@@ -29,7 +31,7 @@ std::string read_file(const std::string& path);
 bool file_exists(const std::string& path);
 
 struct RunResult {
-  int status = -1;  // exit status, or -1 when the program did not exit normally
+  int status = -1;  // exit status, or -1 when the program did not start or exit normally
   std::string out;  // standard output
   std::string err;  // standard error
 };
@@ -37,6 +39,19 @@ struct RunResult {
 // Runs program with args (no shell) in the folder workdir and waits for it.
 RunResult run(const std::string& program, const std::vector<std::string>& args,
               const std::string& workdir);
+
+// A message checked by the facts a user needs from it rather than by its
+// wording: each of facts (the file, the line or record, the problem) stands
+// in text, in the order given, so that rewording a message is no test
+// change. Texts the programs' users rely on word for word (usage, the
+// settings line) are compared whole instead.
+//   EXPECT_TRUE(testutil::tells(r.err, {path, "line 3", "not a number"}));
+::testing::AssertionResult tells(const std::string& text, const std::vector<std::string>& facts);
+
+// True when text ends with end (a fixed report line after told facts).
+inline bool ends_with(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
 
 }  // namespace testutil
 

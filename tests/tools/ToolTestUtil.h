@@ -86,11 +86,10 @@ inline std::string pipeline_script() {
   return std::string(TEST_SOURCE_DIR) + "/tools/pipeline/famcnv_pipeline.sh";
 }
 
-// Runs command through the shell: its exit status, or -1 when it did not
-// exit normally.
+// A command line of the test's own (redirections, cd, variables) run by
+// /bin/sh, started as every test starts programs; its exit status, or -1.
 inline int shell_status(const std::string& command) {
-  const int status = std::system(command.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return testutil::run("/bin/sh", {"-c", command}, ".").status;
 }
 
 }  // namespace tooltest

@@ -24,16 +24,15 @@ TEST(CommandLines, StatusAndMessageFacts) {
   const std::string velmora = VELMORA_BIN, famsim = FAMSIM_BIN, famprep = FAMPREP_BIN,
                     famexport = FAMEXPORT_BIN, trelvo = TRELVO_BIN, cnvscore = CNVSCORE_BIN,
                     famcalib = FAMCALIB_BIN;
-  const std::string velmora_forms =
-      "usage: velmora [-exclude BED [-flank N]] MAP PED MATCH FAMILY FILELIST OUTPUT\n"
-      "       velmora [-exclude BED [-flank N]] MAP PED MATCH FAMILY OUTPUT\n"
-      "       velmora [-exclude BED [-flank N]] MAP PED MATCH OUTPUT\n";
+  // velmora's usage text word for word is tests/velmora's; here, that it is
+  // there.
+  const std::string velmora_forms = "usage: velmora ";
   const std::string prefix_warning = "is read as -share (option words are matched by their beginning)";
   const std::vector<Case> cases = {
       // velmora: its three forms, and nothing else.
-      {velmora, {}, 1, {}, {"velmora takes 4, 5 or 6 file names, not 0.\n" + velmora_forms}, ""},
-      {velmora, {"a", "b", "c"}, 1, {}, {"not 3.\n" + velmora_forms}, ""},
-      {velmora, {"a", "b", "c", "d", "e", "f", "g"}, 1, {}, {"not 7.\n" + velmora_forms}, ""},
+      {velmora, {}, 1, {}, {"4, 5 or 6", "not 0", velmora_forms}, ""},
+      {velmora, {"a", "b", "c"}, 1, {}, {"not 3", velmora_forms}, ""},
+      {velmora, {"a", "b", "c", "d", "e", "f", "g"}, 1, {}, {"not 7", velmora_forms}, ""},
       {velmora, {"--help"}, 0, {velmora_forms, "trelvo -share"}, {}, ""},
       // velmora's option words for the stretches to leave out.
       {velmora, {"-flank", "5", "a", "b", "c", "d"}, 1, {}, {"Option -flank goes with -exclude FILE."}, ""},
@@ -82,7 +81,8 @@ TEST(CommandLines, StatusAndMessageFacts) {
        ""},
       {famcalib, {"--help"}, 0,
        {"usage: famcalib --workdir DIR", "--families N         simulated families (1 to 100; default 5)",
-        "(default 2-12)", "(default the folder of famcalib)", "(default /usr/bin/python3)"},
+        "(default 2-12)", "(default the folder of famcalib)", "(default /usr/bin/python3)",
+        "  --gcmodel FILE       your GC model for your markers, as trelvo -gcmodel takes it"},
        {}, ""},
       // --version is answered wherever it stands.
       {famprep, {"--vcf", "v", "--version"}, 0, {"famprep "}, {}, ""},

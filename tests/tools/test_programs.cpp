@@ -1,12 +1,12 @@
 // famsim and cnvscore as programs: exit status and messages of their command
 // lines.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "ToolTestUtil.h"
+#include "test_util.h"
 
 namespace {
 
@@ -14,16 +14,11 @@ using tooltest::read_file;
 using tooltest::TempDir;
 using tooltest::write_file;
 
-struct Outcome {
-  int status;
-  std::string out, err;
-};
-
-Outcome run(const std::string& command) {
+// The program with its arguments as separate words (no shell), in the
+// test's scratch folder.
+testutil::RunResult run(const std::string& program, const std::vector<std::string>& args) {
   TempDir scratch;
-  const int status = std::system((command + " >" + scratch.file("out") + " 2>" + scratch.file("err")).c_str());
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_file(scratch.file("out")),
-          read_file(scratch.file("err"))};
+  return testutil::run(program, args, scratch.str());
 }
 
 #if defined(FAMSIM_BIN) && defined(CNVSCORE_BIN)
@@ -31,30 +26,32 @@ TEST(ToolPrograms, CommandLines) {
   TempDir dir;
   write_file(dir.file("plain_file"), "x");
   struct Case {
-    std::string command;
+    std::string program;
+    std::vector<std::string> args;
     int status;
     std::string out_part, err_part;
   };
   const std::string famsim = FAMSIM_BIN, cnvscore = CNVSCORE_BIN;
   const Case cases[] = {
-      {famsim + " --help", 0, "usage: famsim --out DIR [options]", ""},
-      {famsim + " --children 0", 1, "", "famsim: option --children needs a whole number from 1 to 9, got '0'\n"},
-      {famsim + " --chromosomes 1 --markers 2000 --out " + dir.file("plain_file") + "/x", 1, "",
+      {famsim, {"--help"}, 0, "usage: famsim --out DIR [options]", ""},
+      {famsim, {"--children", "0"}, 1, "", "famsim: option --children needs a whole number from 1 to 9, got '0'\n"},
+      {famsim, {"--chromosomes", "1", "--markers", "2000", "--out", dir.file("plain_file") + "/x"}, 1, "",
        "famsim: could not create directory"},
-      {famsim + " --chromosomes 1 --markers 100 --inherited 50 --min-cnv 20 --out " + dir.file("f"), 1,
-       "", "famsim: no room for 50 inherited CNVs on chromosome 1"},
-      {cnvscore + " --help", 0, "usage: cnvscore --calls FILE --truth FILE", ""},
-      {cnvscore, 1, "", "cnvscore: missing required options --calls and --truth (see cnvscore --help)\n"},
-      {cnvscore + " --calls a", 1, "", "cnvscore: missing required option --truth"},
-      {cnvscore + " --calls " + dir.file("none") + " --truth " + dir.file("none"), 1, "",
-       "could not be opened"},
-      {cnvscore + " --calls a --truth b --min-markers 0", 1, "", "--min-markers needs a whole number"},
+      {famsim, {"--chromosomes", "1", "--markers", "100", "--inherited", "50", "--min-cnv", "20", "--out", dir.file("f")},
+       1, "", "famsim: no room for 50 inherited CNVs on chromosome 1"},
+      {cnvscore, {"--help"}, 0, "usage: cnvscore --calls FILE --truth FILE", ""},
+      {cnvscore, {}, 1, "", "cnvscore: missing required options --calls and --truth (see cnvscore --help)\n"},
+      {cnvscore, {"--calls", "a"}, 1, "", "cnvscore: missing required option --truth"},
+      {cnvscore, {"--calls", dir.file("none"), "--truth", dir.file("none")}, 1, "", "could not be opened"},
+      {cnvscore, {"--calls", "a", "--truth", "b", "--min-markers", "0"}, 1, "", "--min-markers needs a whole number"},
   };
   for (const Case& c : cases) {
-    const Outcome o = run(c.command);
-    EXPECT_EQ(o.status, c.status) << c.command << "\n" << o.err;
-    EXPECT_NE(o.out.find(c.out_part), std::string::npos) << c.command << "\n" << o.out;
-    EXPECT_NE(o.err.find(c.err_part), std::string::npos) << c.command << "\n" << o.err;
+    std::string label = c.program.substr(c.program.rfind('/') + 1);
+    for (const std::string& a : c.args) label += " " + a;
+    const testutil::RunResult o = run(c.program, c.args);
+    EXPECT_EQ(o.status, c.status) << label << "\n" << o.err;
+    EXPECT_NE(o.out.find(c.out_part), std::string::npos) << label << "\n" << o.out;
+    EXPECT_NE(o.err.find(c.err_part), std::string::npos) << label << "\n" << o.err;
   }
 }
 
@@ -63,10 +60,10 @@ TEST(ToolPrograms, CommandLines) {
 TEST(ToolPrograms, FamsimThenCnvscore) {
   TempDir dir;
   const std::string famsim = FAMSIM_BIN, cnvscore = CNVSCORE_BIN;
-  Outcome o = run(famsim + " --seed 9 --chromosomes 2 --markers 1000 --out " + dir.str());
+  testutil::RunResult o = run(famsim, {"--seed", "9", "--chromosomes", "2", "--markers", "1000", "--out", dir.str()});
   ASSERT_EQ(o.status, 0) << o.err;
   write_file(dir.file("empty_calls.txt"), "");
-  o = run(cnvscore + " --calls " + dir.file("empty_calls.txt") + " --truth " + dir.file("truth_cnv.txt"));
+  o = run(cnvscore, {"--calls", dir.file("empty_calls.txt"), "--truth", dir.file("truth_cnv.txt")});
   ASSERT_EQ(o.status, 0) << o.err;
   EXPECT_NE(o.out.find("FAM1_father"), std::string::npos) << o.out;
   EXPECT_NE(o.out.find("(0 CNV lines, 0 member calls)"), std::string::npos) << o.out;

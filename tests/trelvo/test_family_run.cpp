@@ -4,6 +4,7 @@
 // the first child, carrying labels 1 and 3, inherits the deletion; the second
 // child has a de novo duplication over markers 400..414.
 #include <gtest/gtest.h>
+#include <htslib/bgzf.h>
 #include <sys/stat.h>
 #include <zlib.h>
 
@@ -315,4 +316,222 @@ TEST_F(FamilyRunProcess, OneFinalReportOfTheFamilyGivesTheMemberFilesCalls) {
   EXPECT_FALSE(testutil::file_exists(dir.file("report_cnv.txt")));
 }
 
+// The family's signal in one VCF's FORMAT fields LRR and BAF (as array-to-VCF
+// converters write it beside the genotypes), plain and bgzipped, gives the
+// calls of the member files byte for byte; a sample the VCF lacks, a VCF
+// without an LRR field and a bgzipped VCF cut short stop the run before any
+// output.
+TEST_F(FamilyRunProcess, OneVcfWithTheSignalGivesTheMemberFilesCalls) {
+  ASSERT_EQ(run().status, 0);
+  const std::string calls = testutil::read_file(dir.file("cnv.txt"));
+  ASSERT_FALSE(calls.empty());
+
+  const std::string header =
+      "##fileformat=VCFv4.2\n##contig=<ID=1>\n"
+      "##FORMAT=<ID=GT,Number=1,Type=String,Description=\"Genotype\">\n"
+      "##FORMAT=<ID=BAF,Number=1,Type=Float,Description=\"B Allele Frequency\">\n"
+      "##FORMAT=<ID=LRR,Number=1,Type=Float,Description=\"Log R Ratio\">\n"
+      "#CHROM\tPOS\tID\tREF\tALT\tQUAL\tFILTER\tINFO\tFORMAT\tS1\tS2\tS3\tS4\n";
+  std::vector<std::istringstream> members;
+  for (int m = 0; m < 4; ++m) {
+    members.emplace_back(sample_file(m));
+    std::string title;
+    std::getline(members.back(), title);
+  }
+  std::string records;
+  for (int t = 0; t < kMarkers; ++t) {
+    records += "1\t" + std::to_string(marker_pos(t)) + "\t" + marker_name(t) + "\tA\tG\t.\tPASS\t.\tGT:BAF:LRR";
+    for (int m = 0; m < 4; ++m) {
+      std::string name, baf, lrr;
+      members[m] >> name >> baf >> lrr;
+      ASSERT_EQ(name, marker_name(t));
+      records += "\t0/1:" + baf + ":" + lrr;
+    }
+    records += "\n";
+  }
+  testutil::write_file(dir.file("family.vcf"), header + records);
+  BGZF* packed = bgzf_open(dir.file("family.vcf.gz").c_str(), "w");
+  ASSERT_NE(packed, nullptr);
+  const std::string text = header + records;
+  ASSERT_EQ(bgzf_write(packed, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  ASSERT_EQ(bgzf_close(packed), 0);
+  const std::string bgz = testutil::read_file(dir.file("family.vcf.gz"));
+  testutil::write_file(dir.file("cut.vcf.gz"), bgz.substr(0, bgz.size() - 28));
+  std::string no_lrr = header;
+  no_lrr.erase(no_lrr.find("##FORMAT=<ID=LRR"), no_lrr.find("#CHROM") - no_lrr.find("##FORMAT=<ID=LRR"));
+  testutil::write_file(dir.file("genotypes.vcf"), no_lrr + records);
+
+  auto run_list = [&](const std::string& list) {
+    testutil::write_file(dir.file("vcf_list.txt"), list);
+    std::remove(dir.file("vcf_cnv.txt").c_str());
+    std::remove(dir.file("vcf_cnv.txt.members.tsv").c_str());
+    return testutil::run(TRELVO_BIN,
+                         {"-share", "share.txt", "-filelist", "vcf_list.txt", "-parafile", "para.txt", "-outfile",
+                          "vcf_cnv.txt"},
+                         dir.path());
+  };
+  auto family_list = [](const std::string& file, const char* last) {
+    return file + " S1\n" + file + " S2\n" + file + " S3\n" + file + " " + last + "\n";
+  };
+  for (const char* file : {"family.vcf", "family.vcf.gz"}) {
+    const testutil::RunResult r = run_list(family_list(file, "S4"));
+    ASSERT_EQ(r.status, 0) << file << "\n" << r.err;
+    EXPECT_EQ(testutil::read_file(dir.file("vcf_cnv.txt")), calls) << file;
+    EXPECT_EQ(testutil::read_file(dir.file("vcf_cnv.txt.members.tsv")),
+              testutil::read_file(dir.file("cnv.txt.members.tsv")))
+        << file;
+  }
+
+  struct Fault {
+    std::string list;
+    std::string message;
+    long line;  // of the file list
+  };
+  const std::vector<Fault> faults = {
+      {family_list("family.vcf.gz", "S9"),
+       "Intensity file family.vcf.gz: it holds no sample S9, the sample ID the file list gives; its 4 samples "
+       "are S1, S2, S3, S4.",
+       4},
+      {family_list("genotypes.vcf", "S4"),
+       "Intensity file genotypes.vcf: its header declares no FORMAT field LRR, so it holds no signal",
+       1},
+      {family_list("cut.vcf.gz", "S4"),
+       "Intensity file cut.vcf.gz: the file ends after record 600 without bgzip's end-of-file block", 1},
+  };
+  for (const Fault& f : faults) {
+    const testutil::RunResult r = run_list(f.list);
+    EXPECT_EQ(r.status, 1) << f.message << "\n" << r.err;
+    EXPECT_NE(r.err.find(f.message), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("The signal file of file list vcf_list.txt line " + std::to_string(f.line) +
+                         " cannot be read"),
+              std::string::npos)
+        << r.err;
+    EXPECT_FALSE(testutil::file_exists(dir.file("vcf_cnv.txt"))) << f.message;
+    EXPECT_FALSE(testutil::file_exists(dir.file("vcf_cnv.txt.members.tsv"))) << f.message;
+  }
+}
+
 }  // namespace
+
+// A member's signal file whose column titles or Sample ID rows name one
+// other sample (two children's files swapped) stops the run before any call
+// is written; -acceptids reads it as the file list's sample, with a warning.
+// Files titled with their own sample's ID give the plain files' calls.
+TEST_F(FamilyRunProcess, ASignalFileOfAnotherSampleStopsTheRunUnlessAccepted) {
+  ASSERT_EQ(run().status, 0);
+  const std::string calls = testutil::read_file(dir.file("cnv.txt"));
+  ASSERT_FALSE(calls.empty());
+  // Each member's values under titles "S<n>.B Allele Freq", or as a long
+  // report of that one sample.
+  auto titled = [](int member, bool long_layout) {
+    const std::string id = "S" + std::to_string(member + 1);
+    std::istringstream lines(sample_file(member));
+    std::string line, name, baf, lrr;
+    std::getline(lines, line);
+    std::string text = long_layout ? "SNP Name\tSample ID\tB Allele Freq\tLog R Ratio\n"
+                                   : "Name\t" + id + ".B Allele Freq\t" + id + ".Log R Ratio\n";
+    while (lines >> name >> baf >> lrr)
+      text += long_layout ? name + "\t" + id + "\t" + baf + "\t" + lrr + "\n" : name + "\t" + baf + "\t" + lrr + "\n";
+    return text;
+  };
+  struct Case {
+    bool long_layout;
+    const char* names_it;  // the message's words for where the ID stands
+  };
+  for (const Case& c : {Case{false, "its column titles name it"}, Case{true, "its Sample ID column names it"}}) {
+    SCOPED_TRACE(c.long_layout ? "long layout" : "wide layout");
+    std::string own_list, swapped_list;
+    for (int m = 0; m < 4; ++m) {
+      const std::string file = "titled" + std::to_string(m) + ".txt";
+      testutil::write_file(dir.file(file), titled(m, c.long_layout));
+      const int swapped = m == 2 ? 3 : m == 3 ? 2 : m;
+      own_list += file + "\tS" + std::to_string(m + 1) + "\n";
+      swapped_list += "titled" + std::to_string(swapped) + ".txt\tS" + std::to_string(m + 1) + "\n";
+    }
+    testutil::write_file(dir.file("own.txt"), own_list);
+    testutil::write_file(dir.file("swapped.txt"), swapped_list);
+    auto run_list = [&](const char* list, std::vector<std::string> extra) {
+      std::remove(dir.file("id_cnv.txt").c_str());
+      std::remove(dir.file("id_cnv.txt.members.tsv").c_str());
+      std::vector<std::string> args = {"-share", "share.txt", "-filelist", list, "-parafile", "para.txt",
+                                       "-outfile", "id_cnv.txt"};
+      args.insert(args.end(), extra.begin(), extra.end());
+      return testutil::run(TRELVO_BIN, args, dir.path());
+    };
+
+    testutil::RunResult r = run_list("own.txt", {});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.find("holds the signal of sample"), std::string::npos) << r.err;
+    EXPECT_EQ(testutil::read_file(dir.file("id_cnv.txt")), calls);
+
+    r = run_list("swapped.txt", {});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("Intensity file titled3.txt: it holds the signal of sample S4 (" + std::string(c.names_it) +
+                         "), not of S3, the sample ID the file list gives; a swapped file or a wrong ID "
+                         "(-acceptids reads it as S3's)."),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("Intensity file titled2.txt: it holds the signal of sample S3"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("The signal file of file list swapped.txt line 3 cannot be read as the file list says"),
+              std::string::npos)
+        << r.err;
+    EXPECT_FALSE(testutil::file_exists(dir.file("id_cnv.txt")));
+    EXPECT_FALSE(testutil::file_exists(dir.file("id_cnv.txt.members.tsv")));
+
+    r = run_list("swapped.txt", {"-acceptids"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("Warning: intensity file titled3.txt holds the signal of sample S4, not of S3 as the file "
+                         "list says; read as S3's (-acceptids)."),
+              std::string::npos)
+        << r.err;
+    EXPECT_TRUE(testutil::file_exists(dir.file("id_cnv.txt")));
+    // The children's values changed places, so the de novo duplication moves to the first child.
+    EXPECT_NE(testutil::read_file(dir.file("id_cnv.txt")), calls);
+  }
+}
+
+// The member order velmora wrote beside the share list: the file list in
+// that order gives the calls of a run without it; in another order (two
+// children's lines swapped, files and IDs together) the run stops naming
+// both orders, before any call is written, as it does for a count that
+// differs and for an order file it cannot read.
+TEST_F(FamilyRunProcess, AFileListInAnotherMemberOrderThanTheShareListsStopsTheRun) {
+  ASSERT_EQ(run().status, 0);
+  const std::string calls = testutil::read_file(dir.file("cnv.txt"));
+  const std::string title = "# sample IDs of the file list this share list was made for, in its order\n";
+  testutil::write_file(dir.file("share.txt.members"), title + "S1\nS2\nS3\nS4\n");
+  std::remove(dir.file("cnv.txt").c_str());
+  testutil::RunResult r = run();
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(testutil::read_file(dir.file("cnv.txt")), calls);
+
+  testutil::write_file(dir.file("reordered.txt"), "father.txt\tS1\nmother.txt\tS2\nchild2.txt\tS4\nchild1.txt\tS3\n");
+  struct Case {
+    std::string members;  // the order file
+    std::string message;
+  };
+  const Case cases[] = {
+      {title + "S1\nS2\nS3\nS4\n",
+       "Share list share.txt was made for the members S1, S2, S3, S4 in this order (share.txt.members), but file "
+       "list reordered.txt gives S1, S2, S4, S3: member 3 of the file list is S4 where the share list has S3. The "
+       "share list's label pairs would go to other members; no CNV is called."},
+      {title + "S1\nS2\nS4\n",
+       "but file list reordered.txt gives S1, S2, S4, S3: the file list names 4 members, the share list was made "
+       "for 3."},
+      {"S1 S2\nS4\n", "member order file share.txt.members, line 1: more than one word; each line holds one "
+                        "sample ID; no CNV is called."},
+  };
+  for (const Case& c : cases) {
+    testutil::write_file(dir.file("share.txt.members"), c.members);
+    std::remove(dir.file("order_cnv.txt").c_str());
+    r = testutil::run(TRELVO_BIN,
+                      {"-share", "share.txt", "-filelist", "reordered.txt", "-parafile", "para.txt", "-outfile",
+                       "order_cnv.txt"},
+                      dir.path());
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("Reading File:"), std::string::npos) << "no member is read";
+    EXPECT_FALSE(testutil::file_exists(dir.file("order_cnv.txt")));
+    EXPECT_FALSE(testutil::file_exists(dir.file("order_cnv.txt.members.tsv")));
+  }
+}

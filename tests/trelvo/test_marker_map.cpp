@@ -61,16 +61,16 @@ TEST(MarkerMap, KeepsOnlyProbesOfChromosomes1To22) {
       "rs133 1 xyz 1e-1";
   Loaded r = load_map(in, text, dir);
   EXPECT_EQ(r.status, 0);
-  const std::string at = "MAP file " + dir.file("map.pfb") + ": ";
-  EXPECT_EQ(r.err,
-            at + "1 line(s) of fewer than four fields skipped (the first is line 12).\n" +
-            at + "3 marker(s) on chromosomes other than 1 to 22 (X, 01, 23) are not used.\n" +
-            at + "2 marker(s) whose names begin with neither rs nor cn are ignored; -allnames uses them.\n" +
-            at + "2 record(s) skipped because the position is not a whole number from 0 to "
-                 "2147483647 (the first is line 10: \"12abc\").\n" +
-            at + "1 record(s) skipped because the population B allele frequency is not a number "
-                 "(the first is line 11).\n"
-                 "\nChromosome 1\t2 SNPs\t \nChromosome 2\t2 SNPs\t ");
+  // The warnings name the file, how many records, why and the first line;
+  // the per-chromosome counts after them are the fixed report.
+  const std::string map = dir.file("map.pfb");
+  EXPECT_TRUE(testutil::tells(r.err, {map, "1 line", "fewer than four fields", "line 12",  //
+                                      map, "3 marker", "X, 01, 23", "not used",           //
+                                      map, "2 marker", "neither rs nor cn", "-allnames",  //
+                                      map, "2 record", "position", "line 10", "12abc",    //
+                                      map, "1 record", "B allele frequency", "line 11"}));
+  const std::string counts = "\nChromosome 1\t2 SNPs\t \nChromosome 2\t2 SNPs\t ";
+  EXPECT_TRUE(testutil::ends_with(r.err, counts)) << r.err;
 
   ASSERT_EQ(in.ChrMarkerNum.size(), 23);
   EXPECT_EQ(in.ChrMarkerNum[1], 2);

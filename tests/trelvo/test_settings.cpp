@@ -10,6 +10,9 @@
 
 namespace {
 
+// trelvo's usage text after the program path, fixed line by line since its
+// first release and written out here by hand: users and scripts meet it word
+// for word, so it is compared whole (every other message by its facts).
 const std::string kUsageTail =
     "  <argu (optional)>\n"
     "argu:\n"
@@ -158,9 +161,41 @@ TEST(TrelvoSettings, GcModelOption) {
   EXPECT_NE(help_text().find("  -gcmodel FILE   GC model: Name Chr Position GC"), std::string::npos);
 }
 
+TEST(TrelvoSettings, RelabelOption) {
+  struct Case {
+    std::vector<std::string> extra;
+    bool given;
+    size_t warnings;
+  };
+  const std::vector<Case> cases = {
+      {{}, false, 0},
+      {{"-relabel"}, true, 0},
+      {{"-relabel", "-refine", "loss.bed"}, true, 0},
+      {{"-relabelled"}, true, 1},  // longer than the option word: named, still read
+      {{"-rel"}, false, 1},        // no option word begins it
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"-share", "s", "-filelist", "f", "-outfile", "o"};
+    args.insert(args.end(), c.extra.begin(), c.extra.end());
+    TrelvoSettings s;
+    EXPECT_TRUE(parse(args, s)) << args.back();
+    EXPECT_EQ(s.RELABEL, c.given) << args.back();
+    EXPECT_EQ(s.warnings.size(), c.warnings) << args.back();
+  }
+  // -refine still means -refine.
+  TrelvoSettings s;
+  EXPECT_TRUE(parse({"-share", "s", "-filelist", "f", "-outfile", "o", "-refine", "b.bed"}, s));
+  EXPECT_TRUE(s.REFINE);
+  EXPECT_FALSE(s.RELABEL);
+}
+
+// A rejected command line: the warnings and the problem found, checked by
+// their facts, then the rejection and the usage text, word for word as the
+// program has always written them.
 struct RejectedCase {
   std::vector<std::string> args;
-  std::string expected_err;  // "%P" stands for the program path
+  std::vector<std::string> facts;  // what is told before the rejection
+  std::string rejection;           // "%P" stands for the program path
 };
 
 std::string expand(std::string text, const std::string& program) {
@@ -171,28 +206,30 @@ std::string expand(std::string text, const std::string& program) {
 TEST(TrelvoCommandLine, RejectedRunsWriteTheUsageAndEndWithStatus1) {
   const std::string usage = "usage: %P" + kUsageTail;
   const std::vector<RejectedCase> cases = {
-      {{}, "\nBad Command: %P\t with: 0 argument.\n\n" + usage},
-      {{"-share", "s", "-filelist", "f"}, "\nBad Command: %P -share -filelist\t with: 4 arguments.\n\n" + usage},
-      {{"-share", "s", "-outfile", "o"}, "\nBad Command: %P -share -outfile\t with: 4 arguments.\n\n" + usage},
+      {{}, {}, "\nBad Command: %P\t with: 0 argument.\n\n"},
+      {{"-share", "s", "-filelist", "f"}, {}, "\nBad Command: %P -share -filelist\t with: 4 arguments.\n\n"},
+      {{"-share", "s", "-outfile", "o"}, {}, "\nBad Command: %P -share -outfile\t with: 4 arguments.\n\n"},
       {{"-Share", "s", "-filelist", "f", "-outfile", "o"},
-       "Warning: \"-Share\" is not an option of trelvo; it is ignored.\n"
-       "Warning: \"s\" is not an option of trelvo; it is ignored.\n"
-       "\nBad Command: %P -Share s -filelist -outfile\t with: 6 arguments.\n\n" + usage},
-      {{"-callcnv", "-shareX", "a", "-filelist", "b"},
-       "Warning: \"-shareX\" is read as -share (option words are matched by their beginning).\n"
-       "\nBad Command: %P -callcnv -shareX -filelist\t with: 5 arguments.\n\n" + usage},
-      {{"-outfile"},
-       "\nOption -outfile takes a value, but none follows it.\n"
-       "\nBad Command: %P -outfile\t with: 1 argument.\n\n" + usage},
-      {{"-share", "s", "-filelist", "f", "-outfile", "o", "-chrid"},
-       "\nOption -chrid takes a value, but none follows it.\n"
-       "\nBad Command: %P -share -filelist -outfile -chrid\t with: 7 arguments.\n\n" + usage},
+       {"\"-Share\"", "not an option", "ignored", "\"s\"", "not an option", "ignored"},
+       "\nBad Command: %P -Share s -filelist -outfile\t with: 6 arguments.\n\n"},
+      {{"-callcnv", "-shareX", "a", "-filelist", "b"}, {"\"-shareX\"", "-share", "beginning"},
+       "\nBad Command: %P -callcnv -shareX -filelist\t with: 5 arguments.\n\n"},
+      {{"-outfile"}, {"-outfile", "value"}, "\nBad Command: %P -outfile\t with: 1 argument.\n\n"},
+      {{"-share", "s", "-filelist", "f", "-outfile", "o", "-chrid"}, {"-chrid", "value"},
+       "\nBad Command: %P -share -filelist -outfile -chrid\t with: 7 arguments.\n\n"},
   };
   testutil::TempDir dir;
   for (const RejectedCase& c : cases) {
     testutil::RunResult r = testutil::run(TRELVO_BIN, c.args, dir.path());
     EXPECT_EQ(r.status, 1) << r.err;
-    EXPECT_EQ(r.err, expand(c.expected_err, TRELVO_BIN));
+    const std::string fixed = expand(c.rejection + usage, TRELVO_BIN);
+    ASSERT_GE(r.err.size(), fixed.size()) << r.err;
+    const std::string told = r.err.substr(0, r.err.size() - fixed.size());
+    EXPECT_EQ(r.err.substr(told.size()), fixed);
+    if (c.facts.empty()) {
+      EXPECT_EQ(told, "");
+    }
+    EXPECT_TRUE(testutil::tells(told, c.facts));
     EXPECT_EQ(r.out, "");
   }
 }
@@ -292,7 +329,7 @@ TEST(TrelvoCommandLine, HelpAndVersionEndWithStatus0) {
   for (const char* option : {"-share", "-filelist", "-parafile", "-outfile", "-pfb", "-platform",
                              "-allnames", "-chrid", "-sta", "-end", "-lam", "-PI", "-bafMax",
                              "-allstate", "-threads", "-callcnv", "-NOnormal", "-spreadgate",
-                             "-maxlrrsd", "-maxbafdrift", "-maxwf", "-refine", "--version"})
+                             "-maxlrrsd", "-maxbafdrift", "-maxwf", "-refine", "-relabel", "--version"})
     EXPECT_NE(help_text().find(std::string("  ") + option + " "), std::string::npos) << option;
   for (const char* value : {"[8]", "[0.001]", "[1]", "[1000000]", "[0: all chromosomes]", "[0.3]",
                             "[0.01]", "[0.05]"})

@@ -272,12 +272,8 @@ struct Person {
 // phenotype "0", and the id's place in the sample order.
 inline void AddPedRecord(IBD_Share& share, const std::string& id, const std::string& father,
                          const std::string& mother) {
-  share.SampleIndex[id] = static_cast<int>(share.PedInfo[0].size());
-  share.PedInfo[0].push_back(id);
-  share.PedInfo[1].push_back(father);
-  share.PedInfo[2].push_back(mother);
-  share.PedInfo[3].push_back("0");
-  share.PedInfo[4].push_back("0");
+  share.SampleIndex[id] = static_cast<int>(share.PedInfo.size());
+  share.PedInfo.push_back({id, father, mother, "0", "0"});
 }
 
 // Fills share as the readers would (map of M SNPs, the persons as PED
@@ -300,10 +296,8 @@ inline void BuildDirect(IBD_Share& share, int M, const std::vector<Person>& pers
   share.FamilyID = "FAM1";
   share.AlleleCode = {{'A', 1}, {'C', 2}, {'G', 3}, {'T', 4}, {'1', 1}, {'2', 2}};
   for (const MatchRecord& r : records) {
-    share.MatchInfo[0].push_back(r.first);
-    share.MatchInfo[1].push_back(r.second);
-    share.MatchInfo[2].push_back(r.start >= 0 ? share.SNPName[r.start] : "not_in_map");
-    share.MatchInfo[3].push_back(r.end >= 0 ? share.SNPName[r.end] : "not_in_map");
+    share.MatchInfo.push_back({r.first, r.second, r.start >= 0 ? share.SNPName[r.start] : "not_in_map",
+                               r.end >= 0 ? share.SNPName[r.end] : "not_in_map"});
   }
   share.MatchNum = static_cast<int>(records.size());
   share.InitialFamilyStructure();
@@ -335,8 +329,10 @@ inline Matrix<int> FromRows(const std::vector<std::vector<int>>& rows, int cols)
 inline std::vector<std::vector<int>> Segments(const IBD_Share& share, int i) {
   std::vector<std::vector<int>> rows;
   const IBD_Share::Haplotype& h = share.Haps[i];
-  for (int s = 0; s < h.SegNum; ++s)
-    rows.push_back({h.Seg[0][s], h.Seg[1][s], h.Seg[2][s], h.Seg[3][s]});
+  for (int s = 0; s < h.SegNum; ++s) {
+    const IBD_Share::Segment& g = h.Seg[s];
+    rows.push_back({g.First, g.Second, g.Start, g.End});
+  }
   return rows;
 }
 

@@ -95,10 +95,7 @@ TEST(IBDGetMatch, SeesRecordsAddedAfterAnEarlierCall) {
   Pair(share, 10000, {{"X", "Y", 1000, 2000}});
   testing::internal::CaptureStderr();
   EXPECT_EQ(Rows(share.IBD_getmatch(0, 1, 0)), (Table{{0, 1000, 2000}}));
-  share.MatchInfo[0].push_back("Z");
-  share.MatchInfo[1].push_back("X");
-  share.MatchInfo[2].push_back("rs104000");
-  share.MatchInfo[3].push_back("rs105000");
+  share.MatchInfo.push_back({"Z", "X", "rs104000", "rs105000"});
   share.MatchNum = 2;
   EXPECT_EQ(Rows(share.IBD_getmatch(2, 0, 0)), (Table{{0, 4000, 5000}}));
   testing::internal::GetCapturedStderr();
@@ -144,10 +141,7 @@ TEST(HapSegToHapSeq, FirstSegmentOwnsBoundaryAndGapsTakeNearestLabels) {
   Pair(share, 20, {});
   IBD_Share::Haplotype& h = share.Haps[2];
   // (1,3) on 0..5, (2,3) on 5..9, nothing on 10..13, (2,4) on 14..19.
-  h.Seg[0] = {1, 2, 2};
-  h.Seg[1] = {3, 3, 4};
-  h.Seg[2] = {0, 5, 14};
-  h.Seg[3] = {5, 9, 19};
+  h.Seg = {{1, 3, 0, 5}, {2, 3, 5, 9}, {2, 4, 14, 19}};
   h.SegNum = 3;
   const Matrix<int> seq = share.HapSegToHapSeq(2);
   ASSERT_EQ(seq.num_rows(), 20);
@@ -167,10 +161,7 @@ TEST(HapSegToHapSeq, EqualDistanceTakesTheEarlierSideAndEndsTakeTheirNeighbour) 
   IBD_Share share;
   Pair(share, 12, {});
   IBD_Share::Haplotype& h = share.Haps[2];
-  h.Seg[0] = {1, 2};
-  h.Seg[1] = {3, 4};
-  h.Seg[2] = {2, 8};
-  h.Seg[3] = {4, 9};
+  h.Seg = {{1, 3, 2, 4}, {2, 4, 8, 9}};
   h.SegNum = 2;
   const Matrix<int> seq = share.HapSegToHapSeq(2);
   // 0, 1 before the first segment; 5 nearer to 4; 6 equally near 4 and 8;
@@ -184,11 +175,8 @@ TEST(HapSegToHapSeq, NeverReadsPastTheSegmentVectors) {
   IBD_Share share;
   Pair(share, 10, {});
   IBD_Share::Haplotype& h = share.Haps[2];
-  h.Seg[0] = {5};
-  h.Seg[1] = {6};
-  h.Seg[2] = {0};
-  h.Seg[3] = {4};
-  h.SegNum = 3;  // more than the vectors hold
+  h.Seg = {{5, 6, 0, 4}};
+  h.SegNum = 3;  // more than the vector holds
   const Matrix<int> seq = share.HapSegToHapSeq(2);
   for (int m = 0; m < 10; ++m) {
     EXPECT_EQ(seq[m][0], 5);
@@ -203,15 +191,12 @@ TEST(HapSegToHapSeq, NeverReadsPastTheSegmentVectors) {
 TEST(SaveHaplo, StoresTheRowsAndReplacesStaleEntries) {
   IBD_Share share;
   Pair(share, 100, {});
-  share.Haps[2].Seg[0] = {9};
-  share.Haps[2].Seg[1] = {9};
-  share.Haps[2].Seg[2] = {0};
-  share.Haps[2].Seg[3] = {1};
+  share.Haps[2].Seg = {{9, 9, 0, 1}};
   share.Haps[2].SegNum = 0;
   const Table rows = {{1, 3, 0, 40}, {2, 3, 40, 100}};
   EXPECT_EQ(share.SaveHaplo(FromRows(rows, 4), 2), 0);
   EXPECT_EQ(Segments(share, 2), rows);
-  EXPECT_EQ(share.Haps[2].Seg[0].size(), 2u);
+  EXPECT_EQ(share.Haps[2].Seg.size(), 2u);
 }
 
 namespace {
@@ -272,15 +257,16 @@ namespace {
 // stretches of one pair are defined; the indexed lookup must agree with it
 // row for row and message for message.
 Table ScanAllRecords(const IBD_Share& share, int a, int b, int label, std::string& log) {
-  const std::string& ida = share.PedInfo[0][a];
-  const std::string& idb = share.PedInfo[0][b];
+  const std::string& ida = share.PedInfo[a].ID;
+  const std::string& idb = share.PedInfo[b].ID;
   Table raw;
   for (int r = 0; r < share.MatchNum; ++r) {
-    const bool match = (share.MatchInfo[0][r] == ida && share.MatchInfo[1][r] == idb) ||
-                       (share.MatchInfo[0][r] == idb && share.MatchInfo[1][r] == ida);
+    const IBD_Share::Match& record = share.MatchInfo[r];
+    const bool match = (record.FirstID == ida && record.SecondID == idb) ||
+                       (record.FirstID == idb && record.SecondID == ida);
     if (!match) continue;
-    auto s = share.SNPIndex.find(share.MatchInfo[2][r]);
-    auto e = share.SNPIndex.find(share.MatchInfo[3][r]);
+    auto s = share.SNPIndex.find(record.FirstSNP);
+    auto e = share.SNPIndex.find(record.LastSNP);
     if (s == share.SNPIndex.end() || e == share.SNPIndex.end()) continue;
     raw.push_back({label, s->second, e->second});
   }

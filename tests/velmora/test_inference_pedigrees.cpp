@@ -51,8 +51,8 @@ std::string Infer(const Pedigree& ped, IBD_Share& share, const testutil::TempDir
   ped.Load(dir, share, fragment);
   const std::string before = testing::internal::GetCapturedStderr();
   EXPECT_EQ(share.IndNum, static_cast<int>(ped.members().size())) << before;
-  for (size_t i = 0; i < ped.members().size() && i < share.PedInfo[0].size(); ++i)
-    EXPECT_EQ(share.PedInfo[0][i], ped.members()[i].id);
+  for (size_t i = 0; i < ped.members().size() && i < share.PedInfo.size(); ++i)
+    EXPECT_EQ(share.PedInfo[i].ID, ped.members()[i].id);
   testing::internal::CaptureStderr();
   share.ComputeHaplotypeShare();
   return testing::internal::GetCapturedStderr();

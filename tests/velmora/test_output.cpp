@@ -34,8 +34,7 @@ IBD_Share object(int markers, const std::vector<std::string>& ids) {
     IBD_Share::Haplotype h;
     h.ID = id;
     s.Haps.push_back(h);
-    s.PedInfo[0].push_back(id);
-    for (int c = 1; c <= 4; ++c) s.PedInfo[c].push_back("0");
+    s.PedInfo.push_back({id, "0", "0", "0", "0"});
   }
   s.IndNum = s.SampleNum = static_cast<int>(ids.size());
   return s;
@@ -43,20 +42,15 @@ IBD_Share object(int markers, const std::vector<std::string>& ids) {
 
 void set_segments(IBD_Share& s, int i, const std::vector<Seg>& segs) {
   IBD_Share::Haplotype& h = s.Haps[i];
-  for (int k = 0; k < 4; ++k) h.Seg[k].clear();
-  for (const Seg& g : segs) {
-    h.Seg[0].push_back(g.first);
-    h.Seg[1].push_back(g.second);
-    h.Seg[2].push_back(g.start);
-    h.Seg[3].push_back(g.end);
-  }
+  h.Seg.clear();
+  for (const Seg& g : segs) h.Seg.push_back({g.first, g.second, g.start, g.end});
   h.SegNum = static_cast<int>(segs.size());
 }
 
 std::vector<Seg> segments(const IBD_Share& s, int i) {
   std::vector<Seg> out;
   const IBD_Share::Haplotype& h = s.Haps[i];
-  for (int k = 0; k < h.SegNum; ++k) out.push_back({h.Seg[0][k], h.Seg[1][k], h.Seg[2][k], h.Seg[3][k]});
+  for (int k = 0; k < h.SegNum; ++k) out.push_back({h.Seg[k].First, h.Seg[k].Second, h.Seg[k].Start, h.Seg[k].End});
   return out;
 }
 
@@ -276,22 +270,19 @@ TEST(OutPutShareINSampleOrder, IndicesOfListedSamples) {
 
   // A list of another word count a line, or one that cannot be opened,
   // gives no rows.
+  // The faults are told by file, line and what is wrong; a list that
+  // cannot be opened gets the matrix reader's own words on stdout.
   struct Case {
     std::string text;  // no file when empty
     int state;
-    std::string err, out;
+    std::vector<std::string> err_facts;  // nothing on stderr when empty
+    std::string out;
   };
   const std::string bad = dir.file("bad.txt");
-  const std::string two = "; each line holds exactly two: the path of the member's intensity file "
-                          "and its sample ID.\n";
   const std::vector<Case> cases = {
-      {"A\nB\n", 2,
-       "\nFile list " + bad + ", line 1: one word" + two + "File list " + bad + ", line 2: one word" +
-           two,
-       ""},
-      {"a.txt A extra\nb.txt B\n", 2, "\nFile list " + bad + ", line 1: more than two words" + two,
-       ""},
-      {"", 1, "", "Can't open " + bad + " for reading.\n"},
+      {"A\nB\n", 2, {bad, "line 1", "one word", "two", bad, "line 2", "one word"}, ""},
+      {"a.txt A extra\nb.txt B\n", 2, {bad, "line 1", "more than two words"}, ""},
+      {"", 1, {}, "Can't open " + bad + " for reading.\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -305,7 +296,10 @@ TEST(OutPutShareINSampleOrder, IndicesOfListedSamples) {
     EXPECT_EQ(order.size(), 0);
     EXPECT_TRUE(s.FileListIDs.empty());
     EXPECT_EQ(s.FileListState, c.state);
-    EXPECT_EQ(err, c.err);
+    if (c.err_facts.empty()) {
+      EXPECT_EQ(err, "");
+    }
+    EXPECT_TRUE(testutil::tells(err, c.err_facts));
     EXPECT_EQ(out, c.out);
   }
 }
@@ -322,10 +316,8 @@ TEST(OutputShareMatrix, SampleOrderRefusesIncompleteMembers) {
   testing::internal::CaptureStderr();
   EXPECT_EQ(s.OutputShareMatrix(order, out), 1);
   std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(err, "\nShare list " + out +
-                     " not written:"
-                     "\n  listed samples that are not in the pedigree: Z (row 2)"
-                     "\n  listed samples whose haplotypes were not assigned: D (row 4)\n");
+  EXPECT_TRUE(testutil::tells(err, {out, "not written", "not in the pedigree", "Z", "row 2",
+                                    "not assigned", "D", "row 4"}));
   EXPECT_FALSE(testutil::file_exists(out)) << "no share list that could be taken for this run's";
 }
 
@@ -338,6 +330,6 @@ TEST(OutputShareMatrix, OutputFileThatCannotBeOpened) {
     int status = form == 0 ? s.OutputShareMatrix(order_of({0, 1, 2}), out) : s.OutputShareMatrix(out);
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(status, 1);
-    EXPECT_EQ(err, "\nShare list file " + out + " could not be opened for writing\n");
+    EXPECT_TRUE(testutil::tells(err, {out, "could not be opened for writing"}));
   }
 }

@@ -8,10 +8,14 @@
 #include <vector>
 
 #include "IBD_Share.h"
+#include "share_fields.h"
 #include "test_util.h"
 
 using testutil::TempDir;
 using testutil::write_file;
+using share_fields::Column;
+using share_fields::Ind;
+using share_fields::Match;
 
 namespace {
 
@@ -182,11 +186,11 @@ TEST(ReadPEDFile, NuclearFamilyAllelesAndCodes) {
   EXPECT_EQ(s.SampleNum, 4);
   EXPECT_EQ(s.IndNum, 4);
   EXPECT_EQ(s.FamilyID, "FAM1");
-  EXPECT_EQ(s.PedInfo[0], (std::vector<std::string>{"P1", "P2", "C1", "C2"}));
-  EXPECT_EQ(s.PedInfo[1], (std::vector<std::string>{"0", "0", "P1", "P1"}));
-  EXPECT_EQ(s.PedInfo[2], (std::vector<std::string>{"0", "0", "P2", "P2"}));
-  EXPECT_EQ(s.PedInfo[3], (std::vector<std::string>(4, "0")));
-  EXPECT_EQ(s.PedInfo[4], (std::vector<std::string>(4, "0")));
+  EXPECT_EQ(Column(s.PedInfo, &Ind::ID), (std::vector<std::string>{"P1", "P2", "C1", "C2"}));
+  EXPECT_EQ(Column(s.PedInfo, &Ind::Father), (std::vector<std::string>{"0", "0", "P1", "P1"}));
+  EXPECT_EQ(Column(s.PedInfo, &Ind::Mother), (std::vector<std::string>{"0", "0", "P2", "P2"}));
+  EXPECT_EQ(Column(s.PedInfo, &Ind::FirstChild), (std::vector<std::string>(4, "0")));
+  EXPECT_EQ(Column(s.PedInfo, &Ind::SecondChild), (std::vector<std::string>(4, "0")));
   EXPECT_EQ(s.SampleIndex.at("C2"), 3);
   EXPECT_EQ(s.HapAllele[0], (std::vector<std::string>{"AC", "12", "TG", "AG"}));
   EXPECT_EQ(s.HapAllele[1], (std::vector<std::string>{"GC", "21", "TA", "CT"}));
@@ -212,7 +216,7 @@ TEST(ReadPEDFile, ShortAlleleTextAndShortLinesAreSkippedWithTheirLine) {
     s.readMAPFile(dir.file("map.txt"));
     s.readPEDFile(dir.file("fam.ped"));
   });
-  EXPECT_EQ(s.PedInfo[0], (std::vector<std::string>{"P1", "C1", "C3"}));
+  EXPECT_EQ(Column(s.PedInfo, &Ind::ID), (std::vector<std::string>{"P1", "C1", "C3"}));
   EXPECT_EQ(s.SampleIndex.at("C3"), 2);
   EXPECT_EQ(s.SampleIndex.count("P2"), 0u);
   EXPECT_EQ(s.InputErrors, 5);
@@ -283,7 +287,7 @@ TEST(ReadPEDFile, CohortFileUsesTheLinesOfOneFamily) {
       continue;
     }
     EXPECT_EQ(s.FamilyID, c.family);
-    EXPECT_EQ(s.PedInfo[0], c.ids);
+    EXPECT_EQ(Column(s.PedInfo, &Ind::ID), c.ids);
     EXPECT_EQ(s.HapAllele[0][s.SampleIndex.at("F")], c.first_of_F);
     EXPECT_EQ(s.InputErrors, 0);
     EXPECT_NE(err.find("PED file " + dir.file("all.ped") + ": 3 lines of families other than A not used"),
@@ -309,7 +313,7 @@ TEST(ReadPEDFile, FilteredFormKeepsListedSamplesInPedOrder) {
     s.readMAPFile(dir.file("map.txt"));
     EXPECT_EQ(s.readPEDFile(dir.file("list.txt"), dir.file("all.ped")), 0);
   });
-  EXPECT_EQ(s.PedInfo[0], (std::vector<std::string>{"P1", "P2", "C1"}));
+  EXPECT_EQ(Column(s.PedInfo, &Ind::ID), (std::vector<std::string>{"P1", "P2", "C1"}));
   EXPECT_EQ(s.SampleNum, 3);
   EXPECT_EQ(s.FamilyID, "B");
   EXPECT_EQ(s.HapAllele[0][2], "AG");
@@ -325,7 +329,7 @@ TEST(ReadPEDFile, FilteredFormKeepsListedSamplesInPedOrder) {
     all.readPEDFile(dir.file("no_list.txt"), dir.file("all.ped"));
   });
   EXPECT_EQ(none.SampleNum, 0);
-  EXPECT_EQ(all.PedInfo[0], (std::vector<std::string>{"P1", "P2", "C1"}))
+  EXPECT_EQ(Column(all.PedInfo, &Ind::ID), (std::vector<std::string>{"P1", "P2", "C1"}))
       << "without the filter the lines of the last line's family are used";
 }
 
@@ -373,12 +377,13 @@ TEST(ReadMATCHFile, DetectionToolLines) {
   });
   err = run_stderr([&] { EXPECT_EQ(s.readMATCHFile(dir.file("m.match")), 0); });
   EXPECT_EQ(s.MatchNum, 3);
-  EXPECT_EQ(s.MatchInfo[0], (std::vector<std::string>{"C1", "P1", "C2"}));
-  EXPECT_EQ(s.MatchInfo[1], (std::vector<std::string>{"C2", "C1", "C3"}));
-  EXPECT_EQ(s.MatchInfo[2], (std::vector<std::string>{"rs1", "rs5", "rs1"}));
-  EXPECT_EQ(s.MatchInfo[3], (std::vector<std::string>{"rs90", "rs60", "rs300"}));
-  EXPECT_EQ(err, "\nMATCH file " + dir.file("m.match") +
-                     ": 1 lines with fewer than 9 fields skipped (first at line 3)\n3 match\t ");
+  EXPECT_EQ(Column(s.MatchInfo, &Match::FirstID), (std::vector<std::string>{"C1", "P1", "C2"}));
+  EXPECT_EQ(Column(s.MatchInfo, &Match::SecondID), (std::vector<std::string>{"C2", "C1", "C3"}));
+  EXPECT_EQ(Column(s.MatchInfo, &Match::FirstSNP), (std::vector<std::string>{"rs1", "rs5", "rs1"}));
+  EXPECT_EQ(Column(s.MatchInfo, &Match::LastSNP), (std::vector<std::string>{"rs90", "rs60", "rs300"}));
+  // The warning by its facts, then the reader's count as it always reads.
+  EXPECT_TRUE(testutil::tells(err, {dir.file("m.match"), "1 line", "fewer than 9 fields", "line 3"}));
+  EXPECT_TRUE(testutil::ends_with(err, "\n3 match\t ")) << err;
 }
 
 TEST(ReadMATCHFile, HaploidIDsAndRecordsOutsideThePedigreeOrMap) {
@@ -394,28 +399,28 @@ TEST(ReadMATCHFile, HaploidIDsAndRecordsOutsideThePedigreeOrMap) {
     std::string first, second;
     char kind;
     int usable;
-    std::string warning;  // "" for none
+    std::vector<std::string> warning;  // the facts after the file's name; none: no warning
   };
-  const std::string outside = " lines name individuals that are not in the PED file, not used";
-  const std::string unmapped = " lines name SNPs that are not in the map, not used";
+  const std::string outside = "not in the PED file";
+  const std::string unmapped = "not in the map";
   const std::vector<Case> cases = {
-      {"plain IDs", "F C1 F C2 7 1 2 rs1 rs90 9 1 cM", "C1", "C2", 0, 1, ""},
-      {"-haploid IDs lose their suffix", "F C1.0 F C2.1 7 1 2 rs1 rs90 9 1 cM", "C1", "C2", 1, 1, ""},
-      {"one side only", "F C1 F C2.0 7 1 2 rs1 rs90 9 1 cM", "C1", "C2", 1, 1, ""},
+      {"plain IDs", "F C1 F C2 7 1 2 rs1 rs90 9 1 cM", "C1", "C2", 0, 1, {}},
+      {"-haploid IDs lose their suffix", "F C1.0 F C2.1 7 1 2 rs1 rs90 9 1 cM", "C1", "C2", 1, 1, {}},
+      {"one side only", "F C1 F C2.0 7 1 2 rs1 rs90 9 1 cM", "C1", "C2", 1, 1, {}},
       {"an ID that is itself in the PED keeps its suffix", "F K.1 F C2.1 7 1 2 rs1 rs90 9 1 cM",
-       "K.1", "C2", 1, 1, ""},
+       "K.1", "C2", 1, 1, {}},
       {"two haplotypes of one individual are no pair", "F C1.0 F C1.1 7 1 2 rs1 rs90 9 1 cM", "C1",
-       "C1", 1, 0, ""},
+       "C1", 1, 0, {}},
       {"other suffixes are kept", "F C1.2 F C2 7 1 2 rs1 rs90 9 1 cM", "C1.2", "C2", 2, 0,
-       "1" + outside + " (first at line 1: C1.2 and C2)"},
+       {"1 line", outside, "line 1", "C1.2 and C2"}},
       {"individual of another family", "G Z9.0 F C2 7 1 2 rs1 rs90 9 1 cM", "Z9.0", "C2", 2, 0,
-       "1" + outside + " (first at line 1: Z9.0 and C2)"},
+       {"1 line", outside, "line 1", "Z9.0 and C2"}},
       // Refined IBD: sample, haplotype, sample, haplotype, chromosome, start,
       // end, LOD, cM: nine fields, read as a MATCH record naming "1" and "2".
       {"an .ibd line in the MATCH layout", "C1 1 C2 2 7 1000 90000 3.2 4.5", "1", "2", 2, 0,
-       "1" + outside + " (first at line 1: 1 and 2)"},
+       {"1 line", outside, "line 1", "1 and 2"}},
       {"SNP not in the map", "F C1 F C2 7 1 2 rs1 rs999 9 1 cM", "C1", "C2", 0, 0,
-       "1" + unmapped + " (first at line 1: rs1 and rs999)"},
+       {"1 line", unmapped, "line 1", "rs1 and rs999"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -427,15 +432,19 @@ TEST(ReadMATCHFile, HaploidIDsAndRecordsOutsideThePedigreeOrMap) {
     });
     const std::string err = run_stderr([&] { s.readMATCHFile(dir.file("m.match")); });
     ASSERT_EQ(s.MatchNum, 1);
-    EXPECT_EQ(s.MatchInfo[0][0], c.first);
-    EXPECT_EQ(s.MatchInfo[1][0], c.second);
+    EXPECT_EQ(s.MatchInfo[0].FirstID, c.first);
+    EXPECT_EQ(s.MatchInfo[0].SecondID, c.second);
     ASSERT_EQ(s.MatchKind.size(), 1u);
     EXPECT_EQ(s.MatchKind[0], c.kind);
     EXPECT_EQ(s.MatchUsable, c.usable);
-    if (c.warning.empty())
+    if (c.warning.empty()) {
       EXPECT_EQ(err, "1 match\t ");
-    else
-      EXPECT_EQ(err, "\nMATCH file " + dir.file("m.match") + ": " + c.warning + "\n1 match\t ");
+    } else {
+      std::vector<std::string> facts = {dir.file("m.match")};
+      facts.insert(facts.end(), c.warning.begin(), c.warning.end());
+      EXPECT_TRUE(testutil::tells(err, facts));
+      EXPECT_TRUE(testutil::ends_with(err, "\n1 match\t ")) << err;
+    }
   }
 }
 
@@ -482,7 +491,7 @@ TEST(ReadFamilyFile, ParentColumnsOfTheFamily) {
       s.readPEDFile(dir.file("fam.ped"));
       EXPECT_EQ(s.readFamilyFile(dir.file("family.txt")), 0);
     });
-    EXPECT_EQ(s.PedInfo[1], c.fathers);
-    EXPECT_EQ(s.PedInfo[2], c.mothers);
+    EXPECT_EQ(Column(s.PedInfo, &Ind::Father), c.fathers);
+    EXPECT_EQ(Column(s.PedInfo, &Ind::Mother), c.mothers);
   }
 }

@@ -8,8 +8,12 @@
 
 #include "IBD_Share.h"
 #include "inference_fixture.h"
+#include "share_fields.h"
 
 namespace {
+
+using share_fields::Column;
+using share_fields::Ind;
 
 struct Person {
   std::string id, father, mother;
@@ -28,7 +32,7 @@ IBD_Share pedigree(const std::vector<Person>& people, int markers = 1000) {
 // (first label, second label) of i's only segment, or (0, 0) without one.
 std::pair<int, int> founder_labels(const IBD_Share& s, int i) {
   if (s.Haps[i].SegNum != 1) return {0, 0};
-  return {s.Haps[i].Seg[0][0], s.Haps[i].Seg[1][0]};
+  return {s.Haps[i].Seg[0].First, s.Haps[i].Seg[0].Second};
 }
 
 using Labels = std::pair<int, int>;
@@ -39,9 +43,9 @@ TEST(InitialFamilyStructure, AddedAndDroppedParents) {
   struct Case {
     const char* name;
     std::vector<Person> people;
-    std::vector<std::string> ids;       // PedInfo[0] afterwards
-    std::vector<std::string> fathers;   // PedInfo[1] afterwards
-    std::vector<std::string> mothers;   // PedInfo[2] afterwards
+    std::vector<std::string> ids;       // IDs afterwards
+    std::vector<std::string> fathers;   // father fields afterwards
+    std::vector<std::string> mothers;   // mother fields afterwards
     std::vector<Labels> labels;         // founder labels, (0, 0) for non-founders
   };
   const std::vector<Case> cases = {
@@ -81,9 +85,9 @@ TEST(InitialFamilyStructure, AddedAndDroppedParents) {
     SCOPED_TRACE(c.name);
     IBD_Share s = pedigree(c.people);
     EXPECT_EQ(s.InitialFamilyStructure(), 0);
-    EXPECT_EQ(s.PedInfo[0], c.ids);
-    EXPECT_EQ(s.PedInfo[1], c.fathers);
-    EXPECT_EQ(s.PedInfo[2], c.mothers);
+    EXPECT_EQ(Column(s.PedInfo, &Ind::ID), c.ids);
+    EXPECT_EQ(Column(s.PedInfo, &Ind::Father), c.fathers);
+    EXPECT_EQ(Column(s.PedInfo, &Ind::Mother), c.mothers);
     ASSERT_EQ(s.IndNum, static_cast<int>(c.ids.size()));
     ASSERT_EQ(s.Haps.size(), c.ids.size());
     EXPECT_EQ(s.SampleNum, static_cast<int>(c.people.size()));
@@ -95,11 +99,11 @@ TEST(InitialFamilyStructure, AddedAndDroppedParents) {
       EXPECT_EQ(founder_labels(s, static_cast<int>(i)), c.labels[i]) << "individual " << i;
       EXPECT_EQ(s.SampleIndex.at(c.ids[i]), static_cast<int>(i));
       if (c.labels[i].first > 0) {
-        EXPECT_EQ(s.Haps[i].Seg[2][0], 0);
-        EXPECT_EQ(s.Haps[i].Seg[3][0], 999) << "a founder's segment ends at M - 1";
+        EXPECT_EQ(s.Haps[i].Seg[0].Start, 0);
+        EXPECT_EQ(s.Haps[i].Seg[0].End, 999) << "a founder's segment ends at M - 1";
       } else {
         EXPECT_EQ(s.Haps[i].SegNum, 0);
-        EXPECT_TRUE(s.Haps[i].Seg[0].empty());
+        EXPECT_TRUE(s.Haps[i].Seg.empty());
       }
     }
   }
@@ -123,8 +127,8 @@ TEST(InitialFamilyStructure, RelativesFlagsAndChildSlots) {
   };
   for (int j = 0; j < 5; ++j)
     for (int c = 0; c < 9; ++c) EXPECT_EQ(s.RelFlag[j][c], expected[j][c]) << j << "," << c;
-  EXPECT_EQ(s.PedInfo[3], (std::vector<std::string>{"C1", "C1", "0", "0", "0"}));
-  EXPECT_EQ(s.PedInfo[4], (std::vector<std::string>{"C2", "C2", "0", "0", "0"}));
+  EXPECT_EQ(Column(s.PedInfo, &Ind::FirstChild), (std::vector<std::string>{"C1", "C1", "0", "0", "0"}));
+  EXPECT_EQ(Column(s.PedInfo, &Ind::SecondChild), (std::vector<std::string>{"C2", "C2", "0", "0", "0"}));
 }
 
 TEST(InitialFamilyStructure, GrandparentFlagsAndUngenotypedRelatives) {
@@ -133,13 +137,13 @@ TEST(InitialFamilyStructure, GrandparentFlagsAndUngenotypedRelatives) {
   IBD_Share s = pedigree({{"GF", "0", "0"}, {"GM", "0", "0"}, {"F", "GF", "GM"}, {"C", "F", "M"}});
   s.InitialFamilyStructure();
   ASSERT_EQ(s.IndNum, 5);
-  EXPECT_EQ(s.PedInfo[0][4], "M");
+  EXPECT_EQ(s.PedInfo[4].ID, "M");
   const int c_row[9] = {0, 1, 0, 1, 1, 0, 0, 0, 0};
   for (int k = 0; k < 9; ++k) EXPECT_EQ(s.RelFlag[3][k], c_row[k]) << k;
   // F is recorded as the first child of GF and GM, C of F and of M.
-  EXPECT_EQ(s.PedInfo[3][0], "F");
-  EXPECT_EQ(s.PedInfo[3][2], "C");
-  EXPECT_EQ(s.PedInfo[3][4], "C");
+  EXPECT_EQ(s.PedInfo[0].FirstChild, "F");
+  EXPECT_EQ(s.PedInfo[2].FirstChild, "C");
+  EXPECT_EQ(s.PedInfo[4].FirstChild, "C");
   EXPECT_EQ(founder_labels(s, 4), (Labels{5, 6}));
 }
 

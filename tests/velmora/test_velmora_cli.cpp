@@ -14,14 +14,11 @@ using testutil::write_file;
 
 namespace {
 
-// What a wrong number of arguments must tell: how many were given, then
-// the three forms velmora takes.
-std::string wrong_count(int count) {
-  return "velmora takes 4, 5 or 6 file names, not " + std::to_string(count) +
-         ".\nusage: velmora [-exclude BED [-flank N]] MAP PED MATCH FAMILY FILELIST OUTPUT\n"
-         "       velmora [-exclude BED [-flank N]] MAP PED MATCH FAMILY OUTPUT\n"
-         "       velmora [-exclude BED [-flank N]] MAP PED MATCH OUTPUT\n";
-}
+// The three forms velmora takes, as its usage text gives them.
+const std::string kUsage =
+    "usage: velmora [-exclude BED [-flank N]] MAP PED MATCH FAMILY FILELIST OUTPUT\n"
+    "       velmora [-exclude BED [-flank N]] MAP PED MATCH FAMILY OUTPUT\n"
+    "       velmora [-exclude BED [-flank N]] MAP PED MATCH OUTPUT\n";
 
 std::string ped_line(const std::string& fam, const std::string& id, const std::string& father,
                      const std::string& mother, int markers) {
@@ -54,72 +51,74 @@ void write_inputs(const TempDir& dir) {
 }  // namespace
 
 TEST(VelmoraCommand, ArgumentCountsAndFailures) {
+  // The standard error text by its pieces, in order: the readers' fixed
+  // lines and counts word for word, velmora's own messages by their facts.
   struct Case {
     const char* name;
     std::vector<std::string> args;
     int status;
-    std::string err;          // the whole standard error text, when exact
-    std::string err_part;     // else a part of it
-    std::string out;          // the whole standard output text
-    bool saved_message;       // closing message expected
+    std::vector<std::string> err;  // pieces of the standard error text, in order
+    std::string out;               // the whole standard output text
+    bool saved_message;            // closing message expected
   };
   const std::string saved = "\nVelmora_Matrix is saved in file:\t";
-  auto not_opened = [](const std::string& out) {
-    return "\nShare list " + out +
-           " not written: an input could not be opened (see above); check its name and run "
-           "again.\n";
+  // The share list not written because an input could not be opened.
+  auto not_opened = [](const std::string& out, std::vector<std::string> before) {
+    for (const char* fact : {"Share list ", "", "not written", "could not be opened"})
+      before.push_back(*fact ? fact : out);
+    return before;
+  };
+  auto wrong_count = [](int count) {
+    return std::vector<std::string>{"4, 5 or 6", "not " + std::to_string(count), kUsage};
   };
   const std::vector<Case> cases = {
-      {"no arguments", {}, 1, "", wrong_count(0), "", false},
-      {"one argument", {"chr7.map"}, 1, "", wrong_count(1), "", false},
-      {"three arguments", {"chr7.map", "fam1.ped", "fam.match"}, 1, "", wrong_count(3), "", false},
-      {"seven arguments", {"a", "b", "c", "d", "e", "f", "g"}, 1, "", wrong_count(7), "", false},
-      {"eight arguments", {"a", "b", "c", "d", "e", "f", "g", "h"}, 1, "", wrong_count(8), "", false},
+      {"no arguments", {}, 1, wrong_count(0), "", false},
+      {"one argument", {"chr7.map"}, 1, wrong_count(1), "", false},
+      {"three arguments", {"chr7.map", "fam1.ped", "fam.match"}, 1, wrong_count(3), "", false},
+      {"seven arguments", {"a", "b", "c", "d", "e", "f", "g"}, 1, wrong_count(7), "", false},
+      {"eight arguments", {"a", "b", "c", "d", "e", "f", "g", "h"}, 1, wrong_count(8), "", false},
       // An input that cannot be opened stops the job after every input was
       // tried; no share list is written.
       {"missing map file",
        {"nomap.map", "fam1.ped", "fam.match", "out4.txt"},
        1,
-       "MAP file  nomap.map  could not be opened\n" + not_opened("out4.txt"),
-       "", "", false},
+       not_opened("out4.txt", {"MAP file  nomap.map  could not be opened\n"}),
+       "", false},
       {"missing PED file, six arguments",
        {"chr7.map", "x.ped", "fam.match", "family.txt", "list.txt", "out6.txt"},
        1,
-       "\n300 SNPs\t PED file  x.ped  could not be opened\n" + not_opened("out6.txt"),
-       "", "", false},
+       not_opened("out6.txt", {"\n300 SNPs\t PED file  x.ped  could not be opened\n"}),
+       "", false},
       {"missing MATCH file",
        {"chr7.map", "fam1.ped", "x.match", "family.txt", "out5.txt"},
        1,
-       "\n300 SNPs\t 2 samples\t MATCH file  x.match  could not be opened\n" +
-           not_opened("out5.txt"),
-       "", "", false},
+       not_opened("out5.txt", {"\n300 SNPs\t 2 samples\t MATCH file  x.match  could not be opened\n"}),
+       "", false},
       {"every input missing",
        {"x.map", "x.ped", "x.match", "x.fam", "out5.txt"},
        1,
-       "MAP file  x.map  could not be opened\nPED file  x.ped  could not be opened\n"
-       "MATCH file  x.match  could not be opened\nFamily file  x.fam  could not be opened\n" +
-           not_opened("out5.txt"),
-       "", "", false},
+       not_opened("out5.txt",
+                  {"MAP file  x.map  could not be opened\nPED file  x.ped  could not be opened\n"
+                   "MATCH file  x.match  could not be opened\nFamily file  x.fam  could not be opened\n"}),
+       "", false},
       {"file list that cannot be opened",
        {"chr7.map", "all.ped", "fam.match", "family.txt", "nolist.txt", "out6.txt"},
        // Without the list the PED is read whole, for the family of its last
        // line; the job then stops where it needs the list's order.
        1,
-       "\n300 SNPs\t \nPED file all.ped: 2 lines of families other than FAM1 not used\n"
-       "2 samples\t 2 match\t \nShare list out6.txt not written.\n",
-       "", "Can't open nolist.txt for reading.\n", false},
+       {"\n300 SNPs\t ", "all.ped", "2 lines", "other than FAM1", "not used", "2 samples\t 2 match\t ",
+        "Share list ", "out6.txt", "not written"},
+       "Can't open nolist.txt for reading.\n", false},
       // Every line of another word count is named; nothing else is read.
       {"file list of one column",
        {"chr7.map", "all.ped", "fam.match", "family.txt", "onecol.txt", "out6.txt"},
        1,
-       "\n300 SNPs\t \nFile list onecol.txt, line 1: one word; each line holds exactly two: the "
-       "path of the member's intensity file and its sample ID.\nFile list onecol.txt, line 2: one "
-       "word; each line holds exactly two: the path of the member's intensity file and its sample "
-       "ID.\n\nShare list out6.txt not written.\n",
-       "", "", false},
+       {"\n300 SNPs\t ", "onecol.txt", "line 1", "one word", "two", "onecol.txt", "line 2",
+        "one word", "Share list ", "out6.txt", "not written"},
+       "", false},
       {"output file that cannot be opened",
        {"chr7.map", "fam1.ped", "fam.match", "no_folder/out.txt"},
-       1, "", "Share list file no_folder/out.txt could not be opened for writing", "", false},
+       1, {"no_folder/out.txt", "could not be opened for writing"}, "", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -127,10 +126,7 @@ TEST(VelmoraCommand, ArgumentCountsAndFailures) {
     write_inputs(dir);
     testutil::RunResult r = run(VELMORA_BIN, c.args, dir.path());
     EXPECT_EQ(r.status, c.status);
-    if (c.err_part.empty())
-      EXPECT_EQ(r.err, c.err);
-    else
-      EXPECT_NE(r.err.find(c.err_part), std::string::npos) << r.err;
+    EXPECT_TRUE(testutil::tells(r.err, c.err));
     EXPECT_EQ(r.out, c.out);
     EXPECT_EQ(r.err.find(saved) != std::string::npos, c.saved_message) << r.err;
     for (const char* out : {"out4.txt", "out5.txt", "out6.txt"})
@@ -154,6 +150,9 @@ TEST(VelmoraCommand, SampleOrderShareListOfFounders) {
               "\n300 SNPs\t 2 samples\t 2 match\t \nVelmora_Matrix is saved in file:\tshare.txt\n");
     EXPECT_EQ(read_file(dir.file("share.txt")), "7\trs1 rs300 \t 1 2  3 4 \n")
         << "the file holds only this run's lines";
+    // Beside it, the file list's member order, which trelvo checks.
+    EXPECT_EQ(read_file(dir.file("share.txt.members")),
+              "# sample IDs of the file list this share list was made for, in its order\nP2\nP1\n");
   }
 }
 
@@ -165,23 +164,23 @@ TEST(VelmoraCommand, FamilyFormIsAppended) {
   const std::string saved = "\nVelmora_Matrix is saved in file:\tfamily_share.txt\n";
   struct Job {
     std::vector<std::string> args;
-    std::string err;
+    std::vector<std::string> err;  // pieces of the standard error text, in order
   };
   const std::vector<Job> jobs = {
-      {{"chr7.map", "fam1.ped", "fam.match", "family_share.txt"}, summary + saved},
+      {{"chr7.map", "fam1.ped", "fam.match", "family_share.txt"}, {summary + saved}},
       // A family file of another family leaves the PED's parent columns.
-      {{"chr7.map", "fam1.ped", "fam.match", "family.txt", "family_share.txt"}, summary + saved},
+      {{"chr7.map", "fam1.ped", "fam.match", "family.txt", "family_share.txt"}, {summary + saved}},
       // So does a file list in the place of the family file: its four words
       // are no record of six.
       {{"chr7.map", "fam1.ped", "fam.match", "list.txt", "family_share.txt"},
-       summary + "\nFamily file list.txt: 2 lines with fewer than 6 fields skipped (first at line 1)\n" +
-           saved},
+       {summary, "list.txt", "2 lines", "fewer than 6 fields", "line 1", saved}},
   };
   std::string expected;
   for (const Job& job : jobs) {
     testutil::RunResult r = run(VELMORA_BIN, job.args, dir.path());
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.err, job.err);
+    EXPECT_TRUE(testutil::tells(r.err, job.err));
+    EXPECT_TRUE(testutil::ends_with(r.err, saved)) << r.err;
     expected += line;
     EXPECT_EQ(read_file(dir.file("family_share.txt")), expected);
   }

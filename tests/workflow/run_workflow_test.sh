@@ -225,7 +225,9 @@ say "a member set aside"
 # FAMB's child given a signal file four times as noisy: trelvo sets it aside.
 "$bin/famsim" --seed 11 --children 1 --chromosomes 3 --markers 2000 --spacing 40000 --noise 4 \
   --family FAMN --out sim/FAMN 2>/dev/null
-{ printf 'family\tsample\trole\tsignal\n'; sample_lines FAMB | sed 's#sim/FAMB/samples/FAMB_child1.txt#sim/FAMN/samples/FAMN_child1.txt#'; } > samples_noisy.tsv
+# Its column titles name FAMB_child1, or trelvo would stop at a file of another sample.
+sed '1s/FAMN_child1/FAMB_child1/g' sim/FAMN/samples/FAMN_child1.txt > sim/FAMN/samples/noisy_FAMB_child1.txt
+{ printf 'family\tsample\trole\tsignal\n'; sample_lines FAMB | sed 's#sim/FAMB/samples/FAMB_child1.txt#sim/FAMN/samples/noisy_FAMB_child1.txt#'; } > samples_noisy.tsv
 printf 'family\tgenotypes\tibd\nFAMB\tsim/FAMB\t\n' > families_noisy.tsv
 "${smk[@]}" --config samples=samples_noisy.tsv families=families_noisy.tsv outdir=noisy > noisy.log 2>&1 ||
   { tail -20 noisy.log >&2; fail "the run with a noisy member ended with an error"; }

@@ -118,7 +118,8 @@ OptionTable calib_options(CalibSettings& s) {
   OptionTable t("famcalib");
   t.set_help_column(23);
   t.text("usage: famcalib --workdir DIR --filelist FILELIST --pfb MAP --parafile PARAMS\n"
-         "                [--cnv-markers MIN-MAX] [--lam LIST] [--families N] [--threads N]\n"
+         "                [--gcmodel FILE] [--cnv-markers MIN-MAX] [--lam LIST] [--families N]\n"
+         "                [--threads N]\n"
          "Chooses trelvo's change penalty (-lam) for your data. famcalib measures the\n"
          "family named in FILELIST with trelvo's reader and normalisation (LRR noise of the\n"
          "SNP probes, BAF spread of heterozygous markers, share of missing values) and the\n"
@@ -129,7 +130,12 @@ OptionTable calib_options(CalibSettings& s) {
          "penalty of the list, scores the calls against the simulated truth event by event\n"
          "(cnvscore's family events) and prints a table per change penalty, with the false\n"
          "de novo calls per family. The last line is 'recommended -lam X': the penalty with\n"
-         "the best exact-event F1 (ties go to the larger one).\n"
+         "the best exact-event F1 (ties go to the larger one). With --gcmodel your LRR is\n"
+         "adjusted for GC as trelvo adjusts it before the noise is measured, the waves are\n"
+         "measured (trelvo's WF, before and after the adjustment) and simulated (famsim\n"
+         "--gc-waves: the WF the adjustment removes, sqrt(WF^2 - WF_adjusted^2), over 0.15,\n"
+         "the WF of famsim's waves per unit; the members' mean), and every trelvo run on the\n"
+         "simulated families, the pipeline's too, gets the GC model famsim wrote for them.\n"
          "\n"
          "options (a value may also be given as --option=value):\n");
   t.text_option("--workdir", "DIR", &s.workdir,
@@ -143,6 +149,12 @@ OptionTable calib_options(CalibSettings& s) {
       .required().non_empty("a path");
   t.text_option("--parafile", "PARAMS", &s.parafile, "the parameter file you run trelvo with")
       .required().non_empty("a path");
+  t.text_option("--gcmodel", "FILE", &s.gcmodel,
+                "your GC model for your markers, as trelvo -gcmodel takes it: your family is "
+                "measured with its LRR adjusted as trelvo adjusts it, the simulated families "
+                "get GC waves as strong as yours (WF before adjustment) and their trelvo runs "
+                "the model famsim writes for them")
+      .non_empty("a path");
   t.custom("--cnv-markers", "MIN-MAX", "MIN-MAX, whole numbers with 1 <= MIN <= MAX <= 100000",
            [&s](const std::string& v) { return read_cnv_markers(v, s); },
            "sizes of the simulated CNVs in markers, log-uniform")

@@ -31,6 +31,10 @@ struct CalibSettings {
   // trelvo's model options given to every trelvo run, as separate words:
   // "-PI" with its value, "-bafMax", "-allstate".
   std::vector<std::string> trelvo_options;
+  // The user's GC model for the user's markers (trelvo -gcmodel); empty for
+  // none. With it the simulated families get waves of the user's strength
+  // and their trelvo runs the model famsim writes.
+  std::string gcmodel;
 };
 
 // The command line as a table bound to the fields of s.

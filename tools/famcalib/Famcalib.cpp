@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 
@@ -9,8 +10,10 @@
 #include "EventScore.h"
 #include "Events.h"
 #include "FamilyRuns.h"
+#include "Famsim.h"
 #include "Jobs.h"
 #include "MeasureData.h"
+#include "Process.h"
 #include "Score.h"
 #include "SimulationPlan.h"
 #include "Summary.h"
@@ -42,6 +45,42 @@ void report_data(const DataFigures& d) {
                "famcalib: simulating with LRR noise %.3g, BAF noise %.3g, %.2f%% missing "
                "(factors on famsim's usual spreads, mean of the members trelvo uses)\n",
                d.lrr_noise, d.baf_noise, 100 * d.missing_share);
+}
+
+// With a GC model: the user's waves, and the strength famsim is given for them.
+void report_waves(const DataFigures& d) {
+  for (const MemberFigures& m : d.members)
+    std::fprintf(stderr, "famcalib: %s: WF %.4f as read, %.4f after the GC adjustment\n",
+                 m.id.c_str(), m.wf, m.wf_adjusted);
+  std::fprintf(stderr,
+               "famcalib: simulating GC waves of strength %.3g (famsim --gc-waves) for a WF of "
+               "%.4f, %.4f after the adjustment (mean of the members trelvo uses)\n",
+               d.gc_waves, d.wf, d.wf_adjusted);
+}
+
+// The simulated families' WF as read, against the user's, so that a user
+// sees whether the simulated waves came close.
+bool report_simulated_waves(const CalibSettings& s, const RunPlace& place, const DataFigures& d,
+                            std::string& error) {
+  double sum = 0;
+  int counted = 0;
+  for (int k = 0; k < s.families; ++k) {
+    std::vector<double> wf;
+    if (!measure_waviness(family_folder(place.workdir, k), "filelist.txt", famsim::kMarkerMapPath,
+                          wf, error))
+      return false;
+    std::string list;
+    for (double v : wf) {
+      char buf[32];
+      std::snprintf(buf, sizeof buf, "%s%.4f", list.empty() ? "" : " ", v);
+      list += buf;
+      if (std::isfinite(v)) sum += v, ++counted;
+    }
+    std::fprintf(stderr, "famcalib: fam%d: WF as read %s\n", k + 1, list.c_str());
+  }
+  std::fprintf(stderr, "famcalib: simulated WF %.4f (mean of every simulated member), yours %.4f\n",
+               counted > 0 ? sum / counted : std::nan(""), d.wf);
+  return true;
 }
 
 void add_tally(cnvscore::Tally& sum, const cnvscore::Tally& t) {
@@ -106,7 +145,7 @@ void write_plot(const CalibSettings& s, const RunPlace& place, const DataFigures
     std::fprintf(stderr, "famcalib: warning: no plot written: %s is missing\n", script.c_str());
     return;
   }
-  if (!is_executable(s.python)) {
+  if (!process::is_executable(s.python)) {
     std::fprintf(stderr,
                  "famcalib: warning: no plot written: no Python interpreter at %s "
                  "(use --python)\n",
@@ -137,11 +176,11 @@ void write_plot(const CalibSettings& s, const RunPlace& place, const DataFigures
 }
 
 bool find_programs(const CalibSettings& s, RunPlace& place, std::string& error) {
-  place.bin = s.bin_dir.empty() ? own_folder() : s.bin_dir;
+  place.bin = s.bin_dir.empty() ? process::own_folder() : s.bin_dir;
   std::error_code ec;
   place.bin = fs::absolute(place.bin, ec).lexically_normal().string();
   for (const char* program : {"famsim", "velmora", "orvane", "trelvo"}) {
-    if (!is_executable(place.bin + "/" + program)) {
+    if (!process::is_executable(place.bin + "/" + program)) {
       error =
           "program " + place.bin + "/" + program + " not found or not executable (use --bin DIR)";
       return false;
@@ -180,14 +219,16 @@ int run_famcalib(const CalibSettings& s) {
 
   std::fprintf(stderr, "famcalib: measuring %s against %s\n", s.filelist.c_str(), s.pfb.c_str());
   DataFigures data;
-  if (!measure_data(s.filelist, s.pfb, data, error)) return fail();
+  if (!measure_data(s.filelist, s.pfb, data, error, s.gcmodel)) return fail();
   report_data(data);
+  if (!s.gcmodel.empty()) report_waves(data);
 
   std::fprintf(stderr,
                "famcalib: %d families x %zu change penalties, %d programs at a time, in %s\n",
                s.families, s.lams.size(), s.threads, place.workdir.c_str());
-  if (!simulate_families(s, data, place, error) || !infer_sharing(s, data, place, error) ||
-      !call_cnvs(s, place, error))
+  if (!simulate_families(s, data, place, error) ||
+      (!s.gcmodel.empty() && !report_simulated_waves(s, place, data, error)) ||
+      !infer_sharing(s, data, place, error) || !call_cnvs(s, place, error))
     return fail();
 
   std::vector<LamRow> rows;

@@ -109,7 +109,7 @@ bool infer_sharing(const CalibSettings& s, const DataFigures&, const RunPlace& p
   std::vector<Labelled> batch;
   for (int k = 0; k < s.families; ++k)
     batch.push_back({sharing_job(place.bin, family_folder(place.workdir, k), place.parafile,
-                                 s.trelvo_options),
+                                 s.trelvo_options, simulated_gc_model(s)),
                      "sharing (famprep, velmora, two passes) of " + fam(k)});
   if (!run_batch(batch, s.threads, false,
                  "sharing: " + std::to_string(batch.size()) + " families", error))
@@ -145,7 +145,7 @@ bool call_cnvs(const CalibSettings& s, const RunPlace& place, std::string& error
   for (int k = 0; k < s.families; ++k)
     for (double lam : s.lams)
       batch.push_back({trelvo_job(place.bin, family_folder(place.workdir, k), lam, place.parafile,
-                                  s.trelvo_options),
+                                  s.trelvo_options, simulated_gc_model(s)),
                        "trelvo -lam " + lam_text(lam) + " on " + fam(k)});
   const bool ran = run_batch(batch, s.threads, true, "trelvo", error);
 

@@ -1,6 +1,6 @@
 // Running the toolkit's programs as separate processes, several at a time:
 // each with its own argument vector (no command interpreter), working folder
-// and log file.
+// and log file. Each is started through common/Process.h.
 #ifndef FAMCALIB_JOBS_H
 #define FAMCALIB_JOBS_H
 
@@ -26,12 +26,6 @@ struct JobResult {
 // done(k, result) is called in the order the jobs end.
 std::vector<JobResult> run_jobs(const std::vector<Job>& jobs, int parallel,
                                 const std::function<void(size_t, const JobResult&)>& done);
-
-// The folder of the running program (empty when it cannot be found).
-std::string own_folder();
-
-// True for an executable regular file.
-bool is_executable(const std::string& path);
 
 }  // namespace famcalib
 

@@ -8,9 +8,12 @@
 
 #include "ArrayModel.h"
 #include "FileList.h"
+#include "GcAdjust.h"
 #include "MarkerMap.h"
 #include "MarkerMapView.h"
+#include "RunInputs.h"
 #include "SampleLoader.h"
+#include "SampleQuality.h"
 
 namespace famcalib {
 
@@ -91,20 +94,80 @@ double het_baf_spread(const std::vector<double>& values) {
   return robust_spread(deviations);
 }
 
-bool measure_data(const std::string& filelist, const std::string& pfb, DataFigures& f,
-                  std::string& error) {
-  f = DataFigures();
-  if (!read_members(filelist, f.members, error)) return false;
+namespace {
 
+// trelvo's marker map, a sample loader on it and the GC values of its
+// markers (empty without a GC model).
+struct TrelvoData {
   MarkerMapView map;
-  SampleLoader data(map);
-  map.InitialIntensity();
-  if (map.readMAPFile(pfb) != 0) {
+  SampleLoader sample{map};
+  Vector<double> gc;
+};
+
+// The map, and with gc_model the GC model, read as trelvo reads them.
+bool read_map(const std::string& pfb, const std::string& gc_model, TrelvoData& data,
+              std::string& error) {
+  data.map.InitialIntensity();
+  if (data.map.readMAPFile(pfb) != 0) {
     error = "marker map " + pfb + " could not be opened";
     return false;
   }
   std::fputc('\n', stderr);
-  measure_map(map, f);
+  if (gc_model.empty()) return true;
+  // trelvo's reader has said what is wrong, with the line, just above.
+  if (ReadGcModel(gc_model, data.map, data.gc) != 0) {
+    error = "GC model " + gc_model + " cannot be used with the marker map " + pfb +
+            " (the reason is given above)";
+    return false;
+  }
+  std::fputc('\n', stderr);
+  return true;
+}
+
+}  // namespace
+
+double wave_strength(const std::vector<MemberFigures>& members) {
+  double sum = 0;
+  int used = 0;
+  for (const MemberFigures& m : members) {
+    if (!m.used) continue;
+    ++used;
+    if (!std::isfinite(m.wf) || !std::isfinite(m.wf_adjusted)) continue;
+    sum += std::sqrt(std::max(0.0, m.wf * m.wf - m.wf_adjusted * m.wf_adjusted));
+  }
+  const double strength = used > 0 ? sum / used / kWfPerGcWave : 0;
+  return std::min(5.0, std::max(0.01, strength));
+}
+
+bool measure_waviness(const std::string& folder, const std::string& filelist,
+                      const std::string& pfb, std::vector<double>& wf, std::string& error) {
+  wf.clear();
+  const auto inside = [&folder](const std::string& path) {
+    return !path.empty() && path[0] == '/' ? path : folder + "/" + path;
+  };
+  std::vector<MemberFigures> members;
+  TrelvoData data;
+  if (!read_members(inside(filelist), members, error) ||
+      !read_map(inside(pfb), std::string(), data, error))
+    return false;
+  for (const MemberFigures& m : members) {
+    if (data.sample.readINTFileAllChr(inside(m.path)) != 0) {
+      error = "intensity file " + inside(m.path) + " of " + m.id + " could not be opened";
+      return false;
+    }
+    wf.push_back(waviness_factor(data.sample.LRR, data.map.ChrStart, data.map.MarkerPos));
+  }
+  return true;
+}
+
+bool measure_data(const std::string& filelist, const std::string& pfb, DataFigures& f,
+                  std::string& error, const std::string& gc_model) {
+  f = DataFigures();
+  if (!read_members(filelist, f.members, error)) return false;
+
+  TrelvoData data;
+  if (!read_map(pfb, gc_model, data, error)) return false;
+  measure_map(data.map, f);
   if (f.markers == 0) {
     error = "marker map " + pfb + " has no markers (rs/cn names on chromosomes 1 to 22)";
     return false;
@@ -115,19 +178,21 @@ bool measure_data(const std::string& filelist, const std::string& pfb, DataFigur
   double lrr_sum = 0, baf_sum = 0, missing_sum = 0;
   int used = 0;
   for (MemberFigures& m : f.members) {
-    if (data.readINTFileAllChr(m.path) != 0) {
+    // The member's own columns or rows of a file of several samples (a
+    // final report, a VCF), as trelvo reads them.
+    if (data.sample.readINTFileAllChr(m.path, m.id) != 0) {
       error = "intensity file " + m.path + " of " + m.id + " could not be opened";
       return false;
     }
-    const int total = data.LRR.size();
+    const int total = data.sample.LRR.size();
     int missing = 0;
     snp_baf.clear();
     for (int g = 0; g < total; ++g) {
-      if (data.LRR[g] < -100) {
+      if (data.sample.LRR[g] < -100) {
         ++missing;
         continue;
       }
-      if (data.CNProbe[g] == 0) snp_baf.push_back(data.BAF[g]);
+      if (data.sample.CNProbe[g] == 0) snp_baf.push_back(data.sample.BAF[g]);
     }
     m.markers = total;
     m.missing_share = total > 0 ? static_cast<double>(missing) / total : 1;
@@ -137,10 +202,18 @@ bool measure_data(const std::string& filelist, const std::string& pfb, DataFigur
           "intensity file " + m.path + " of " + m.id + " has no values for the markers of " + pfb;
       return false;
     }
+    // With a model the member is seen as trelvo sees it: its waves measured
+    // on the values as read, then taken out before the noise figures.
+    if (!gc_model.empty()) {
+      m.wf = waviness_factor(data.sample.LRR, data.map.ChrStart, data.map.MarkerPos);
+      if (adjust_for_gc(data.sample.LRR, data.gc).fitted)
+        m.wf_adjusted = waviness_factor(data.sample.LRR, data.map.ChrStart, data.map.MarkerPos);
+    }
     // The markers that had values, before the normalisation fills the gaps.
     had_value.assign(total, 0);
-    for (int g = 0; g < total; ++g) had_value[g] = data.LRR[g] > -100 && data.CNProbe[g] == 0;
-    const Vector<double> normalisation = data.Normalization_Single_lasso_RS_CNV();
+    for (int g = 0; g < total; ++g)
+      had_value[g] = data.sample.LRR[g] > -100 && data.sample.CNProbe[g] == 0;
+    const Vector<double> normalisation = data.sample.Normalization_Single_lasso_RS_CNV();
     std::fputc('\n', stderr);
     m.lrr_spread = normalisation[2];
     // The noise on the normalised scale, from neighbouring SNP probes with
@@ -148,9 +221,9 @@ bool measure_data(const std::string& filelist, const std::string& pfb, DataFigur
     differences.clear();
     for (int c = 1; c <= 22; ++c) {
       int previous = -1;
-      for (int g = map.ChrStart[c]; g < map.ChrStart[c + 1]; ++g) {
+      for (int g = data.map.ChrStart[c]; g < data.map.ChrStart[c + 1]; ++g) {
         if (!had_value[g]) continue;
-        if (previous >= 0) differences.push_back(data.LRR[g] - data.LRR[previous]);
+        if (previous >= 0) differences.push_back(data.sample.LRR[g] - data.sample.LRR[previous]);
         previous = g;
       }
     }
@@ -173,6 +246,14 @@ bool measure_data(const std::string& filelist, const std::string& pfb, DataFigur
   f.lrr_noise = lrr_sum / used / famsim::kLrrSd[2];
   f.baf_noise = baf_sum / used / famsim::kBafSd[1];
   f.missing_share = missing_sum / used;
+  if (!gc_model.empty()) {
+    f.gc_waves = wave_strength(f.members);
+    for (const MemberFigures& m : f.members) {
+      if (!m.used) continue;
+      f.wf += std::isfinite(m.wf) ? m.wf / used : 0;
+      f.wf_adjusted += std::isfinite(m.wf_adjusted) ? m.wf_adjusted / used : 0;
+    }
+  }
   return true;
 }
 

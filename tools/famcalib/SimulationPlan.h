@@ -20,7 +20,9 @@ std::string family_folder(const std::string& workdir, int k);
 // children, chromosomes, markers per chromosome (the map's mean), spacing,
 // share of copy-number probes, LRR and BAF noise and missing share (clamped
 // to famsim's ranges), and the settings' CNV sizes and counts; seed
-// settings.seed + k.
+// settings.seed + k. With the user's GC model also the measured waves
+// (--gc-waves data.gc_waves), so that famsim writes the family's own model,
+// simulated_gc_model().
 std::vector<std::string> famsim_args(const CalibSettings& settings, const DataFigures& data, int k,
                                      const std::string& folder);
 
@@ -30,15 +32,23 @@ std::vector<std::string> famsim_args(const CalibSettings& settings, const DataFi
 // share list, then trelvo per change penalty with that list. trelvo's files
 // carry the penalty in their names, so that the runs of one family can go
 // side by side.
+// gc_model, when not empty, is given to every trelvo run (the pipeline's
+// --gcmodel, trelvo's -gcmodel after the other words).
 constexpr const char* kSharingCalls = "cnv_calls_sharing.txt";
 Job sharing_job(const std::string& bin, const std::string& folder, const std::string& parafile,
-                const std::vector<std::string>& options);
+                const std::vector<std::string>& options,
+                const std::string& gc_model = std::string());
 std::string calls_file(double lam);       // "cnv_calls_lamX.txt"
 std::string trelvo_share(double lam);     // "share_lamX.txt"
 std::string trelvo_filelist(double lam);  // "filelist_lamX.txt"
 // options: further trelvo words, after all the others.
 Job trelvo_job(const std::string& bin, const std::string& folder, double lam,
-               const std::string& parafile, const std::vector<std::string>& options);
+               const std::string& parafile, const std::vector<std::string>& options,
+               const std::string& gc_model = std::string());
+
+// The GC model famsim writes into a family folder, relative to it; empty
+// when famcalib runs without a model.
+std::string simulated_gc_model(const CalibSettings& settings);
 
 }  // namespace famcalib
 

@@ -89,7 +89,7 @@ int run_famsim(const SimSettings& s) {
     }
     std::fprintf(stderr, "famsim: wrote %s (%.2f s)\n", kGcModelPath, seconds_since(t0));
   }
-  if (s.vcf) {
+  if (s.vcf || s.vcf_signal) {
     if (!write_vcf_files(family, dir, error)) {
       std::fprintf(stderr, "famsim: %s\n", error.c_str());
       return 1;

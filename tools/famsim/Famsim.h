@@ -3,6 +3,7 @@
 #define FAMSIM_FAMSIM_H
 
 #include <string>
+#include <vector>
 
 #include "Family.h"
 
@@ -31,6 +32,14 @@ bool write_truth_files(const Family& family, const std::string& dir, std::string
 // family.vcf.gz and truth_segments.ibd.gz (written with --vcf).
 extern const char* const kVcfName;       // "family.vcf.gz"
 extern const char* const kTruthIbdName;  // "truth_segments.ibd.gz"
+// One member's LRR and BAF as the intensity files give them: every marker
+// of every chromosome, chromosome after chromosome in marker order.
+struct MemberSignal {
+  std::vector<double> baf, lrr;
+  std::vector<char> missing;
+};
+void member_signal(const Family& family, int member, MemberSignal& out);
+
 bool write_vcf_files(const Family& family, const std::string& dir, std::string& error);
 
 // Simulates and writes everything; progress and errors go to stderr.

@@ -1,6 +1,9 @@
 #include "OutFile.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstring>
 
 namespace famsim {
 
@@ -25,7 +28,13 @@ void OutFile::flush() {
 }
 
 void OutFile::put(std::string_view text) {
-  for (char c : text) put(c);
+  while (!text.empty()) {
+    if (used_ == buf_.size()) flush();
+    const size_t n = std::min(text.size(), buf_.size() - used_);
+    std::memcpy(buf_.data() + used_, text.data(), n);
+    used_ += n;
+    text.remove_prefix(n);
+  }
 }
 
 void OutFile::put_int(long long value) {
@@ -41,24 +50,34 @@ void OutFile::put_int(long long value) {
   while (n) put(digits[--n]);
 }
 
-void OutFile::put_fixed(double value, int decimals) {
+size_t format_fixed(char* out, double value, int decimals) {
   static const long long kScale[10] = {1,      10,      100,      1000,      10000,
                                        100000, 1000000, 10000000, 100000000, 1000000000};
+  char* p = out;
   if (!std::isfinite(value)) {
-    put("nan");
-    return;
+    std::memcpy(p, "nan", 3);
+    return 3;
   }
   if (decimals < 0) decimals = 0;
   if (decimals > 9) decimals = 9;
   const long long scaled = std::llround(std::fabs(value) * kScale[decimals]);
-  if (value < 0 && scaled != 0) put('-');
-  put_int(scaled / kScale[decimals]);
-  if (decimals == 0) return;
-  put('.');
-  long long frac = scaled % kScale[decimals];
-  for (int d = decimals - 1; d >= 0; --d) {
-    put(static_cast<char>('0' + (frac / kScale[d]) % 10));
-  }
+  if (value < 0 && scaled != 0) *p++ = '-';
+  p = std::to_chars(p, out + kFixedTextMax, scaled / kScale[decimals]).ptr;
+  if (decimals == 0) return static_cast<size_t>(p - out);
+  *p++ = '.';
+  const long long frac = scaled % kScale[decimals];
+  for (int d = decimals - 1; d >= 0; --d) *p++ = static_cast<char>('0' + (frac / kScale[d]) % 10);
+  return static_cast<size_t>(p - out);
+}
+
+std::string fixed_text(double value, int decimals) {
+  char text[kFixedTextMax];
+  return std::string(text, format_fixed(text, value, decimals));
+}
+
+void OutFile::put_fixed(double value, int decimals) {
+  char text[kFixedTextMax];
+  put(std::string_view(text, format_fixed(text, value, decimals)));
 }
 
 void OutFile::put_general(double value) {

@@ -10,6 +10,14 @@
 
 namespace famsim {
 
+// Fixed-point with the given number of decimals (at most 9), rounded half
+// away from zero; trailing zeros are kept so that columns line up. "nan"
+// for a value that is not finite. format_fixed writes it into out (room for
+// kFixedTextMax characters) and returns its length.
+constexpr size_t kFixedTextMax = 40;
+size_t format_fixed(char* out, double value, int decimals);
+std::string fixed_text(double value, int decimals);
+
 class OutFile {
  public:
   OutFile() = default;
@@ -25,8 +33,7 @@ class OutFile {
   }
   void put(std::string_view text);
   void put_int(long long value);
-  // Fixed-point with the given number of decimals (at most 9); trailing
-  // zeros are kept so that columns line up.
+  // As fixed_text() gives it.
   void put_fixed(double value, int decimals);
   // Shortest form with up to six significant digits, like printf's %g.
   void put_general(double value);

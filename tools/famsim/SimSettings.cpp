@@ -66,7 +66,8 @@ const char* const kFilesWritten =
     "                                 percentage around each marker\n"
     "  family.vcf.gz                  (--vcf) the PED genotypes of every SNP probe as a\n"
     "                                 phased VCF, plus one indel and one multi-allelic\n"
-    "                                 site per chromosome\n"
+    "                                 site per chromosome; with --vcf-signal every\n"
+    "                                 marker, with LRR and BAF\n"
     "  truth_segments.ibd.gz          (--vcf) sample hap sample hap chr first last cM:\n"
     "                                 every stretch over which two members' haplotypes\n"
     "                                 (1 first, 2 second) carry one founder haplotype\n"
@@ -166,6 +167,10 @@ OptionTable sim_options(SimSettings& s) {
          "also write family.vcf.gz (phased genotypes) and truth_segments.ibd.gz (true IBD "
          "segments, hap-IBD layout)");
   t.flag("--vcf-chr-prefix", &s.vcf_chr_prefix, "name the VCF's contigs chr1.. instead of 1..");
+  t.flag("--vcf-signal", &s.vcf_signal,
+         "write family.vcf.gz as with --vcf, with every member's LRR and BAF as array-to-VCF "
+         "converters do (FORMAT GT:BAF:LRR, the intensity files' values; the copy-number probes "
+         "as records with REF N, ALT <CNV> and no genotype)");
   t.number("--switch-error-mb", "X", &s.switch_error_mb, 0, 1000,
            "phase switch errors in the VCF, one per X Mb on average")
       .default_text("0: none");

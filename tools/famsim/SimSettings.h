@@ -56,6 +56,8 @@ struct SimSettings {
   // segments in the hap-IBD layout.
   bool vcf = false;
   bool vcf_chr_prefix = false;  // contigs "chr1".. instead of "1"..
+  // family.vcf.gz holds every marker with the members' LRR and BAF too.
+  bool vcf_signal = false;
   double switch_error_mb = 0;   // mean distance of phase switch errors in the VCF (0: none)
   bool vendor_layout = false;  // write the marker map and intensity files as real exports do
   bool final_report = false;   // also write the family's signal as one vendor final report

@@ -75,6 +75,50 @@ void put_row_place(OutFile& out, const Family& family, const Row& row) {
   out.put('\t');
 }
 
+// The GC content at each row, with --gc-waves; empty without.
+std::vector<double> rows_gc(const Family& family, const std::vector<Row>& rows) {
+  const SimSettings& s = family.settings;
+  std::vector<double> row_gc;
+  if (s.gc_waves > 0) {
+    std::vector<std::vector<double>> gc;
+    for (const SimChromosome& chrom : family.chroms) gc.push_back(simulated_gc(s, chrom));
+    row_gc.assign(rows.size(), kGcCentre);
+    for (size_t r = 0; r < rows.size(); ++r)
+      if (rows[r].chrom >= 0) row_gc[r] = gc[static_cast<size_t>(rows[r].chrom)][static_cast<size_t>(rows[r].marker)];
+  }
+  return row_gc;
+}
+
+// One member's values at the rows (those of other chromosomes are left as
+// they are), drawn in marker order whatever order they are written in.
+void draw_member_signal(const Family& family, int member, const std::vector<Row>& rows,
+                        const std::vector<double>& row_gc, std::vector<double>& baf, std::vector<double>& lrr,
+                        std::vector<char>& missing) {
+  const SimSettings& s = family.settings;
+  Rng rng(stream_seed(s.seed, 100 + member));
+  const SampleEffect effect = draw_sample_effect(s, rng);
+  for (size_t r = 0; r < rows.size(); ++r) {
+    if (rows[r].chrom < 0) continue;
+    const SimChromosome& chrom = family.chroms[rows[r].chrom];
+    simulate_probe(family.state(member, rows[r].chrom, rows[r].marker), chrom.cn_probe[rows[r].marker] != 0,
+                   s.noise, s.baf_factor(), s.outlier_rate, effect, rng, baf[r], lrr[r]);
+    // The missing draw is made only when missing values are asked for,
+    // so that runs without them keep their random stream.
+    missing[r] = s.missing_rate > 0 && rng.uniform() < s.missing_rate;
+  }
+  // The noisy member's extra noise comes from a stream of its own, so
+  // every other value stays as without it.
+  if (member + 1 == s.noisy_member) {
+    Rng extra(stream_seed(s.seed, 400 + member));
+    for (size_t r = 0; r < rows.size(); ++r)
+      if (rows[r].chrom >= 0) lrr[r] += s.noisy_lrr_sd * extra.normal();
+  }
+  if (!row_gc.empty()) {
+    const double strength = s.gc_waves * gc_wave_factor(s, member);
+    for (size_t r = 0; r < rows.size(); ++r) lrr[r] += strength * (row_gc[r] - kGcCentre) / 0.1;
+  }
+}
+
 // A member's rows of the final report, in the given order.
 void put_report_rows(OutFile& out, const Family& family, const std::string& id, const std::vector<Row>& rows,
                      const std::vector<size_t>& order, const std::vector<double>& baf,
@@ -99,6 +143,14 @@ void put_report_rows(OutFile& out, const Family& family, const std::string& id, 
 }
 
 }  // namespace
+
+void member_signal(const Family& family, int member, MemberSignal& out) {
+  const std::vector<Row> rows = all_rows(family, false);
+  out.baf.assign(rows.size(), 0.5);
+  out.lrr.assign(rows.size(), 0.0);
+  out.missing.assign(rows.size(), 0);
+  draw_member_signal(family, member, rows, rows_gc(family, rows), out.baf, out.lrr, out.missing);
+}
 
 bool write_marker_map(const Family& family, const std::string& dir, std::string& error) {
   const bool vendor = family.settings.vendor_layout;
@@ -125,15 +177,7 @@ bool write_intensity_files(const Family& family, const std::string& dir, std::st
   std::vector<double> baf(rows.size(), 0.5), lrr(rows.size(), 0.0);
   std::vector<char> missing(rows.size(), 0);
   std::vector<size_t> order(rows.size());
-  // The GC content at each row, with --gc-waves.
-  std::vector<double> row_gc;
-  if (s.gc_waves > 0) {
-    std::vector<std::vector<double>> gc;
-    for (const SimChromosome& chrom : family.chroms) gc.push_back(simulated_gc(s, chrom));
-    row_gc.assign(rows.size(), kGcCentre);
-    for (size_t r = 0; r < rows.size(); ++r)
-      if (rows[r].chrom >= 0) row_gc[r] = gc[static_cast<size_t>(rows[r].chrom)][static_cast<size_t>(rows[r].marker)];
-  }
+  const std::vector<double> row_gc = rows_gc(family, rows);
   OutFile report;
   if (s.final_report) {
     if (!start_file(report, dir + "/" + kFinalReportName, error)) return false;
@@ -144,29 +188,7 @@ bool write_intensity_files(const Family& family, const std::string& dir, std::st
                "\n[Data]\nSample ID\tSNP Name\tChr\tPosition\tGType\tB Allele Freq\tLog R Ratio\n");
   }
   for (int member = 0; member < family.members(); ++member) {
-    Rng rng(stream_seed(s.seed, 100 + member));
-    const SampleEffect effect = draw_sample_effect(s, rng);
-    // Values in marker order, whatever order they are written in.
-    for (size_t r = 0; r < rows.size(); ++r) {
-      if (rows[r].chrom < 0) continue;
-      const SimChromosome& chrom = family.chroms[rows[r].chrom];
-      simulate_probe(family.state(member, rows[r].chrom, rows[r].marker), chrom.cn_probe[rows[r].marker] != 0,
-                     s.noise, s.baf_factor(), s.outlier_rate, effect, rng, baf[r], lrr[r]);
-      // The missing draw is made only when missing values are asked for,
-      // so that runs without them keep their random stream.
-      missing[r] = s.missing_rate > 0 && rng.uniform() < s.missing_rate;
-    }
-    // The noisy member's extra noise comes from a stream of its own, so
-    // every other value stays as without it.
-    if (member + 1 == s.noisy_member) {
-      Rng extra(stream_seed(s.seed, 400 + member));
-      for (size_t r = 0; r < rows.size(); ++r)
-        if (rows[r].chrom >= 0) lrr[r] += s.noisy_lrr_sd * extra.normal();
-    }
-    if (!row_gc.empty()) {
-      const double strength = s.gc_waves * gc_wave_factor(s, member);
-      for (size_t r = 0; r < rows.size(); ++r) lrr[r] += strength * (row_gc[r] - kGcCentre) / 0.1;
-    }
+    draw_member_signal(family, member, rows, row_gc, baf, lrr, missing);
     std::iota(order.begin(), order.end(), 0);
     if (vendor) {
       Rng shuffle(stream_seed(s.seed, 300 + member));

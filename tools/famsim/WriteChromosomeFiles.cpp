@@ -6,30 +6,31 @@
 //   mismatches hom1 hom2
 // with one line per maximal stretch of SNPs over which the two members carry
 // at least one founder haplotype in common, for every pair of members.
+#include "FamFile.h"
 #include "Famsim.h"
+#include "MatchFile.h"
+#include "PlinkFiles.h"
 #include "WriteHelpers.h"
 
 namespace famsim {
 
 namespace {
 
-void put_cm(OutFile& out, const Family& family, double bases, int decimals) {
-  out.put_fixed(bases / 1e6 * family.settings.cm_per_mb, decimals);
+// A genetic position in cM, as famsim has always rounded it.
+std::string cm_text(const Family& family, double bases, int decimals) {
+  return fixed_text(bases / 1e6 * family.settings.cm_per_mb, decimals);
 }
 
 bool write_map(const Family& family, const SimChromosome& chrom, const std::string& path,
                std::string& error) {
   OutFile out;
   if (!start_file(out, path, error)) return false;
+  std::string line;
   for (int m : chrom.snps) {
-    out.put_int(chrom.number);
-    out.put('\t');
-    put_marker_name(out, chrom, m);
-    out.put('\t');
-    put_cm(out, family, chrom.pos[m], 6);
-    out.put('\t');
-    out.put_int(chrom.pos[m]);
-    out.put('\n');
+    line.clear();
+    append_plink_map_line(chrom.number, marker_name(chrom, m), cm_text(family, chrom.pos[m], 6),
+                          chrom.pos[m], line);
+    out.put(line);
   }
   return finish_file(out, error);
 }
@@ -38,40 +39,46 @@ bool write_ped(const Family& family, int c, const std::string& path, std::string
   const SimChromosome& chrom = family.chroms[c];
   OutFile out;
   if (!start_file(out, path, error)) return false;
+  const size_t n = chrom.snps.size();
+  std::string first(n, '0'), second(n, '0'), line;
   for (int member = 0; member < family.members(); ++member) {
-    put_pedigree(out, family, member);
-    for (int m : chrom.snps) {
+    for (size_t i = 0; i < n; ++i) {
+      const int m = chrom.snps[i];
       int g[2];
       array_genotype(family.state(member, c, m), g);
-      char a[2];
-      for (int k = 0; k < 2; ++k) a[k] = g[k] < 0 ? '0' : chrom.allele_letter[g[k]][m];
-      out.put(' ');
-      out.put(a[0]);
-      out.put(' ');
-      out.put(a[1]);
+      first[i] = g[0] < 0 ? '0' : chrom.allele_letter[g[0]][m];
+      second[i] = g[1] < 0 ? '0' : chrom.allele_letter[g[1]][m];
     }
-    out.put('\n');
+    line.clear();
+    append_ped_line(pedigree_record(family, member), first, second, line);
+    out.put(line);
   }
   return finish_file(out, error);
 }
 
 bool write_match(const Family& family, int c, const std::string& path, std::string& error) {
   const SimChromosome& chrom = family.chroms[c];
-  const std::string& fam = family.settings.family_id;
   const int n = static_cast<int>(chrom.snps.size());
   OutFile out;
   if (!start_file(out, path, error)) return false;
+  MatchLine line;
+  line.chromosome = chrom.number;
+  line.unit = "cM";
+  line.family[0] = line.family[1] = family.settings.family_id;
+  std::string text;
   auto put_line = [&](int a, int b, int first, int last) {
     const int m0 = chrom.snps[first];
     const int m1 = chrom.snps[last];
-    out.put(fam + " " + family.member_id(a) + "\t" + fam + " " + family.member_id(b) + "\t");
-    out.put_int(chrom.number);
-    out.put('\t');
-    put_positions_and_names(out, chrom, m0, m1, ' ');
-    out.put_int(last - first + 1);
-    out.put('\t');
-    put_cm(out, family, chrom.pos[m1] - chrom.pos[m0], 2);
-    out.put("\tcM\t0\t0\t0\n");
+    line.individual[0] = family.member_id(a);
+    line.individual[1] = family.member_id(b);
+    line.first_bp = chrom.pos[m0];
+    line.last_bp = chrom.pos[m1];
+    line.first_snp = marker_name(chrom, m0);
+    line.last_snp = marker_name(chrom, m1);
+    line.snps = last - first + 1;
+    text.clear();
+    append_match_line(line, cm_text(family, chrom.pos[m1] - chrom.pos[m0], 2), text);
+    out.put(text);
   };
   for (int a = 0; a < family.members(); ++a) {
     for (int b = a + 1; b < family.members(); ++b) {

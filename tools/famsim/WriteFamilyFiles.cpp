@@ -9,7 +9,7 @@ bool write_family_files(const Family& family, const std::string& dir, std::strin
   // Family file: FID IID father mother sex phenotype, six words a record.
   if (!start_file(out, dir + "/" + kFamilyFileName, error)) return false;
   for (int member = 0; member < family.members(); ++member) {
-    put_pedigree(out, family, member);
+    out.put(fam_line(pedigree_record(family, member)));
     out.put('\n');
   }
   if (!finish_file(out, error)) return false;

@@ -2,24 +2,40 @@
 #ifndef FAMSIM_WRITEHELPERS_H
 #define FAMSIM_WRITEHELPERS_H
 
+#include <charconv>
+#include <cstring>
 #include <string>
 
+#include "FamFile.h"
 #include "Family.h"
 #include "OutFile.h"
 
 namespace famsim {
 
 // The marker's name: rsN for an SNP probe, cnvi and seven digits for a
-// copy-number probe.
-inline void put_marker_name(OutFile& out, const SimChromosome& chrom, int m) {
+// copy-number probe. format_marker_name writes it into out (room for 16
+// characters) and returns its length.
+inline size_t format_marker_name(const SimChromosome& chrom, int m, char* out) {
+  const uint32_t id = chrom.name_id[m];
   if (chrom.cn_probe[m]) {
-    out.put("cnvi");
-    const uint32_t id = chrom.name_id[m];
-    for (uint32_t d = 1000000; d >= 1; d /= 10) out.put(static_cast<char>('0' + (id / d) % 10));
-  } else {
-    out.put("rs");
-    out.put_int(chrom.name_id[m]);
+    std::memcpy(out, "cnvi", 4);
+    size_t n = 4;
+    for (uint32_t d = 1000000; d >= 1; d /= 10) out[n++] = static_cast<char>('0' + (id / d) % 10);
+    return n;
   }
+  out[0] = 'r';
+  out[1] = 's';
+  return static_cast<size_t>(std::to_chars(out + 2, out + 16, id).ptr - out);
+}
+
+inline std::string marker_name(const SimChromosome& chrom, int m) {
+  char text[16];
+  return std::string(text, format_marker_name(chrom, m, text));
+}
+
+inline void put_marker_name(OutFile& out, const SimChromosome& chrom, int m) {
+  char text[16];
+  out.put(std::string_view(text, format_marker_name(chrom, m, text)));
 }
 
 // The positions of markers first and last, then their names, each pair
@@ -36,14 +52,17 @@ inline void put_positions_and_names(OutFile& out, const SimChromosome& chrom, in
   out.put('\t');
 }
 
-// The first six PLINK columns of a member, blank-separated and without a
-// line break: FID IID father mother sex phenotype (-9, unknown).
-inline void put_pedigree(OutFile& out, const Family& family, int member) {
-  out.put(family.settings.family_id + " " + family.member_id(member) + " ");
-  out.put(member < 2 ? std::string("0 0") : family.member_id(0) + " " + family.member_id(1));
-  out.put(' ');
-  out.put_int(family.sex[member]);
-  out.put(" -9");
+// A member's six PLINK fields: FID IID father mother sex phenotype (-9,
+// unknown).
+inline FamRecord pedigree_record(const Family& family, int member) {
+  FamRecord r;
+  r.family = family.settings.family_id;
+  r.individual = family.member_id(member);
+  r.father = member < 2 ? "0" : family.member_id(0);
+  r.mother = member < 2 ? "0" : family.member_id(1);
+  r.sex = std::to_string(family.sex[member]);
+  r.phenotype = "-9";
+  return r;
 }
 
 // The genotype an array reports for a member's state at an SNP, as allele

@@ -15,6 +15,12 @@
 // one line per maximal stretch of SNPs over which haplotype hap1 of sample1
 // and hap2 of sample2 carry the same founder haplotype (true haplotypes,
 // switch errors left out); positions of the first and last SNP.
+//
+// With --vcf-signal the VCF holds every marker, as array-to-VCF converters
+// write an array: FORMAT GT:BAF:LRR with each member's values as its
+// intensity file gives them (the same text; '.' for a missing value), and
+// the copy-number probes as records with REF N, ALT <CNV> and genotype ./.,
+// which a genotype reader passes over. The decoy sites keep their GT alone.
 #include <htslib/bgzf.h>
 
 #include <cmath>
@@ -87,7 +93,38 @@ std::vector<char> swapped_phase(const Family& family, int c, int member) {
   return swapped;
 }
 
+// value as OutFile::put_fixed writes it with four decimals, so that the
+// VCF's text is the intensity files'.
+void put_fixed4(std::string& t, double value) {
+  if (!std::isfinite(value)) {
+    t += '.';
+    return;
+  }
+  const long long scaled = std::llround(std::fabs(value) * 10000);
+  if (value < 0 && scaled != 0) t += '-';
+  t += std::to_string(scaled / 10000);
+  t += '.';
+  const long long frac = scaled % 10000;
+  for (long long d = 1000; d >= 1; d /= 10) t += static_cast<char>('0' + (frac / d) % 10);
+}
+
+// A member's BAF and LRR at marker index r of member_signal's order.
+void put_signal(std::string& t, const MemberSignal& signal, size_t r) {
+  t += ':';
+  if (signal.missing[r]) {
+    t += ".:.";
+    return;
+  }
+  put_fixed4(t, signal.baf[r]);
+  t += ':';
+  put_fixed4(t, signal.lrr[r]);
+}
+
 bool write_vcf(const Family& family, const std::string& path, std::string& error) {
+  const bool with_signal = family.settings.vcf_signal;
+  std::vector<MemberSignal> signal(with_signal ? family.members() : 0);
+  for (size_t member = 0; member < signal.size(); ++member)
+    member_signal(family, static_cast<int>(member), signal[member]);
   BgzfText out;
   if (!out.open(path)) {
     error = "could not create " + path;
@@ -99,22 +136,47 @@ bool write_vcf(const Family& family, const std::string& path, std::string& error
     t += "##contig=<ID=" + contig(family, chrom) +
          ",length=" + std::to_string(chrom.pos.back() + 1000) + ">\n";
   t += "##FORMAT=<ID=GT,Number=1,Type=String,Description=\"Phased genotype\">\n";
+  if (with_signal) {
+    t += "##ALT=<ID=CNV,Description=\"Copy-number probe\">\n";
+    t += "##FORMAT=<ID=BAF,Number=1,Type=Float,Description=\"B Allele Frequency\">\n";
+    t += "##FORMAT=<ID=LRR,Number=1,Type=Float,Description=\"Log R Ratio\">\n";
+  }
   t += "#CHROM\tPOS\tID\tREF\tALT\tQUAL\tFILTER\tINFO\tFORMAT";
   for (int member = 0; member < family.members(); ++member) t += "\t" + family.member_id(member);
   t += '\n';
+  size_t first_marker = 0;  // of the chromosome, in member_signal's order
   for (int c = 0; c < static_cast<int>(family.chroms.size()); ++c) {
     const SimChromosome& chrom = family.chroms[c];
     const std::string name = contig(family, chrom);
     std::vector<std::vector<char>> swapped;
     for (int member = 0; member < family.members(); ++member)
       swapped.push_back(swapped_phase(family, c, member));
+    // With the signal, the copy-number probes before each SNP (and after
+    // the last) are written too.
+    int next_marker = 0;
+    auto put_cn_probes = [&](int before) {
+      for (; with_signal && next_marker < before; ++next_marker) {
+        if (!chrom.cn_probe[next_marker]) continue;
+        t += name + "\t" + std::to_string(chrom.pos[next_marker]) + "\tcnvi";
+        const uint32_t id = chrom.name_id[next_marker];
+        for (uint32_t d = 1000000; d >= 1; d /= 10) t += static_cast<char>('0' + (id / d) % 10);
+        t += "\tN\t<CNV>\t.\tPASS\t.\tGT:BAF:LRR";
+        for (int member = 0; member < family.members(); ++member) {
+          t += "\t./.";
+          put_signal(t, signal[member], first_marker + next_marker);
+        }
+        t += '\n';
+      }
+    };
     for (size_t i = 0; i < chrom.snps.size(); ++i) {
       const int m = chrom.snps[i];
+      put_cn_probes(m);
+      next_marker = m + 1;
       const std::string pos = std::to_string(chrom.pos[m]);
       const char ref = chrom.allele_letter[0][m];
       const char alt = chrom.allele_letter[1][m];
       t += name + "\t" + pos + "\trs" + std::to_string(chrom.name_id[m]) + "\t" + ref + "\t" + alt +
-           "\t.\tPASS\t.\tGT";
+           "\t.\tPASS\t.\tGT" + (with_signal ? ":BAF:LRR" : "");
       for (int member = 0; member < family.members(); ++member) {
         int g[2];
         array_genotype(family.state(member, c, m), g);
@@ -127,6 +189,7 @@ bool write_vcf(const Family& family, const std::string& path, std::string& error
           t += '|';
           t += static_cast<char>('0' + g[1]);
         }
+        if (with_signal) put_signal(t, signal[member], first_marker + m);
       }
       t += '\n';
       if (i == 0) {
@@ -141,6 +204,8 @@ bool write_vcf(const Family& family, const std::string& path, std::string& error
       }
       out.spill();
     }
+    put_cn_probes(chrom.markers());
+    first_marker += chrom.markers();
   }
   return out.close(error);
 }

@@ -229,7 +229,7 @@ TEST(Famcalib, FailsOnAMissingSampleWithoutTables) {
             0);
   tooltest::write_file(
       user + "/broken.txt",
-      "samples/FAM1_father.txt F\nsamples/FAM1_mother.txt M\nsamples/gone.txt C\n");
+      "samples/FAM1_father.txt FAM1_father\nsamples/FAM1_mother.txt FAM1_mother\nsamples/gone.txt C\n");
   const int status = tooltest::shell_status(
       "cd " + user + " && " + FAMCALIB_BIN + " --workdir " + dir.file("calib") +
       " --filelist broken.txt --pfb configfile/Illumina.550k.pfb --parafile parameters.txt >" +

@@ -61,12 +61,13 @@ TEST(FamcalibSettings, DefaultsAndValues) {
   EXPECT_EQ(t.seed, 9u);
   EXPECT_EQ(t.bin_dir, "b");
   EXPECT_EQ(t.trelvo_options, (std::vector<std::string>{"-PI", "0.01", "-bafMax"}));
-  // They follow every other word of each trelvo run.
+  // They follow every other word of each trelvo run, before -relabel, which
+  // every run has as the pipeline gives it by default.
   const famcalib::Job job = famcalib::trelvo_job("/b", "/w/fam1", 4.5, "/p.txt", t.trelvo_options);
   EXPECT_EQ(job.args, (std::vector<std::string>{"-share", "share_lam4.5.txt", "-filelist",
                                                 "filelist_lam4.5.txt", "-parafile", "/p.txt",
                                                 "-outfile", "cnv_calls_lam4.5.txt", "-lam", "4.5",
-                                                "-PI", "0.01", "-bafMax"}));
+                                                "-PI", "0.01", "-bafMax", "-relabel"}));
   EXPECT_EQ(job.program, "/b/trelvo");
   EXPECT_EQ(job.log, "logs/trelvo_lam4.5.log");
   EXPECT_EQ(famcalib::lam_text(4.5), "4.5");
@@ -249,16 +250,48 @@ TEST(FamcalibMeasure, ReadsBackTheSimulatedNoise) {
   EXPECT_NEAR(d.missing_share, 0.05, 0.01);
 }
 
+// One file of the whole family (here a VCF with every member's LRR and
+// BAF) named on every line: each member is measured on its own sample, as
+// from its own intensity file.
+TEST(FamcalibMeasure, EachMemberOfOneFamilyFileIsMeasuredOnItsOwnSample) {
+  TempDir dir;
+  famsim::SimSettings s = tooltest::family_settings(22, 2, 2, 2000, dir.str());
+  s.vcf_signal = true;
+  s.missing_rate = 0.02;
+  ASSERT_EQ(famsim::run_famsim(s), 0);
+  std::string files, one;
+  for (const std::string& line : tooltest::data_lines(dir.file("filelist.txt"))) {
+    files += dir.str() + "/" + line + "\n";
+    one += dir.file("family.vcf.gz") + " " + tooltest::words(line)[1] + "\n";
+  }
+  tooltest::write_file(dir.file("files.txt"), files);
+  tooltest::write_file(dir.file("one.txt"), one);
+  famcalib::DataFigures a, b;
+  std::string error;
+  const std::string map = dir.file("configfile/Illumina.550k.pfb");
+  ASSERT_TRUE(famcalib::measure_data(dir.file("files.txt"), map, a, error)) << error;
+  ASSERT_TRUE(famcalib::measure_data(dir.file("one.txt"), map, b, error)) << error;
+  ASSERT_EQ(b.members.size(), 4u);
+  for (size_t k = 0; k < 4; ++k) {
+    EXPECT_EQ(b.members[k].noise_spread, a.members[k].noise_spread) << k;
+    EXPECT_EQ(b.members[k].baf_spread, a.members[k].baf_spread) << k;
+    EXPECT_EQ(b.members[k].missing_share, a.members[k].missing_share) << k;
+  }
+  // The members differ, so none was measured on another's values.
+  EXPECT_NE(b.members[0].noise_spread, b.members[1].noise_spread);
+  EXPECT_EQ(b.lrr_noise, a.lrr_noise);
+}
+
 TEST(FamcalibMeasure, UnreadableInputsAreNamed) {
   TempDir dir;
   famsim::SimSettings s = tooltest::family_settings(3, 1, 1, 500, dir.str());
   ASSERT_EQ(famsim::run_famsim(s), 0);
   const std::string map = dir.file("configfile/Illumina.550k.pfb");
-  tooltest::write_file(dir.file("short.txt"), dir.file("samples/FAM1_father.txt") + " F\n");
-  tooltest::write_file(dir.file("lost.txt"), dir.file("samples/FAM1_father.txt") + " F\n" +
-                                                 dir.file("samples/FAM1_mother.txt") + " M\n" +
+  tooltest::write_file(dir.file("short.txt"), dir.file("samples/FAM1_father.txt") + " FAM1_father\n");
+  tooltest::write_file(dir.file("lost.txt"), dir.file("samples/FAM1_father.txt") + " FAM1_father\n" +
+                                                 dir.file("samples/FAM1_mother.txt") + " FAM1_mother\n" +
                                                  dir.file("samples/nobody.txt") + " C\n");
-  tooltest::write_file(dir.file("odd.txt"), dir.file("samples/FAM1_father.txt") + " F\nlonely\n");
+  tooltest::write_file(dir.file("odd.txt"), dir.file("samples/FAM1_father.txt") + " FAM1_father\nlonely\n");
   struct Case {
     std::string filelist, map, message_part;
   };

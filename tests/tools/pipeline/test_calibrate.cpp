@@ -58,7 +58,7 @@ TEST_F(PipelineCalibrate, TrelvoRunsWithTheRecommendedPenalty) {
       "--workdir\ncalibration\n--filelist\nfilelist.txt\n--pfb\nconfigfile/Illumina.550k.pfb\n"
       "--parafile\nparameters.txt\n--families\n2\n--cnv-markers\n3-8\n");
   EXPECT_NE(err.find("famcalib: recommended -lam 5"), std::string::npos) << err;
-  EXPECT_NE(err.find("-outfile cnv_calls.txt -lam 5 (log logs/trelvo.log)"), std::string::npos)
+  EXPECT_NE(err.find("-outfile cnv_calls.txt -relabel -lam 5 (log logs/trelvo.log)"), std::string::npos)
       << err;
   EXPECT_TRUE(std::filesystem::exists(work_.file("cnv_calls.txt")));
 }
@@ -76,9 +76,26 @@ TEST_F(PipelineCalibrate, ModelOptionsAndTheMapGoToFamcalib) {
   EXPECT_EQ(read_file(work_.file("famcalib_args.txt")),
             "--workdir\ncalibration\n--filelist\nfilelist.txt\n--pfb\nconfigfile/Illumina.550k.pfb\n"
             "--parafile\nparameters.txt\n--trelvo-args\n-PI 0.01 -bafMax\n");
-  EXPECT_NE(err.find("-PI 0.01 -bafMax -pfb configfile/Illumina.550k.pfb -lam 5 (log"),
+  EXPECT_NE(err.find("-PI 0.01 -bafMax -pfb configfile/Illumina.550k.pfb -relabel -lam 5 (log"),
             std::string::npos)
       << err;
+}
+
+// The GC model goes to famcalib, which measures the family with it.
+TEST_F(PipelineCalibrate, TheGcModelGoesToFamcalib) {
+  famsim::SimSettings s = tooltest::family_settings(8, 2, 2, 1500, work_.str());
+  s.gc_waves = 0.2;
+  ASSERT_EQ(famsim::run_famsim(s), 0);
+  const std::string model = work_.file("configfile/gc_model.txt");
+  std::string err;
+  ASSERT_EQ(run("good", "--calibrate --famcalib " + stand_in_.file("famcalib") + " --gcmodel " + model +
+                            " --trelvo-args -bafMax",
+                err),
+            0)
+      << err;
+  EXPECT_EQ(read_file(work_.file("famcalib_args.txt")),
+            "--workdir\ncalibration\n--filelist\nfilelist.txt\n--pfb\nconfigfile/Illumina.550k.pfb\n"
+            "--parafile\nparameters.txt\n--gcmodel\n" + model + "\n--trelvo-args\n-bafMax\n");
 }
 
 TEST_F(PipelineCalibrate, NoRecommendationNoCalls) {
@@ -113,7 +130,7 @@ TEST_F(PipelineCalibrate, WithTheRealFamcalib) {
   ASSERT_NE(at, std::string::npos) << table;
   const std::string lam = table.substr(at + 17, table.size() - at - 18);
   EXPECT_TRUE(lam == "4" || lam == "8") << table;
-  EXPECT_NE(err.find("-outfile cnv_calls.txt -lam " + lam + " (log"), std::string::npos) << err;
+  EXPECT_NE(err.find("-outfile cnv_calls.txt -relabel -lam " + lam + " (log"), std::string::npos) << err;
   EXPECT_TRUE(std::filesystem::exists(work_.file("calibration/calibration.tsv")));
 }
 

@@ -84,7 +84,8 @@ TEST_F(Pipeline, RunsEveryStepInTheWorkingDirectory) {
   EXPECT_FALSE(share1.empty());
   EXPECT_EQ(read_file(work_.file("share.txt")), share1 + share2);
   EXPECT_EQ(read_file(work_.file("trelvo_args.txt")),
-            "-share share.txt -filelist filelist.txt -parafile parameters.txt -outfile cnv_calls.txt\n");
+            "-share share.txt -filelist filelist.txt -parafile parameters.txt -outfile cnv_calls.txt "
+            "-relabel\n");
   EXPECT_FALSE(std::filesystem::exists(work_.file("orvane"))) << "no orvane link is left behind";
   EXPECT_EQ(read_file(work_.file("stdout.txt")),
             std::filesystem::canonical(work_.str()).string() + "/cnv_calls.txt\n");
@@ -96,7 +97,30 @@ TEST_F(Pipeline, RunsEveryStepInTheWorkingDirectory) {
   ASSERT_EQ(run(command("good", "--chromosomes 2 --trelvo-args '-lam 5'"), err), 0) << err;
   EXPECT_EQ(read_file(work_.file("share.txt")), share2);
   EXPECT_EQ(read_file(work_.file("trelvo_args.txt")),
-            "-share share.txt -filelist filelist.txt -parafile parameters.txt -outfile cnv_calls.txt -lam 5\n");
+            "-share share.txt -filelist filelist.txt -parafile parameters.txt -outfile cnv_calls.txt -lam 5 "
+            "-relabel\n");
+}
+
+// trelvo tries the share-row labels again around its calls unless told not
+// to; the word given among trelvo's words is passed on once.
+TEST_F(Pipeline, TrelvoRelabelsByDefault) {
+  const std::string base =
+      "-share share.txt -filelist filelist.txt -parafile parameters.txt -outfile cnv_calls.txt";
+  const struct {
+    const char* options;
+    std::string words;
+  } cases[] = {
+      {"", base + " -relabel\n"},
+      {"--no-relabel", base + "\n"},
+      {"--trelvo-args -relabel", base + " -relabel\n"},
+      {"-- -relabel -lam 5", base + " -relabel -lam 5\n"},
+      {"--no-relabel --trelvo-args '-lam 5'", base + " -lam 5\n"},
+  };
+  for (const auto& c : cases) {
+    std::string err;
+    ASSERT_EQ(run(command("good", c.options), err), 0) << c.options << "\n" << err;
+    EXPECT_EQ(read_file(work_.file("trelvo_args.txt")), c.words) << c.options;
+  }
 }
 
 // Input names of the command line are taken from the caller's folder; famprep
@@ -117,11 +141,11 @@ TEST_F(Pipeline, CallersPathsMarkerMapFamprepWordsAndWarnings) {
             0)
       << err;
   EXPECT_EQ(read_file(work_.file("famprep_args.txt")),
-            "--vcf " + here + "/in.vcf --fam " + here + "/in.fam --out . "
+            "--vcf " + here + "/in.vcf --fam " + here + "/in.fam --out . --signal filelist.txt "
             "--min-markers 150\n");
   EXPECT_EQ(read_file(work_.file("trelvo_args.txt")),
             "-share share.txt -filelist filelist.txt -parafile parameters.txt -outfile cnv_calls.txt "
-            "-pfb " + here + "/map.pfb -gcmodel " + here + "/gc.txt\n");
+            "-pfb " + here + "/map.pfb -gcmodel " + here + "/gc.txt -relabel\n");
   EXPECT_NE(err.find("famcnv_pipeline: famprep: famprep: warning: the VCF names no genome build"),
             std::string::npos)
       << err;
@@ -270,7 +294,7 @@ TEST_F(Pipeline, WithoutAParameterFileTheShippedOneIsUsed) {
   ASSERT_EQ(run(run_it, err), 0) << err;
   EXPECT_EQ(read_file(work_.file("trelvo_args.txt")),
             "-share share.txt -filelist filelist.txt -parafile " +
-                std::filesystem::canonical(shipped).string() + " -outfile cnv_calls.txt\n");
+                std::filesystem::canonical(shipped).string() + " -outfile cnv_calls.txt -relabel\n");
 }
 
 TEST_F(Pipeline, ProgramFailureAndMissingOutput) {
@@ -303,7 +327,7 @@ TEST_F(Pipeline, WhatTheCohortWorkflowAsksOfIt) {
   EXPECT_TRUE(std::filesystem::exists(work_.file("mylogs/trelvo.log")));
   EXPECT_EQ(read_file(work_.file("trelvo_words.txt")),
             "-share\nshare.txt\n-filelist\nfilelist.txt\n-parafile\nparameters.txt\n-outfile\ncnv_calls.txt\n"
-            "-pfb\na map.pfb\n-lam\n5\n");
+            "-pfb\na map.pfb\n-lam\n5\n-relabel\n");
   EXPECT_FALSE(std::filesystem::exists(failure));
 
   // A failure names its step and log, also when velmora runs side by side.
