@@ -158,10 +158,13 @@ int LoadMembers(const std::vector<FileListRecord>& records, const MemberLoadSett
   // would have read it (members of one platform flag the same probes).
   run_in_order(
       static_cast<int>(members.size()), thread_count(s.threads),
-      [&](int i, int) { load_member(loader, marker_gc, members[static_cast<size_t>(i)], nullptr, s.spread_gate); },
+      [&](int i, int) {
+        load_member(loader, marker_gc, members[static_cast<size_t>(i)], nullptr, s.spread_gate);
+      },
       [&](int i) {
         MemberLoad& m = members[static_cast<size_t>(i)];
-        if (!flags_cover(m.cn_probe, loader.CNProbe)) load_member(loader, marker_gc, m, &loader.CNProbe, s.spread_gate);
+        if (!flags_cover(m.cn_probe, loader.CNProbe))
+          load_member(loader, marker_gc, m, &loader.CNProbe, s.spread_gate);
         const std::string text = m.log->text();
         std::fputs(text.c_str(), stderr);
         loader.WarnOfOtherBuild(m.record->path, m.positions, stderr);
