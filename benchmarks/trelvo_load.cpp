@@ -15,7 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "Intensity.h"
+#include "FamilyMatrices.h"
+#include "MarkerMapView.h"
+#include "SampleLoader.h"
 #include "ShareConvert.h"
 #include "bench_util.h"
 
@@ -82,10 +84,12 @@ int main(int argc, char** argv) {
   std::printf("synthetic platform: %d markers, share list of %d lines, in %s\n", markers,
               static_cast<int>(names.size() / step), dir.c_str());
 
-  Intensity in;
-  in.InitialIntensity();
+  MarkerMapView marker_map;
+  SampleLoader in(marker_map);
+  FamilyMatrices family;
+  marker_map.InitialIntensity();
   auto t = std::chrono::steady_clock::now();
-  in.readMAPFile(dir + "/map.pfb");
+  marker_map.readMAPFile(dir + "/map.pfb");
   const double map_time = seconds_since(t);
 
   double read_time = 0, norm_time = 0;
@@ -103,18 +107,18 @@ int main(int argc, char** argv) {
 
   // The family matrices as the driver builds them.
   t = std::chrono::steady_clock::now();
-  const Vector<int> start = in.ChrStart;
+  const Vector<int> start = marker_map.ChrStart;
   for (int c = 1; c <= 22; ++c) {
-    in.FamilyLRR[c].resize(in.ChrMarkerNum[c], 4, -1000.0);
-    in.FamilyBAF[c].resize(in.ChrMarkerNum[c], 4, -1000.0);
+    family.FamilyLRR[c].resize(marker_map.ChrMarkerNum[c], 4, -1000.0);
+    family.FamilyBAF[c].resize(marker_map.ChrMarkerNum[c], 4, -1000.0);
   }
   for (int k = 0; k < 4; ++k) {
     in.readINTFileAllChr(samples[k]);
     in.Normalization_Single_lasso_RS_CNV();
     for (int c = 1; c <= 22; ++c)
       for (int g = start[c]; g < start[c + 1]; ++g) {
-        in.FamilyLRR[c][g - start[c]][k] = in.LRR[g];
-        in.FamilyBAF[c][g - start[c]][k] = in.BAF[g];
+        family.FamilyLRR[c][g - start[c]][k] = in.LRR[g];
+        family.FamilyBAF[c][g - start[c]][k] = in.BAF[g];
       }
   }
   const double family_time = seconds_since(t);

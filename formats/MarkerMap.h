@@ -2,7 +2,7 @@
 // chromosome, at which position, with which population B-allele frequency,
 // and in which order.
 //
-// trelvo (Intensity::readMAPFile) and the share-conversion tool orvane both
+// trelvo (MarkerMapView::readMAPFile) and the share-conversion tool orvane both
 // number the markers of a chromosome through this one reader, so the two
 // programs agree on every marker index.
 //

@@ -10,16 +10,18 @@
 #include <vector>
 
 #include "FuzzInput.h"
-#include "Intensity.h"
+#include "MarkerMapView.h"
+#include "Matrix.h"
 #include "TextFile.h"
+#include "Vector.h"
 
 namespace fuzz {
 
 constexpr int kFamilyMarkers = 12;
 
-inline Intensity& calling_map() {
-  static Intensity* in = [] {
-    Intensity* made = new Intensity;
+inline MarkerMapView& calling_map() {
+  static MarkerMapView* in = [] {
+    MarkerMapView* made = new MarkerMapView;
     made->MarkerName[1].resize(100000);
     made->MarkerPos[1].resize(100000, 0);
     for (int t = 0; t < kFamilyMarkers; ++t) {

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "FuzzInput.h"
-#include "Intensity.h"
+#include "MarkerMapView.h"
 #include "MarkerMap.h"
 
 namespace {
@@ -25,7 +25,7 @@ void check_trelvo_map(const std::string& path, const MarkerMap& map) {
   // The map object keeps room for 100 000 markers per chromosome, which makes
   // readMAPFile slow under the sanitizers; the caller checks it on one input
   // in eight. One object serves every input, as readMAPFile starts afresh.
-  static Intensity in;
+  static MarkerMapView in;
   in.InitialIntensity();
   FUZZ_CHECK(in.readMAPFile(path) == 0);
   int total = 0;

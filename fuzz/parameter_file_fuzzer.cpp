@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "CallingFamily.h"
+#include "FamilyCaller.h"
 #include "FamilyModel.h"
 #include "FuzzInput.h"
 #include "MatrixFile.h"
@@ -39,8 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const bool readable = read_without_dim(parameters, path) == 0;
   const bool ok = readable && usable(parameters);
 
-  Intensity& in = fuzz::calling_map();
-  in.OutputStarted = false;
+  CallsOutput output;
+  FamilyCaller in(fuzz::calling_map(), output);
   fuzz::CallingFamily family(4);
   Matrix<int> rows(2, 10, 0);
   const int row_values[2][10] = {{1, 6, 1, 2, 3, 4, 1, 3, 2, 4}, {7, 12, 1, 2, 3, 4, 2, 3, 1, 4}};

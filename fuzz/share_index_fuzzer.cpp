@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "CallingFamily.h"
+#include "FamilyCaller.h"
 #include "FamilyModel.h"
 #include "FuzzInput.h"
 #include "MatrixFile.h"
@@ -50,8 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   for (int j = 0; j < rows; ++j)
     any_problem = any_problem || !ShareRowProblem(share_rows, j, members, fuzz::kFamilyMarkers).empty();
 
-  Intensity& in = fuzz::calling_map();
-  in.OutputStarted = false;
+  CallsOutput output;
+  FamilyCaller in(fuzz::calling_map(), output);
   fuzz::CallingFamily family(members);
   const int status = in.CNVCalling_LASSO(family.lrr, family.baf, family.pfb, size % 2, (size / 2) % 2,
                                          share_rows, 0.001, 8, params.path(), 1, out);

@@ -16,7 +16,8 @@
 #include <string_view>
 
 #include "FuzzInput.h"
-#include "Intensity.h"
+#include "MarkerMapView.h"
+#include "SampleLoader.h"
 
 namespace {
 
@@ -28,13 +29,13 @@ const char* kMap =
     "rs5\t1\t500\t0.1\nrs6\t1\t600\t0.9\nrs2\t1\t700\t0.4\nrs8\t1\t800\t1.2\n"
     "rs9\t2\t100\t0.5\nrs10\t2\t200\t0.5\ncn11\t2\t300\t2\nrs12\t2\t400\t0.3\n";
 
-Intensity& with_map() {
-  static Intensity* in = [] {
-    static fuzz::MemoryFile map("map");
-    Intensity* made = new Intensity;
-    made->InitialIntensity();
-    if (made->readMAPFile(map.set(kMap)) != 0) std::abort();
-    return made;
+SampleLoader& with_map() {
+  static SampleLoader* in = [] {
+    static fuzz::MemoryFile file("map");
+    static MarkerMapView map;
+    map.InitialIntensity();
+    if (map.readMAPFile(file.set(kMap)) != 0) std::abort();
+    return new SampleLoader(map);
   }();
   return *in;
 }
@@ -44,7 +45,8 @@ Intensity& with_map() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   static fuzz::MemoryFile input("signal");
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  Intensity& in = with_map();
+  SampleLoader& in = with_map();
+  const MarkerMapView& map = in.map();
   in.CNProbe.set(0);
   const int status = in.readINTFileAllChr(input.set(bytes));
   FUZZ_CHECK(status == kSampleRead || status == kSampleColumnsMissing || status == kSampleNoMarker ||
@@ -52,13 +54,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (status == kSampleRefused) return 0;  // a header block without data, broken compression
   // A gzipped input's names are not among its bytes.
   const bool packed = size >= 2 && data[0] == 0x1f && data[1] == 0x8b;
-  const int total = in.ChrStart[23];
+  const int total = map.ChrStart[23];
   FUZZ_CHECK(in.LRR.size() == total && in.BAF.size() == total && in.CNProbe.size() >= total);
   for (int c = 1; c <= 22; ++c)
-    for (int i = 0; i < in.ChrMarkerNum[c]; ++i) {
-      const int g = in.ChrStart[c] + i;
+    for (int i = 0; i < map.ChrMarkerNum[c]; ++i) {
+      const int g = map.ChrStart[c] + i;
       FUZZ_CHECK(!std::isnan(in.LRR[g]) && !std::isnan(in.BAF[g]));
-      const std::string_view name = in.MarkerName[c][i];
+      const std::string_view name = map.MarkerName[c][i];
       if (!packed && (in.LRR[g] != -1000.0 || in.BAF[g] != 0.0))
         FUZZ_CHECK(bytes.find(name) != std::string_view::npos);
       FUZZ_CHECK(in.CNProbe[g] == 0 || in.CNProbe[g] == 1);

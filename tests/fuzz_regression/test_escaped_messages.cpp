@@ -7,7 +7,7 @@
 #include <string>
 
 #include "IBD_Share.h"
-#include "Intensity.h"
+#include "MarkerMapView.h"
 #include "MatrixFile.h"
 #include "test_util.h"
 
@@ -37,7 +37,7 @@ TEST(EscapedMessages, HostileNamesAreShownEscaped) {
   const Case cases[] = {
       {"trelvo marker map",
        [&] {
-         Intensity in;
+         MarkerMapView in;
          in.InitialIntensity();
          in.readMAPFile(dir.file("map.txt"));
        },

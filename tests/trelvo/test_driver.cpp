@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "Intensity.h"
+#include "MarkerMapView.h"
+#include "SampleLoader.h"
 #include "test_util.h"
 
 namespace {
@@ -101,24 +102,25 @@ class FamilyRun : public testing::Test {
   // through the library, as the raw LRR matrix file of chromosome c writes
   // them; a sample given as "" is a column of -1000.
   std::string expected_lrr(int c, const std::vector<std::string>& samples) {
-    Intensity in;
-    in.InitialIntensity();
+    MarkerMapView map;
+    SampleLoader in(map);
+    map.InitialIntensity();
     testing::internal::CaptureStderr();
-    in.readMAPFile(dir.file("configfile/Illumina.550k.pfb"));
+    map.readMAPFile(dir.file("configfile/Illumina.550k.pfb"));
     std::vector<std::vector<double>> columns;
     for (const std::string& s : samples) {
-      std::vector<double> column(in.ChrMarkerNum[c], -1000);
+      std::vector<double> column(map.ChrMarkerNum[c], -1000);
       if (!s.empty()) {
         in.readINTFileAllChr(dir.file(s));
         in.Normalization_Single_lasso_RS_CNV();
-        for (int i = 0; i < in.ChrMarkerNum[c]; ++i) column[i] = in.LRR[in.ChrStart[c] + i];
+        for (int i = 0; i < map.ChrMarkerNum[c]; ++i) column[i] = in.LRR[map.ChrStart[c] + i];
       }
       columns.push_back(column);
     }
     testing::internal::GetCapturedStderr();
     std::string text;
     char value[64];
-    for (int i = 0; i < in.ChrMarkerNum[c]; ++i) {
+    for (int i = 0; i < map.ChrMarkerNum[c]; ++i) {
       for (const std::vector<double>& column : columns) {
         std::snprintf(value, sizeof value, "%g ", column[i]);
         text += value;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Intensity.h"
+#include "MarkerMapView.h"
 #include "test_util.h"
 
 namespace {
@@ -15,7 +15,7 @@ struct Loaded {
   std::string err;
 };
 
-Loaded load_map(Intensity& in, const std::string& text, testutil::TempDir& dir) {
+Loaded load_map(MarkerMapView& in, const std::string& text, testutil::TempDir& dir) {
   const std::string path = dir.file("map.pfb");
   testutil::write_file(path, text);
   in.InitialIntensity();
@@ -24,12 +24,12 @@ Loaded load_map(Intensity& in, const std::string& text, testutil::TempDir& dir) 
   return {status, testing::internal::GetCapturedStderr()};
 }
 
-int lookup(const Intensity& in, std::string_view name, int& index) {
+int lookup(const MarkerMapView& in, std::string_view name, int& index) {
   return in.FindMarker(name.data(), name.size(), index);
 }
 
 TEST(MarkerMap, InitialIntensityNamesTheChromosomes) {
-  Intensity in;
+  MarkerMapView in;
   EXPECT_EQ(in.InitialIntensity(), 0);
   ASSERT_EQ(in.ChrName.size(), 23);
   EXPECT_EQ(in.ChrName[0], "");
@@ -41,7 +41,7 @@ TEST(MarkerMap, InitialIntensityNamesTheChromosomes) {
 
 TEST(MarkerMap, KeepsOnlyProbesOfChromosomes1To22) {
   testutil::TempDir dir;
-  Intensity in;
+  MarkerMapView in;
   // The last record has no line break after it and still counts.
   const std::string text =
       "Name\tChr\tPosition\tPFB\n"
@@ -118,7 +118,7 @@ TEST(MarkerMap, KeepsOnlyProbesOfChromosomes1To22) {
 
 TEST(MarkerMap, AllNamesKeepsEveryMarkerName) {
   testutil::TempDir dir;
-  Intensity in;
+  MarkerMapView in;
   in.AllNames = true;
   Loaded r = load_map(in, "rs1 1 100 0.5\nkgp2 1 200 0.5\nGSA-rs3 1 300 0.5\n1:400-A-G 1 400 0.5\nRS5 1 500 0.5\n", dir);
   ASSERT_EQ(r.status, 0);
@@ -147,7 +147,7 @@ TEST(MarkerMap, EachChromosomeIsSortedByPositionStably) {
   };
   for (const Case& c : cases) {
     testutil::TempDir dir;
-    Intensity in;
+    MarkerMapView in;
     Loaded r = load_map(in, c.map, dir);
     ASSERT_EQ(r.status, 0) << c.label;
     ASSERT_EQ(in.ChrMarkerNum[1], static_cast<int>(c.order1.size())) << c.label;
@@ -169,7 +169,7 @@ TEST(MarkerMap, EachChromosomeIsSortedByPositionStably) {
 
 TEST(MarkerMap, MalformedLinesNeverPutLaterRecordsOutOfStep) {
   testutil::TempDir dir;
-  Intensity in;
+  MarkerMapView in;
   const std::string text =
       "Name Chr Position PFB Extra Columns\n"
       "rs1 1\n"
@@ -189,7 +189,7 @@ TEST(MarkerMap, ANameGivenTwiceKeepsItsLastRecord) {
   // more than one: the same table either way.
   for (int threads : {1, 2}) {
     testutil::TempDir dir;
-    Intensity in;
+    MarkerMapView in;
     in.MapThreads = threads;
     Loaded r = load_map(in, "rs1 1 100 0.1\nrs2 1 200 0.2\nrs1 2 50 0.3\nrs1 1 300 0.4\n", dir);
     ASSERT_EQ(r.status, 0) << threads;
@@ -211,7 +211,7 @@ TEST(MarkerMap, ANameGivenTwiceKeepsItsLastRecord) {
 
 TEST(MarkerMap, AChromosomeMayHoldMoreThan100000Markers) {
   testutil::TempDir dir;
-  Intensity in;
+  MarkerMapView in;
   const int count = 100005;
   std::string text;
   for (int i = 0; i < count; ++i) text += "rs" + std::to_string(i) + " 3 " + std::to_string(i + 1) + " 0.5\n";
@@ -238,7 +238,7 @@ TEST(MarkerMap, AChromosomeMayHoldMoreThan100000Markers) {
 
 TEST(MarkerMap, AnUnreadableMapChangesNothing) {
   testutil::TempDir dir;
-  Intensity in;
+  MarkerMapView in;
   in.InitialIntensity();
   testing::internal::CaptureStderr();
   const std::string path = dir.file("missing.pfb");
@@ -251,7 +251,7 @@ TEST(MarkerMap, AnUnreadableMapChangesNothing) {
 
 TEST(MarkerMap, AnEmptyMapKeepsNothingAndSaysNothing) {
   testutil::TempDir dir;
-  Intensity in;
+  MarkerMapView in;
   Loaded r = load_map(in, "Name Chr Position PFB\n", dir);
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");
@@ -272,7 +272,7 @@ TEST(MarkerMap, FrequenciesOutside0To1AreKeptAndNamed) {
   };
   for (const Case& c : cases) {
     testutil::TempDir dir;
-    Intensity in;
+    MarkerMapView in;
     Loaded r = load_map(in, std::string("rs1 1 100 0.3\nrs2 1 200 ") + c.pfb + "\n", dir);
     ASSERT_EQ(r.status, 0) << c.pfb;
     ASSERT_EQ(in.ChrMarkerNum[1], 2) << c.pfb;  // the marker keeps its place

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "FamilyModel.h"
-#include "Intensity.h"
+#include "calling_run.h"
 #include "cost_formulas.h"
 #include "test_containers.h"
 #include "test_util.h"
@@ -38,12 +38,12 @@ class CallingTest : public ::testing::Test {
     out = dir.file("cnv.txt");
     testutil::write_file(params, kParameters);
   }
-  void map_chromosome(Intensity& in, int chr) {
-    in.MarkerName[chr].resize(100000);
-    in.MarkerPos[chr].resize(100000, 0);
+  void map_chromosome(CallingRun& in, int chr) {
+    in.map.MarkerName[chr].resize(100000);
+    in.map.MarkerPos[chr].resize(100000, 0);
     for (int t = 0; t < kMarkers; ++t) {
-      in.MarkerName[chr].set(t, "rs" + std::to_string(100 + t));
-      in.MarkerPos[chr][t] = 1000 + 100 * t;
+      in.map.MarkerName[chr].set(t, "rs" + std::to_string(100 + t));
+      in.map.MarkerPos[chr][t] = 1000 + 100 * t;
     }
   }
   void family(int children) {
@@ -54,8 +54,8 @@ class CallingTest : public ::testing::Test {
   void delete_father_and_first_child(int first, int last) {
     for (int t = first; t <= last; ++t) lrr[t][0] = lrr[t][2] = -0.5;
   }
-  int call(Intensity& in, const Matrix<int>& rows, int chr = 1) {
-    return in.CNVCalling_LASSO(lrr, baf, pfb, 0, 0, rows, kPi, 8, params, chr, out);
+  int call(CallingRun& in, const Matrix<int>& rows, int chr = 1) {
+    return in.caller.CNVCalling_LASSO(lrr, baf, pfb, 0, 0, rows, kPi, 8, params, chr, out);
   }
   // The line of a deletion of the father's first haplotype, carried by the
   // first child (labels 1 and 3), over markers first..last (zero-based).
@@ -89,7 +89,7 @@ TEST_F(CallingTest, ZeroBasedShareRows) {
 }
 
 TEST_F(CallingTest, OutputLineFormat) {
-  Intensity in;
+  CallingRun in;
   map_chromosome(in, 1);
   family(1);
   delete_father_and_first_child(3, 7);
@@ -104,7 +104,7 @@ TEST_F(CallingTest, OutputLineFormat) {
 }
 
 TEST_F(CallingTest, TwoChildrenCarryEightLabels) {
-  Intensity in;
+  CallingRun in;
   map_chromosome(in, 1);
   family(2);
   delete_father_and_first_child(4, 9);
@@ -117,7 +117,7 @@ TEST_F(CallingTest, TwoChildrenCarryEightLabels) {
 TEST_F(CallingTest, FirstCallOfARunEmptiesTheFileLaterCallsAppend) {
   testutil::write_file(out, "left over from an earlier run\n");
   {
-    Intensity in;
+    CallingRun in;
     map_chromosome(in, 1);
     map_chromosome(in, 2);
     family(1);
@@ -132,7 +132,7 @@ TEST_F(CallingTest, FirstCallOfARunEmptiesTheFileLaterCallsAppend) {
   }
   {
     // A new run whose first chromosome has no CNV leaves an empty file.
-    Intensity in;
+    CallingRun in;
     map_chromosome(in, 1);
     family(1);
     call(in, share_rows({{1, 12, 1, 2, 3, 4, 1, 3}}), 1);
@@ -159,7 +159,7 @@ TEST_F(CallingTest, ShareRowsOutsideTheModelAreSkippedWithAMessage) {
       {{1, 12, 1, 2, 3, 4, 1, 3}, 3, 23, "the chromosome is not one of 1 to 22"},
   };
   for (const Case& c : cases) {
-    Intensity in;
+    CallingRun in;
     map_chromosome(in, 1);
     family(c.members - 2);
     delete_father_and_first_child(3, 7);
@@ -184,7 +184,7 @@ TEST_F(CallingTest, ShareRowsOutsideTheModelAreSkippedWithAMessage) {
 }
 
 TEST_F(CallingTest, MoreThanNineChildrenAreSkipped) {
-  Intensity in;
+  CallingRun in;
   map_chromosome(in, 1);
   family(10);
   std::vector<int> row = {1, 12, 1, 2, 3, 4};
@@ -225,7 +225,7 @@ TEST_F(CallingTest, ShortParameterFilesStopTheRun) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     testutil::write_file(params, c.text);
-    Intensity in;
+    CallingRun in;
     map_chromosome(in, 1);
     family(1);
     ::testing::internal::CaptureStderr();
@@ -236,7 +236,7 @@ TEST_F(CallingTest, ShortParameterFilesStopTheRun) {
 }
 
 TEST_F(CallingTest, MissingParameterFileAndUnwritableOutputStopTheRun) {
-  Intensity in;
+  CallingRun in;
   map_chromosome(in, 1);
   family(1);
   params = dir.file("no_such_parameters.txt");

@@ -19,7 +19,7 @@
 
 #include "FamilyModel.h"
 #include "FamilyModel_engine.h"
-#include "Intensity.h"
+#include "calling_run.h"
 #include "test_util.h"
 
 namespace {
@@ -679,14 +679,14 @@ TEST(ModelReference, OutputLinesMatch) {
     const int children = trial % 4;
     Family f = random_family(rng, children);
     const int chr = 1 + static_cast<int>(rng() % 22);
-    Intensity in;
-    in.MarkerName[chr].resize(f.markers);
-    in.MarkerPos[chr].resize(f.markers, 0);
+    CallingRun in;
+    in.map.MarkerName[chr].resize(f.markers);
+    in.map.MarkerPos[chr].resize(f.markers, 0);
     int pos = static_cast<int>(rng() % 100000);
     for (int t = 0; t < f.markers; ++t) {
-      in.MarkerName[chr].set(t, (t % 3 ? "rs" : "cnvi") + std::to_string(rng() % 100000));
+      in.map.MarkerName[chr].set(t, (t % 3 ? "rs" : "cnvi") + std::to_string(rng() % 100000));
       pos += 1 + static_cast<int>(rng() % 5000);
-      in.MarkerPos[chr][t] = pos;
+      in.map.MarkerPos[chr][t] = pos;
     }
     // A few share rows over the chromosome with random labels.
     const int rows = 1 + static_cast<int>(rng() % 3);
@@ -720,10 +720,10 @@ TEST(ModelReference, OutputLinesMatch) {
         const int a0 = static_cast<int>(seg[q][0]), a1 = static_cast<int>(seg[q][1]);
         char head[256];
         std::snprintf(head, sizeof head, "%d\t%d\t%d\t%d\t%d\t%d\t%d\t%s\t%s\t", chr, a0 + 1,
-                      a1 + 1, a1 - a0 + 1, in.MarkerPos[chr][a0], in.MarkerPos[chr][a1],
-                      in.MarkerPos[chr][a1] - in.MarkerPos[chr][a0] + 1,
-                      std::string(in.MarkerName[chr][a0]).c_str(),
-                      std::string(in.MarkerName[chr][a1]).c_str());
+                      a1 + 1, a1 - a0 + 1, in.map.MarkerPos[chr][a0], in.map.MarkerPos[chr][a1],
+                      in.map.MarkerPos[chr][a1] - in.map.MarkerPos[chr][a0] + 1,
+                      std::string(in.map.MarkerName[chr][a0]).c_str(),
+                      std::string(in.map.MarkerName[chr][a1]).c_str());
         want += head;
         for (int c = 2; c < share.num_cols(); ++c) want += " " + std::to_string(share[r][c]);
         for (int c = 2; c < seg.num_cols(); ++c) want += "\t" + std::to_string(seg[q][c]);
@@ -731,7 +731,7 @@ TEST(ModelReference, OutputLinesMatch) {
         ++lines_seen;
       }
     }
-    ASSERT_EQ(in.CNVCalling_LASSO(f.lrr, f.baf, f.pfb, s.baf_max, s.all_states, share, s.pi,
+    ASSERT_EQ(in.caller.CNVCalling_LASSO(f.lrr, f.baf, f.pfb, s.baf_max, s.all_states, share, s.pi,
                                   s.lam, params, chr, out),
               0);
     ASSERT_EQ(testutil::read_file(out), want) << "trial " << trial;

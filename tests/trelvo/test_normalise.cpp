@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "Intensity.h"
+#include "MarkerMapView.h"
+#include "SampleLoader.h"
 #include "MatrixFile.h"
 
 namespace {
@@ -19,7 +20,7 @@ struct Normalised {
   std::string report;
 };
 
-Normalised normalise(Intensity& in, const std::vector<double>& lrr, const std::vector<int>& cn) {
+Normalised normalise(SampleLoader& in, const std::vector<double>& lrr, const std::vector<int>& cn) {
   in.LRR.resize(static_cast<int>(lrr.size()), 0.0);
   in.CNProbe.resize(static_cast<int>(cn.size()), 0);
   for (size_t i = 0; i < lrr.size(); ++i) in.LRR[static_cast<int>(i)] = lrr[i];
@@ -63,7 +64,8 @@ TEST(Normalisation, FillsGapsAndCentres) {
       {"all missing", {M, M, M}, {M, M, M}},
   };
   for (const FillCase& c : cases) {
-    Intensity in;
+    MarkerMapView map;
+    SampleLoader in(map);
     const int n = static_cast<int>(c.lrr.size());
     Normalised r = normalise(in, c.lrr, std::vector<int>(c.lrr.size(), 0));
     const double m = r.figures[0], s = r.figures[2];
@@ -73,7 +75,8 @@ TEST(Normalisation, FillsGapsAndCentres) {
 }
 
 TEST(Normalisation, LeadingGapExampleInFull) {
-  Intensity in;
+  MarkerMapView map;
+  SampleLoader in(map);
   Normalised r = normalise(in, {M, 0.2, 0.4}, {0, 0, 0});
   // SNP group (0, 0, 0.2): median 0; ranks 1 and 2 lie strictly between
   // 0.003 and 2.997, so the spread is sqrt((0 + 0.04) / 2).
@@ -90,7 +93,8 @@ TEST(Normalisation, LeadingGapExampleInFull) {
 }
 
 TEST(Normalisation, CopyNumberProbesFormTheirOwnGroup) {
-  Intensity in;
+  MarkerMapView map;
+  SampleLoader in(map);
   // Median 0.2; centred -0.2, 1.1, 0, -0.1, 0.1. The copy-number probe at 1
   // (1.1 squared is 1.21) stays out of its group but is still scaled.
   // SNP group (-0.2, 0): median -0.2, spread 0.2 (only rank 1 counts).
@@ -108,7 +112,8 @@ TEST(Normalisation, CopyNumberProbesFormTheirOwnGroup) {
 TEST(Normalisation, SamplesWithoutAUsableSpread) {
   {
     // All missing: every deviation is 0, so the spread is 1 (bad quality).
-    Intensity in;
+    MarkerMapView map;
+    SampleLoader in(map);
     Normalised r = normalise(in, {M, M, M}, {0, 0, 0});
     EXPECT_DOUBLE_EQ(r.figures[0], M);
     EXPECT_DOUBLE_EQ(r.figures[2], 1);
@@ -116,7 +121,8 @@ TEST(Normalisation, SamplesWithoutAUsableSpread) {
   }
   {
     // One marker: no deviation lies strictly inside the rank bounds.
-    Intensity in;
+    MarkerMapView map;
+    SampleLoader in(map);
     Normalised r = normalise(in, {0.5}, {0});
     EXPECT_DOUBLE_EQ(r.figures[0], 0);
     EXPECT_TRUE(std::isnan(r.figures[2]));
@@ -125,14 +131,16 @@ TEST(Normalisation, SamplesWithoutAUsableSpread) {
   {
     // A copy-number group of one value: its probes are scaled by 1, never
     // turned into values that are not numbers.
-    Intensity in;
+    MarkerMapView map;
+    SampleLoader in(map);
     Normalised r = normalise(in, {0.1, 0.3, 0.5, 0.2}, {0, 0, 0, 1});
     EXPECT_DOUBLE_EQ(r.figures[3], 1);
     EXPECT_FALSE(std::isnan(in.LRR[3]));
   }
   {
     // No markers at all.
-    Intensity in;
+    MarkerMapView map;
+    SampleLoader in(map);
     Normalised r = normalise(in, {}, {});
     EXPECT_EQ(r.figures.size(), 4);
     EXPECT_DOUBLE_EQ(r.figures[2], 1);
@@ -140,7 +148,8 @@ TEST(Normalisation, SamplesWithoutAUsableSpread) {
 }
 
 TEST(Normalisation, Stand5DropsTheOuterTenthOfAPerCent) {
-  Intensity in;
+  MarkerMapView map;
+  SampleLoader in(map);
   // 1000 deviations 0..999 in scrambled order: ranks 2 to 998 count.
   Vector<double> values(1000, 0.0);
   for (int i = 0; i < 1000; ++i) values[i] = (i * 7919) % 1000;
@@ -175,7 +184,8 @@ double spread_by_ranks(const Vector<double>& values, double centre) {
 TEST(Normalisation, Stand5AgreesBitForBitWithAFullRanking) {
   // Many ties at the rank bounds, sizes around the bounds' steps, and a few
   // values that are not numbers.
-  Intensity in;
+  MarkerMapView map;
+  SampleLoader in(map);
   unsigned seed = 12345;
   auto next = [&]() { return (seed = seed * 1103515245u + 12345u) >> 8; };
   for (int n : {1, 2, 3, 999, 1000, 1001, 2500, 4003}) {

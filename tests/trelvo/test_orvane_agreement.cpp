@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "Intensity.h"
+#include "MarkerMapView.h"
 #include "test_util.h"
 
 namespace {
@@ -35,7 +35,7 @@ TEST(OrvaneAgreement, NumbersMarkersExactlyAsTrelvoDoes) {
       ORVANE_BIN, {"-map", "tricky.pfb", "-sha", "share.txt", "-out", "idx.txt"}, dir.path());
   ASSERT_EQ(r.status, 0) << r.err;
 
-  Intensity in;
+  MarkerMapView in;
   in.InitialIntensity();
   testing::internal::CaptureStderr();
   ASSERT_EQ(in.readMAPFile(dir.file("tricky.pfb")), 0);

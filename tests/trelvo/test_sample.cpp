@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "Intensity.h"
+#include "MarkerMapView.h"
+#include "SampleLoader.h"
 #include "test_util.h"
 
 namespace {
@@ -17,9 +18,9 @@ class SampleReader : public testing::Test {
  protected:
   void SetUp() override {
     testutil::write_file(dir.file("map.pfb"), kMap);
-    in.InitialIntensity();
+    map.InitialIntensity();
     testing::internal::CaptureStderr();
-    ASSERT_EQ(in.readMAPFile(dir.file("map.pfb")), 0);
+    ASSERT_EQ(map.readMAPFile(dir.file("map.pfb")), 0);
     testing::internal::GetCapturedStderr();
   }
   int read(const std::string& text) {
@@ -27,7 +28,8 @@ class SampleReader : public testing::Test {
     return in.readINTFileAllChr(dir.file("sample.txt"));
   }
   testutil::TempDir dir;
-  Intensity in;
+  MarkerMapView map;
+  SampleLoader in{map};
 };
 
 struct SampleCase {
@@ -166,11 +168,12 @@ TEST_F(SampleReader, PositionsOfAnotherBuildAreWarnedOnce) {
 
 TEST_F(SampleReader, AllNamesUsesEveryNameAndTheFrequencyForProbeKinds) {
   testutil::write_file(dir.file("all.pfb"), "rs1 1 100 0.5\nkgp2 1 200 2\nexm3 1 300 0.5\n");
-  Intensity all;
-  all.AllNames = true;
-  all.InitialIntensity();
+  MarkerMapView all_map;
+  SampleLoader all(all_map);
+  all_map.AllNames = true;
+  all_map.InitialIntensity();
   testing::internal::CaptureStderr();
-  ASSERT_EQ(all.readMAPFile(dir.file("all.pfb")), 0);
+  ASSERT_EQ(all_map.readMAPFile(dir.file("all.pfb")), 0);
   testutil::write_file(dir.file("s.txt"), "Name\tLRR\tBAF\nrs1\t0.1\t0.5\nkgp2\t0.2\t2\nexm3\t0.3\t1\n");
   ASSERT_EQ(all.readINTFileAllChr(dir.file("s.txt")), kSampleRead);
   testing::internal::GetCapturedStderr();
@@ -192,13 +195,13 @@ TEST_F(SampleReader, EachSampleStartsMissingButProbeKindsStay) {
 }
 
 TEST_F(SampleReader, RecomputesChrStart) {
-  in.ChrStart.resize(24, 7);
+  map.ChrStart.resize(24, 7);
   testing::internal::CaptureStderr();
   ASSERT_EQ(read("h\n"), kSampleNoMarker);
   testing::internal::GetCapturedStderr();
-  EXPECT_EQ(in.ChrStart[1], 0);
-  EXPECT_EQ(in.ChrStart[2], 3);
-  EXPECT_EQ(in.ChrStart[23], 5);
+  EXPECT_EQ(map.ChrStart[1], 0);
+  EXPECT_EQ(map.ChrStart[2], 3);
+  EXPECT_EQ(map.ChrStart[23], 5);
 }
 
 TEST_F(SampleReader, AnUnreadableFileLeavesTheSampleAsItWas) {

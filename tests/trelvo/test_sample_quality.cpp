@@ -8,7 +8,9 @@
 #include <random>
 #include <vector>
 
-#include "Intensity.h"
+#include "MarkerMapView.h"
+#include "MemberReport.h"
+#include "SampleLoader.h"
 #include "SampleQuality.h"
 
 namespace {
@@ -148,7 +150,7 @@ struct NoiseCase {
   bool cnvs;
 };
 
-void noisy_sample(const NoiseCase& c, Intensity& in, Vector<double>& lrr, Vector<double>& baf,
+void noisy_sample(const NoiseCase& c, MarkerMapView& in, Vector<double>& lrr, Vector<double>& baf,
                   Vector<int>& cn_probe) {
   const int per_chromosome = 10000, n = 3 * per_chromosome;
   in.ChrMarkerNum.resize(23, 0);
@@ -180,13 +182,14 @@ TEST(SampleQuality, ASamplesOwnCnvsBarelyRaiseItsNoiseFigure) {
   };
   double spread[3], dlrs[3];
   for (int k = 0; k < 3; ++k) {
-    Intensity in;
+    MarkerMapView map;
+    SampleLoader in(map);
     Vector<double> lrr, baf;
     Vector<int> cn_probe;
-    noisy_sample(cases[k], in, lrr, baf, cn_probe);
+    noisy_sample(cases[k], map, lrr, baf, cn_probe);
     dlrs[k] = in.MeasureSample(lrr, baf, cn_probe).snp_lrr_dlrs;
     std::FILE* sink = std::tmpfile();
-    spread[k] = in.NormaliseSample(lrr, cn_probe, sink)[2];
+    spread[k] = SampleLoader::NormaliseSample(lrr, cn_probe, sink)[2];
     std::fclose(sink);
   }
   // Without CNVs both figures are the LRR's spread, so 0.35 means the same.
@@ -211,8 +214,8 @@ std::string calls_line(int chromosome, int first, int last, const std::vector<in
 }
 
 TEST(MemberCalls, TouchingPiecesOfOneCopyNumberAreOneCall) {
-  Intensity in;
-  in.ShareMembers = 4;
+  MemberReport in;
+  in.StartCounting(4);
   // The father's deletion runs over two share stretches (one call), then
   // comes back after a gap, on chromosome 2 as a gain and then a loss right
   // after it; the first child shares the first piece only, the second child

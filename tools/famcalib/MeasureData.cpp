@@ -9,10 +9,11 @@
 #include "ArrayModel.h"
 #include "FileList.h"
 #include "GcAdjust.h"
-#include "Intensity.h"
 #include "MarkerMap.h"
+#include "MarkerMapView.h"
+#include "RunInputs.h"
+#include "SampleLoader.h"
 #include "SampleQuality.h"
-#include "Trelvo_Settings.h"
 
 namespace famcalib {
 
@@ -44,7 +45,7 @@ bool read_members(const std::string& path, std::vector<MemberFigures>& members,
   return true;
 }
 
-void measure_map(const Intensity& map, DataFigures& f) {
+void measure_map(const MarkerMapView& map, DataFigures& f) {
   double span = 0;
   long long gaps = 0, cn_probes = 0;
   for (int c = 1; c <= 22; ++c) {
@@ -95,21 +96,26 @@ double het_baf_spread(const std::vector<double>& values) {
 
 namespace {
 
+// trelvo's marker map, a sample loader on it and the GC values of its
+// markers (empty without a GC model).
+struct TrelvoData {
+  MarkerMapView map;
+  SampleLoader sample{map};
+  Vector<double> gc;
+};
+
 // The map, and with gc_model the GC model, read as trelvo reads them.
-bool read_map(const std::string& pfb, const std::string& gc_model, Intensity& data,
+bool read_map(const std::string& pfb, const std::string& gc_model, TrelvoData& data,
               std::string& error) {
-  data.InitialIntensity();
-  if (data.readMAPFile(pfb) != 0) {
+  data.map.InitialIntensity();
+  if (data.map.readMAPFile(pfb) != 0) {
     error = "marker map " + pfb + " could not be opened";
     return false;
   }
   std::fputc('\n', stderr);
   if (gc_model.empty()) return true;
-  TrelvoSettings settings;
-  settings.GC_MODEL = true;
-  settings.gc_model_path = gc_model;
   // trelvo's reader has said what is wrong, with the line, just above.
-  if (data.ReadGcModel(settings) != 0) {
+  if (ReadGcModel(gc_model, data.map, data.gc) != 0) {
     error = "GC model " + gc_model + " cannot be used with the marker map " + pfb +
             " (the reason is given above)";
     return false;
@@ -140,16 +146,16 @@ bool measure_waviness(const std::string& folder, const std::string& filelist,
     return !path.empty() && path[0] == '/' ? path : folder + "/" + path;
   };
   std::vector<MemberFigures> members;
-  Intensity data;
+  TrelvoData data;
   if (!read_members(inside(filelist), members, error) ||
       !read_map(inside(pfb), std::string(), data, error))
     return false;
   for (const MemberFigures& m : members) {
-    if (data.readINTFileAllChr(inside(m.path)) != 0) {
+    if (data.sample.readINTFileAllChr(inside(m.path)) != 0) {
       error = "intensity file " + inside(m.path) + " of " + m.id + " could not be opened";
       return false;
     }
-    wf.push_back(waviness_factor(data.LRR, data.ChrStart, data.MarkerPos));
+    wf.push_back(waviness_factor(data.sample.LRR, data.map.ChrStart, data.map.MarkerPos));
   }
   return true;
 }
@@ -159,9 +165,9 @@ bool measure_data(const std::string& filelist, const std::string& pfb, DataFigur
   f = DataFigures();
   if (!read_members(filelist, f.members, error)) return false;
 
-  Intensity data;
+  TrelvoData data;
   if (!read_map(pfb, gc_model, data, error)) return false;
-  measure_map(data, f);
+  measure_map(data.map, f);
   if (f.markers == 0) {
     error = "marker map " + pfb + " has no markers (rs/cn names on chromosomes 1 to 22)";
     return false;
@@ -174,19 +180,19 @@ bool measure_data(const std::string& filelist, const std::string& pfb, DataFigur
   for (MemberFigures& m : f.members) {
     // The member's own columns or rows of a file of several samples (a
     // final report, a VCF), as trelvo reads them.
-    if (data.readINTFileAllChr(m.path, m.id) != 0) {
+    if (data.sample.readINTFileAllChr(m.path, m.id) != 0) {
       error = "intensity file " + m.path + " of " + m.id + " could not be opened";
       return false;
     }
-    const int total = data.LRR.size();
+    const int total = data.sample.LRR.size();
     int missing = 0;
     snp_baf.clear();
     for (int g = 0; g < total; ++g) {
-      if (data.LRR[g] < -100) {
+      if (data.sample.LRR[g] < -100) {
         ++missing;
         continue;
       }
-      if (data.CNProbe[g] == 0) snp_baf.push_back(data.BAF[g]);
+      if (data.sample.CNProbe[g] == 0) snp_baf.push_back(data.sample.BAF[g]);
     }
     m.markers = total;
     m.missing_share = total > 0 ? static_cast<double>(missing) / total : 1;
@@ -199,14 +205,15 @@ bool measure_data(const std::string& filelist, const std::string& pfb, DataFigur
     // With a model the member is seen as trelvo sees it: its waves measured
     // on the values as read, then taken out before the noise figures.
     if (!gc_model.empty()) {
-      m.wf = waviness_factor(data.LRR, data.ChrStart, data.MarkerPos);
-      if (adjust_for_gc(data.LRR, data.MarkerGc).fitted)
-        m.wf_adjusted = waviness_factor(data.LRR, data.ChrStart, data.MarkerPos);
+      m.wf = waviness_factor(data.sample.LRR, data.map.ChrStart, data.map.MarkerPos);
+      if (adjust_for_gc(data.sample.LRR, data.gc).fitted)
+        m.wf_adjusted = waviness_factor(data.sample.LRR, data.map.ChrStart, data.map.MarkerPos);
     }
     // The markers that had values, before the normalisation fills the gaps.
     had_value.assign(total, 0);
-    for (int g = 0; g < total; ++g) had_value[g] = data.LRR[g] > -100 && data.CNProbe[g] == 0;
-    const Vector<double> normalisation = data.Normalization_Single_lasso_RS_CNV();
+    for (int g = 0; g < total; ++g)
+      had_value[g] = data.sample.LRR[g] > -100 && data.sample.CNProbe[g] == 0;
+    const Vector<double> normalisation = data.sample.Normalization_Single_lasso_RS_CNV();
     std::fputc('\n', stderr);
     m.lrr_spread = normalisation[2];
     // The noise on the normalised scale, from neighbouring SNP probes with
@@ -214,9 +221,9 @@ bool measure_data(const std::string& filelist, const std::string& pfb, DataFigur
     differences.clear();
     for (int c = 1; c <= 22; ++c) {
       int previous = -1;
-      for (int g = data.ChrStart[c]; g < data.ChrStart[c + 1]; ++g) {
+      for (int g = data.map.ChrStart[c]; g < data.map.ChrStart[c + 1]; ++g) {
         if (!had_value[g]) continue;
-        if (previous >= 0) differences.push_back(data.LRR[g] - data.LRR[previous]);
+        if (previous >= 0) differences.push_back(data.sample.LRR[g] - data.sample.LRR[previous]);
         previous = g;
       }
     }

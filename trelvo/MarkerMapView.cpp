@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "Intensity.h"
 #include "MarkerMap.h"
+#include "MarkerMapView.h"
 #include "ShownText.h"
 
 namespace {
@@ -25,7 +25,7 @@ const int kShownOddFrequencies = 5;
 
 }  // namespace
 
-int Intensity::InitialIntensity() {
+int MarkerMapView::InitialIntensity() {
   ChrName.resize(23, std::string());
   ChrNameToID.clear();
   for (int c = 1; c <= 22; ++c) {
@@ -35,12 +35,12 @@ int Intensity::InitialIntensity() {
   return 0;
 }
 
-void Intensity::SetChrStart() {
+void MarkerMapView::SetChrStart() {
   ChrStart.resize(24, 0);
   for (int c = 2; c <= 23; ++c) ChrStart[c] = ChrStart[c - 1] + ChrMarkerNum[c - 1];
 }
 
-int Intensity::FindMarker(const char* name, std::size_t length, int& marker_index) const {
+int MarkerMapView::FindMarker(const char* name, std::size_t length, int& marker_index) const {
   int global;
   if (!MarkerGlobal.find(std::string_view(name, length), global)) return 0;
   // The chromosome whose markers begin at or before global and end after it
@@ -51,53 +51,67 @@ int Intensity::FindMarker(const char* name, std::size_t length, int& marker_inde
   return chromosome;
 }
 
-int Intensity::readMAPFile(const std::string& path) {
+int MarkerMapView::readMAPFile(const std::string& path) {
   // The map is kept: the marker names are views of its text.
   Map.reset(new MarkerMap);
-  MarkerMap& map = *Map;
   MarkerMapOptions options;
   options.all_names = AllNames;
-  if (!map.read(path, options)) {
+  if (!Map->read(path, options)) {
     std::fprintf(stderr, "MAP file %s could not be opened\n", path.c_str());
     return 1;
   }
 
   ChrMarkerNum.resize(23, 0);
-  for (int c = 1; c <= 22; ++c) ChrMarkerNum[c] = map.count(c);
+  for (int c = 1; c <= 22; ++c) ChrMarkerNum[c] = Map->count(c);
   SetChrStart();
 
-  // The name table, filled in file order so that a name given twice ends up
-  // with its last record, which then holds the name instead of the earlier.
-  // Its slots are asked for a few names ahead (see MarkerNameMap::prefetch).
-  // It needs nothing of the copies below, so with more than one thread it is
-  // filled while they are made.
-  const auto fill_name_table = [&] {
-    const std::vector<MapPlace>& order = map.file_order();
-    const size_t total = order.size();
-    const size_t ahead = 16;
-    const auto name_at = [&](const MapPlace& k) { return map.markers(k.chromosome)[k.index].name; };
-    MarkerGlobal.clear();
-    MarkerGlobal.reserve(total);
-    NameHeld.resize(ChrStart[23], 0);
-    for (size_t j = 0; j < total; ++j) {
-      if (j + ahead < total) MarkerGlobal.prefetch(name_at(order[j + ahead]));
-      const MapPlace& k = order[j];
-      const size_t names = MarkerGlobal.size();
-      int& global = MarkerGlobal[name_at(k)];
-      if (MarkerGlobal.size() == names) NameHeld[global] = 0;
-      global = ChrStart[k.chromosome] + k.index;
-      NameHeld[global] = 1;
-    }
-  };
+  // The name table needs nothing of the copies below, so with more than one
+  // thread it is filled while they are made.
   std::thread filler;
   if (MapThreads > 1) {
     try {
-      filler = std::thread(fill_name_table);
+      filler = std::thread([this] { FillNameTable(); });
     } catch (const std::system_error&) {
       // No thread to be had: the table is filled afterwards.
     }
   }
 
+  WarnOfOddFrequencies(path);
+  Map->write_notes(stderr);
+  CopyChromosomes();
+
+  if (filler.joinable())
+    filler.join();
+  else
+    FillNameTable();
+  return 0;
+}
+
+void MarkerMapView::FillNameTable() {
+  // Filled in file order so that a name given twice ends up with its last
+  // record, which then holds the name instead of the earlier. Its slots are
+  // asked for a few names ahead (see MarkerNameMap::prefetch).
+  const MarkerMap& map = *Map;
+  const std::vector<MapPlace>& order = map.file_order();
+  const size_t total = order.size();
+  const size_t ahead = 16;
+  const auto name_at = [&](const MapPlace& k) { return map.markers(k.chromosome)[k.index].name; };
+  MarkerGlobal.clear();
+  MarkerGlobal.reserve(total);
+  NameHeld.resize(ChrStart[23], 0);
+  for (size_t j = 0; j < total; ++j) {
+    if (j + ahead < total) MarkerGlobal.prefetch(name_at(order[j + ahead]));
+    const MapPlace& k = order[j];
+    const size_t names = MarkerGlobal.size();
+    int& global = MarkerGlobal[name_at(k)];
+    if (MarkerGlobal.size() == names) NameHeld[global] = 0;
+    global = ChrStart[k.chromosome] + k.index;
+    NameHeld[global] = 1;
+  }
+}
+
+void MarkerMapView::WarnOfOddFrequencies(const std::string& path) const {
+  const MarkerMap& map = *Map;
   int odd_frequencies = 0;
   for (const MapPlace& place : map.file_order()) {
     const MapMarker& m = map.markers(place.chromosome)[place.index];
@@ -112,10 +126,11 @@ int Intensity::readMAPFile(const std::string& path) {
   if (odd_frequencies > kShownOddFrequencies)
     std::fprintf(stderr, "MAP file %s: %d more population B allele frequencies outside 0..1.\n",
                  path.c_str(), odd_frequencies - kShownOddFrequencies);
-  map.write_notes(stderr);
+}
 
+void MarkerMapView::CopyChromosomes() {
   for (int c = 1; c <= 22; ++c) {
-    const std::vector<MapMarker>& kept = map.markers(c);
+    const std::vector<MapMarker>& kept = Map->markers(c);
     const int count = ChrMarkerNum[c];
     const int room = count > kMarkerRoom ? count : kMarkerRoom;
     std::vector<std::string_view> names(static_cast<size_t>(count));
@@ -129,10 +144,4 @@ int Intensity::readMAPFile(const std::string& path) {
     MarkerName[c].assign(std::move(names), room);
     if (count != 0) std::fprintf(stderr, "\nChromosome %d\t%d SNPs\t ", c, count);
   }
-
-  if (filler.joinable())
-    filler.join();
-  else
-    fill_name_table();
-  return 0;
 }

@@ -2,22 +2,23 @@
 // contradicts (SignalChecks.h), one line per call, read back from the calls
 // file once it is final. Written whole (a title line when nothing is found),
 // so that an earlier run's checks never stand beside these calls.
+#include "ChecksFile.h"
+
 #include <cstdio>
 
 #include "CallsFile.h"
 #include "FamilyModel_engine.h"
-#include "Intensity.h"
 #include "OutputFile.h"
 #include "SignalChecks.h"
-#include "Trelvo_Settings.h"
 
-int Intensity::WriteChecks(const TrelvoSettings& s) {
-  const std::string path = s.out_path + ".checks.tsv";
+int WriteChecks(const std::string& out_path, const ModelSettings& s, const CallingParameters& parameters,
+                const std::vector<FileListRecord>& records, const MemberReport& report,
+                const FamilyMatrices& family, const MarkerMapView& map) {
+  const std::string path = out_path + ".checks.tsv";
   CallsFile calls;
   std::string problem;
-  const CallingParameters& parameters = RunParameters;
   EmissionModel model;
-  if (!read_calls_file(s.out_path, calls, problem) ||
+  if (!read_calls_file(out_path, calls, problem) ||
       !model.init(parameters.lrr_means, parameters.lrr_sds, parameters.baf_sds, s.PI, 0.0001)) {
     std::fprintf(stderr, "\nChecks file %s could not be made%s%s.\n", path.c_str(),
                  problem.empty() ? "" : ": ", problem.c_str());
@@ -25,16 +26,16 @@ int Intensity::WriteChecks(const TrelvoSettings& s) {
   }
   std::vector<std::string> samples;
   std::vector<bool> used;
-  for (size_t r = 0; r < FileListRecords.size(); ++r) {
-    samples.push_back(FileListRecords[r].sample_id);
-    used.push_back(r < MemberStatus.size() && MemberStatus[r] == "used");
+  for (size_t r = 0; r < records.size(); ++r) {
+    samples.push_back(records[r].sample_id);
+    used.push_back(report.Used(r));
   }
   std::string text = checks_title();
   int flagged = 0;
   for (const CallsLine& line : calls.lines) {
     if (line.chr < 1 || line.chr > 22) continue;
     const std::vector<MemberSignalCheck> checks =
-        check_member_signals(line, FamilyLRR[line.chr], FamilyBAF[line.chr], MarkerPfb[line.chr],
+        check_member_signals(line, family.FamilyLRR[line.chr], family.FamilyBAF[line.chr], map.MarkerPfb[line.chr],
                              model, s.baf_max, used, 2 * s.lam);
     if (checks.empty()) continue;
     text += checks_line(line, checks, samples);

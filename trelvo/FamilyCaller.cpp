@@ -6,21 +6,13 @@
 #include <cstdio>
 #include <string>
 
+#include "FamilyCaller.h"
 #include "FamilyModel.h"
 #include "FamilyModel_engine.h"
-#include "Intensity.h"
 #include "MatrixFile.h"
 #include "ParameterFile.h"
 
 namespace {
-
-// The run cannot go on without its parameters or output: says why and gives
-// the status that tells the caller to stop.
-int fail(const std::string& message) {
-  std::fflush(stdout);
-  std::fprintf(stderr, "\n%s\n", message.c_str());
-  return kCallingStopped;
-}
 
 void append_number(std::string& out, long long value) {
   char buffer[32];
@@ -30,7 +22,7 @@ void append_number(std::string& out, long long value) {
 
 }  // namespace
 
-int Intensity::ReadCallingParameters(const std::string& para_path, CallingParameters& result) {
+int FamilyCaller::ReadCallingParameters(const std::string& para_path, CallingParameters& result) {
   // Rows: LRR means, LRR standard deviations (copy numbers 0..4), BAF
   // spreads (homozygous, 1/2, 1/3 and 2/3, 1/4 and 3/4). Read again for every
   // chromosome, as the file may be shared by several runs.
@@ -42,7 +34,7 @@ int Intensity::ReadCallingParameters(const std::string& para_path, CallingParame
       std::printf("Can't open %s for reading.\n", para_path.c_str());
       std::fflush(stdout);
       return kCallingStopped;
-    case ParameterFileStatus::Invalid: return fail(problem);
+    case ParameterFileStatus::Invalid: return StopCalling(problem);
   }
   result.lrr_means = parameters.lrr_means;
   result.lrr_sds = parameters.lrr_sds;
@@ -50,39 +42,58 @@ int Intensity::ReadCallingParameters(const std::string& para_path, CallingParame
   return 0;
 }
 
-std::FILE* Intensity::OpenCallsFile(const std::string& out_path) {
-  std::FILE* out = StartOutput(out_path) == 0
-                       ? std::fopen((CallsWritePath.empty() ? out_path : CallsWritePath).c_str(), "a")
-                       : nullptr;
-  if (!out) fail("CNV output file " + out_path + " could not be opened for writing.");
-  return out;
-}
-
-int Intensity::CloseCallsFile(std::FILE* out, const std::string& lines, const std::string& out_path) {
-  const bool written = std::fwrite(lines.data(), 1, lines.size(), out) == lines.size();
-  if (std::fclose(out) != 0 || !written)
-    return fail("CNV output file " + out_path + " could not be written.");
-  return 0;
-}
-
-int Intensity::CallableMarkers(const Matrix<double>& family_lrr, const Matrix<double>& family_baf,
+int FamilyCaller::CallableMarkers(const Matrix<double>& family_lrr, const Matrix<double>& family_baf,
                                const Vector<double>& pfb, int chromosome) const {
   int markers = family_lrr.num_rows();
   if (family_baf.num_rows() < markers) markers = family_baf.num_rows();
   if (pfb.size() < markers) markers = pfb.size();
   if (chromosome >= 1 && chromosome <= 22) {
-    if (MarkerName[chromosome].size() < markers) markers = MarkerName[chromosome].size();
-    if (MarkerPos[chromosome].size() < markers) markers = MarkerPos[chromosome].size();
+    if (map_.MarkerName[chromosome].size() < markers) markers = map_.MarkerName[chromosome].size();
+    if (map_.MarkerPos[chromosome].size() < markers) markers = map_.MarkerPos[chromosome].size();
   }
   return markers;
 }
 
-int Intensity::CallShareRows(const Matrix<double>& family_lrr, const Matrix<double>& family_baf,
-                             const Vector<double>& pfb, int baf_max, int all_states,
-                             const Matrix<int>& share_rows, int first_row, int end_row,
-                             const CallingParameters& parameters, double PI, double lam,
-                             int chromosome, int markers, std::string& lines,
-                             std::FILE* log) const {
+void FamilyCaller::AppendCallLine(const long long* segment, int width, const Matrix<int>& share_rows,
+                                  int j, int chromosome, std::string& lines) const {
+  const int first = static_cast<int>(segment[0]), last = static_cast<int>(segment[1]);
+  const long long start = map_.MarkerPos[chromosome][first];
+  const long long end = map_.MarkerPos[chromosome][last];
+  append_number(lines, chromosome);
+  lines += '\t';
+  append_number(lines, first + 1);
+  lines += '\t';
+  append_number(lines, last + 1);
+  lines += '\t';
+  append_number(lines, last - first + 1);
+  lines += '\t';
+  append_number(lines, start);
+  lines += '\t';
+  append_number(lines, end);
+  lines += '\t';
+  append_number(lines, end - start + 1);
+  lines += '\t';
+  lines += map_.MarkerName[chromosome][first];
+  lines += '\t';
+  lines += map_.MarkerName[chromosome][last];
+  lines += '\t';
+  for (int c = 2; c < share_rows.num_cols(); ++c) {
+    lines += ' ';
+    append_number(lines, share_rows[j][c]);
+  }
+  for (int c = 2; c < width; ++c) {
+    lines += '\t';
+    append_number(lines, segment[c]);
+  }
+  lines += '\n';
+}
+
+int FamilyCaller::CallShareRows(const Matrix<double>& family_lrr, const Matrix<double>& family_baf,
+                                const Vector<double>& pfb, int baf_max, int all_states,
+                                const Matrix<int>& share_rows, int first_row, int end_row,
+                                const CallingParameters& parameters, double PI, double lam,
+                                int chromosome, int markers, std::string& lines,
+                                std::FILE* log) const {
   const Vector<double> weights = PathWeights(lam);
   const bool known_chromosome = chromosome >= 1 && chromosome <= 22;
   const int members =
@@ -118,36 +129,7 @@ int Intensity::CallShareRows(const Matrix<double>& family_lrr, const Matrix<doub
     for (int s = 0; s < segments.num_rows(); ++s) {
       const long long* seg = segments[s];
       if (seg[0] < 0 || seg[1] - seg[0] <= 1) continue;
-      const int first = static_cast<int>(seg[0]), last = static_cast<int>(seg[1]);
-      const long long start = MarkerPos[chromosome][first];
-      const long long end = MarkerPos[chromosome][last];
-      append_number(lines, chromosome);
-      lines += '\t';
-      append_number(lines, first + 1);
-      lines += '\t';
-      append_number(lines, last + 1);
-      lines += '\t';
-      append_number(lines, last - first + 1);
-      lines += '\t';
-      append_number(lines, start);
-      lines += '\t';
-      append_number(lines, end);
-      lines += '\t';
-      append_number(lines, end - start + 1);
-      lines += '\t';
-      lines += MarkerName[chromosome][first];
-      lines += '\t';
-      lines += MarkerName[chromosome][last];
-      lines += '\t';
-      for (int c = 2; c < share_rows.num_cols(); ++c) {
-        lines += ' ';
-        append_number(lines, share_rows[j][c]);
-      }
-      for (int c = 2; c < width; ++c) {
-        lines += '\t';
-        append_number(lines, seg[c]);
-      }
-      lines += '\n';
+      AppendCallLine(seg, width, share_rows, j, chromosome, lines);
     }
   }
 
@@ -156,22 +138,22 @@ int Intensity::CallShareRows(const Matrix<double>& family_lrr, const Matrix<doub
   return skipped ? 1 : 0;
 }
 
-int Intensity::CNVCalling_LASSO(Matrix<double>& family_lrr, Matrix<double>& family_baf,
-                                Vector<double>& pfb, int baf_max, int all_states,
-                                Matrix<int> share_rows, double PI, double lam,
-                                const std::string& para_path, int chromosome,
-                                const std::string& out_path) {
+int FamilyCaller::CNVCalling_LASSO(Matrix<double>& family_lrr, Matrix<double>& family_baf,
+                                   Vector<double>& pfb, int baf_max, int all_states,
+                                   Matrix<int> share_rows, double PI, double lam,
+                                   const std::string& para_path, int chromosome,
+                                   const std::string& out_path) {
   CallingParameters parameters;
   if (ReadCallingParameters(para_path, parameters) != 0) return kCallingStopped;
-  std::FILE* out = OpenCallsFile(out_path);
+  std::FILE* out = output_.OpenCallsFile(out_path);
   if (!out) return kCallingStopped;
   std::string lines;
   const int result =
       CallShareRows(family_lrr, family_baf, pfb, baf_max, all_states, share_rows, 0,
                     share_rows.num_rows(), parameters, PI, lam, chromosome,
                     CallableMarkers(family_lrr, family_baf, pfb, chromosome), lines, stderr);
-  if (CloseCallsFile(out, lines, out_path) != 0) return kCallingStopped;
+  if (CallsOutput::CloseCallsFile(out, lines, out_path) != 0) return kCallingStopped;
   // Called on its own, each call's lines are final once written.
-  if (FinishOutput(out_path) != 0) return kCallingStopped;
+  if (output_.FinishOutput(out_path) != 0) return kCallingStopped;
   return result;
 }

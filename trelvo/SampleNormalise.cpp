@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "Intensity.h"
 #include "MatrixFile.h"
+#include "SampleLoader.h"
 #include "ValueOrder.h"
 
 namespace {
@@ -56,7 +56,7 @@ double value_at_rank(const Vector<double>& values, int r) {
 
 }  // namespace
 
-double Intensity::stand5(const Vector<double>& values, double centre) const {
+double SampleLoader::stand5(const Vector<double>& values, double centre) {
   const int n = values.size();
   Vector<double> deviation(n, 0.0);
   for (int i = 0; i < n; ++i) deviation[i] = values[i] - centre;
@@ -105,23 +105,22 @@ double Intensity::stand5(const Vector<double>& values, double centre) const {
   return spread == 0.0 ? 1.0 : spread;
 }
 
-SampleQuality Intensity::MeasureSample(const Vector<double>& LRR, const Vector<double>& BAF,
-                                       const Vector<int>& CNProbe) const {
-  return measure_sample_quality(LRR, BAF, CNProbe, ChrStart, MarkerPos);
+SampleQuality SampleLoader::MeasureSample(const Vector<double>& LRR, const Vector<double>& BAF,
+                                          const Vector<int>& CNProbe) const {
+  return measure_sample_quality(LRR, BAF, CNProbe, map_.ChrStart, map_.MarkerPos);
 }
 
-Vector<double> Intensity::Normalization_Single_lasso_RS_CNV() {
+Vector<double> SampleLoader::Normalization_Single_lasso_RS_CNV() {
   return NormaliseSample(LRR, CNProbe, stderr);
 }
 
-Vector<double> Intensity::NormaliseSample(Vector<double>& LRR, Vector<int>& CNProbe,
-                                          std::FILE* log) const {
-  const int n = LRR.size();
-  Vector<double> result(4, 0.0);
-  double* lrr = LRR.data();
+namespace {
 
-  const double m0 = n > 0 ? quickMedian(LRR) : 0.0;
-
+// Centres the valid values on the median m0 of all values and fills every gap
+// inside the genome: a missing first (last) marker takes the first (last)
+// valid value, and the missing markers in between the mean of the two
+// centred values that enclose them.
+void fill_gaps(double* lrr, int n, double m0) {
   // A missing first marker takes the first valid value after it.
   if (n > 0 && is_missing(lrr[0])) {
     for (int i = 1; i < n; ++i) {
@@ -162,6 +161,17 @@ Vector<double> Intensity::NormaliseSample(Vector<double>& LRR, Vector<int>& CNPr
       a = j;
     }
   }
+}
+
+}  // namespace
+
+Vector<double> SampleLoader::NormaliseSample(Vector<double>& LRR, Vector<int>& CNProbe, std::FILE* log) {
+  const int n = LRR.size();
+  Vector<double> result(4, 0.0);
+  double* lrr = LRR.data();
+
+  const double m0 = n > 0 ? quickMedian(LRR) : 0.0;
+  fill_gaps(lrr, n, m0);
 
   // The two probe groups, in global order. A marker without a probe kind
   // counts as a SNP probe.
