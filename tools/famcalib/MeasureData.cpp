@@ -160,77 +160,83 @@ bool measure_waviness(const std::string& folder, const std::string& filelist,
   return true;
 }
 
-bool measure_data(const std::string& filelist, const std::string& pfb, DataFigures& f,
-                  std::string& error, const std::string& gc_model) {
-  f = DataFigures();
-  if (!read_members(filelist, f.members, error)) return false;
+namespace {
 
-  TrelvoData data;
-  if (!read_map(pfb, gc_model, data, error)) return false;
-  measure_map(data.map, f);
-  if (f.markers == 0) {
-    error = "marker map " + pfb + " has no markers (rs/cn names on chromosomes 1 to 22)";
-    return false;
-  }
-
+// Buffers kept from one member to the next.
+struct MemberBuffers {
   std::vector<double> snp_baf, differences;
   std::vector<char> had_value;
+};
+
+// The noise on the normalised scale, from neighbouring SNP probes with
+// values (had_value, before the normalisation filled the gaps) on one
+// chromosome.
+double neighbour_noise(const TrelvoData& data, MemberBuffers& b) {
+  b.differences.clear();
+  for (int c = 1; c <= 22; ++c) {
+    int previous = -1;
+    for (int g = data.map.ChrStart[c]; g < data.map.ChrStart[c + 1]; ++g) {
+      if (!b.had_value[g]) continue;
+      if (previous >= 0) b.differences.push_back(data.sample.LRR[g] - data.sample.LRR[previous]);
+      previous = g;
+    }
+  }
+  return difference_spread(b.differences);
+}
+
+// One member's figures, its signal read as trelvo reads it.
+bool measure_member(TrelvoData& data, const std::string& pfb, const std::string& gc_model,
+                    MemberFigures& m, MemberBuffers& b, std::string& error) {
+  // The member's own columns or rows of a file of several samples (a
+  // final report, a VCF), as trelvo reads them.
+  if (data.sample.readINTFileAllChr(m.path, m.id) != 0) {
+    error = "intensity file " + m.path + " of " + m.id + " could not be opened";
+    return false;
+  }
+  const int total = data.sample.LRR.size();
+  int missing = 0;
+  b.snp_baf.clear();
+  for (int g = 0; g < total; ++g) {
+    if (data.sample.LRR[g] < -100) {
+      ++missing;
+      continue;
+    }
+    if (data.sample.CNProbe[g] == 0) b.snp_baf.push_back(data.sample.BAF[g]);
+  }
+  m.markers = total;
+  m.missing_share = total > 0 ? static_cast<double>(missing) / total : 1;
+  m.baf_spread = het_baf_spread(b.snp_baf);
+  if (missing == total) {
+    error = "intensity file " + m.path + " of " + m.id + " has no values for the markers of " + pfb;
+    return false;
+  }
+  // With a model the member is seen as trelvo sees it: its waves measured
+  // on the values as read, then taken out before the noise figures.
+  if (!gc_model.empty()) {
+    m.wf = waviness_factor(data.sample.LRR, data.map.ChrStart, data.map.MarkerPos);
+    if (adjust_for_gc(data.sample.LRR, data.gc).fitted)
+      m.wf_adjusted = waviness_factor(data.sample.LRR, data.map.ChrStart, data.map.MarkerPos);
+  }
+  // The markers that had values, before the normalisation fills the gaps.
+  b.had_value.assign(total, 0);
+  for (int g = 0; g < total; ++g)
+    b.had_value[g] = data.sample.LRR[g] > -100 && data.sample.CNProbe[g] == 0;
+  const Vector<double> normalisation = data.sample.Normalization_Single_lasso_RS_CNV();
+  std::fputc('\n', stderr);
+  m.lrr_spread = normalisation[2];
+  // Back in the file's units.
+  m.noise_spread = neighbour_noise(data, b) * m.lrr_spread / 0.16;
+  // trelvo's gate: the noise figure, as trelvo measures it on the values as
+  // read (the same differences, back in the file's units).
+  m.used = m.noise_spread < kBadSampleNoise;
+  return true;
+}
+
+// The family's figures from the members trelvo would use.
+bool family_figures(const std::string& filelist, bool with_gc_model, DataFigures& f, std::string& error) {
   double lrr_sum = 0, baf_sum = 0, missing_sum = 0;
   int used = 0;
-  for (MemberFigures& m : f.members) {
-    // The member's own columns or rows of a file of several samples (a
-    // final report, a VCF), as trelvo reads them.
-    if (data.sample.readINTFileAllChr(m.path, m.id) != 0) {
-      error = "intensity file " + m.path + " of " + m.id + " could not be opened";
-      return false;
-    }
-    const int total = data.sample.LRR.size();
-    int missing = 0;
-    snp_baf.clear();
-    for (int g = 0; g < total; ++g) {
-      if (data.sample.LRR[g] < -100) {
-        ++missing;
-        continue;
-      }
-      if (data.sample.CNProbe[g] == 0) snp_baf.push_back(data.sample.BAF[g]);
-    }
-    m.markers = total;
-    m.missing_share = total > 0 ? static_cast<double>(missing) / total : 1;
-    m.baf_spread = het_baf_spread(snp_baf);
-    if (missing == total) {
-      error =
-          "intensity file " + m.path + " of " + m.id + " has no values for the markers of " + pfb;
-      return false;
-    }
-    // With a model the member is seen as trelvo sees it: its waves measured
-    // on the values as read, then taken out before the noise figures.
-    if (!gc_model.empty()) {
-      m.wf = waviness_factor(data.sample.LRR, data.map.ChrStart, data.map.MarkerPos);
-      if (adjust_for_gc(data.sample.LRR, data.gc).fitted)
-        m.wf_adjusted = waviness_factor(data.sample.LRR, data.map.ChrStart, data.map.MarkerPos);
-    }
-    // The markers that had values, before the normalisation fills the gaps.
-    had_value.assign(total, 0);
-    for (int g = 0; g < total; ++g)
-      had_value[g] = data.sample.LRR[g] > -100 && data.sample.CNProbe[g] == 0;
-    const Vector<double> normalisation = data.sample.Normalization_Single_lasso_RS_CNV();
-    std::fputc('\n', stderr);
-    m.lrr_spread = normalisation[2];
-    // The noise on the normalised scale, from neighbouring SNP probes with
-    // values on one chromosome, back in the file's units.
-    differences.clear();
-    for (int c = 1; c <= 22; ++c) {
-      int previous = -1;
-      for (int g = data.map.ChrStart[c]; g < data.map.ChrStart[c + 1]; ++g) {
-        if (!had_value[g]) continue;
-        if (previous >= 0) differences.push_back(data.sample.LRR[g] - data.sample.LRR[previous]);
-        previous = g;
-      }
-    }
-    m.noise_spread = difference_spread(differences) * m.lrr_spread / 0.16;
-    // trelvo's gate: the noise figure, as trelvo measures it on the values as
-    // read (the same differences, back in the file's units).
-    m.used = m.noise_spread < kBadSampleNoise;
+  for (const MemberFigures& m : f.members) {
     if (!m.used) continue;
     ++used;
     lrr_sum += m.noise_spread;
@@ -246,7 +252,7 @@ bool measure_data(const std::string& filelist, const std::string& pfb, DataFigur
   f.lrr_noise = lrr_sum / used / famsim::kLrrSd[2];
   f.baf_noise = baf_sum / used / famsim::kBafSd[1];
   f.missing_share = missing_sum / used;
-  if (!gc_model.empty()) {
+  if (with_gc_model) {
     f.gc_waves = wave_strength(f.members);
     for (const MemberFigures& m : f.members) {
       if (!m.used) continue;
@@ -255,6 +261,26 @@ bool measure_data(const std::string& filelist, const std::string& pfb, DataFigur
     }
   }
   return true;
+}
+
+}  // namespace
+
+bool measure_data(const std::string& filelist, const std::string& pfb, DataFigures& f,
+                  std::string& error, const std::string& gc_model) {
+  f = DataFigures();
+  if (!read_members(filelist, f.members, error)) return false;
+
+  TrelvoData data;
+  if (!read_map(pfb, gc_model, data, error)) return false;
+  measure_map(data.map, f);
+  if (f.markers == 0) {
+    error = "marker map " + pfb + " has no markers (rs/cn names on chromosomes 1 to 22)";
+    return false;
+  }
+  MemberBuffers buffers;
+  for (MemberFigures& m : f.members)
+    if (!measure_member(data, pfb, gc_model, m, buffers, error)) return false;
+  return family_figures(filelist, !gc_model.empty(), f, error);
 }
 
 }  // namespace famcalib
