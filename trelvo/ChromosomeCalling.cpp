@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,6 +57,9 @@ class ChromosomeCalling {
   void AnnounceUntil(int last);
   void StartFirstChromosome();
   FamilyDecoder Decoder() const;
+  // work(chromosome, log) for every chromosome called, side by side, their
+  // messages written in chromosome order.
+  void EachChromosomeInOrder(const std::function<void(CalledChromosome&, std::FILE*)>& work);
   void RefineBoundaries();
   void RelabelRows();
   std::vector<CallingTask> PlanTasks() const;
@@ -159,23 +163,14 @@ FamilyDecoder ChromosomeCalling::Decoder() const {
                        m.PI, m.baf_max, m.all_states);
 }
 
-// With -refine, the boundaries inside its stretches are moved before any
-// row is decoded; the chromosomes side by side, their messages in order.
-void ChromosomeCalling::RefineBoundaries() {
-  const ModelSettings& m = s_.model;
+void ChromosomeCalling::EachChromosomeInOrder(
+    const std::function<void(CalledChromosome&, std::FILE*)>& work) {
   std::vector<std::unique_ptr<MessageBuffer>> logs(called_.size());
   run_in_order(
       static_cast<int>(called_.size()), threads_,
       [&](int i, int) {
-        CalledChromosome& chromosome = called_[static_cast<size_t>(i)];
-        const int c = chromosome.chromosome;
         logs[static_cast<size_t>(i)].reset(new MessageBuffer);
-        const std::vector<MarkerStretch> stretches =
-            stretches_on_markers(regions_, c, map_.MarkerPos[c], chromosome.markers, kRefineFlank);
-        FamilyDecoder decoder = Decoder();
-        refine_share_rows(chromosome.rows, stretches, decoder, m.all_states, family_.FamilyLRR[c],
-                          family_.FamilyBAF[c], map_.MarkerPfb[c], chromosome.markers, c,
-                          s_.refine_path, logs[static_cast<size_t>(i)]->file());
+        work(called_[static_cast<size_t>(i)], logs[static_cast<size_t>(i)]->file());
       },
       [&](int i) {
         const std::string text = logs[static_cast<size_t>(i)]->text();
@@ -185,31 +180,33 @@ void ChromosomeCalling::RefineBoundaries() {
       });
 }
 
+// With -refine, the boundaries inside its stretches are moved before any
+// row is decoded.
+void ChromosomeCalling::RefineBoundaries() {
+  const ModelSettings& m = s_.model;
+  EachChromosomeInOrder([&](CalledChromosome& chromosome, std::FILE* log) {
+    const int c = chromosome.chromosome;
+    const std::vector<MarkerStretch> stretches =
+        stretches_on_markers(regions_, c, map_.MarkerPos[c], chromosome.markers, kRefineFlank);
+    FamilyDecoder decoder = Decoder();
+    refine_share_rows(chromosome.rows, stretches, decoder, m.all_states, family_.FamilyLRR[c],
+                      family_.FamilyBAF[c], map_.MarkerPfb[c], chromosome.markers, c, s_.refine_path,
+                      log);
+  });
+}
+
 // With -relabel, the rows are tried again around the calls of a first
-// decoding (ShareRelabel.h), after -refine and before the calling; the
-// chromosomes side by side, their messages in order.
+// decoding (ShareRelabel.h), after -refine and before the calling.
 void ChromosomeCalling::RelabelRows() {
   const ModelSettings& m = s_.model;
-  std::vector<std::unique_ptr<MessageBuffer>> logs(called_.size());
-  run_in_order(
-      static_cast<int>(called_.size()), threads_,
-      [&](int i, int) {
-        CalledChromosome& chromosome = called_[static_cast<size_t>(i)];
-        const int c = chromosome.chromosome;
-        logs[static_cast<size_t>(i)].reset(new MessageBuffer);
-        FamilyDecoder decoder = Decoder();
-        chromosome.unpaid_starts =
-            relabel_share_rows(chromosome.rows, decoder, m.all_states, m.lam, family_.FamilyLRR[c],
-                               family_.FamilyBAF[c], map_.MarkerPfb[c], chromosome.markers, c,
-                               logs[static_cast<size_t>(i)]->file())
-                .unpaid_starts;
-      },
-      [&](int i) {
-        const std::string text = logs[static_cast<size_t>(i)]->text();
-        std::fputs(text.c_str(), stderr);
-        logs[static_cast<size_t>(i)].reset();
-        return true;
-      });
+  EachChromosomeInOrder([&](CalledChromosome& chromosome, std::FILE* log) {
+    const int c = chromosome.chromosome;
+    FamilyDecoder decoder = Decoder();
+    chromosome.unpaid_starts =
+        relabel_share_rows(chromosome.rows, decoder, m.all_states, m.lam, family_.FamilyLRR[c],
+                           family_.FamilyBAF[c], map_.MarkerPfb[c], chromosome.markers, c, log)
+            .unpaid_starts;
+  });
 }
 
 // Share rows are decoded in runs: one per chromosome on one thread, and
