@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "Jobs.h"
+#include "OutputFile.h"
 #include "SimulationPlan.h"
 
 namespace famcalib {
@@ -65,18 +66,10 @@ std::string fam(int k) { return "fam" + std::to_string(k + 1); }
 }  // namespace
 
 bool write_file_atomically(const std::string& path, const std::string& text, std::string& error) {
-  const std::string temp = path + ".tmp";
-  std::FILE* f = std::fopen(temp.c_str(), "wb");
-  bool ok = f && std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  if (f && std::fclose(f) != 0) ok = false;
-  std::error_code ec;
-  if (ok) fs::rename(temp, path, ec);
-  if (!ok || ec) {
-    fs::remove(temp, ec);
-    error = "file " + path + " could not be written";
-    return false;
-  }
-  return true;
+  std::string problem;
+  if (write_output_file(path, text, problem)) return true;
+  error = "file " + path + " could not be written" + (problem.empty() ? "" : ": " + problem);
+  return false;
 }
 
 bool simulate_families(const CalibSettings& s, const DataFigures& data, const RunPlace& place,

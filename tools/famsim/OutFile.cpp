@@ -7,23 +7,21 @@
 
 namespace famsim {
 
-OutFile::~OutFile() {
-  if (file_) std::fclose(file_);
-}
+// A file not closed (a run that stopped) is discarded by file_.
+OutFile::~OutFile() = default;
 
 bool OutFile::open(const std::string& path) {
-  if (file_) close();
+  if (file_.is_open()) close();
   path_ = path;
   failed_ = false;
   used_ = 0;
   buf_.resize(1 << 20);
-  file_ = std::fopen(path.c_str(), "wb");
-  return file_ != nullptr;
+  return file_.open(path);
 }
 
 void OutFile::flush() {
   if (used_ == 0) return;
-  if (!file_ || std::fwrite(buf_.data(), 1, used_, file_) != used_) failed_ = true;
+  if (!file_.is_open() || !file_.write(std::string_view(buf_.data(), used_))) failed_ = true;
   used_ = 0;
 }
 
@@ -88,14 +86,12 @@ void OutFile::put_general(double value) {
 
 bool OutFile::close() {
   flush();
-  bool ok = !failed_;
-  if (file_) {
-    if (std::fclose(file_) != 0) ok = false;
-    file_ = nullptr;
-  } else {
-    ok = false;
+  if (!file_.is_open()) return false;
+  if (failed_) {
+    file_.discard();
+    return false;
   }
-  return ok;
+  return file_.commit();
 }
 
 }  // namespace famsim

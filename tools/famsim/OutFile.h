@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "OutputFile.h"
+
 namespace famsim {
 
 // Fixed-point with the given number of decimals (at most 9), rounded half
@@ -43,7 +45,7 @@ class OutFile {
 
  private:
   void flush();
-  std::FILE* file_ = nullptr;
+  OutputFile file_;  // written beside its place and moved in by close()
   std::string path_;
   std::vector<char> buf_;
   size_t used_ = 0;
