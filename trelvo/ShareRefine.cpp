@@ -106,6 +106,22 @@ double split_decoding_cost(FamilyDecoder& decoder, int all_states, const Vector<
   return first_cost + scores[static_cast<size_t>(space.normal_state)];
 }
 
+int move_row_boundary(Matrix<int>& rows, int j, int boundary, int& lo, int& hi, int window_first,
+                      const SplitCost& cost) {
+  const int before_first = rows[j - 1][0] - 1, after_last = rows[j][1] - 1;
+  lo = std::max({lo, before_first + 1, window_first == 0 ? 2 : 1});
+  hi = std::min(hi, after_last);
+  if (lo > hi || boundary < lo || boundary > hi) return -1;
+  const Vector<int> before = ZeroBasedShareRow(rows, j - 1);
+  const Vector<int> after = ZeroBasedShareRow(rows, j);
+  const int k = pick_boundary([&](int at) { return cost(before, after, at); }, lo, hi, boundary);
+  if (k != boundary) {
+    rows[j - 1][1] = k;  // one-based last marker: zero-based k - 1
+    rows[j][0] = k + 1;
+  }
+  return k;
+}
+
 int refine_share_rows(Matrix<int>& rows, const std::vector<MarkerStretch>& stretches,
                       FamilyDecoder& decoder, int all_states, const Matrix<double>& lrr,
                       const Matrix<double>& baf, const Vector<double>& pfb, int markers,
@@ -130,22 +146,14 @@ int refine_share_rows(Matrix<int>& rows, const std::vector<MarkerStretch>& stret
     const int before_first = rows[j - 1][0] - 1, after_last = rows[j][1] - 1;
     const int window_first = std::max(before_first, stretch->first - kRefineWindow);
     const int window_last = std::min(after_last, stretch->last + kRefineWindow);
-    // Both rows keep a marker; a first part of the chromosome's first marker
-    // alone has no final scores.
-    const int lo = std::max({stretch->first, before_first + 1, window_first == 0 ? 2 : 1});
-    const int hi = std::min(stretch->last + 1, after_last);
-    if (lo > hi || boundary < lo || boundary > hi) continue;
-    const Vector<int> before = ZeroBasedShareRow(rows, j - 1);
-    const Vector<int> after = ZeroBasedShareRow(rows, j);
-    const int k = pick_boundary(
-        [&](int at) {
+    int lo = stretch->first, hi = stretch->last + 1;
+    const int k = move_row_boundary(
+        rows, j, boundary, lo, hi, window_first,
+        [&](const Vector<int>& before, const Vector<int>& after, int at) {
           return split_decoding_cost(decoder, all_states, before, after, lrr, baf, pfb,
                                      window_first, window_last, at);
-        },
-        lo, hi, boundary);
-    if (k == boundary) continue;
-    rows[j - 1][1] = k;  // one-based last marker: zero-based k - 1
-    rows[j][0] = k + 1;
+        });
+    if (k < 0 || k == boundary) continue;
     ++moved;
     std::fprintf(log,
                  "\nChromosome %d: the boundary between share rows %d and %d moved from marker %d "

@@ -56,6 +56,21 @@ double split_decoding_cost(FamilyDecoder& decoder, int all_states, const Vector<
                            const Matrix<double>& baf, const Vector<double>& pfb, int window_first,
                            int window_last, int k);
 
+// The cost of a split of two zero-based share rows at marker k (as
+// split_decoding_cost, over a window the caller chose).
+using SplitCost = std::function<double(const Vector<int>& before, const Vector<int>& after, int k)>;
+
+// The boundary before file-form share row j (at zero-based marker boundary,
+// row j's first) tried at every marker of [lo, hi] and moved to the one
+// pick_boundary finds cheapest by cost. lo and hi are first clipped so that
+// both rows keep a marker and a first part of the chromosome's first marker
+// alone (it has no final scores) is not tried: with window_first, the
+// window's first marker. Returns the boundary found (boundary itself when it
+// stays; -1 when nothing is left to try); only the two rows' first and last
+// markers change.
+int move_row_boundary(Matrix<int>& rows, int j, int boundary, int& lo, int& hi, int window_first,
+                      const SplitCost& cost);
+
 // Moves the boundaries of a chromosome's file-form share rows (one-based
 // first and last marker, then two labels per member; in marker order) that
 // lie inside one of `stretches` or on the marker right after it: the first

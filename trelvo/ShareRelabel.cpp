@@ -120,22 +120,13 @@ int move_boundaries_near_calls(Matrix<int>& rows, const std::vector<std::vector<
     const int before_first = rows[j - 1][0] - 1, after_last = rows[j][1] - 1;
     const int window_first = std::max(before_first, lo - kRelabelWindow);
     const int window_last = std::min(after_last, hi + kRelabelWindow);
-    // Both rows keep a marker; a first part of the chromosome's first marker
-    // alone has no final scores.
-    lo = std::max({lo, before_first + 1, window_first == 0 ? 2 : 1});
-    hi = std::min(hi, after_last);
-    if (lo > hi || boundary < lo || boundary > hi) continue;
-    const Vector<int> before = ZeroBasedShareRow(rows, j - 1);
-    const Vector<int> after = ZeroBasedShareRow(rows, j);
-    const int k = pick_boundary(
-        [&](int at) {
+    const int k = move_row_boundary(
+        rows, j, boundary, lo, hi, window_first,
+        [&](const Vector<int>& before, const Vector<int>& after, int at) {
           return joint_split_cost(decoder, all_states, before, after, lrr, baf, pfb, window_first,
                                   window_last, at);
-        },
-        lo, hi, boundary);
-    if (k == boundary) continue;
-    rows[j - 1][1] = k;  // one-based last marker: zero-based k - 1
-    rows[j][0] = k + 1;
+        });
+    if (k < 0 || k == boundary) continue;
     ++moved;
     std::fprintf(log,
                  "\nChromosome %d: the boundary between share rows %d and %d moved from marker %d "
