@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numeric>
 
+#include "ChromosomeX.h"
 #include "CompressedText.h"
 
 namespace {
@@ -43,6 +44,7 @@ bool MarkerMap::read(const std::string& path, const MarkerMapOptions& options) {
   for (std::vector<MapMarker>& m : markers_) m.clear();
   file_order_.clear();
   counts_ = MarkerMapCounts();
+  with_x_ = options.with_x;
   std::string error;
   if (!open_text(file_, path, error)) {
     // Said here, as TextFile says why it refuses an input; the caller then
@@ -69,7 +71,7 @@ bool MarkerMap::read(const std::string& path, const MarkerMapOptions& options) {
       if (counts_.short_lines++ == 0) counts_.first_short_line = at;
       continue;
     }
-    const int chromosome = chromosome_number(words[1]);
+    const int chromosome = options.with_x ? chromosome_number_with_x(words[1]) : chromosome_number(words[1]);
     if (first_line && chromosome == 0 && !is_number(words[3])) continue;  // title line
     if (chromosome == 0) {
       ++counts_.other_chromosomes;
@@ -101,7 +103,7 @@ bool MarkerMap::read(const std::string& path, const MarkerMapOptions& options) {
     kept.push_back({words[0], position, pfb, at});
   }
 
-  for (int c = 1; c <= 22; ++c)
+  for (int c = 1; c <= kChromosomeX; ++c)
     if (sort_by_position(c, markers_[c], file_order_)) ++counts_.reordered_chromosomes;
   return true;
 }
@@ -116,8 +118,8 @@ void MarkerMap::write_notes(std::FILE* out) const {
     std::string names;
     for (const std::string& name : n.other_chromosome_names) names += (names.empty() ? "" : ", ") + name;
     if (n.other_chromosome_names.size() == kShownChromosomeNames) names += ", ...";
-    std::fprintf(out, "MAP file %s: %ld marker(s) on chromosomes other than 1 to 22 (%s) are not used.\n",
-                 path, n.other_chromosomes, names.c_str());
+    std::fprintf(out, "MAP file %s: %ld marker(s) on chromosomes other than 1 to 22%s (%s) are not used.\n",
+                 path, n.other_chromosomes, with_x_ ? " and X" : "", names.c_str());
   }
   if (n.other_names > 0)
     std::fprintf(out,

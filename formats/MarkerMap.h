@@ -11,7 +11,9 @@
 // first line may be a title line (its chromosome field is no chromosome and
 // its frequency field no number); it is passed over. A record is kept when
 //   - its chromosome is one of 1 to 22, written plain or with a "chr" prefix
-//     (X, Y, XY, MT and every other name are counted and left out);
+//     (X, Y, XY, MT and every other name are counted and left out), or with
+//     the with-X option also X (ChromosomeX.h: X, chrX, 23, XY, 25), kept as
+//     chromosome 23;
 //   - its name begins with "rs" or "cn" (case-sensitive), or any name at all
 //     with the all-names option (other names are counted and left out);
 //   - its position is a whole number from 0 to 2147483647 and its frequency
@@ -40,6 +42,7 @@
 
 struct MarkerMapOptions {
   bool all_names = false;  // keep markers of every name, not only rs... and cn...
+  bool with_x = false;     // keep chromosome X's markers too, as chromosome 23
 };
 
 struct MapMarker {
@@ -49,7 +52,7 @@ struct MapMarker {
   long line = 0;          // 1-based line in the file
 };
 
-// A kept marker by chromosome (1..22) and marker index.
+// A kept marker by chromosome (1..22, 23 for X) and marker index.
 struct MapPlace {
   int chromosome = 0;
   int index = 0;
@@ -75,7 +78,7 @@ class MarkerMap {
   // Reads the whole file; false when it cannot be opened (nothing is kept).
   bool read(const std::string& path, const MarkerMapOptions& options = MarkerMapOptions());
 
-  // Kept markers of chromosome c (1..22), sorted by position.
+  // Kept markers of chromosome c (1..22, and 23 for X), sorted by position.
   const std::vector<MapMarker>& markers(int c) const { return markers_[c]; }
   int count(int c) const { return static_cast<int>(markers_[c].size()); }
   // Every kept marker once, in file order.
@@ -89,7 +92,8 @@ class MarkerMap {
 
  private:
   TextFile file_;
-  std::vector<MapMarker> markers_[23];
+  std::vector<MapMarker> markers_[24];
+  bool with_x_ = false;
   std::vector<MapPlace> file_order_;
   MarkerMapCounts counts_;
 };

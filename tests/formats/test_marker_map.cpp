@@ -100,6 +100,32 @@ TEST(MarkerMapReader, NotesCountWhatWasLeftOut) {
   std::free(buffer);
 }
 
+TEST(MarkerMapReader, WithXKeepsXAsChromosome23) {
+  testutil::TempDir dir;
+  testutil::write_file(dir.file("m.pfb"),
+                       "Name Chr Position PFB\nrs1 X 9 0.5\nrs2 Y 1 0.5\nrs3 XY 2 0.5\nrs4 MT 1 0.5\n"
+                       "rs5 chrX 5 0.5\nrs7 1 1 0.5\n");
+  MarkerMap map;
+  MarkerMapOptions options;
+  options.with_x = true;
+  ASSERT_TRUE(map.read(dir.file("m.pfb"), options));
+  ASSERT_EQ(map.count(23), 3);
+  EXPECT_EQ(map.markers(23)[0].name, "rs3");  // sorted by position: 2, 5, 9
+  EXPECT_EQ(map.markers(23)[2].name, "rs1");
+  EXPECT_EQ(map.count(1), 1);
+  EXPECT_EQ(map.counts().other_chromosomes, 2);
+  char* buffer = nullptr;
+  size_t size = 0;
+  std::FILE* out = open_memstream(&buffer, &size);
+  map.write_notes(out);
+  std::fclose(out);
+  const std::string at = "MAP file " + dir.file("m.pfb") + ": ";
+  EXPECT_EQ(std::string(buffer, size), at + "2 marker(s) on chromosomes other than 1 to 22 and X (Y, MT) are not used.\n" +
+                                           at + "the markers of 1 chromosome(s) were not in position order; they are "
+                                                "sorted by position.\n");
+  std::free(buffer);
+}
+
 TEST(MarkerMapReader, AMissingFileKeepsNothing) {
   MarkerMap map;
   EXPECT_FALSE(map.read("/nonexistent/map.pfb"));
