@@ -286,7 +286,11 @@ void settle_unknown_sexes(FamprepRun& run) {
       a = b = kMissingAllele;
       ++counts.male_x_het;
       ++counts.missing;
-      --counts.unphased_het;
+      // No longer a heterozygous genotype (which kind it was is not kept).
+      if (counts.unphased_het > 0)
+        --counts.unphased_het;
+      else if (counts.phased_het > 0)
+        --counts.phased_het;
     }
   }
 }
