@@ -184,6 +184,21 @@ OptionTable sim_options(SimSettings& s) {
          "vendor's software (a [Header] block, then a row per marker and member under [Data], "
          "same values as the intensity files), and filelist_final_report.txt naming it for "
          "every member");
+  t.whole("--chrx", "MARKERS", &s.chrx_markers, 0, 100000,
+          "also simulate chromosome X (23) with MARKERS markers over its 155 Mb, pseudo-autosomal "
+          "regions at the GRCh37 positions; males have one X outside them")
+      .default_text("0: no X");
+  t.whole("--denovo-x", "N", &s.denovo_x_per_child, 0, 100, "de novo CNVs per child on X (with --chrx)");
+  t.custom("--sexes", "LETTERS", "one letter M or F per child",
+           [&s](const std::string& v) {
+             if (v.empty()) return false;
+             for (char c : v)
+               if (c != 'M' && c != 'F' && c != 'm' && c != 'f') return false;
+             s.sexes = v;
+             return true;
+           },
+           "the children's sexes in file-list order, e.g. MFF (M male, F female)")
+      .default_text("drawn from --seed");
   t.help_and_version();
   t.text(kFilesWritten);
   return t;
@@ -209,6 +224,15 @@ ParseResult parse_arguments(const std::vector<std::string>& args, SimSettings& s
   if (s.min_cnv_markers > s.max_cnv_markers) {
     error = "--min-cnv (" + std::to_string(s.min_cnv_markers) + ") is larger than --max-cnv (" +
             std::to_string(s.max_cnv_markers) + ")";
+    return ParseResult::Error;
+  }
+  if (s.chrx_markers > 0 && s.chrx_markers < 50) {
+    error = "option --chrx needs 0 (no X) or 50 to 100000 markers, not " + std::to_string(s.chrx_markers);
+    return ParseResult::Error;
+  }
+  if (!s.sexes.empty() && static_cast<int>(s.sexes.size()) != s.children) {
+    error = "--sexes gives " + std::to_string(s.sexes.size()) + " letters for " +
+            std::to_string(s.children) + " children";
     return ParseResult::Error;
   }
   if (s.noisy_member > s.children + 2) {

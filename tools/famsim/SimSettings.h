@@ -62,6 +62,12 @@ struct SimSettings {
   bool vendor_layout = false;  // write the marker map and intensity files as real exports do
   bool final_report = false;   // also write the family's signal as one vendor final report
   std::vector<PlacedCnv> placed;  // --common-cnv, placed before the drawn inherited CNVs
+  // Chromosome X (number 23) with this many markers, after the autosomes and
+  // from random streams of its own; 0 for none (every file as without X).
+  int chrx_markers = 0;
+  int denovo_x_per_child = 1;   // de novo CNVs per child on X (with chrx_markers)
+  // The children's sexes, one letter a child (M or F); empty: drawn from the seed.
+  std::string sexes;
 
   // The factor on the BAF spreads: baf_noise when given, else noise.
   double baf_factor() const { return baf_noise >= 0 ? baf_noise : noise; }
