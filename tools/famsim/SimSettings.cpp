@@ -90,7 +90,14 @@ const char* const kFilesWritten =
     "would show: a deleted copy leaves the other allele twice, copy number 0 gives 0 0.\n"
     "parameters.txt gives the LRR means as trelvo sees them after its per-sample\n"
     "normalisation (divided by the noise factor) and the BAF spreads times the BAF\n"
-    "noise factor.\n";
+    "noise factor.\n"
+    "\n"
+    "With --chrx, X comes after the autosomes: chromosome 23 in chr23.map/ped/match and\n"
+    "the truth files, X in the marker map and the VCF. Outside the pseudo-autosomal\n"
+    "regions (GRCh37: 60001-2699520, 154931044-155260560) a male has one X (copy\n"
+    "number 1, haploid VCF genotypes); the father's founder haplotype 1 is his X, passed\n"
+    "to every daughter, haplotype 2 his Y, passed to every son. Copy numbers are\n"
+    "absolute. The autosomes are those of the run without X.\n";
 
 }  // namespace
 
