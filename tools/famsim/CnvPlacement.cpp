@@ -66,12 +66,22 @@ void add_inherited(Family& family, Taken& taken, const CnvEvent& ev) {
 // inherited CNVs only move where they would come too near a placed one.
 bool place_user_cnvs(Family& family, Taken& taken, std::string& error) {
   for (const PlacedCnv& p : family.settings.placed) {
-    const int c = p.chr - 1;
-    if (c < 0 || c >= family.settings.chromosomes || p.first < 1 || p.last < p.first ||
+    const bool x = p.chr == kSimChromosomeX;
+    const int c = x ? (family.has_x() ? family.settings.chromosomes : -1) : p.chr - 1;
+    const std::string name = x ? "X" : std::to_string(p.chr);
+    if (c < 0 || (!x && c >= family.settings.chromosomes) || p.first < 1 || p.last < p.first ||
         p.last > family.chroms[c].markers()) {
-      error = "option --common-cnv: chromosome " + std::to_string(p.chr) + " has no markers " +
+      error = "option --common-cnv: chromosome " + name + " has no markers " +
               std::to_string(p.first) + "-" + std::to_string(p.last);
       return false;
+    }
+    for (int m = p.first - 1; x && p.haplotype == 2 && m < p.last; ++m) {
+      if (family.chroms[c].haploid_in_males(m)) {
+        error = "option --common-cnv: markers " + std::to_string(p.first) + "-" + std::to_string(p.last) +
+                " of chromosome X leave the pseudo-autosomal regions, where founder haplotype 2 (the "
+                "father's Y) holds no X";
+        return false;
+      }
     }
     CnvEvent ev;
     ev.chr = c;
@@ -80,7 +90,7 @@ bool place_user_cnvs(Family& family, Taken& taken, std::string& error) {
     for (const auto& t : taken[c]) {
       if (ev.first <= t.second + kMinGap && t.first <= ev.last + kMinGap) {
         error = "option --common-cnv: the CNV at markers " + std::to_string(p.first) + "-" +
-                std::to_string(p.last) + " of chromosome " + std::to_string(p.chr) +
+                std::to_string(p.last) + " of chromosome " + name +
                 " comes within " + std::to_string(kMinGap) + " markers of another one";
         return false;
       }

@@ -15,7 +15,7 @@ bool whole_in(const std::string& text, int hi, int& out) {
          out <= hi;
 }
 
-// CHR:FIRST-LAST:CN[:HAP]
+// CHR:FIRST-LAST:CN[:HAP], CHR 1 to 22 or X (23)
 bool parse_placed_cnv(const std::string& value, PlacedCnv& c) {
   std::vector<std::string> parts;
   size_t at = 0;
@@ -25,7 +25,9 @@ bool parse_placed_cnv(const std::string& value, PlacedCnv& c) {
   if (parts.size() != 3 && parts.size() != 4) return false;
   const size_t dash = parts[1].find('-');
   if (dash == std::string::npos) return false;
-  if (!whole_in(parts[0], 22, c.chr) || !whole_in(parts[1].substr(0, dash), 100000, c.first) ||
+  const bool x = parts[0] == "X" || parts[0] == "23";
+  if (x) c.chr = 23;
+  if ((!x && !whole_in(parts[0], 22, c.chr)) || !whole_in(parts[1].substr(0, dash), 100000, c.first) ||
       !whole_in(parts[1].substr(dash + 1), 100000, c.last) || c.last < c.first ||
       !whole_in(parts[2], 3, c.cn) || (c.cn != 1 && c.cn != 3))
     return false;
@@ -132,7 +134,8 @@ OptionTable sim_options(SimSettings& s) {
   t.whole("--denovo", "N", &s.denovo_per_child, 0, 500, "de novo CNVs per child over the genome");
   t.whole("--min-cnv", "N", &s.min_cnv_markers, 1, 100000, "shortest CNV in markers");
   t.whole("--max-cnv", "N", &s.max_cnv_markers, 1, 100000, "longest CNV in markers");
-  t.custom("--common-cnv", "C:FIRST-LAST:CN[:HAP]", "CHR:FIRST-LAST:CN[:HAP] (CN 1 or 3, HAP 1 to 4)",
+  t.custom("--common-cnv", "C:FIRST-LAST:CN[:HAP]",
+           "CHR:FIRST-LAST:CN[:HAP] (CHR 1 to 22 or X, CN 1 or 3, HAP 1 to 4)",
            [&s](const std::string& v) {
              PlacedCnv c;
              if (!parse_placed_cnv(v, c)) return false;
@@ -142,7 +145,9 @@ OptionTable sim_options(SimSettings& s) {
            "also place a CNV at markers FIRST..LAST (1-based) of chromosome C on founder "
            "haplotype HAP (1-2 father, 3-4 mother; default 1), CN 1 (lost) or 3 (doubled); "
            "repeatable. The drawn inherited CNVs keep clear of it, so families simulated with "
-           "other seeds can share one CNV (a cohort's common CNVs)");
+           "other seeds can share one CNV (a cohort's common CNVs). C may be X (with --chrx): "
+           "CN is then the haplotype's change, its male carriers outside the pseudo-autosomal "
+           "regions having copy number 0 or 2");
   t.number("--noise", "F", &s.noise, 0.1, 5, "factor on every LRR and BAF spread");
   t.number("--baf-noise", "F", &s.baf_noise, 0.1, 5, "factor on the BAF spreads alone")
       .default_text("that of --noise");
@@ -221,6 +226,14 @@ ParseResult parse_arguments(const std::vector<std::string>& args, SimSettings& s
   const ParseResult outcome = sim_options(s).parse(args, error);
   if (outcome != ParseResult::Run) return outcome;
   for (const PlacedCnv& c : s.placed) {
+    if (c.chr == 23) {
+      if (c.last > s.chrx_markers) {
+        error = "option --common-cnv: markers " + std::to_string(c.first) + "-" + std::to_string(c.last) +
+                " of chromosome X are not among its " + std::to_string(s.chrx_markers) + " markers (--chrx)";
+        return ParseResult::Error;
+      }
+      continue;
+    }
     if (c.chr > s.chromosomes || c.last > s.markers) {
       error = "option --common-cnv: markers " + std::to_string(c.first) + "-" + std::to_string(c.last) +
               " of chromosome " + std::to_string(c.chr) + " are not among the " +

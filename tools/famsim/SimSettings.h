@@ -13,10 +13,11 @@ namespace famsim {
 // A CNV placed at given markers on a founder haplotype (--common-cnv), so that
 // families simulated apart can carry the same CNV.
 struct PlacedCnv {
-  int chr = 1;        // chromosome number
+  int chr = 1;        // chromosome number, 23 for X
   int first = 1;      // 1-based marker indices within the chromosome
   int last = 1;
-  int cn = 1;         // copy number of its carriers: 1 (haplotype lost) or 3 (doubled)
+  int cn = 1;         // copy number of its carriers: 1 (haplotype lost) or 3 (doubled);
+                      // on X the males' outside the pseudo-autosomal regions are 0 and 2
   int haplotype = 1;  // founder haplotype 1..4 (1-2 the father's, 3-4 the mother's)
 };
 

@@ -440,6 +440,36 @@ TEST(FamsimXAutosomes, AsInTheRunWithoutX) {
   }
 }
 
+// --common-cnv on X: the mother's haplotype 4 lost at markers 1001-1040,
+// so a son with it has none there, a daughter one copy; the father's Y
+// takes none outside the regions.
+TEST(FamsimXPlacedCnv, ACommonCnvOnX) {
+  TempDir dir;
+  famsim::SimSettings s = x_family(dir.str());
+  s.placed = {{23, 1001, 1040, 1, 4}};
+  ASSERT_EQ(famsim::run_famsim(s), 0);
+  const XFamily g = load_x(dir.str());
+  ASSERT_FALSE(in_par(g.pos[1000]) || in_par(g.pos[1039]));
+  int carriers = 0;
+  for (size_t k = 1; k < g.ids.size(); ++k)
+    for (int m = 1000; m < 1040; ++m) {
+      const bool carries = k == 1 || g.haps[k][m].second == 4;
+      const int normal = g.male[k] ? 1 : 2;
+      ASSERT_EQ(g.cn[k][m], carries ? normal - 1 : normal) << g.ids[k] << " marker " << m;
+      carriers += carries;
+    }
+  EXPECT_GT(carriers, 40);
+  bool mothers = false;
+  for (const auto& c : g.cnvs)
+    mothers |= c.member == 1 && c.first == 1000 && c.last == 1039 && c.cn == 1 && c.hap == 4;
+  EXPECT_TRUE(mothers);
+
+  TempDir y;
+  s.out_dir = y.str();
+  s.placed = {{23, 1001, 1040, 3, 2}};
+  EXPECT_NE(famsim::run_famsim(s), 0) << "the father's Y holds no X there";
+}
+
 TEST(FamsimXOptions, ChrxSexesAndDenovoX) {
   const struct {
     std::vector<std::string> args;
@@ -452,6 +482,11 @@ TEST(FamsimXOptions, ChrxSexesAndDenovoX) {
       {{"--chrx", "-1", "--out", "d"}, false, "option --chrx"},
       {{"--sexes", "MX", "--out", "d"}, false, "one letter M or F per child"},
       {{"--sexes", "MFF", "--out", "d"}, false, "--sexes gives 3 letters for 2 children"},
+      {{"--common-cnv", "X:5-9:3:2", "--chrx", "100", "--out", "d"}, true, ""},
+      {{"--common-cnv", "X:5-200:3", "--chrx", "100", "--out", "d"},
+       false,
+       "option --common-cnv: markers 5-200 of chromosome X are not among its 100 markers (--chrx)"},
+      {{"--common-cnv", "23:5-9:1", "--out", "d"}, false, "are not among its 0 markers"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args[1]);
