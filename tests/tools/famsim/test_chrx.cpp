@@ -435,6 +435,20 @@ TEST(FamsimXAutosomes, AsInTheRunWithoutX) {
       }
     }
     EXPECT_GE(compared, 19);
+    if (vendor) {
+      // X's own rows, named X, stand for X and XY; the report counts its rows.
+      std::map<std::string, int> rows_of;
+      for (const std::string& line : data_lines(with.file("configfile/Illumina.550k.pfb")))
+        ++rows_of[tooltest::tab_fields(line)[1]];
+      EXPECT_EQ(rows_of["X"], 1000);
+      EXPECT_EQ(rows_of.count("XY"), 0u);
+      EXPECT_EQ(rows_of["Y"], 3);
+      const auto report = data_lines(with.file("final_report.txt"));
+      const size_t data_at = std::find(report.begin(), report.end(), "[Data]") - report.begin();
+      ASSERT_LT(data_at, report.size());
+      EXPECT_EQ(report[2], "Num SNPs\t" + std::to_string(2 * 600 + 1000 + 6));
+      EXPECT_EQ(report.size() - data_at - 2, 5u * (2 * 600 + 1000 + 6));
+    }
     for (const char* x_file : {"chr23.map", "chr23.ped", "chr23.match"})
       EXPECT_TRUE(std::filesystem::exists(with.file(x_file))) << x_file;
   }
