@@ -92,7 +92,8 @@ std::vector<char> swapped_phase(const Family& family, int c, int member) {
   std::vector<char> swapped(chrom.snps.size(), 0);
   const double mean = family.settings.switch_error_mb * 1e6;
   if (mean <= 0) return swapped;
-  Rng rng(stream_seed(family.settings.seed, 11, static_cast<uint64_t>(member) * 32 + c));
+  Rng rng(chrom.is_x() ? stream_seed(family.settings.seed, 12, static_cast<uint64_t>(member))
+                       : stream_seed(family.settings.seed, 11, static_cast<uint64_t>(member) * 32 + c));
   double next = chrom.pos.front() - mean * std::log(1.0 - rng.uniform());
   char state = 0;
   for (size_t i = 0; i < chrom.snps.size(); ++i) {
