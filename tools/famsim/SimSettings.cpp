@@ -179,6 +179,9 @@ OptionTable sim_options(SimSettings& s) {
          "also write family.vcf.gz (phased genotypes) and truth_segments.ibd.gz (true IBD "
          "segments, hap-IBD layout)");
   t.flag("--vcf-chr-prefix", &s.vcf_chr_prefix, "name the VCF's contigs chr1.. instead of 1..");
+  t.flag("--vcf-male-x-diploid", &s.vcf_male_x_diploid,
+         "with --chrx, write a male's X genotypes outside the pseudo-autosomal regions as homozygous "
+         "diploid ones (1|1) instead of haploid ones (1), as some phasers do");
   t.flag("--vcf-signal", &s.vcf_signal,
          "write family.vcf.gz as with --vcf, with every member's LRR and BAF as array-to-VCF "
          "converters do (FORMAT GT:BAF:LRR, the intensity files' values; the copy-number probes "

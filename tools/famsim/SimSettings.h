@@ -57,6 +57,9 @@ struct SimSettings {
   // segments in the hap-IBD layout.
   bool vcf = false;
   bool vcf_chr_prefix = false;  // contigs "chr1".. instead of "1"..
+  // A male's X outside the pseudo-autosomal regions as homozygous diploid
+  // genotypes in the VCF ("1|1") instead of haploid ones ("1").
+  bool vcf_male_x_diploid = false;
   // family.vcf.gz holds every marker with the members' LRR and BAF too.
   bool vcf_signal = false;
   double switch_error_mb = 0;   // mean distance of phase switch errors in the VCF (0: none)

@@ -48,10 +48,16 @@ std::string contig(const Family& family, const SimChromosome& chrom) {
   return (family.settings.vcf_chr_prefix ? "chr" : "") + (chrom.is_x() ? std::string("X") : std::to_string(chrom.number));
 }
 
-// Whether the member's genotypes at the marker are haploid: a male's on X
-// outside the pseudo-autosomal regions, as phasers write them.
+// Whether the member's genotypes at the marker are written haploid: a
+// male's on X outside the pseudo-autosomal regions, as phasers write them
+// (unless --vcf-male-x-diploid asks for the homozygous diploid form).
 bool haploid(const Family& family, int member, const SimChromosome& chrom, int m) {
-  return family.male(member) && chrom.haploid_in_males(m);
+  return family.male(member) && chrom.haploid_in_males(m) && !family.settings.vcf_male_x_diploid;
+}
+
+// A male's one X written as a homozygous diploid genotype.
+bool homozygous_diploid(const Family& family, int member, const SimChromosome& chrom, int m) {
+  return family.male(member) && chrom.haploid_in_males(m) && family.settings.vcf_male_x_diploid;
 }
 
 class BgzfText {
@@ -223,7 +229,7 @@ struct ChromosomeRecords {
     const std::string lead = name + "\t" + pos + "\t.\t" + ref + "\t";
     std::string gts;
     for (int member = 0; member < family.members(); ++member)
-      gts += haploid(family, member, chrom, m) ? "\t1" : "\t0|1";
+      gts += haploid(family, member, chrom, m) ? "\t1" : homozygous_diploid(family, member, chrom, m) ? "\t1|1" : "\t0|1";
     t += lead + ref + "TT\t.\tPASS\t.\tGT" + gts + "\n";
     std::string others;
     for (char b : {'A', 'C', 'G', 'T'})

@@ -378,6 +378,31 @@ TEST_F(FamsimX, VcfGenotypesByPloidy) {
   }
 }
 
+// --vcf-male-x-diploid: the same VCF with a male's one X written twice.
+TEST_F(FamsimX, MalesHomozygousDiploidWhenAsked) {
+  TempDir dir;
+  famsim::SimSettings s = x_family(dir.str());
+  s.vcf_male_x_diploid = true;
+  ASSERT_EQ(famsim::run_famsim(s), 0);
+  const auto haploid = lines_of(gunzip(dir_->file("family.vcf.gz")));
+  const auto diploid = lines_of(gunzip(dir.file("family.vcf.gz")));
+  ASSERT_EQ(haploid.size(), diploid.size());
+  int rewritten = 0;
+  for (size_t i = 0; i < haploid.size(); ++i) {
+    const auto a = tooltest::tab_fields(haploid[i]), b = tooltest::tab_fields(diploid[i]);
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t f = 0; f < a.size(); ++f) {
+      if (f >= 9 && a[f].size() == 1) {
+        ASSERT_EQ(b[f], a[f] + "|" + a[f]) << haploid[i];
+        ++rewritten;
+      } else {
+        ASSERT_EQ(a[f], b[f]) << haploid[i];
+      }
+    }
+  }
+  EXPECT_GT(rewritten, 3 * 3000);
+}
+
 // Lines of a file without those of X: a line with a field that is one of
 // X's marker names or the chromosome's name (the vendor layout's other
 // markers named X and XY go too), and without the final report's marker
