@@ -61,6 +61,15 @@ void add_inherited(Family& family, Taken& taken, const CnvEvent& ev) {
   }
 }
 
+// Records a de novo CNV and marks it in its child.
+void add_denovo(Family& family, Taken& taken, const CnvEvent& ev) {
+  const int id = static_cast<int>(family.events.size());
+  family.events.push_back(ev);
+  taken[ev.chr].push_back({ev.first, ev.last});
+  std::vector<int>& mark = family.children[ev.carrier][ev.chr].denovo_event;
+  for (int m = ev.first; m <= ev.last; ++m) mark[m] = id;
+}
+
 // CNVs placed by the user first, at their markers. No random number is
 // drawn for them: a run without them is as it always was, and the drawn
 // inherited CNVs only move where they would come too near a placed one.
@@ -177,11 +186,7 @@ bool place_denovo_cnvs(Family& family, Taken& taken, Rng& rng, std::string& erro
       ev.denovo = true;
       ev.carrier = k;
       draw_denovo_copies(rng, ev);
-      const int id = static_cast<int>(family.events.size());
-      family.events.push_back(ev);
-      taken[c].push_back({ev.first, ev.last});
-      std::vector<int>& mark = family.children[k][c].denovo_event;
-      for (int m = ev.first; m <= ev.last; ++m) mark[m] = id;
+      add_denovo(family, taken, ev);
     }
   }
   return true;
@@ -247,11 +252,7 @@ bool place_x_cnvs(Family& family, Taken& taken, std::string& error) {
       } else {
         draw_denovo_copies(rng, ev);
       }
-      const int id = static_cast<int>(family.events.size());
-      family.events.push_back(ev);
-      taken[c].push_back({ev.first, ev.last});
-      std::vector<int>& mark = family.children[k][c].denovo_event;
-      for (int m = ev.first; m <= ev.last; ++m) mark[m] = id;
+      add_denovo(family, taken, ev);
     }
   }
   return true;
