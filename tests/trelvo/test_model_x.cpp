@@ -244,8 +244,8 @@ TEST(XModelSegments, AbsoluteCopyNumbersAndNoCallAtNormalCopyNumbers) {
 }
 
 // Signal of a family at the parameter file's means (share/
-// illumina_parameters.txt) with noise at half its spreads: each member's
-// copy number per marker, genotypes drawn at frequency 0.5.
+// illumina_parameters.txt) with noise at its spreads: each member's copy
+// number per marker, genotypes drawn at frequency 0.5.
 class XDecodeTest : public ::testing::Test {
  protected:
   static constexpr int kMarkers = 300;
@@ -266,7 +266,7 @@ class XDecodeTest : public ::testing::Test {
     for (int m = 0; m < members; ++m)
       for (int t = 0; t < kMarkers; ++t) {
         const int cn = copy[m][t];
-        lrr[t][m] = means[cn] + 0.5 * sds[cn] * noise(random);
+        lrr[t][m] = means[cn] + scale * sds[cn] * noise(random);
         if (cn == 0) {
           baf[t][m] = uniform(random);
           continue;
@@ -274,7 +274,7 @@ class XDecodeTest : public ::testing::Test {
         int b = 0;
         for (int a = 0; a < cn; ++a) b += uniform(random) < 0.5;
         const double spread = b == 0 || b == cn ? baf_sds[0] : baf_sds[cn == 2 ? 1 : 2];
-        baf[t][m] = std::min(1.0, std::max(0.0, static_cast<double>(b) / cn + 0.5 * spread * noise(random)));
+        baf[t][m] = std::min(1.0, std::max(0.0, static_cast<double>(b) / cn + scale * spread * noise(random)));
       }
   }
   Matrix<long long> decode(const Vector<int>& row, const XModel* model) {
@@ -283,10 +283,17 @@ class XDecodeTest : public ::testing::Test {
     DecodeCNVNuclearFamilyDenovoCNVUpdatedNew(row, baf, lrr, PathWeights(8), means, sds, baf_sds,
                                               0.001, pfb, 0, 0, path, confidence, model);
     EXPECT_EQ(path.num_rows(), static_cast<int>(kMarkers));
+    // The confidence computed on its own from the path is the decoder's.
+    const Vector<double> again = ComputeConfidenceScoreDenovoCNV(row, baf, lrr, means, sds, baf_sds,
+                                                                 0.001, pfb, path, 0, model);
+    EXPECT_EQ(again.size(), confidence.size());
+    for (int t = 0; t < again.size() && t < confidence.size(); ++t)
+      EXPECT_EQ(again[t], confidence[t]) << "marker " << t;
     return SaveCNVSegments(row, path, confidence, std::string(), model);
   }
   Vector<double> means, sds, baf_sds, pfb;
   Matrix<double> lrr, baf;
+  double scale = 1.0;  // noise in units of the parameter file's spreads
 };
 
 TEST_F(XDecodeTest, MaleDeletionsAndDuplicationsAreCalled) {
@@ -309,7 +316,7 @@ TEST_F(XDecodeTest, MaleDeletionsAndDuplicationsAreCalled) {
   const int normal_copy[4] = {1, 2, 1, 2};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.event);
-    for (unsigned seed = 1; seed <= 3; ++seed) {
+    for (unsigned seed = 1; seed <= 10; ++seed) {
       std::vector<std::vector<int>> copy(4, std::vector<int>(kMarkers));
       for (int m = 0; m < 4; ++m)
         for (int t = 0; t < kMarkers; ++t)
