@@ -87,8 +87,9 @@ TEST_F(XCallingTest, ASonsDeletionIsWrittenWithAbsoluteCopyNumbers) {
   EXPECT_GT(value, 0);
   // h = (1, 0, 1, 1), the son's de novo digit 1; copy numbers father 1,
   // mother 2, son 0.
-  EXPECT_EQ(testutil::read_file(out), "1\t4\t8\t5\t1300\t1700\t401\trs103\trs107\t 1 2 3 4 2 3\t1\t0\t1\t1\t1\t1\t2\t0\t" +
-                                          std::to_string(score) + "\n");
+  EXPECT_EQ(testutil::read_file(out),
+            "1\t4\t8\t5\t1300\t1700\t401\trs103\trs107\t 1 2 3 4 2 3\t1\t0\t1\t1\t1\t1\t2\t0\t" +
+                std::to_string(score) + "\n");
 }
 
 TEST_F(XCallingTest, MalesAtOneCopyAreNoCall) {

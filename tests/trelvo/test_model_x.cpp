@@ -274,7 +274,8 @@ class XDecodeTest : public ::testing::Test {
         int b = 0;
         for (int a = 0; a < cn; ++a) b += uniform(random) < 0.5;
         const double spread = b == 0 || b == cn ? baf_sds[0] : baf_sds[cn == 2 ? 1 : 2];
-        baf[t][m] = std::min(1.0, std::max(0.0, static_cast<double>(b) / cn + scale * spread * noise(random)));
+        const double value = static_cast<double>(b) / cn + scale * spread * noise(random);
+        baf[t][m] = std::min(1.0, std::max(0.0, value));
       }
   }
   Matrix<long long> decode(const Vector<int>& row, const XModel* model) {

@@ -127,7 +127,10 @@ TEST(RelabelX, APseudoAutosomalBoundaryStays) {
 
 TEST(JoinShortRowsX, OnlyRowsOfOneModelAreJoinedAndTheModelsFollow) {
   const std::vector<std::vector<int>> given = {
-      {1, 90, 1, 2, 3, 4, 1, 3}, {91, 94, 1, 2, 3, 4, 2, 3}, {95, 97, 1, 2, 3, 4, 2, 4}, {98, 200, 1, 2, 3, 4, 2, 3}};
+      {1, 90, 1, 2, 3, 4, 1, 3},
+      {91, 94, 1, 2, 3, 4, 2, 3},
+      {95, 97, 1, 2, 3, 4, 2, 4},
+      {98, 200, 1, 2, 3, 4, 2, 3}};
   // Row 1 autosomal, rows 2 to 4 on X. The short row 2 (4 markers) is not
   // joined to row 1 of the other model; the short row 3 (3 markers) joins
   // row 2 before it, and the joined row of 7 markers is no longer short.
