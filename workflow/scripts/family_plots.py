@@ -2,6 +2,10 @@
 (`plots: denovo`) or all of them (`plots: all`), into OUTDIR/FAMILY/plots,
 from the raw family matrices trelvo left in OUTDIR/FAMILY/work.
 
+On a family whose share list holds rows of chromosome X (23), famplot is
+also given the family's sex (work/family.txt, a .fam) and the configuration's
+pseudo-autosomal regions (`par`, when set).
+
 A failed family gets an empty folder; famplot failing leaves the folder
 empty and its messages in the log. The cohort goes on either way: the de
 novo report then names no picture for the family's calls.
@@ -18,7 +22,23 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from cohort_summary import read_status  # noqa: E402
 
 
-def main(status_path, famplot, pfb, which, allnames, out, logfile):
+def has_x_rows(share):
+    """Whether a share list holds rows of chromosome X (23)."""
+    with open(share) as f:
+        return any(line.split(None, 1)[:1] == ["23"] for line in f)
+
+
+def x_arguments(work, par):
+    """famplot's --sex and --par for a family called on X, else none."""
+    if not has_x_rows(os.path.join(work, "share.txt")):
+        return []
+    args = ["--sex", os.path.join(work, "family.txt")]
+    if par:
+        args += ["--par", par]
+    return args
+
+
+def main(status_path, famplot, pfb, which, allnames, out, logfile, par=""):
     famdir = os.path.dirname(os.path.abspath(status_path))
     work = os.path.join(famdir, "work")
     shutil.rmtree(out, ignore_errors=True)
@@ -36,6 +56,7 @@ def main(status_path, famplot, pfb, which, allnames, out, logfile):
             args.append("--denovo-only")
         if allnames:
             args.append("--allnames")
+        args += x_arguments(work, par)
         log.write("$ " + " ".join(args) + "\n")
         log.flush()
         status = subprocess.run(args, stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT).returncode
@@ -49,4 +70,11 @@ def main(status_path, famplot, pfb, which, allnames, out, logfile):
 
 if __name__ == "__main__":
     sm = globals()["snakemake"]  # noqa: F821 (set by Snakemake's script directive)
-    main(sm.input.status, sm.params.famplot, sm.params.pfb, sm.params.which, sm.params.allnames, sm.output.plots, sm.log[0])
+    # 'par' comes from the configuration itself (a BED file's path taken from
+    # the folder Snakemake runs in), so that the rule's parameters stay those
+    # of runs without X.
+    par = str(sm.config.get("par") or "")
+    if par and os.path.exists(os.path.expanduser(par)):
+        par = os.path.abspath(os.path.expanduser(par))
+    main(sm.input.status, sm.params.famplot, sm.params.pfb, sm.params.which, sm.params.allnames, sm.output.plots,
+         sm.log[0], par)

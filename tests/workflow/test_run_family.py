@@ -1,0 +1,113 @@
+"""What one family's job hands the pipeline: the file list with a signal VCF,
+the words for chromosome X, and the member order the joined share list must
+carry; and famplot's words on X."""
+
+import os
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "workflow", "scripts"))
+import family_plots  # noqa: E402
+import run_family  # noqa: E402
+
+MEMBERS = ["F_f", "F_m", "F_c1", "F_c2"]
+
+
+def job(form="dir", signals=("f.txt", "m.txt", "c1.txt", "c2.txt"), x=None):
+    j = {"family": "F", "form": form, "filelist": [
+        {"sample": s, "role": r, "signal": p} for s, r, p in zip(MEMBERS, ("father", "mother", "child", "child"), signals)]}
+    if x is not None:
+        j["x"] = x
+    return j
+
+
+class FamilyJob(unittest.TestCase):
+    def setUp(self):
+        self.tmp = tempfile.TemporaryDirectory()
+        self.dir = self.tmp.name
+
+    def tearDown(self):
+        self.tmp.cleanup()
+
+    def family(self, j):
+        fam = run_family.Family(dict(j, bin=self.dir), self.dir, 1, os.path.join(self.dir, "family.log"))
+        os.makedirs(fam.work)
+        return fam
+
+    def test_file_list_names_one_vcf_for_its_members(self):
+        vcf = os.path.join(self.dir, "family.vcf.gz")
+        other = os.path.join(self.dir, "other.bcf")
+        # The father absent (his slot kept), the mother and a child in one
+        # VCF, the other child in a BCF of its own.
+        fam = self.family(job(signals=("", vcf, vcf, other)))
+        fam.write_filelist()
+        with open(os.path.join(fam.work, "filelist.txt")) as f:
+            self.assertEqual(f.read(), "signals/1.txt F_f\nsignals/vcf1.vcf.gz F_m\nsignals/vcf1.vcf.gz F_c1\n"
+                                       "signals/vcf2.bcf F_c2\n")
+        self.assertEqual(sorted(os.listdir(os.path.join(fam.work, "signals"))), ["vcf1.vcf.gz", "vcf2.bcf"])
+        self.assertEqual(os.readlink(os.path.join(fam.work, "signals", "vcf1.vcf.gz")), vcf)
+
+    def test_x_words_only_when_x_is_called(self):
+        cases = [
+            # (job, pipeline words, trelvo words)
+            (job(), [], []),
+            (job("vcf"), [], []),
+            (job("vcf", x={"par": "", "accept_sex": False}), [], []),
+            (job("signal", x={"par": "GRCh38", "accept_sex": True}), ["--par", "GRCh38", "--accept-sex"], []),
+            (job("dir", x={"par": "/r/par.bed", "accept_sex": False}),
+             ["--par", "/r/par.bed", "--export-args", "--sex family.txt"], ["-sex", "family.txt"]),
+        ]
+        for j, pipeline, trelvo in cases:
+            with self.subTest(form=j["form"], x=j.get("x")):
+                self.assertEqual(run_family.x_options(j), (pipeline, trelvo))
+
+    def write(self, name, ids):
+        with open(os.path.join(self.dir, "work", name), "w") as f:
+            f.write("# sample\n" + "".join(i + "\n" for i in ids))
+
+    def test_joined_share_list_carries_the_member_order(self):
+        swapped = ["F_f", "F_m", "F_c2", "F_c1"]
+        cases = [
+            # (per-chromosome orders, joined order or None, expected message part or None)
+            ([], None, None),  # a velmora that writes no order: run as before
+            ([MEMBERS, MEMBERS], MEMBERS, None),
+            ([MEMBERS, MEMBERS], None, "the joined share list has no member order"),
+            ([MEMBERS, swapped], MEMBERS, "share_chr2.txt.members gives another member order"),
+            ([swapped, swapped], swapped, "the share list was made for the members F_f, F_m, F_c2, F_c1, "
+                                          "the file list gives F_f, F_m, F_c1, F_c2"),
+        ]
+        for parts, joined, message in cases:
+            with self.subTest(message=message, parts=len(parts)):
+                fam = self.family(job())
+                for c, ids in enumerate(parts, start=1):
+                    self.write(f"share_chr{c}.txt.members", ids)
+                if joined is not None:
+                    self.write("share.txt.members", joined)
+                if message is None:
+                    fam.check_member_order()
+                else:
+                    with self.assertRaises(run_family.StepFailed) as caught:
+                        fam.check_member_order()
+                    self.assertEqual(caught.exception.step, "share")
+                    self.assertIn(message, str(caught.exception))
+                for name in os.listdir(fam.work):
+                    os.remove(os.path.join(fam.work, name))
+                os.rmdir(fam.work)
+
+    def test_famplot_gets_sex_and_regions_on_x(self):
+        share = os.path.join(self.dir, "share.txt")
+        rows = "22 rs1 rs9 1 2 3 4 1 3 2 4\n"
+        cases = [(rows, "GRCh37", []),
+                 (rows + "23 rs10 rs19 1 2 3 4 1 3 2 4\n", "GRCh37",
+                  ["--sex", os.path.join(self.dir, "family.txt"), "--par", "GRCh37"]),
+                 ("23 rs10 rs19 1 2 3 4 1 3 2 4\n", "", ["--sex", os.path.join(self.dir, "family.txt")])]
+        for text, par, expected in cases:
+            with self.subTest(text=text, par=par):
+                with open(share, "w") as f:
+                    f.write(text)
+                self.assertEqual(family_plots.x_arguments(self.dir, par), expected)
+
+
+if __name__ == "__main__":
+    unittest.main()
