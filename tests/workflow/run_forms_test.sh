@@ -6,11 +6,12 @@
 # One run of three simulated families: FAMS as one VCF holding the genotypes
 # and every member's LRR and BAF (the VCF named as the genotypes and as each
 # member's signal), FAMG with its genotypes in the GType columns of its signal
-# files (genotypes: signal), and FAMW with its two children's signal files
-# swapped in the samples sheet. FAMS and FAMG get the calls of the pipeline
+# files (genotypes: signal), FAMW with its two children's signal files swapped
+# in the samples sheet, and FAMV, a phased VCF, with its children's files
+# swapped and retitled (each file's titles name the member it is listed for). FAMS and FAMG get the calls of the pipeline
 # script's --signal-vcf and --signal-genotypes on the same files, their joined
-# share lists carry the member order; FAMW stops at trelvo with the message
-# naming both children. Then dry runs: the configuration keys of chromosome X
+# share lists carry the member order; FAMW stops at trelvo and FAMV at famprep
+# (genotypes against the BAF) with messages naming both children. Then dry runs: the configuration keys of chromosome X
 # checked before anything runs.
 set -euo pipefail
 
@@ -38,13 +39,17 @@ simulate() { # ID FAMSIM-OPTIONS...
 simulate FAMS --vcf-signal
 simulate FAMG --vendor-layout
 simulate FAMW
+simulate FAMV --vcf
+for k in 1 2; do
+  sed "1s/FAMV_child$((3 - k))/FAMV_child$k/g" "sim/FAMV/samples/FAMV_child$((3 - k)).txt" > "sim/FAMV/samples/swapped_child$k.txt"
+done
 cat sim/*/family.txt > cohort.fam
 vcf=sim/FAMS/family.vcf.gz
 {
   printf 'family\tsample\trole\tsignal\n'
   printf 'FAMS\tFAMS_father\tfather\t%s\nFAMS\tFAMS_mother\tmother\t%s\n' $vcf $vcf
   printf 'FAMS\tFAMS_child1\tchild\t%s\nFAMS\tFAMS_child2\tchild\t%s\n' $vcf $vcf
-  for f in FAMG FAMW; do
+  for f in FAMG FAMW FAMV; do
     printf '%s\t%s_father\tfather\tsim/%s/samples/%s_father.txt\n' $f $f $f $f
     printf '%s\t%s_mother\tmother\tsim/%s/samples/%s_mother.txt\n' $f $f $f $f
   done
@@ -53,8 +58,9 @@ vcf=sim/FAMS/family.vcf.gz
   # The children's files swapped.
   printf 'FAMW\tFAMW_child1\tchild\tsim/FAMW/samples/FAMW_child2.txt\n'
   printf 'FAMW\tFAMW_child2\tchild\tsim/FAMW/samples/FAMW_child1.txt\n'
+  printf 'FAMV\tFAMV_child%s\tchild\tsim/FAMV/samples/swapped_child%s.txt\n' 1 1 2 2
 } > samples.tsv
-printf 'family\tgenotypes\tibd\nFAMS\t%s\t\nFAMG\tsignal\t\nFAMW\tsim/FAMW\t\n' $vcf > families.tsv
+printf 'family\tgenotypes\tibd\nFAMS\t%s\t\nFAMG\tsignal\t\nFAMW\tsim/FAMW\t\nFAMV\tsim/FAMV/family.vcf.gz\t\n' $vcf > families.tsv
 # FAMG's map is the vendor's export (title line, X/Y/MT rows, shuffled); the
 # simulated families share one array, so it serves all three.
 cat > config.yaml <<EOF
@@ -77,6 +83,7 @@ row() { awk -F'\t' -v f="$1" '$1 == f { print $2, $3 }' results/summary.tsv; }
 [[ $(row FAMS) == "ok 4" ]] || fail "FAMS: $(row FAMS) ($(cat results/FAMS/status.tsv))"
 [[ $(row FAMG) == "ok 4" ]] || fail "FAMG: $(row FAMG) ($(cat results/FAMG/status.tsv))"
 [[ $(row FAMW) == "failed 4" ]] || fail "FAMW with swapped files: $(row FAMW)"
+[[ $(row FAMV) == "failed 4" ]] || fail "FAMV with swapped files: $(row FAMV)"
 
 # The file list names the one VCF for every member; the genotypes of FAMG
 # went through famprep from its signal files.
@@ -99,6 +106,13 @@ for pair in "FAMW_child2:FAMW_child1" "FAMW_child1:FAMW_child2"; do
     { cat results/FAMW/logs/trelvo.log >&2; fail "no message for ${pair#*:}'s swapped file"; }
 done
 [[ ! -e results/FAMW/calls.txt ]] || fail "FAMW has calls"
+# FAMV: famprep finds each child's genotypes at odds with its file's BAF.
+[[ $(awk -F'\t' 'NR == 2 { print $3 }' results/FAMV/status.tsv) == famprep ]] || fail "FAMV stopped at: $(cat results/FAMV/status.tsv)"
+for k in 1 2; do
+  grep -q "sample FAMV_child$k: its genotypes and the BAF of signal file signals/$((k + 2)).txt disagree at .*another sample's signal" \
+    results/FAMV/logs/famprep.log || { cat results/FAMV/logs/famprep.log >&2; fail "no message for FAMV_child$k"; }
+done
+[[ ! -e results/FAMV/calls.txt ]] || fail "FAMV has calls"
 
 # The same calls as the pipeline script on the same files.
 direct() { # ID FILES PIPELINE-OPTIONS...: FILES (of sim/ID) copied into its folder besides the parameters and map

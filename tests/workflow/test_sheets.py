@@ -198,6 +198,11 @@ class SheetChecks(unittest.TestCase):
         for value, expected in cases:
             with self.subTest(value=value):
                 self.assertEqual(sheets.parse_chromosomes(value), expected)
+        # The pseudo-autosomal regions: a build as given, else a BED file's path.
+        for value, expected in ((None, ""), ("GRCh38", "GRCh38"), ("hg19", "hg19"), ("none", "none"),
+                                ("par.bed", os.path.join(self.dir, "par.bed"))):
+            with self.subTest(par=value):
+                self.assertEqual(sheets.par_setting(value), expected)
         for value in ("0", "24", "Y", "22-24", "3-1", ""):
             with self.subTest(value=value):
                 with self.assertRaises(ValueError):

@@ -27,9 +27,7 @@ WORKFLOW_TRELVO_OPTIONS = ("-share", "-filelist", "-parafile", "-outfile", "-pfb
 # On chromosome X the workflow sets these from 'par', 'accept_sex' and the
 # family's .fam.
 X_TRELVO_OPTIONS = ("-sex", "-par", "-acceptsex")
-# The builds whose pseudo-autosomal regions the programs know ('par'); any
-# other value is a BED file of the regions.
-PAR_BUILDS = ("grch37", "hg19", "b37", "grch38", "hg38", "none")
+
 # Names of the cohort's own files and folders in OUTDIR, never a family's.
 RESERVED_NAMES = ("summary.tsv", "cohort.calls.tsv", "cohort.vcf.gz", "cohort.vcf.gz.tbi", "logs",
                   "cohort.frequencies.tsv", "cohort.denovo.tsv", "cohort.qc.tsv", "cohort.qc.png")
@@ -76,18 +74,11 @@ def read_x_settings(s, problems):
     one is unknown or contradicted). Used only when chromosome X (23) is
     called; there the pipeline and trelvo must know the options."""
     par = config.get("par")
-    s["par"] = ""
-    if par not in (None, ""):
-        par = str(par)
-        if par.lower() in PAR_BUILDS:
-            s["par"] = par
-        else:
-            s["par"] = config_path("par")
-            if not os.path.isfile(s["par"]):
-                problems.append(f"par: '{par}' is neither a genome build ({', '.join(b for b in PAR_BUILDS)}) "
-                                f"nor an existing BED file ({s['par']} does not exist)")
-            elif any(c.isspace() for c in s["par"]):
-                problems.append(f"par: the BED file's path {s['par']} holds a blank; the pipeline takes it as one word")
+    s["par"] = sheets.par_setting(par)
+    if s["par"] and s["par"].lower() not in sheets.PAR_BUILDS:
+        if not os.path.isfile(s["par"]):
+            problems.append(f"par: '{par}' is neither a genome build ({', '.join(sheets.PAR_BUILDS)}) "
+                            f"nor an existing BED file ({s['par']} does not exist)")
     accept = config.get("accept_sex", False)
     # --config on the command line gives the words as text.
     if isinstance(accept, str) and accept.lower() in ("true", "false"):

@@ -20,6 +20,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from cohort_summary import read_status  # noqa: E402
+from sheets import par_setting  # noqa: E402
 
 
 def has_x_rows(share):
@@ -73,8 +74,6 @@ if __name__ == "__main__":
     # 'par' comes from the configuration itself (a BED file's path taken from
     # the folder Snakemake runs in), so that the rule's parameters stay those
     # of runs without X.
-    par = str(sm.config.get("par") or "")
-    if par and os.path.exists(os.path.expanduser(par)):
-        par = os.path.abspath(os.path.expanduser(par))
+    par = par_setting(sm.config.get("par"))
     main(sm.input.status, sm.params.famplot, sm.params.pfb, sm.params.which, sm.params.allnames, sm.output.plots,
          sm.log[0], par)

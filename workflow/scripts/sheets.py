@@ -49,6 +49,9 @@ SIGNAL_GENOTYPES = "signal"
 # Chromosome X is number 23 inside the toolkit.
 CHROMOSOME_X = 23
 X_NAMES = ("X", "chrX", "23")
+# The builds whose pseudo-autosomal regions of X the programs know; any other
+# value of 'par' is a BED file of the regions.
+PAR_BUILDS = ("grch37", "hg19", "b37", "grch38", "hg38", "none")
 NO_VALUE = ("", "-", "NA", ".")
 
 
@@ -158,6 +161,18 @@ def parse_chromosomes(value):
     if not chroms:
         raise ValueError("no chromosome given")
     return chroms
+
+
+def par_setting(value):
+    """The configuration's 'par' as the programs take it: a build name as
+    given, else a BED file's path made absolute (relative to the folder
+    Snakemake runs in); "" when not set."""
+    if value in (None, ""):
+        return ""
+    value = str(value)
+    if value.lower() in PAR_BUILDS:
+        return value
+    return os.path.abspath(os.path.expanduser(value))
 
 
 def read_table(path, columns, errors):
