@@ -62,6 +62,33 @@ class FamilyJob(unittest.TestCase):
             with self.subTest(form=j["form"], x=j.get("x")):
                 self.assertEqual(run_family.x_options(j), (pipeline, trelvo))
 
+    def test_pipeline_command(self):
+        base = {"chromosomes": [1, 2], "parameters": "/p/par.txt", "pfb": "/p/map.pfb", "trelvo_options": ["-lam", "8"],
+                "genotypes": "/g", "fam_lines": ["F F_f 0 0 1 -9"], "ibd": "", "ibd_kind": ""}
+        head = ["--failure-file", "pipeline_failure.tsv", "--bin", self.dir, "--workdir", ".", "--logs",
+                os.path.join(self.dir, "logs"), "--allow-absent", "--chromosomes", "1,2", "--filelist", "filelist.txt",
+                "--parafile", "/p/par.txt", "--outfile", "calls.txt", "--jobs", "1"]
+        fam = os.path.join(self.dir, "work", "family.fam")
+        cases = [
+            # (form, X settings, the words after the common head)
+            ("dir", None, ["--", "-pfb", "/p/map.pfb", "-threads", "1", "-lam", "8"]),
+            ("vcf", None, ["--vcf", "/g", "--fam", fam, "--fam-id", "F",
+                           "--", "-pfb", "/p/map.pfb", "-threads", "1", "-lam", "8"]),
+            ("signal", None, ["--signal-genotypes", "--fam", fam, "--fam-id", "F", "--pfb", "/p/map.pfb",
+                              "--", "-threads", "1", "-lam", "8"]),
+            ("dir", {"par": "none", "accept_sex": True},
+             ["--par", "none", "--accept-sex", "--export-args", "--sex family.txt",
+              "--", "-pfb", "/p/map.pfb", "-threads", "1", "-sex", "family.txt", "-lam", "8"]),
+        ]
+        for form, x, tail in cases:
+            with self.subTest(form=form, x=x):
+                fam_obj = self.family(dict(job(form, x=x), **base))
+                args = fam_obj.pipeline_args({"-pfb", "-threads"})
+                self.assertEqual(args[1:], head + tail)
+                for name in os.listdir(fam_obj.work):
+                    os.remove(os.path.join(fam_obj.work, name))
+                os.rmdir(fam_obj.work)
+
     def write(self, name, ids):
         with open(os.path.join(self.dir, "work", name), "w") as f:
             f.write("# sample\n" + "".join(i + "\n" for i in ids))

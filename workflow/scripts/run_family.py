@@ -161,7 +161,8 @@ class Family:
 
     # -- the chain -----------------------------------------------------------
 
-    def run_pipeline(self, features):
+    def pipeline_args(self, features):
+        """The pipeline's command line (its genotype files staged)."""
         args = [pipeline_script(self.bin), "--failure-file", FAILURE_FILE, "--bin", self.bin,
                 "--workdir", ".", "--logs", self.logs, "--allow-absent",
                 "--chromosomes", ",".join(map(str, self.job["chromosomes"])),
@@ -181,6 +182,10 @@ class Family:
         pipeline_x, trelvo_x = x_options(self.job)
         args += pipeline_x
         args += ["--"] + trelvo + trelvo_x + list(self.job["trelvo_options"])
+        return args
+
+    def run_pipeline(self, features):
+        args = self.pipeline_args(features)
         self.say(f"pipeline: {shlex.join(args)}")
         with open(self.logfile, "a") as log:
             try:
