@@ -3,16 +3,17 @@
 #
 # usage: tests/workflow/run_forms_test.sh BIN_DIR SOURCE_DIR WORK_DIR
 #
-# One run of three simulated families: FAMS as one VCF holding the genotypes
+# One run of four simulated families: FAMS as one VCF holding the genotypes
 # and every member's LRR and BAF (the VCF named as the genotypes and as each
 # member's signal), FAMG with its genotypes in the GType columns of its signal
-# files (genotypes: signal), FAMW with its two children's signal files swapped
-# in the samples sheet, and FAMV, a phased VCF, with its children's files
-# swapped and retitled (each file's titles name the member it is listed for). FAMS and FAMG get the calls of the pipeline
-# script's --signal-vcf and --signal-genotypes on the same files, their joined
+# files (genotypes: signal), FAMW (a folder) with its two children's signal
+# files swapped in the samples sheet, and FAMV (a phased VCF) with its
+# children's files swapped and retitled, each file's titles naming the member
+# it is listed for. FAMS and FAMG get the calls of the pipeline script's
+# --signal-vcf and --signal-genotypes on the same files, and their joined
 # share lists carry the member order; FAMW stops at trelvo and FAMV at famprep
-# (genotypes against the BAF) with messages naming both children. Then dry runs: the configuration keys of chromosome X
-# checked before anything runs.
+# (genotypes against the BAF), with messages naming both children. Then dry
+# runs: the configuration keys of chromosome X checked before anything runs.
 set -euo pipefail
 
 [[ $# -eq 3 ]] || { sed -n '2,4s/^# \{0,1\}//p' "$0"; exit 2; }
@@ -139,8 +140,13 @@ for m in "par: 'GRCh99' is neither a genome build" "accept_sex: 'yes' is neither
   grep -q "$m" badx.log || { cat badx.log >&2; fail "no message '$m'"; }
 done
 grep -q 'rule family' badx.log && fail "a job was planned from a bad configuration"
-# Asking for X: planned where the programs call it, else refused naming what they lack.
-if "${smk[@]}" -n --config par=par.bed accept_sex=true "chromosomes=1-3,X" > x.log 2>&1; then
+# Asking for X: planned where the programs call it, else refused naming what
+# they lack (FAMS alone: a folder family would also need chr23's files).
+head -1 samples.tsv > samples_x.tsv
+grep '^FAMS' samples.tsv >> samples_x.tsv
+head -2 families.tsv > families_x.tsv
+if "${smk[@]}" -n --config samples=samples_x.tsv families=families_x.tsv par=par.bed accept_sex=true \
+    "chromosomes=1-3,X" > x.log 2>&1; then
   "$bin/famcnv_pipeline.sh" --help | grep -q -- '--accept-sex ' && grep -qa -- '-acceptsex' "$bin/trelvo" ||
     fail "X was planned with programs that do not call it"
 else

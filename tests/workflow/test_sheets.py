@@ -166,6 +166,11 @@ class SheetChecks(unittest.TestCase):
                 with self.assertRaises(sheets.SheetError) as caught:
                     self.load(FAMILIES_HEADER + "G\tsignal\t\n", SAMPLES_HEADER + samples, fam=fam)
                 self.assertIn(expected, str(caught.exception))
+        # A folder named signal keeps its meaning, with a warning.
+        os.rename("geno", "signal")
+        families, warnings = self.load(FAMILIES_HEADER + "A\tsignal\t\n", SAMPLES_HEADER + "A\ta_c\tchild\ts3.txt\n")
+        self.assertEqual((families["A"].form, families["A"].genotypes), ("dir", os.path.join(self.dir, "signal")))
+        self.assertIn("families.tsv line 2: genotypes 'signal' is taken as", warnings[0])
 
     def test_vcf_family_members_must_be_in_the_fam(self):
         with self.assertRaises(sheets.SheetError) as caught:

@@ -262,7 +262,7 @@ def genotypes_form(geno, where, errors):
     return None
 
 
-def read_families(family_rows, families_path, chromosomes, errors):
+def read_families(family_rows, families_path, chromosomes, errors, warnings):
     """{family: Family} of the families sheet's usable lines, in order."""
     families = {}
     for number, row in family_rows:
@@ -278,7 +278,14 @@ def read_families(family_rows, families_path, chromosomes, errors):
         if row["genotypes"] in NO_VALUE:
             errors.append(f"{where}: family {fid} names no genotypes")
             continue
-        if row["genotypes"] == SIGNAL_GENOTYPES:
+        if row["genotypes"] == SIGNAL_GENOTYPES and os.path.lexists(SIGNAL_GENOTYPES):
+            # A folder or file of that name keeps the meaning it had before
+            # the word did.
+            geno = absolute(row["genotypes"])
+            warnings.append(f"{where}: genotypes '{SIGNAL_GENOTYPES}' is taken as {geno}, which exists; the "
+                            "word for genotypes in the signal files is then unusable: rename it")
+            form = genotypes_form(geno, where, errors)
+        elif row["genotypes"] == SIGNAL_GENOTYPES:
             geno, form = "", "signal"
         else:
             geno = absolute(row["genotypes"])
@@ -386,7 +393,7 @@ def load_cohort(samples_path, families_path, chromosomes, fam_path=None):
     if errors:
         raise SheetError("\n".join(errors))
 
-    families = read_families(family_rows, families_path, chromosomes, errors)
+    families = read_families(family_rows, families_path, chromosomes, errors, warnings)
     add_samples(sample_rows, family_rows, families, samples_path, families_path, errors)
     fams = None
     if any(f.form in ("vcf", "signal") for f in families.values()):
