@@ -24,9 +24,13 @@ from sheets import par_setting  # noqa: E402
 
 
 def has_x_rows(share):
-    """Whether a share list holds rows of chromosome X (23)."""
-    with open(share) as f:
-        return any(line.split(None, 1)[:1] == ["23"] for line in f)
+    """Whether a share list holds rows of chromosome X (23); famplot says
+    itself what is wrong with a share list that cannot be read."""
+    try:
+        with open(share) as f:
+            return any(line.split(None, 1)[:1] == ["23"] for line in f)
+    except OSError:
+        return False
 
 
 def x_arguments(work, par):
