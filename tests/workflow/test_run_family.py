@@ -57,6 +57,8 @@ class FamilyJob(unittest.TestCase):
             (job("signal", x={"par": "GRCh38", "accept_sex": True}), ["--par", "GRCh38", "--accept-sex"], []),
             (job("dir", x={"par": "/r/par.bed", "accept_sex": False}),
              ["--par", "/r/par.bed", "--export-args", "--sex family.txt"], ["-sex", "family.txt"]),
+            # the exports take the calls' sexes where trelvo may call on the signal's
+            (job("dir", x={"par": "", "accept_sex": True}), ["--accept-sex"], ["-sex", "family.txt"]),
         ]
         for j, pipeline, trelvo in cases:
             with self.subTest(form=j["form"], x=j.get("x")):
@@ -76,8 +78,8 @@ class FamilyJob(unittest.TestCase):
                            "--", "-pfb", "/p/map.pfb", "-threads", "1", "-lam", "8"]),
             ("signal", None, ["--signal-genotypes", "--fam", fam, "--fam-id", "F", "--pfb", "/p/map.pfb",
                               "--", "-threads", "1", "-lam", "8"]),
-            ("dir", {"par": "none", "accept_sex": True},
-             ["--par", "none", "--accept-sex", "--export-args", "--sex family.txt",
+            ("dir", {"par": "none", "accept_sex": False},
+             ["--par", "none", "--export-args", "--sex family.txt",
               "--", "-pfb", "/p/map.pfb", "-threads", "1", "-sex", "family.txt", "-lam", "8"]),
         ]
         for form, x, tail in cases:
@@ -124,16 +126,24 @@ class FamilyJob(unittest.TestCase):
 
     def test_famplot_gets_sex_and_regions_on_x(self):
         share = os.path.join(self.dir, "share.txt")
-        rows = "22 rs1 rs9 1 2 3 4 1 3 2 4\n"
-        cases = [(rows, "GRCh37", []),
-                 (rows + "23 rs10 rs19 1 2 3 4 1 3 2 4\n", "GRCh37",
-                  ["--sex", os.path.join(self.dir, "family.txt"), "--par", "GRCh37"]),
-                 ("23 rs10 rs19 1 2 3 4 1 3 2 4\n", "", ["--sex", os.path.join(self.dir, "family.txt")])]
-        for text, par, expected in cases:
-            with self.subTest(text=text, par=par):
+        rows = "22\trs1 rs9 \t 1 2  3 4  1 3  2 4 \n"
+        x_row = "23\trs10 rs19 \t 1 2  3 4  1 3  2 4 \n"
+        sex = ["--sex", os.path.join(self.dir, "family.txt")]
+        cases = [
+            # (share list, par, accept_sex, famplot's further words)
+            (rows, "GRCh37", False, []),
+            (rows + x_row, "GRCh37", False, sex + ["--par", "GRCh37"]),
+            (x_row, "", False, sex),
+            (rows + x_row.replace("23", "chrX", 1), "", False, sex),
+            (x_row, "GRCh38", True, ["--par", "GRCh38"]),  # the calls' own sexes
+        ]
+        for text, par, accept, expected in cases:
+            with self.subTest(text=text, par=par, accept=accept):
                 with open(share, "w") as f:
                     f.write(text)
-                self.assertEqual(family_plots.x_arguments(self.dir, par), expected)
+                self.assertEqual(family_plots.x_arguments(self.dir, par, accept), expected)
+        os.remove(share)
+        self.assertEqual(family_plots.x_arguments(self.dir, "GRCh37"), [])
 
 
 if __name__ == "__main__":

@@ -208,6 +208,13 @@ class SheetChecks(unittest.TestCase):
                                 ("par.bed", os.path.join(self.dir, "par.bed"))):
             with self.subTest(par=value):
                 self.assertEqual(sheets.par_setting(value), expected)
+        for value, expected in ((None, False), (True, True), (False, False), ("true", True), ("False", False)):
+            with self.subTest(accept_sex=value):
+                self.assertEqual(sheets.accept_sex_setting(value), expected)
+        for value in ("yes", 1, "1"):
+            with self.subTest(accept_sex=value):
+                with self.assertRaises(ValueError):
+                    sheets.accept_sex_setting(value)
         for value in ("0", "24", "Y", "22-24", "3-1", ""):
             with self.subTest(value=value):
                 with self.assertRaises(ValueError):

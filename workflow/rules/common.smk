@@ -79,14 +79,11 @@ def read_x_settings(s, problems):
         if not os.path.isfile(s["par"]):
             problems.append(f"par: '{par}' is neither a genome build ({', '.join(sheets.PAR_BUILDS)}) "
                             f"nor an existing BED file ({s['par']} does not exist)")
-    accept = config.get("accept_sex", False)
-    # --config on the command line gives the words as text.
-    if isinstance(accept, str) and accept.lower() in ("true", "false"):
-        accept = accept.lower() == "true"
-    if not isinstance(accept, bool):
-        problems.append(f"accept_sex: '{accept}' is neither true nor false")
-        accept = False
-    s["accept_sex"] = accept
+    try:
+        s["accept_sex"] = sheets.accept_sex_setting(config.get("accept_sex"))
+    except ValueError as e:
+        problems.append(f"accept_sex: {e}")
+        s["accept_sex"] = False
     if sheets.CHROMOSOME_X not in s.get("chromosomes", []):
         return
     script = run_family.pipeline_script(s["bin"])

@@ -3,8 +3,10 @@
 from the raw family matrices trelvo left in OUTDIR/FAMILY/work.
 
 On a family whose share list holds rows of chromosome X (23), famplot is
-also given the family's sex (work/family.txt, a .fam) and the configuration's
-pseudo-autosomal regions (`par`, when set).
+also given the family's sex (work/family.txt, a .fam; not with `accept_sex`,
+where trelvo may call on the sexes the signal shows and famplot takes the
+calls' own) and the configuration's pseudo-autosomal regions (`par`, when
+set), as the pipeline gives them to its own pictures.
 
 A failed family gets an empty folder; famplot failing leaves the folder
 empty and its messages in the log. The cohort goes on either way: the de
@@ -20,7 +22,8 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from cohort_summary import read_status  # noqa: E402
-from sheets import par_setting  # noqa: E402
+from callsvcf import chromosome_key  # noqa: E402
+from sheets import accept_sex_setting, par_setting  # noqa: E402
 
 
 def has_x_rows(share):
@@ -28,22 +31,22 @@ def has_x_rows(share):
     itself what is wrong with a share list that cannot be read."""
     try:
         with open(share) as f:
-            return any(line.split(None, 1)[:1] == ["23"] for line in f)
+            return any(chromosome_key(line.split(None, 1)[0]) == "23" for line in f if line.strip())
     except OSError:
         return False
 
 
-def x_arguments(work, par):
+def x_arguments(work, par, accept_sex=False):
     """famplot's --sex and --par for a family called on X, else none."""
     if not has_x_rows(os.path.join(work, "share.txt")):
         return []
-    args = ["--sex", os.path.join(work, "family.txt")]
+    args = [] if accept_sex else ["--sex", os.path.join(work, "family.txt")]
     if par:
         args += ["--par", par]
     return args
 
 
-def main(status_path, famplot, pfb, which, allnames, out, logfile, par=""):
+def main(status_path, famplot, pfb, which, allnames, out, logfile, par="", accept_sex=False):
     famdir = os.path.dirname(os.path.abspath(status_path))
     work = os.path.join(famdir, "work")
     shutil.rmtree(out, ignore_errors=True)
@@ -61,7 +64,7 @@ def main(status_path, famplot, pfb, which, allnames, out, logfile, par=""):
             args.append("--denovo-only")
         if allnames:
             args.append("--allnames")
-        args += x_arguments(work, par)
+        args += x_arguments(work, par, accept_sex)
         log.write("$ " + " ".join(args) + "\n")
         log.flush()
         status = subprocess.run(args, stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT).returncode
@@ -79,5 +82,6 @@ if __name__ == "__main__":
     # the folder Snakemake runs in), so that the rule's parameters stay those
     # of runs without X.
     par = par_setting(sm.config.get("par"))
+    accept_sex = accept_sex_setting(sm.config.get("accept_sex"))
     main(sm.input.status, sm.params.famplot, sm.params.pfb, sm.params.which, sm.params.allnames, sm.output.plots,
-         sm.log[0], par)
+         sm.log[0], par, accept_sex)

@@ -296,8 +296,10 @@ def x_options(job):
     is not called: --par and --accept-sex for the pipeline, which passes them
     on (and its --fam as the sex file) only when the share index holds X rows.
     A family given as a folder has no --fam: its family.txt (a .fam) is then
-    trelvo's -sex and famexport's --sex; its folder holds chr23's files, so
-    its share list has X rows whenever X is called."""
+    trelvo's -sex and, unless trelvo may call on the sexes the signal shows
+    (accept_sex; the exports then take the calls' own), famexport's --sex;
+    its folder holds chr23's files, so its share list has X rows whenever X
+    is called."""
     x = job.get("x")
     if not x:
         return [], []
@@ -308,7 +310,8 @@ def x_options(job):
         pipeline.append("--accept-sex")
     trelvo = []
     if job["form"] == "dir":
-        pipeline += ["--export-args", "--sex family.txt"]
+        if not x["accept_sex"]:
+            pipeline += ["--export-args", "--sex family.txt"]
         trelvo += ["-sex", "family.txt"]
     return pipeline, trelvo
 

@@ -175,6 +175,19 @@ def par_setting(value):
     return os.path.abspath(os.path.expanduser(value))
 
 
+def accept_sex_setting(value):
+    """The configuration's 'accept_sex': true or false (also as the words
+    'true' and 'false', which --config on the command line gives as text);
+    False when not set. Raises ValueError otherwise."""
+    if value is None:
+        return False
+    if isinstance(value, str) and value.lower() in ("true", "false"):
+        return value.lower() == "true"
+    if isinstance(value, bool):
+        return value
+    raise ValueError(f"'{value}' is neither true nor false")
+
+
 def read_table(path, columns, errors):
     """Rows of a tab-separated sheet with the named columns (any order, other
     columns ignored) as (line number, {column: value}); blank lines and lines
