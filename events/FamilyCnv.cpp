@@ -30,14 +30,28 @@ Origin child_origin(const CallsLine& line, int child) {
   return Origin::None;
 }
 
-Origin carried_origin(const CallsLine& line, int child) {
-  return line.cn[child + 2] == 2 ? Origin::None : child_origin(line, child);
+namespace {
+
+std::vector<int> line_normals(const CallsLine& line, const FamilyPloidy* ploidy) {
+  std::vector<int> out(line.cn.size(), 2);
+  if (!ploidy) return out;
+  for (size_t m = 0; m < out.size(); ++m)
+    out[m] = ploidy->normal_cn(static_cast<int>(m), line.chr, line.first_pos);
+  return out;
+}
+
+}  // namespace
+
+Origin carried_origin(const CallsLine& line, int child, const FamilyPloidy* ploidy) {
+  const int normal = ploidy ? ploidy->normal_cn(child + 2, line.chr, line.first_pos) : 2;
+  return line.cn[child + 2] == normal ? Origin::None : child_origin(line, child);
 }
 
 namespace {
 
-FamilyCnv from_line(const CallsLine& line) {
+FamilyCnv from_line(const CallsLine& line, const FamilyPloidy* ploidy) {
   FamilyCnv c;
+  c.normal = line_normals(line, ploidy);
   c.chr = line.chr;
   c.first = line.first;
   c.last = line.last;
@@ -53,12 +67,13 @@ FamilyCnv from_line(const CallsLine& line) {
 }
 
 bool touches(const FamilyCnv& cnv, const CallsLine& previous, const CallsLine& next,
-             JoinRule rule) {
+             JoinRule rule, const FamilyPloidy* ploidy) {
   if (rule == JoinRule::KeepPieces) return false;
   if (next.chr != cnv.chr || next.first != cnv.last + 1 || next.cn != cnv.cn) return false;
+  if (ploidy && line_normals(next, ploidy) != cnv.normal) return false;
   if (rule == JoinRule::SameOrigins)
     for (int k = 0; k < next.children(); ++k)
-      if (carried_origin(next, k) != carried_origin(previous, k)) return false;
+      if (carried_origin(next, k, ploidy) != carried_origin(previous, k, ploidy)) return false;
   return true;
 }
 
@@ -77,7 +92,8 @@ void append(FamilyCnv& cnv, const CallsLine& next) {
 
 }  // namespace
 
-std::vector<FamilyCnv> family_cnvs(const std::vector<CallsLine>& lines, JoinRule rule) {
+std::vector<FamilyCnv> family_cnvs(const std::vector<CallsLine>& lines, JoinRule rule,
+                                   const FamilyPloidy* ploidy) {
   std::vector<const CallsLine*> order;
   for (const CallsLine& l : lines) order.push_back(&l);
   std::stable_sort(order.begin(), order.end(), [](const CallsLine* a, const CallsLine* b) {
@@ -88,18 +104,20 @@ std::vector<FamilyCnv> family_cnvs(const std::vector<CallsLine>& lines, JoinRule
   std::vector<FamilyCnv> out;
   const CallsLine* previous = nullptr;
   for (const CallsLine* l : order) {
-    if (!out.empty() && touches(out.back(), *previous, *l, rule)) {
+    if (!out.empty() && touches(out.back(), *previous, *l, rule, ploidy)) {
       append(out.back(), *l);
     } else {
-      out.push_back(from_line(*l));
+      out.push_back(from_line(*l, ploidy));
     }
     previous = l;
   }
   return out;
 }
 
-std::vector<FamilyCnv> family_cnvs(const std::vector<CallsLine>& lines, bool keep_pieces) {
-  return family_cnvs(lines, keep_pieces ? JoinRule::KeepPieces : JoinRule::SameCopyNumbers);
+std::vector<FamilyCnv> family_cnvs(const std::vector<CallsLine>& lines, bool keep_pieces,
+                                   const FamilyPloidy* ploidy) {
+  return family_cnvs(lines, keep_pieces ? JoinRule::KeepPieces : JoinRule::SameCopyNumbers,
+                     ploidy);
 }
 
 }  // namespace events
