@@ -102,7 +102,8 @@ bool take_sexes_from_calls(const std::vector<CallsLine>& lines, const std::strin
       if (m >= ploidy.members()) break;
       const Sex s = shown_sex(l, k, ploidy);
       if (s == Sex::Unknown) continue;
-      if (shown[m] != Sex::Unknown && shown[m] != s) {
+      const bool declared = ploidy.sex_line[m] != 0;
+      if (shown[m] != Sex::Unknown && shown[m] != s && !declared) {
         error = calls_path + " line " + std::to_string(l.line) + ": " + name(m) + " is a " +
                 (s == Sex::Male ? "son" : "daughter") + " on X (paternal label), but line " +
                 std::to_string(shown_line[m]) + " makes it a " +
@@ -111,7 +112,7 @@ bool take_sexes_from_calls(const std::vector<CallsLine>& lines, const std::strin
       }
       shown[m] = s;
       shown_line[m] = l.line;
-      if (ploidy.sex_line[m] != 0 && ploidy.sex[m] != s && !noted[m]) {
+      if (declared && ploidy.sex[m] != s && !noted[m]) {
         noted[m] = 1;
         notes.push_back(calls_path + " line " + std::to_string(l.line) + ": the labels make " +
                         name(m) + " a " + (s == Sex::Male ? "son" : "daughter") +

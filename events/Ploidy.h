@@ -57,7 +57,7 @@ bool read_declared_sexes(const std::string& path, const std::vector<std::string>
 Sex shown_sex(const CallsLine& line, int child, const FamilyPloidy& ploidy);
 
 // Gives every member of unknown sex the sex the calls show. False with a
-// message when two lines show one child as son and daughter. Where a line
+// message when two lines show such a child as son and daughter. Where a line
 // contradicts a declared sex, the declared one stays and a note naming the
 // line and the member is added to notes (once per member).
 bool take_sexes_from_calls(const std::vector<CallsLine>& lines, const std::string& calls_path,
