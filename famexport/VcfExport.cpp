@@ -3,6 +3,7 @@
 #include <htslib/hts.h>
 #include <htslib/vcf.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -39,10 +40,16 @@ std::unique_ptr<bcf_hdr_t, HeaderFree> make_header(const ExportSettings& s,
                                                    bool any_contradicted) {
   std::unique_ptr<bcf_hdr_t, HeaderFree> hdr(bcf_hdr_init("w"));  // ##fileformat=VCFv4.2
   if (!hdr) return hdr;
+  // With X among the contigs a male's normal copy number there is 1; the
+  // headers of exports without X stay as they were.
+  const bool with_x = std::find(contigs.begin(), contigs.end(), kChromosomeX) != contigs.end();
+  const std::string normal = with_x ? "the normal copy number (2; 1 for a male on X outside the "
+                                      "pseudo-autosomal regions)"
+                                    : "2";
   std::vector<std::string> lines = {
       "##source=famexport (family CNV calls of trelvo)",
-      "##ALT=<ID=DEL,Description=\"Deletion: copy number below 2\">",
-      "##ALT=<ID=DUP,Description=\"Duplication: copy number above 2\">",
+      "##ALT=<ID=DEL,Description=\"Deletion: copy number below " + normal + "\">",
+      "##ALT=<ID=DUP,Description=\"Duplication: copy number above " + normal + "\">",
       "##ALT=<ID=CNV,Description=\"Copy number change, losses and gains among the members\">",
       "##INFO=<ID=END,Number=1,Type=Integer,Description=\"Position of the last marker\">",
       "##INFO=<ID=SVTYPE,Number=1,Type=String,Description=\"DEL, DUP or CNV\">",

@@ -86,6 +86,9 @@ TEST_F(ExportX, GenotypesFollowEachMembersPloidyAndCopyNumbersStayAbsolute) {
     EXPECT_EQ(records("o.vcf"), want);
     const std::string text = testutil::read_file(dir_.file("o.vcf"));
     EXPECT_NE(text.find("##contig=<ID=1>\n##contig=<ID=X>\n"), std::string::npos);
+    EXPECT_NE(text.find("Description=\"Deletion: copy number below the normal copy number (2; 1 "
+                        "for a male on X outside the pseudo-autosomal regions)\""),
+              std::string::npos);
   }
 }
 
