@@ -15,13 +15,15 @@ const char* origin_name(Origin origin) {
   return "none";
 }
 
-Origin child_origin(const CallsLine& line, int child) {
+Origin child_origin(const CallsLine& line, int child, const FamilyPloidy* ploidy) {
   if (line.denovo[child] != 2) return Origin::DeNovo;
   const int member = child + 2;
+  const bool single_x = ploidy && ploidy->single_x(line.chr, line.first_pos);
   bool paternal = false, maternal = false;
   for (int side = 0; side < 2; ++side) {
     const int label = line.labels[2 * member + side];  // 1..4
-    if (line.hap_state[label - 1] == 1) continue;
+    const int normal_state = single_x && label == 2 ? 0 : 1;
+    if (line.hap_state[label - 1] == normal_state) continue;
     (label <= 2 ? paternal : maternal) = true;
   }
   if (paternal && maternal) return Origin::Biparental;
@@ -44,7 +46,7 @@ std::vector<int> line_normals(const CallsLine& line, const FamilyPloidy* ploidy)
 
 Origin carried_origin(const CallsLine& line, int child, const FamilyPloidy* ploidy) {
   const int normal = ploidy ? ploidy->normal_cn(child + 2, line.chr, line.first_pos) : 2;
-  return line.cn[child + 2] == normal ? Origin::None : child_origin(line, child);
+  return line.cn[child + 2] == normal ? Origin::None : child_origin(line, child, ploidy);
 }
 
 namespace {
@@ -60,7 +62,7 @@ FamilyCnv from_line(const CallsLine& line, const FamilyPloidy* ploidy) {
   c.first_name = line.first_name;
   c.last_name = line.last_name;
   c.cn = line.cn;
-  for (int k = 0; k < line.children(); ++k) c.origin.push_back({child_origin(line, k)});
+  for (int k = 0; k < line.children(); ++k) c.origin.push_back({child_origin(line, k, ploidy)});
   c.score = line.score;
   c.pieces.push_back({line.line, line.first, line.last, line.first_pos, line.last_pos, line.score});
   return c;
@@ -77,13 +79,13 @@ bool touches(const FamilyCnv& cnv, const CallsLine& previous, const CallsLine& n
   return true;
 }
 
-void append(FamilyCnv& cnv, const CallsLine& next) {
+void append(FamilyCnv& cnv, const CallsLine& next, const FamilyPloidy* ploidy) {
   cnv.last = next.last;
   cnv.last_pos = next.last_pos;
   cnv.last_name = next.last_name;
   cnv.score = std::max(cnv.score, next.score);
   for (int k = 0; k < next.children(); ++k) {
-    const Origin o = child_origin(next, k);
+    const Origin o = child_origin(next, k, ploidy);
     std::vector<Origin>& seen = cnv.origin[k];
     if (std::find(seen.begin(), seen.end(), o) == seen.end()) seen.push_back(o);
   }
@@ -105,7 +107,7 @@ std::vector<FamilyCnv> family_cnvs(const std::vector<CallsLine>& lines, JoinRule
   const CallsLine* previous = nullptr;
   for (const CallsLine* l : order) {
     if (!out.empty() && touches(out.back(), *previous, *l, rule, ploidy)) {
-      append(out.back(), *l);
+      append(out.back(), *l, ploidy);
     } else {
       out.push_back(from_line(*l, ploidy));
     }

@@ -25,8 +25,11 @@ namespace events {
 // maternal one (3 or 4), both, a de novo event, or no change at all.
 enum class Origin { None, Paternal, Maternal, Biparental, DeNovo };
 const char* origin_name(Origin origin);
-// The origin of child k (0-based among the children) on a calls line.
-Origin child_origin(const CallsLine& line, int child);
+// The origin of child k (0-based among the children) on a calls line. A
+// founder haplotype is changed where its state is not its normal one: 1,
+// but 0 for the father's haplotype 2 on X outside the PARs (his Y, which
+// holds no copy of X) when ploidy is given.
+Origin child_origin(const CallsLine& line, int child, const FamilyPloidy* ploidy = nullptr);
 
 struct Piece {
   long line = 0;  // line of the calls file

@@ -33,10 +33,10 @@ const char* kPar =
     "23\t1\t2\t2\t100000\t200000\t100001\trs11\trs12\t1 2 3 4 1 3 2 4\t1 1 1 1\t1 2\t2 2 1 2\t"
     "3000000\n";
 const char* kFatherLoss =
-    "23\t4\t5\t2\t5000000\t6000000\t1000001\trs14\trs15\t1 2 3 4 2 3 1 4\t0 1 1 1\t2 2\t"
+    "23\t4\t5\t2\t5000000\t6000000\t1000001\trs14\trs15\t1 2 3 4 2 3 1 4\t0 0 1 1\t2 2\t"
     "0 2 1 1\t5000000\n";
 const char* kMotherGain =
-    "23\t7\t8\t2\t8000000\t9000000\t1000001\trs17\trs18\t1 2 3 4 2 3 1 4\t1 1 2 1\t2 2\t"
+    "23\t7\t8\t2\t8000000\t9000000\t1000001\trs17\trs18\t1 2 3 4 2 3 1 4\t1 0 2 1\t2 2\t"
     "1 3 2 2\t6000000\n";
 
 class ExportX : public ::testing::Test {
@@ -86,6 +86,10 @@ TEST_F(ExportX, GenotypesFollowEachMembersPloidyAndCopyNumbersStayAbsolute) {
     EXPECT_EQ(records("o.vcf"), want);
     const std::string text = testutil::read_file(dir_.file("o.vcf"));
     EXPECT_NE(text.find("##contig=<ID=1>\n##contig=<ID=X>\n"), std::string::npos);
+    // The father's haplotype 2 (his Y) holds no copy of X: its state 0 is no
+    // change, so the son has nothing from his father.
+    EXPECT_NE(text.find("SCORE=5000000;ORIGIN=none,paternal"), std::string::npos);
+    EXPECT_NE(text.find("SCORE=6000000;ORIGIN=maternal,none"), std::string::npos);
     EXPECT_NE(text.find("Description=\"Deletion: copy number below the normal copy number (2; 1 "
                         "for a male on X outside the pseudo-autosomal regions)\""),
               std::string::npos);
@@ -134,11 +138,11 @@ TEST_F(ExportX, SexesThatCannotBeToldOrDisagreeStopTheRun) {
   };
   // A child with two maternal labels shows no sex.
   const std::string unsexed =
-      "23\t4\t5\t2\t5000000\t6000000\t1000001\trs14\trs15\t1 2 3 4 3 4 1 4\t0 1 1 1\t2 2\t"
+      "23\t4\t5\t2\t5000000\t6000000\t1000001\trs14\trs15\t1 2 3 4 3 4 1 4\t0 0 1 1\t2 2\t"
       "0 2 2 1\t5000000\n";
   const std::string son_then_daughter =
       std::string(kFatherLoss) +
-      "23\t7\t8\t2\t8000000\t9000000\t1000001\trs17\trs18\t1 2 3 4 1 3 1 4\t1 1 2 1\t2 2\t"
+      "23\t7\t8\t2\t8000000\t9000000\t1000001\trs17\trs18\t1 2 3 4 1 3 1 4\t1 0 2 1\t2 2\t"
       "1 3 2 2\t6000000\n";
   const std::vector<Case> cases = {
       {unsexed, kFam, {}, "calls.txt line 1: the call lies on X outside the pseudo-autosomal "

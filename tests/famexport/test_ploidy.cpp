@@ -97,4 +97,16 @@ TEST(Ploidy, PiecesAcrossTheEndOfARegionStayApart) {
   EXPECT_TRUE(cnvs[1].carries(0));  // the father's two copies are a gain there
 }
 
+TEST(Ploidy, TheFathersYIsNoChangeOfX) {
+  // On X outside the regions the father's haplotype 2 is his Y, of state 0:
+  // a son losing his mother's haplotype 3 has a maternal loss only.
+  FamilyPloidy p = events::family_ploidy(4);
+  CallsLine l = x_line(1, 5, 6, 5000000, {1, 2, 3, 4, 2, 3, 1, 4}, {1, 1, 0, 2});
+  l.hap_state[1] = 0;
+  l.hap_state[2] = 0;
+  EXPECT_EQ(events::child_origin(l, 0, &p), events::Origin::Maternal);
+  EXPECT_EQ(events::child_origin(l, 0), events::Origin::Biparental);  // read as an autosome
+  EXPECT_EQ(events::carried_origin(l, 1, &p), events::Origin::None);  // the daughter: CN 2
+}
+
 }  // namespace

@@ -34,9 +34,9 @@ const char* kCalls =
     "1\t2\t3\t2\t2000\t3000\t1001\trs2\trs3\t1 2 3 4 1 3 2 4\t0 1 1 1\t2 2\t1 2 1 2\t4000000\n"
     "23\t1\t2\t2\t100000\t200000\t100001\trs11\trs12\t1 2 3 4 1 3 2 4\t1 1 1 1\t1 2\t2 2 1 2\t"
     "3000000\n"
-    "23\t4\t5\t2\t5000000\t6000000\t1000001\trs14\trs15\t1 2 3 4 2 3 1 4\t0 1 1 1\t2 2\t"
+    "23\t4\t5\t2\t5000000\t6000000\t1000001\trs14\trs15\t1 2 3 4 2 3 1 4\t0 0 1 1\t2 2\t"
     "0 2 1 1\t5000000\n"
-    "23\t7\t8\t2\t8000000\t9000000\t1000001\trs17\trs18\t1 2 3 4 2 3 1 4\t1 1 2 1\t2 2\t"
+    "23\t7\t8\t2\t8000000\t9000000\t1000001\trs17\trs18\t1 2 3 4 2 3 1 4\t1 0 2 1\t2 2\t"
     "1 3 2 2\t6000000\n";
 
 class CnvScoreX : public ::testing::Test {
@@ -84,9 +84,9 @@ TEST_F(CnvScoreX, ASonWithTheFathersXAndACallOfNothingAreCounted) {
   // The son holds the father's haplotype 1 under his loss, and a second line
   // leaves everyone at the normal copy number (father and son 1).
   write_file(dir_.file("calls.txt"),
-             "23\t4\t5\t2\t5000000\t6000000\t1000001\trs14\trs15\t1 2 3 4 1 3 1 4\t0 1 1 1\t2 2\t"
+             "23\t4\t5\t2\t5000000\t6000000\t1000001\trs14\trs15\t1 2 3 4 1 3 1 4\t0 0 1 1\t2 2\t"
              "0 2 0 1\t5000000\n"
-             "23\t7\t8\t2\t8000000\t9000000\t1000001\trs17\trs18\t1 2 3 4 2 3 1 4\t1 1 1 2\t2 2\t"
+             "23\t7\t8\t2\t8000000\t9000000\t1000001\trs17\trs18\t1 2 3 4 2 3 1 4\t1 0 1 2\t2 2\t"
              "1 2 1 2\t6000000\n");
   const testutil::RunResult r = run({"--sex", "fam.fam"});
   ASSERT_EQ(r.status, 0) << r.err;
