@@ -42,9 +42,9 @@ FamilyPloidy family_ploidy(int members) {
   return p;
 }
 
-bool set_par(const std::string& spec, FamilyPloidy& ploidy, std::string& error) {
+bool set_par(const std::string& which, FamilyPloidy& ploidy, std::string& error) {
   ParRegions par;
-  if (!par_regions(spec, par, error)) return false;
+  if (!par_regions(which, par, error)) return false;
   ploidy.par = std::move(par);
   return true;
 }

@@ -42,8 +42,8 @@ struct FamilyPloidy {
 // build.
 FamilyPloidy family_ploidy(int members);
 
-// Sets the PARs from spec (see par_regions); false with a message.
-bool set_par(const std::string& spec, FamilyPloidy& ploidy, std::string& error);
+// Sets the PARs named by which (a build, none or a BED file; see par_regions); false with a message.
+bool set_par(const std::string& which, FamilyPloidy& ploidy, std::string& error);
 
 // Reads the sexes of the members named by samples (file-list order) from a
 // .fam file; members it does not name, or gives another sex code, stay

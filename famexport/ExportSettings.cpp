@@ -12,7 +12,7 @@ OptionTable export_options(ExportSettings& s) {
   t.text("usage: famexport --calls CALLS --filelist FILELIST --pfb MAP [--vcf OUT.vcf|OUT.vcf.gz]\n"
          "                 [--bed OUT.bed] [--rawcnv OUT.rawcnv] [--keep-pieces]\n"
          "                 [--min-score X] [--chr-prefix TEXT] [--allnames]\n"
-         "                 [--sex FAM] [--par SPEC]\n"
+         "                 [--sex FAM] [--par REGIONS]\n"
          "Writes trelvo's CNV calls as VCF 4.2, BED and rawcnv, for every family member.\n"
          "\n");
   const char* file_name = "a file name";
@@ -51,7 +51,7 @@ OptionTable export_options(ExportSettings& s) {
                 "PLINK .fam giving the members' sexes by sample ID (column 5: 1 male, 2 "
                 "female), for the calls on X")
       .non_empty(file_name);
-  t.text_option("--par", "SPEC", &s.par_spec,
+  t.text_option("--par", "REGIONS", &s.par_choice,
                 "X's pseudo-autosomal regions, where males have two copies: GRCh37 (hg19), "
                 "GRCh38 (hg38), none, or a BED file of them")
       .non_empty("a build, none or a file name");

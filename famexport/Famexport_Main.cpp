@@ -71,7 +71,7 @@ bool family_ploidy_of(const ExportSettings& s, const CallsFile& calls,
   std::vector<std::string> samples;
   for (const Member& m : members) samples.push_back(m.sample);
   ploidy = events::family_ploidy(static_cast<int>(members.size()));
-  if (!events::set_par(s.par_spec, ploidy, error)) {
+  if (!events::set_par(s.par_choice, ploidy, error)) {
     error = "option --par: " + error;
     return false;
   }

@@ -29,7 +29,7 @@ bool read_min_markers(const std::string& value, int& out) {
 bool family_ploidy(const ScoreSettings& s, CallSet& calls, TruthSet& truth, int members,
                    events::FamilyPloidy& ploidy, std::string& error) {
   ploidy = events::family_ploidy(members);
-  if (!events::set_par(s.par_spec, ploidy, error)) {
+  if (!events::set_par(s.par_choice, ploidy, error)) {
     error = "option --par: " + error;
     return false;
   }
@@ -57,7 +57,7 @@ OptionTable score_options(ScoreSettings& s) {
   OptionTable t("cnvscore");
   t.set_help_column(20);
   t.text("usage: cnvscore --calls FILE --truth FILE [--min-markers N] [--events-tsv FILE]\n"
-         "                [--sex FAM] [--par SPEC]\n"
+         "                [--sex FAM] [--par REGIONS]\n"
          "Compares trelvo's CNV output with famsim's truth_cnv.txt and prints recall,\n"
          "precision and copy-number agreement per member, for inherited and de novo CNVs\n"
          "and overall, then the same family event by family event.\n"
@@ -79,7 +79,7 @@ OptionTable score_options(ScoreSettings& s) {
                 "PLINK .fam giving the members' sexes (column 5: 1 male, 2 female): members the "
                 "truth names are found by ID, the others by their place in the file")
       .non_empty("a file name");
-  t.text_option("--par", "SPEC", &s.par_spec,
+  t.text_option("--par", "REGIONS", &s.par_choice,
                 "X's pseudo-autosomal regions: GRCh37 (hg19), GRCh38 (hg38), none, or a BED "
                 "file of them")
       .non_empty("a build, none or a file name");

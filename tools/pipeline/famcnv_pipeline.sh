@@ -93,7 +93,7 @@ options:
   --famplot PATH      famplot script (default: DIR/famplot)
 
 chromosome X (when the share list has rows on X, chromosome 23):
-  --par SPEC          X's pseudo-autosomal regions, where males have two copies
+  --par REGIONS       X's pseudo-autosomal regions, where males have two copies
                       (trelvo -par, famexport and famplot --par): GRCh37 (hg19),
                       GRCh38 (hg38), none, or a BED file (default: the
                       programs' own, GRCh37)
