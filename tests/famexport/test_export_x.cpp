@@ -135,6 +135,7 @@ TEST_F(ExportX, SexesThatCannotBeToldOrDisagreeStopTheRun) {
     std::string fam;
     std::vector<std::string> extra;
     std::string message;
+    const char* map = kMap;
   };
   // A child with two maternal labels shows no sex.
   const std::string unsexed =
@@ -156,10 +157,13 @@ TEST_F(ExportX, SexesThatCannotBeToldOrDisagreeStopTheRun) {
        "calls.txt line 2: C1 is a son on X (paternal label), but line 1 makes it a daughter"},
       {kAutosome, "FAM F 0 0 2 -9\n", {"--sex", "fam.fam"},
        "fam.fam line 1: F is the father (member 1 of the file list) but has sex 2"},
+      {kFatherLoss, kFam, {}, "calls.txt line 1: chromosome X has no markers in map.pfb",
+       "rs1\t1\t1000\t0.5\nrs2\t1\t2000\t0.5\n"},
   };
   for (const Case& c : cases) {
     testutil::write_file(dir_.file("calls.txt"), c.calls);
     testutil::write_file(dir_.file("fam.fam"), c.fam);
+    testutil::write_file(dir_.file("map.pfb"), c.map);
     std::vector<std::string> args = c.extra;
     args.insert(args.end(), {"--bed", "o.bed"});
     const testutil::RunResult r = run(args);
