@@ -8,6 +8,7 @@
 
 #include "CallsFileMembers.h"
 #include "ChecksFile.h"
+#include "ChromosomeX.h"
 #include "FileList.h"
 #include "MarkerMap.h"
 #include "ShownText.h"
@@ -41,11 +42,12 @@ bool read_marker_map(const std::string& path, bool all_names, MapMarkers& map,
   MarkerMap file;
   MarkerMapOptions options;
   options.all_names = all_names;
+  options.with_x = true;
   if (!file.read(path, options)) {
     error = "marker map " + path + " could not be opened";
     return false;
   }
-  for (int c = 1; c <= 22; ++c) {
+  for (int c = 1; c <= kChromosomeX; ++c) {
     for (const MapMarker& m : file.markers(c)) {
       map.chr[c].names.emplace_back(m.name);
       map.chr[c].positions.push_back(m.position);
@@ -59,8 +61,8 @@ bool check_calls_against_map(const std::string& calls_path, const CallsFile& cal
                              std::string& error) {
   for (const CallsLine& l : calls.lines) {
     const std::string where = calls_path + " line " + std::to_string(l.line);
-    if (l.chr < 1 || l.chr > 22 || map.chr[l.chr].names.empty()) {
-      error = where + ": chromosome " + std::to_string(l.chr) + " has no markers in " + map_path;
+    if (l.chr < 1 || l.chr > kChromosomeX || map.chr[l.chr].names.empty()) {
+      error = where + ": chromosome " + chromosome_label(l.chr) + " has no markers in " + map_path;
       return false;
     }
     const MapChromosome& c = map.chr[l.chr];
@@ -71,13 +73,13 @@ bool check_calls_against_map(const std::string& calls_path, const CallsFile& cal
       const int pos = end == 0 ? l.first_pos : l.last_pos;
       if (index < 1 || index > count) {
         error = where + ": marker " + std::to_string(index) + " of chromosome " +
-                std::to_string(l.chr) + " is beyond the " + std::to_string(count) +
+                chromosome_label(l.chr) + " is beyond the " + std::to_string(count) +
                 " markers of " + map_path + "; were the calls made with another marker map?";
         return false;
       }
       if (c.names[index - 1] != name || c.positions[index - 1] != pos) {
         error = where + ": marker " + std::to_string(index) + " of chromosome " +
-                std::to_string(l.chr) + " is " + shown_word(c.names[index - 1]) + " at " +
+                chromosome_label(l.chr) + " is " + shown_word(c.names[index - 1]) + " at " +
                 std::to_string(c.positions[index - 1]) + " in " + map_path +
                 ", but the line names " + shown_word(name) + " at " + std::to_string(pos) +
                 "; were the calls made with another marker map?";

@@ -25,13 +25,13 @@ struct Member {
 bool read_file_list_samples(const std::string& path, std::vector<Member>& members,
                             std::string& error);
 
-// Markers of the map by chromosome (1..22), as trelvo numbers them.
+// Markers of the map by chromosome (1..22, X as 23), as trelvo numbers them.
 struct MapChromosome {
   std::vector<std::string> names;
   std::vector<int> positions;
 };
 struct MapMarkers {
-  MapChromosome chr[23];
+  MapChromosome chr[24];
 };
 bool read_marker_map(const std::string& path, bool all_names, MapMarkers& map,
                      std::string& error);

@@ -12,6 +12,7 @@ OptionTable export_options(ExportSettings& s) {
   t.text("usage: famexport --calls CALLS --filelist FILELIST --pfb MAP [--vcf OUT.vcf|OUT.vcf.gz]\n"
          "                 [--bed OUT.bed] [--rawcnv OUT.rawcnv] [--keep-pieces]\n"
          "                 [--min-score X] [--chr-prefix TEXT] [--allnames]\n"
+         "                 [--sex FAM] [--par REGIONS]\n"
          "Writes trelvo's CNV calls as VCF 4.2, BED and rawcnv, for every family member.\n"
          "\n");
   const char* file_name = "a file name";
@@ -46,13 +47,28 @@ OptionTable export_options(ExportSettings& s) {
   t.text_option("--chr-prefix", "TEXT", &s.chr_prefix,
                 "written before the chromosome number in VCF and BED (e.g. chr for UCSC); "
                 "rawcnv always writes chrN");
+  t.text_option("--sex", "FILE", &s.sex_path,
+                "PLINK .fam giving the members' sexes by sample ID (column 5: 1 male, 2 "
+                "female), for the calls on X")
+      .non_empty(file_name);
+  t.text_option("--par", "REGIONS", &s.par_choice,
+                "X's pseudo-autosomal regions, where males have two copies: GRCh37 (hg19), "
+                "GRCh38 (hg38), none, or a BED file of them")
+      .non_empty("a build, none or a file name");
   t.help_and_version();
   t.text("\n"
          "Pieces of one CNV touch when the next starts at the marker after the last one and\n"
          "gives every member the same copy number; they become one record that lists its\n"
          "pieces (INFO/PIECES) and keeps the highest confidence score. When CALLS.members.tsv\n"
          "exists, members that trelvo did not use get missing copy numbers ('.'): no BED or\n"
-         "rawcnv line, GT ./. and CN . in the VCF.\n");
+         "rawcnv line, GT ./. and CN . in the VCF.\n"
+         "\n"
+         "Chromosome X (23 in the calls) is written as X (chrX in rawcnv, PREFIX X in VCF\n"
+         "and BED). Copy numbers are absolute; outside the pseudo-autosomal regions a male's\n"
+         "normal copy number is 1: his records have a haploid GT (0 at copy number 1, else\n"
+         "1) and a male at copy number 1 (a female at 2) carries nothing there. A child's\n"
+         "sex is --sex's where it gives one, else the one the calls show (a son carries\n"
+         "the father's haplotype 2 on X, a daughter his haplotype 1).\n");
   return t;
 }
 

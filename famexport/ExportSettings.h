@@ -21,6 +21,8 @@ struct ExportSettings {
   bool has_min_score = false;
   double min_score = 0;      // FILTER LowScore below this confidence score
   std::string chr_prefix;    // put before chromosome numbers in VCF and BED
+  std::string sex_path;      // .fam giving the members' sexes (for X)
+  std::string par_choice = "GRCh37";  // X's pseudo-autosomal regions: build, none or BED
 };
 
 using ParseResult = OptionParse;

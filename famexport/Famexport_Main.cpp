@@ -9,6 +9,7 @@
 #include "ExportInputs.h"
 #include "ChecksFile.h"
 #include "FamilyCnv.h"
+#include "Ploidy.h"
 #include "StagedFile.h"
 #include "TextExports.h"
 #include "VcfExport.h"
@@ -32,6 +33,7 @@ bool outputs_are_safe(const ExportSettings& s, const std::string& members_path,
   const std::vector<Named> inputs = {{"--calls", s.calls_path},
                                      {"--filelist", s.filelist_path},
                                      {"--pfb", s.map_path},
+                                     {"--sex", s.sex_path},
                                      {"the members file", members_path},
                                      {"the checks file", checks_file_path(s.calls_path)}};
   std::vector<Named> outputs;
@@ -60,6 +62,38 @@ bool outputs_are_safe(const ExportSettings& s, const std::string& members_path,
   return true;
 }
 
+// Each member's normal copy number: the sexes of --sex, else those the
+// calls show, and the PARs of --par. Every member of a CNV on X outside the
+// PARs must have a known sex.
+bool family_ploidy_of(const ExportSettings& s, const CallsFile& calls,
+                      const std::vector<Member>& members, events::FamilyPloidy& ploidy,
+                      std::string& error) {
+  std::vector<std::string> samples;
+  for (const Member& m : members) samples.push_back(m.sample);
+  ploidy = events::family_ploidy(static_cast<int>(members.size()));
+  if (!events::set_par(s.par_choice, ploidy, error)) {
+    error = "option --par: " + error;
+    return false;
+  }
+  if (!s.sex_path.empty() && !events::read_declared_sexes(s.sex_path, samples, ploidy, error))
+    return false;
+  std::vector<std::string> notes;
+  if (!events::take_sexes_from_calls(calls.lines, s.calls_path, samples, ploidy, notes, error))
+    return false;
+  for (const std::string& n : notes) std::fprintf(stderr, "famexport: note: %s\n", n.c_str());
+  for (const CallsLine& l : calls.lines) {
+    if (!ploidy.single_x(l.chr, l.first_pos)) continue;
+    for (int m = 0; m < ploidy.members(); ++m) {
+      if (ploidy.sex[m] != events::Sex::Unknown) continue;
+      error = s.calls_path + " line " + std::to_string(l.line) + ": the call lies on X outside "
+              "the pseudo-autosomal regions (" + ploidy.par.source + "), but the sex of " +
+              samples[m] + " is not known; give it with --sex FILE (a .fam)";
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 int run_famexport(const ExportSettings& s) {
@@ -83,11 +117,16 @@ int run_famexport(const ExportSettings& s) {
       !apply_members_file(members_path, members, error))
     return fail(error);
 
-  std::vector<events::FamilyCnv> cnvs = events::family_cnvs(calls.lines, s.keep_pieces);
+  events::FamilyPloidy ploidy;
+  if (!family_ploidy_of(s, calls, members, ploidy, error)) return fail(error);
+  std::vector<events::FamilyCnv> cnvs = events::family_cnvs(calls.lines, s.keep_pieces, &ploidy);
   if (!apply_checks_file(checks_file_path(s.calls_path), cnvs, error)) return fail(error);
+  // X is listed only when a CNV lies on it, so that the autosomal exports of
+  // a map that holds X stay as they were.
   std::vector<int> contigs;
-  for (int c = 1; c <= 22; ++c)
+  for (int c = 1; c <= kLastAutosome; ++c)
     if (!map.chr[c].names.empty()) contigs.push_back(c);
+  if (events::any_on_x(calls.lines)) contigs.push_back(kChromosomeX);
 
   // Every output is written beside its place and all are moved into place
   // once all are written: a failure leaves the old files, not new halves,

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "VcfExport.h"
+
 namespace famexport {
 
 int bed_score(int score) {
@@ -21,8 +23,12 @@ std::string with_thousands(long long value) {
   return value < 0 ? "-" + out : out;
 }
 
-int rawcnv_state(int cn) {
+int rawcnv_state(int cn, int normal) {
   static const int state[5] = {1, 2, 3, 5, 6};
+  if (normal == 1) {
+    static const int single[5] = {1, 3, 5, 6, 6};
+    return cn >= 0 && cn <= 4 ? single[cn] : 3;
+  }
   return cn >= 0 && cn <= 4 ? state[cn] : 3;
 }
 
@@ -31,8 +37,8 @@ std::string bed_text(const std::vector<events::FamilyCnv>& cnvs, const std::vect
   std::string out;
   for (const events::FamilyCnv& c : cnvs) {
     for (size_t k = 0; k < members.size() && k < c.cn.size(); ++k) {
-      if (c.cn[k] == 2 || !members[k].used) continue;
-      out += chr_prefix + std::to_string(c.chr) + '\t' + std::to_string(c.first_pos - 1) + '\t' +
+      if (!c.carries(k) || !members[k].used) continue;
+      out += export_chromosome(chr_prefix, c.chr) + '\t' + std::to_string(c.first_pos - 1) + '\t' +
              std::to_string(c.last_pos) + '\t' + members[k].sample + ":CN=" +
              std::to_string(c.cn[k]) + '\t' + std::to_string(bed_score(c.score)) + '\n';
     }
@@ -46,11 +52,11 @@ std::string rawcnv_text(const std::vector<events::FamilyCnv>& cnvs, const std::v
   for (const events::FamilyCnv& c : cnvs) {
     std::snprintf(conf, sizeof conf, "%.3f", c.score / 100000.0);
     for (size_t k = 0; k < members.size() && k < c.cn.size(); ++k) {
-      if (c.cn[k] == 2 || !members[k].used) continue;
-      out += "chr" + std::to_string(c.chr) + ':' + std::to_string(c.first_pos) + '-' +
+      if (!c.carries(k) || !members[k].used) continue;
+      out += export_chromosome("chr", c.chr) + ':' + std::to_string(c.first_pos) + '-' +
              std::to_string(c.last_pos) + " numsnp=" + std::to_string(c.markers()) +
              " length=" + with_thousands(c.length()) + " state" +
-             std::to_string(rawcnv_state(c.cn[k])) + ",cn=" + std::to_string(c.cn[k]) + ' ' +
+             std::to_string(rawcnv_state(c.cn[k], c.normal_of(k))) + ",cn=" + std::to_string(c.cn[k]) + ' ' +
              members[k].sample + " startsnp=" + c.first_name + " endsnp=" + c.last_name +
              " conf=" + conf + '\n';
     }

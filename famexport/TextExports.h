@@ -1,5 +1,5 @@
 // The BED and rawcnv forms of a family's CNVs: one line per member and CNV
-// where that member's copy number is not 2 and its data were used.
+// where that member is not at its normal copy number and its data were used.
 #ifndef FAMEXPORT_TEXTEXPORTS_H
 #define FAMEXPORT_TEXTEXPORTS_H
 
@@ -28,8 +28,10 @@ std::string rawcnv_text(const std::vector<events::FamilyCnv>& cnvs, const std::v
 int bed_score(int score);
 // 96975 -> "96,975"
 std::string with_thousands(long long value);
-// The per-sample callers' state number of a copy number (2 for cn 2 -> 3).
-int rawcnv_state(int cn);
+// The per-sample callers' state number of a copy number (cn 2 -> 3). Where
+// the normal copy number is 1 (a male's X) the state goes by the change:
+// cn 0 -> 1, 1 -> 3, 2 -> 5, 3 and 4 -> 6.
+int rawcnv_state(int cn, int normal = 2);
 
 }  // namespace famexport
 

@@ -3,9 +3,11 @@
 #include <htslib/hts.h>
 #include <htslib/vcf.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
+#include "ChromosomeX.h"
 #include "StagedFile.h"
 
 namespace famexport {
@@ -38,10 +40,16 @@ std::unique_ptr<bcf_hdr_t, HeaderFree> make_header(const ExportSettings& s,
                                                    bool any_contradicted) {
   std::unique_ptr<bcf_hdr_t, HeaderFree> hdr(bcf_hdr_init("w"));  // ##fileformat=VCFv4.2
   if (!hdr) return hdr;
+  // With X among the contigs a male's normal copy number there is 1; the
+  // headers of exports without X stay as they were.
+  const bool with_x = std::find(contigs.begin(), contigs.end(), kChromosomeX) != contigs.end();
+  const std::string normal = with_x ? "the normal copy number (2; 1 for a male on X outside the "
+                                      "pseudo-autosomal regions)"
+                                    : "2";
   std::vector<std::string> lines = {
       "##source=famexport (family CNV calls of trelvo)",
-      "##ALT=<ID=DEL,Description=\"Deletion: copy number below 2\">",
-      "##ALT=<ID=DUP,Description=\"Duplication: copy number above 2\">",
+      "##ALT=<ID=DEL,Description=\"Deletion: copy number below " + normal + "\">",
+      "##ALT=<ID=DUP,Description=\"Duplication: copy number above " + normal + "\">",
       "##ALT=<ID=CNV,Description=\"Copy number change, losses and gains among the members\">",
       "##INFO=<ID=END,Number=1,Type=Integer,Description=\"Position of the last marker\">",
       "##INFO=<ID=SVTYPE,Number=1,Type=String,Description=\"DEL, DUP or CNV\">",
@@ -69,7 +77,7 @@ std::unique_ptr<bcf_hdr_t, HeaderFree> make_header(const ExportSettings& s,
     lines.push_back("##FILTER=<ID=SignalContradicts,Description=\"A member's own LRR and BAF "
                     "over the call go the other way than its copy number (see the calls' "
                     ".checks.tsv)\">");
-  for (int c : contigs) lines.push_back("##contig=<ID=" + s.chr_prefix + std::to_string(c) + ">");
+  for (int c : contigs) lines.push_back("##contig=<ID=" + export_chromosome(s.chr_prefix, c) + ">");
   for (const std::string& line : lines) {
     if (bcf_hdr_append(hdr.get(), line.c_str()) != 0) return nullptr;
   }
@@ -92,7 +100,7 @@ std::string origin_field(const std::vector<events::Origin>& origins) {
 // Fills rec from cnv; false when htslib refuses a field.
 bool fill_record(const ExportSettings& s, bcf_hdr_t* hdr, const events::FamilyCnv& cnv,
                  const std::vector<Member>& members, bcf1_t* rec) {
-  const std::string chrom = s.chr_prefix + std::to_string(cnv.chr);
+  const std::string chrom = export_chromosome(s.chr_prefix, cnv.chr);
   rec->rid = bcf_hdr_name2id(hdr, chrom.c_str());
   if (rec->rid < 0) return false;
   rec->pos = cnv.first_pos - 1;
@@ -139,16 +147,23 @@ bool fill_record(const ExportSettings& s, bcf_hdr_t* hdr, const events::FamilyCn
 
   std::vector<int32_t> gt(2 * members.size()), cn(members.size());
   for (size_t k = 0; k < members.size(); ++k) {
+    const bool haploid = cnv.normal_of(k) == 1;
     if (!members[k].used) {
-      gt[2 * k] = gt[2 * k + 1] = bcf_gt_missing;
+      gt[2 * k] = bcf_gt_missing;
+      gt[2 * k + 1] = haploid ? bcf_int32_vector_end : bcf_gt_missing;
       cn[k] = bcf_int32_missing;
+      continue;
+    }
+    cn[k] = cnv.cn[k];
+    if (haploid) {
+      gt[2 * k] = bcf_gt_unphased(cn_haploid_genotype(cnv.cn[k]));
+      gt[2 * k + 1] = bcf_int32_vector_end;
       continue;
     }
     int a = 0, b = 0;
     cn_genotype(cnv.cn[k], a, b);
     gt[2 * k] = bcf_gt_unphased(a);
     gt[2 * k + 1] = bcf_gt_unphased(b);
-    cn[k] = cnv.cn[k];
   }
   ok |= bcf_update_genotypes(hdr, rec, gt.data(), static_cast<int>(gt.size()));
   ok |= bcf_update_format_int32(hdr, rec, "CN", cn.data(), static_cast<int>(cn.size()));
@@ -159,9 +174,9 @@ bool fill_record(const ExportSettings& s, bcf_hdr_t* hdr, const events::FamilyCn
 
 const char* sv_type(const events::FamilyCnv& cnv) {
   bool loss = false, gain = false;
-  for (int c : cnv.cn) {
-    loss = loss || c < 2;
-    gain = gain || c > 2;
+  for (size_t m = 0; m < cnv.cn.size(); ++m) {
+    loss = loss || cnv.cn[m] < cnv.normal_of(m);
+    gain = gain || cnv.cn[m] > cnv.normal_of(m);
   }
   if (loss && !gain) return "DEL";
   if (gain && !loss) return "DUP";
@@ -171,6 +186,12 @@ const char* sv_type(const events::FamilyCnv& cnv) {
 void cn_genotype(int cn, int& allele1, int& allele2) {
   allele1 = cn == 0 || cn == 4 ? 1 : 0;
   allele2 = cn == 2 ? 0 : 1;
+}
+
+int cn_haploid_genotype(int cn) { return cn == 1 ? 0 : 1; }
+
+std::string export_chromosome(const std::string& prefix, int chr) {
+  return prefix + chromosome_label(chr);
 }
 
 bool write_vcf(const ExportSettings& s, const std::vector<events::FamilyCnv>& cnvs,

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "ChromosomeX.h"
 #include "ShownText.h"
 #include "TextFile.h"
 #include "WordRecords.h"
@@ -71,9 +72,9 @@ bool read_truth_cnv_file(const std::string& path, std::vector<TruthCnvLine>& out
                 error) ||
         !check_span(r, t, error))
       return false;
-    if (t.cn < 0 || t.cn > 4 || t.cn == 2) {
+    if (t.cn < 0 || t.cn > 4 || (t.cn == 2 && t.chr != kChromosomeX)) {
       error = r.where() + ": copy number " + std::to_string(t.cn) +
-              " is not a CNV copy number (0, 1, 3 or 4)";
+              " is not a CNV copy number (0, 1, 3 or 4; on X also 2)";
       return false;
     }
     const std::string_view origin = r.words[11];

@@ -9,6 +9,9 @@
 //
 // member is the file-list position (1 father, 2 mother, 3.. children); first
 // and last are 1-based marker indices of the chromosome in the marker map.
+// Copy numbers are absolute: on X (chromosome 23), where a male's normal copy
+// number is 1, copy number 2 is a male's gain, so the reader takes 0..4 there
+// and leaves it to the caller, who knows the sexes, to judge.
 #ifndef FORMATS_TRUTHFILES_H
 #define FORMATS_TRUTHFILES_H
 
@@ -29,7 +32,7 @@ struct TruthSpan {
 
 struct TruthCnvLine : TruthSpan {
   int markers = 0;
-  int cn = 2;             // 0, 1, 3 or 4
+  int cn = 2;             // 0, 1, 3 or 4; on X (23) also 2, a male's gain
   bool denovo = false;    // origin "denovo" (else "inherited")
   int founder_hap = 0;    // 1..4 for inherited CNVs, 0 for de novo ones
 };

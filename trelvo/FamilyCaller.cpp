@@ -5,7 +5,9 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <type_traits>
 
+#include "ChromosomeX.h"
 #include "FamilyCaller.h"
 #include "FamilyModel.h"
 #include "FamilyModel_engine.h"
@@ -13,6 +15,19 @@
 #include "ParameterFile.h"
 
 namespace {
+
+// Chromosome slots of the marker map (slot 0 unused): chromosome X (23) is
+// called once the map keeps it, and only with the share rows' X models (one
+// per row, x false in the pseudo-autosomal regions).
+constexpr int kMapSlots = static_cast<int>(std::extent<decltype(MarkerMapView::MarkerName)>::value);
+
+bool in_map(int chromosome) {
+  return chromosome >= 1 && chromosome < kMapSlots && chromosome <= kChromosomeX;
+}
+
+bool callable_chromosome(int chromosome, bool with_x_models) {
+  return chromosome >= 1 && (chromosome <= kLastAutosome || with_x_models) && in_map(chromosome);
+}
 
 void append_number(std::string& out, long long value) {
   char buffer[32];
@@ -47,7 +62,7 @@ int FamilyCaller::CallableMarkers(const Matrix<double>& family_lrr, const Matrix
   int markers = family_lrr.num_rows();
   if (family_baf.num_rows() < markers) markers = family_baf.num_rows();
   if (pfb.size() < markers) markers = pfb.size();
-  if (chromosome >= 1 && chromosome <= 22) {
+  if (in_map(chromosome)) {
     if (map_.MarkerName[chromosome].size() < markers) markers = map_.MarkerName[chromosome].size();
     if (map_.MarkerPos[chromosome].size() < markers) markers = map_.MarkerPos[chromosome].size();
   }
@@ -93,9 +108,11 @@ int FamilyCaller::CallShareRows(const Matrix<double>& family_lrr, const Matrix<d
                                 const Matrix<int>& share_rows, int first_row, int end_row,
                                 const CallingParameters& parameters, double PI, double lam,
                                 int chromosome, int markers, std::string& lines,
-                                std::FILE* log) const {
+                                std::FILE* log, const std::vector<XModel>* row_models) const {
   const Vector<double> weights = PathWeights(lam);
-  const bool known_chromosome = chromosome >= 1 && chromosome <= 22;
+  const bool known_chromosome = callable_chromosome(chromosome, row_models != nullptr);
+  const bool models_fit =
+      row_models == nullptr || static_cast<int>(row_models->size()) == share_rows.num_rows();
   const int members =
       family_lrr.num_cols() == family_baf.num_cols() ? family_lrr.num_cols() : -1;
 
@@ -110,8 +127,26 @@ int FamilyCaller::CallShareRows(const Matrix<double>& family_lrr, const Matrix<d
       problem = "the chromosome is not one of 1 to 22";
     else if (members < 0)
       problem = "the family LRR and BAF matrices have different member counts";
+    else if (!models_fit)
+      problem = "the chromosome X models do not match the share rows (" +
+                std::to_string(row_models->size()) + " models for " +
+                std::to_string(share_rows.num_rows()) + " rows)";
     else
       problem = ShareRowProblem(share_rows, j, members, markers);
+    const XModel* x =
+        row_models != nullptr && models_fit ? &(*row_models)[static_cast<size_t>(j)] : nullptr;
+    if (problem.empty() && x != nullptr && x->x) {
+      // On X the father's X goes to every daughter and his Y to every son.
+      const Vector<int> row = ZeroBasedShareRow(share_rows, j);
+      const int child = XLabelMismatch(row, x);
+      if (child < 0)
+        problem = "the chromosome X model gives the sex of " + std::to_string(x->child_male.size()) +
+                  " children, but the row has " + std::to_string(members - 2);
+      else if (child > 0)
+        problem = "the paternal label of child " + std::to_string(child) + " (a " +
+                  (x->child_male[static_cast<size_t>(child - 1)] ? "son" : "daughter") +
+                  ") does not match its sex on chromosome X";
+    }
     if (problem.empty() && !decoder.ready()) problem = "the model parameters are incomplete";
     if (!problem.empty()) {
       std::fprintf(log, "\nChromosome %d, share row %d (markers %d to %d): %s; the row is skipped.\n",
@@ -122,8 +157,9 @@ int FamilyCaller::CallShareRows(const Matrix<double>& family_lrr, const Matrix<d
     }
 
     const Vector<int> row = ZeroBasedShareRow(share_rows, j);
-    decoder.decode(row, family_baf, family_lrr, pfb, path, confidence);
-    const Matrix<long long> segments = SaveCNVSegments(row, path, confidence, "CNVOUT_SEG.txt");
+    decoder.decode(row, family_baf, family_lrr, pfb, path, confidence, x);
+    const Matrix<long long> segments =
+        SaveCNVSegments(row, path, confidence, "CNVOUT_SEG.txt", x);
 
     const int width = segments.num_cols();
     for (int s = 0; s < segments.num_rows(); ++s) {
@@ -142,7 +178,8 @@ int FamilyCaller::CNVCalling_LASSO(Matrix<double>& family_lrr, Matrix<double>& f
                                    Vector<double>& pfb, int baf_max, int all_states,
                                    Matrix<int> share_rows, double PI, double lam,
                                    const std::string& para_path, int chromosome,
-                                   const std::string& out_path) {
+                                   const std::string& out_path,
+                                   const std::vector<XModel>* row_models) {
   CallingParameters parameters;
   if (ReadCallingParameters(para_path, parameters) != 0) return kCallingStopped;
   std::FILE* out = output_.OpenCallsFile(out_path);
@@ -151,7 +188,8 @@ int FamilyCaller::CNVCalling_LASSO(Matrix<double>& family_lrr, Matrix<double>& f
   const int result =
       CallShareRows(family_lrr, family_baf, pfb, baf_max, all_states, share_rows, 0,
                     share_rows.num_rows(), parameters, PI, lam, chromosome,
-                    CallableMarkers(family_lrr, family_baf, pfb, chromosome), lines, stderr);
+                    CallableMarkers(family_lrr, family_baf, pfb, chromosome), lines, stderr,
+                    row_models);
   if (CallsOutput::CloseCallsFile(out, lines, out_path) != 0) return kCallingStopped;
   // Called on its own, each call's lines are final once written.
   if (output_.FinishOutput(out_path) != 0) return kCallingStopped;

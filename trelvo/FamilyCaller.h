@@ -6,11 +6,13 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "CallsOutput.h"
 #include "MarkerMapView.h"
 #include "Matrix.h"
 #include "Vector.h"
+#include "XModel.h"
 
 // The model's settings of a run, as the calling step, the boundary
 // refinement and the checks take them.
@@ -36,11 +38,13 @@ class FamilyCaller {
   // Decodes every share row of one chromosome and writes its CNV lines.
   // Returns 0, or 1 when a share row outside the model had to be skipped, or
   // kCallingStopped after a message when the parameter file is unusable or
-  // the output cannot be written (the run cannot go on).
+  // the output cannot be written (the run cannot go on). row_models: as for
+  // CallShareRows.
   int CNVCalling_LASSO(Matrix<double>& family_lrr, Matrix<double>& family_baf,
                        Vector<double>& pfb, int baf_max, int all_states, Matrix<int> share_rows,
                        double PI, double lam, const std::string& para_path, int chromosome,
-                       const std::string& out_path);
+                       const std::string& out_path,
+                       const std::vector<XModel>* row_models = nullptr);
   // Its parts, run in this order for each chromosome; the driver runs the
   // decoding of many share rows side by side.
   // 0, or kCallingStopped after the message of a file that cannot be used
@@ -52,12 +56,17 @@ class FamilyCaller {
                       const Vector<double>& pfb, int chromosome) const;
   // Decodes share rows first_row .. end_row-1 and appends their CNV lines to
   // lines; a row outside the model is named in log and skipped, and makes
-  // the result 1.
+  // the result 1. row_models: nullptr for the autosomal model throughout,
+  // else one XModel per row of share_rows (by row index), each row decoded
+  // with its own; the lines then carry absolute copy numbers and, on X, the
+  // father's haplotype 2 as 0. Chromosome X (23) is called when the map
+  // holds it.
   int CallShareRows(const Matrix<double>& family_lrr, const Matrix<double>& family_baf,
                     const Vector<double>& pfb, int baf_max, int all_states,
                     const Matrix<int>& share_rows, int first_row, int end_row,
                     const CallingParameters& parameters, double PI, double lam, int chromosome,
-                    int markers, std::string& lines, std::FILE* log) const;
+                    int markers, std::string& lines, std::FILE* log,
+                    const std::vector<XModel>* row_models = nullptr) const;
 
   CallsOutput& output() { return output_; }
 

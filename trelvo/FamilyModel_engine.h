@@ -105,11 +105,12 @@ struct EmissionModel {
 struct StateSpace {
   int children = 0;
   int states = 0;           // S
+  bool x = false;           // built for chromosome X (XModel.h)
   int normal_state = -1;    // state number of the all-normal state
   Matrix<int> allowed;      // S x 2: (j, k)
   std::vector<int> digits;  // S x (4 + n): h0..h3, d0..d(n-1)
   std::vector<int> copy;    // S x (n + 2): father, mother, children
-  std::vector<int> hap_dev;     // sum |h_x - 1|
+  std::vector<int> hap_dev;     // sum |h_x - normal h_x|
   std::vector<int> denovo_dev;  // sum |d_u - 2|
   // Predecessors of state s: entries pred_start[s] .. pred_start[s+1]-1, in
   // ascending state number, with the step's haplotype-change count and de
@@ -125,8 +126,10 @@ struct StateSpace {
 
 // Builds the state space of a zero-based share row (labels 0..3, at most
 // kMaxChildren children) with maximum de novo count 1 and maximum haplotype
-// change 4, as the decoder uses it. False when the row is not of that form.
-bool BuildStateSpace(const Vector<int>& share_row, int all_states, StateSpace& space);
+// change 4, as the decoder uses it. False when the row is not of that form
+// (or, with an X model, its labels do not match the children's sex).
+bool BuildStateSpace(const Vector<int>& share_row, int all_states, StateSpace& space,
+                     const XModel* x = nullptr);
 
 // Whether joint state (hp, dp) may precede (hs, ds) at the next marker, with
 // the step's haplotype-change count and de novo change sum.
@@ -177,9 +180,11 @@ void ForwardStep(const WeightedSpace& w, const double* marker_cost, const double
                  double* cur, int* back);
 
 // Marker confidence of one marker from its emission costs and the decoded
-// path row (h0..h3, de novo digits) under the children's labels.
+// path row (h0..h3, de novo digits) under the children's labels, against
+// each member's normal copy number (x: XModel.h; its child_male must cover
+// the children).
 double MarkerConfidence(const double* lrr_cost, const double* baf_cost, const int* path_row,
-                        const int* labels, int children);
+                        const int* labels, int children, const XModel* x = nullptr);
 
 // ---- the decoder ----------------------------------------------------------
 
@@ -195,10 +200,11 @@ class FamilyDecoder {
   bool ready() const { return ready_; }
 
   // As DecodeCNVNuclearFamilyDenovoCNVUpdatedNew. Returns false (path with
-  // 0 rows, confidence empty) for a share row the model cannot take.
+  // 0 rows, confidence empty) for a share row the model cannot take. x:
+  // the row's model on chromosome X (nullptr: autosomal).
   bool decode(const Vector<int>& share_row, const Matrix<double>& baf,
               const Matrix<double>& lrr, const Vector<double>& pfb, Matrix<int>& path,
-              Vector<double>& confidence);
+              Vector<double>& confidence, const XModel* x = nullptr);
 
   // As decode, but going on from an earlier segment: the scores before the
   // first marker are `start` (one per state of share_row's label set, by
@@ -208,7 +214,8 @@ class FamilyDecoder {
   // scores or the segment begins at the chromosome's first marker.
   bool decode_after(const std::vector<double>& start, const Vector<int>& share_row,
                     const Matrix<double>& baf, const Matrix<double>& lrr,
-                    const Vector<double>& pfb, Matrix<int>& path, Vector<double>& confidence);
+                    const Vector<double>& pfb, Matrix<int>& path, Vector<double>& confidence,
+                    const XModel* x = nullptr);
 
   // Scores up to the last marker of the latest decode, by state number.
   const std::vector<double>& final_scores() const { return final_scores_; }
@@ -216,10 +223,11 @@ class FamilyDecoder {
   int tables_built() const { return static_cast<int>(cache_.size()); }
 
  private:
-  const WeightedSpace* space_for(const Vector<int>& share_row);
+  const WeightedSpace* space_for(const Vector<int>& share_row, const XModel* x);
   bool decode_from(const std::vector<double>* start, const Vector<int>& share_row,
                    const Matrix<double>& baf, const Matrix<double>& lrr,
-                   const Vector<double>& pfb, Matrix<int>& path, Vector<double>& confidence);
+                   const Vector<double>& pfb, Matrix<int>& path, Vector<double>& confidence,
+                   const XModel* x);
   // The steps of decode_from over markers first..last: the forward pass
   // (emission costs kept in costs_, back pointers in back_, final_scores_),
   // the back-trace into best_, and the path and marker confidence written.
@@ -227,7 +235,7 @@ class FamilyDecoder {
                     const Matrix<double>& baf, const Matrix<double>& lrr, const Vector<double>& pfb, int m);
   void back_trace(int states, int first, int last);
   void write_path(const StateSpace& space, const Vector<int>& share_row, int first, int last, int m,
-                  Matrix<int>& path, Vector<double>& confidence);
+                  const XModel* x, Matrix<int>& path, Vector<double>& confidence);
 
   bool ready_ = false;
   EmissionModel emission_;
@@ -237,6 +245,8 @@ class FamilyDecoder {
 
   struct CacheEntry {
     std::vector<int> labels;
+    bool x = false;                 // tables of the X model
+    std::vector<char> child_male;   // with x: the children's sex
     std::unique_ptr<WeightedSpace> space;
   };
   std::vector<CacheEntry> cache_;

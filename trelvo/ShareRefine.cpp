@@ -31,6 +31,19 @@ bool same_labels(const Matrix<int>& rows, int a, int b) {
 
 }  // namespace
 
+const XModel* row_model(const std::vector<XModel>* row_models, int j) {
+  if (row_models == nullptr || j < 0 || j >= static_cast<int>(row_models->size())) return nullptr;
+  const XModel& model = (*row_models)[static_cast<size_t>(j)];
+  return model.x ? &model : nullptr;
+}
+
+bool same_row_model(const std::vector<XModel>* row_models, int a, int b) {
+  const XModel* first = row_model(row_models, a);
+  const XModel* second = row_model(row_models, b);
+  if (first == nullptr || second == nullptr) return first == second;
+  return first->child_male == second->child_male;
+}
+
 std::vector<MarkerStretch> stretches_on_markers(const std::vector<Region>& regions, int chromosome,
                                                 const Vector<int>& positions, int markers,
                                                 int flank) {
@@ -87,20 +100,20 @@ int pick_boundary(const std::function<double(int)>& cost, int lo, int hi, int cu
 double split_decoding_cost(FamilyDecoder& decoder, int all_states, const Vector<int>& before,
                            const Vector<int>& after, const Matrix<double>& lrr,
                            const Matrix<double>& baf, const Vector<double>& pfb, int window_first,
-                           int window_last, int k) {
+                           int window_last, int k, const XModel* x) {
   StateSpace space;
-  if (!BuildStateSpace(after, all_states, space) || space.normal_state < 0) return kNoCost;
+  if (!BuildStateSpace(after, all_states, space, x) || space.normal_state < 0) return kNoCost;
   Matrix<int> path;
   Vector<double> confidence;
   Vector<int> part = before;
   part[0] = window_first;
   part[1] = k - 1;
-  if (!decoder.decode(part, baf, lrr, pfb, path, confidence)) return kNoCost;
+  if (!decoder.decode(part, baf, lrr, pfb, path, confidence, x)) return kNoCost;
   const double first_cost = lowest(decoder.final_scores());
   part = after;
   part[0] = k;
   part[1] = window_last;
-  if (!decoder.decode(part, baf, lrr, pfb, path, confidence)) return kNoCost;
+  if (!decoder.decode(part, baf, lrr, pfb, path, confidence, x)) return kNoCost;
   const std::vector<double>& scores = decoder.final_scores();
   if (static_cast<int>(scores.size()) <= space.normal_state) return kNoCost;
   return first_cost + scores[static_cast<size_t>(space.normal_state)];
@@ -125,8 +138,10 @@ int move_row_boundary(Matrix<int>& rows, int j, int boundary, int& lo, int& hi, 
 int refine_share_rows(Matrix<int>& rows, const std::vector<MarkerStretch>& stretches,
                       FamilyDecoder& decoder, int all_states, const Matrix<double>& lrr,
                       const Matrix<double>& baf, const Vector<double>& pfb, int markers,
-                      int chromosome, const std::string& stretch_file, std::FILE* log) {
+                      int chromosome, const std::string& stretch_file, std::FILE* log,
+                      const std::vector<XModel>* row_models) {
   if (stretches.empty() || !decoder.ready()) return 0;
+  if (row_models != nullptr && static_cast<int>(row_models->size()) != rows.num_rows()) return 0;
   const int members = lrr.num_cols() == baf.num_cols() ? lrr.num_cols() : -1;
   int moved = 0;
   for (int j = 1; j < rows.num_rows(); ++j) {
@@ -134,6 +149,8 @@ int refine_share_rows(Matrix<int>& rows, const std::vector<MarkerStretch>& stret
         !ShareRowProblem(rows, j, members, markers).empty())
       continue;
     if (rows[j][0] != rows[j - 1][1] + 1 || same_labels(rows, j - 1, j)) continue;
+    if (!same_row_model(row_models, j - 1, j)) continue;
+    const XModel* x = row_model(row_models, j);
     const int boundary = rows[j][0] - 1;  // zero-based first marker of row j
     // A row that begins right after a stretch was cut at its edge too.
     const MarkerStretch* stretch = nullptr;
@@ -151,7 +168,7 @@ int refine_share_rows(Matrix<int>& rows, const std::vector<MarkerStretch>& stret
         rows, j, boundary, lo, hi, window_first,
         [&](const Vector<int>& before, const Vector<int>& after, int at) {
           return split_decoding_cost(decoder, all_states, before, after, lrr, baf, pfb,
-                                     window_first, window_last, at);
+                                     window_first, window_last, at, x);
         });
     if (k < 0 || k == boundary) continue;
     ++moved;

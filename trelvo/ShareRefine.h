@@ -17,6 +17,17 @@
 #include "Matrix.h"
 #include "RegionsBed.h"
 #include "Vector.h"
+#include "XModel.h"
+
+// The model of file-form share row j among row_models (one per row, or
+// nullptr for the autosomal model throughout): nullptr for an autosomal row.
+const XModel* row_model(const std::vector<XModel>* row_models, int j);
+
+// Whether two share rows are decoded with the same model (both autosomal,
+// or both X with the same children's sex). Only a boundary between such rows
+// is moved: one between a pseudo-autosomal row and an X row stays where the
+// region ends.
+bool same_row_model(const std::vector<XModel>* row_models, int a, int b);
 
 // One stretch on a chromosome's markers: zero-based first and last marker,
 // the flank included, and the line of the file it comes from.
@@ -50,11 +61,12 @@ int pick_boundary(const std::function<double(int)>& cost, int lo, int hi, int cu
 // those of `after` from k (window_first < k <= window_last): the lowest
 // final score of the first part plus the second part's final score in the
 // all-normal state (the decoder's paths end there). A very large number when
-// the model cannot take the rows.
+// the model cannot take the rows. x: the two rows' model on X (nullptr:
+// autosomal).
 double split_decoding_cost(FamilyDecoder& decoder, int all_states, const Vector<int>& before,
                            const Vector<int>& after, const Matrix<double>& lrr,
                            const Matrix<double>& baf, const Vector<double>& pfb, int window_first,
-                           int window_last, int k);
+                           int window_last, int k, const XModel* x = nullptr);
 
 // The cost of a split of two zero-based share rows at marker k (as
 // split_decoding_cost, over a window the caller chose).
@@ -82,10 +94,14 @@ int move_row_boundary(Matrix<int>& rows, int j, int boundary, int& lo, int& hi, 
 // last markers change, and both keep at least one marker. A pair of rows
 // the model cannot take (ShareRowProblem, over the first `markers` markers)
 // is left as it is; the calling step names it. Each move is told in log.
-// Returns the number of boundaries moved.
+// Returns the number of boundaries moved. row_models: nullptr (autosomal),
+// or one XModel per row; each pair of rows is decoded with its model, a
+// pair of different models is left as it is, and models that do not number
+// the rows leave every row as it is.
 int refine_share_rows(Matrix<int>& rows, const std::vector<MarkerStretch>& stretches,
                       FamilyDecoder& decoder, int all_states, const Matrix<double>& lrr,
                       const Matrix<double>& baf, const Vector<double>& pfb, int markers,
-                      int chromosome, const std::string& stretch_file, std::FILE* log);
+                      int chromosome, const std::string& stretch_file, std::FILE* log,
+                      const std::vector<XModel>* row_models = nullptr);
 
 #endif

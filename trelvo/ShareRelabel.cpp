@@ -33,13 +33,14 @@ std::vector<std::vector<RowCall>> calls_of_rows(const Matrix<int>& rows, FamilyD
                                                 const Vector<double>& weights,
                                                 const Matrix<double>& lrr,
                                                 const Matrix<double>& baf,
-                                                const Vector<double>& pfb, int markers) {
+                                                const Vector<double>& pfb, int markers,
+                                                const std::vector<XModel>* row_models) {
   const int members = family_members(lrr, baf);
   std::vector<std::vector<RowCall>> calls(static_cast<size_t>(rows.num_rows()));
   for (int j = 0; j < rows.num_rows(); ++j)
     if (decodable(rows, j, members, markers))
-      calls[static_cast<size_t>(j)] =
-          decode_row_calls(decoder, weights, ZeroBasedShareRow(rows, j), lrr, baf, pfb);
+      calls[static_cast<size_t>(j)] = decode_row_calls(decoder, weights, ZeroBasedShareRow(rows, j), lrr,
+                                                       baf, pfb, row_model(row_models, j));
   return calls;
 }
 
@@ -60,17 +61,17 @@ constexpr double kUnreachable = 1e10;
 double joint_split_cost(FamilyDecoder& decoder, int all_states, const Vector<int>& before,
                         const Vector<int>& after, const Matrix<double>& lrr,
                         const Matrix<double>& baf, const Vector<double>& pfb, int window_first,
-                        int window_last, int k) {
+                        int window_last, int k, const XModel* x) {
   StateSpace first_space, second_space;
-  if (!BuildStateSpace(before, all_states, first_space) ||
-      !BuildStateSpace(after, all_states, second_space) || second_space.normal_state < 0)
+  if (!BuildStateSpace(before, all_states, first_space, x) ||
+      !BuildStateSpace(after, all_states, second_space, x) || second_space.normal_state < 0)
     return kNoCost;
   Matrix<int> path;
   Vector<double> confidence;
   Vector<int> part = before;
   part[0] = window_first;
   part[1] = k - 1;
-  if (!decoder.decode(part, baf, lrr, pfb, path, confidence)) return kNoCost;
+  if (!decoder.decode(part, baf, lrr, pfb, path, confidence, x)) return kNoCost;
   const std::vector<double>& first_scores = decoder.final_scores();
   if (static_cast<int>(first_scores.size()) != first_space.states) return kNoCost;
   std::map<std::pair<int, int>, double> by_state;
@@ -85,7 +86,7 @@ double joint_split_cost(FamilyDecoder& decoder, int all_states, const Vector<int
   part = after;
   part[0] = k;
   part[1] = window_last;
-  if (!decoder.decode_after(start, part, baf, lrr, pfb, path, confidence)) return kNoCost;
+  if (!decoder.decode_after(start, part, baf, lrr, pfb, path, confidence, x)) return kNoCost;
   const std::vector<double>& scores = decoder.final_scores();
   if (static_cast<int>(scores.size()) <= second_space.normal_state) return kNoCost;
   return scores[static_cast<size_t>(second_space.normal_state)];
@@ -95,13 +96,15 @@ double joint_split_cost(FamilyDecoder& decoder, int all_states, const Vector<int
 int move_boundaries_near_calls(Matrix<int>& rows, const std::vector<std::vector<RowCall>>& calls,
                                FamilyDecoder& decoder, int all_states, const Matrix<double>& lrr,
                                const Matrix<double>& baf, const Vector<double>& pfb, int markers,
-                               int chromosome, std::FILE* log) {
+                               int chromosome, std::FILE* log, const std::vector<XModel>* row_models) {
   const int members = family_members(lrr, baf);
   int moved = 0;
   for (int j = 1; j < rows.num_rows(); ++j) {
     if (!decodable(rows, j - 1, members, markers) || !decodable(rows, j, members, markers))
       continue;
     if (rows[j][0] != rows[j - 1][1] + 1 || same_labels(rows, j - 1, j)) continue;
+    if (!same_row_model(row_models, j - 1, j)) continue;
+    const XModel* x = row_model(row_models, j);
     const int boundary = rows[j][0] - 1;  // zero-based first marker of row j
     // The stretch searched: the near calls of both rows and the boundary.
     // A call is near when at most kRelabelReach markers lie between it and
@@ -124,7 +127,7 @@ int move_boundaries_near_calls(Matrix<int>& rows, const std::vector<std::vector<
         rows, j, boundary, lo, hi, window_first,
         [&](const Vector<int>& before, const Vector<int>& after, int at) {
           return joint_split_cost(decoder, all_states, before, after, lrr, baf, pfb, window_first,
-                                  window_last, at);
+                                  window_last, at, x);
         });
     if (k < 0 || k == boundary) continue;
     ++moved;
@@ -140,14 +143,17 @@ int move_boundaries_near_calls(Matrix<int>& rows, const std::vector<std::vector<
 
 std::vector<RowCall> decode_row_calls(FamilyDecoder& decoder, const Vector<double>& path_weights,
                                       const Vector<int>& row, const Matrix<double>& lrr,
-                                      const Matrix<double>& baf, const Vector<double>& pfb) {
+                                      const Matrix<double>& baf, const Vector<double>& pfb,
+                                      const XModel* x) {
   std::vector<RowCall> calls;
   Matrix<int> path;
   Vector<double> confidence;
-  if (path_weights.size() < 4 || !decoder.decode(row, baf, lrr, pfb, path, confidence))
+  if (path_weights.size() < 4 || !decoder.decode(row, baf, lrr, pfb, path, confidence, x))
     return calls;
-  const Matrix<long long> segments = SaveCNVSegments(row, path, confidence, std::string());
+  const Matrix<long long> segments = SaveCNVSegments(row, path, confidence, std::string(), x);
   const int children = row.size() / 2 - 1;
+  // The normal copies of each founder haplotype: on X the father's Y has none.
+  const int normal_h[4] = {1, x != nullptr && x->x ? 0 : 1, 1, 1};
   const int score = segments.num_cols() - 1;
   for (int s = 0; s < segments.num_rows(); ++s) {
     const long long* seg = segments[s];
@@ -155,7 +161,7 @@ std::vector<RowCall> decode_row_calls(FamilyDecoder& decoder, const Vector<doubl
     RowCall call;
     call.first = static_cast<int>(seg[0]);
     call.last = static_cast<int>(seg[1]);
-    for (int x = 0; x < 4; ++x) call.entry_cost += path_weights[1] * std::abs(seg[2 + x] - 1);
+    for (int i = 0; i < 4; ++i) call.entry_cost += path_weights[1] * std::abs(seg[2 + i] - normal_h[i]);
     for (int u = 0; u < children; ++u)
       call.entry_cost += path_weights[3] * std::abs(seg[6 + u] - 2);
     call.score = seg[score];
@@ -164,16 +170,20 @@ std::vector<RowCall> decode_row_calls(FamilyDecoder& decoder, const Vector<doubl
   return calls;
 }
 
-int join_short_rows(Matrix<int>& rows, int members, int markers, int chromosome, std::FILE* log) {
+int join_short_rows(Matrix<int>& rows, int members, int markers, int chromosome, std::FILE* log,
+                    std::vector<XModel>* row_models) {
+  if (row_models != nullptr && static_cast<int>(row_models->size()) != rows.num_rows()) return 0;
   const int columns = rows.num_cols();
   std::vector<std::vector<int>> kept;
   std::vector<char> fits;  // per kept row: the model can take it
+  std::vector<int> origin;  // per kept row: the row whose model it keeps
   int joined = 0;
   const auto length = [](const std::vector<int>& row) { return row[1] - row[0] + 1; };
   for (int j = 0; j < rows.num_rows(); ++j) {
     std::vector<int> row(rows[j], rows[j] + columns);
     const bool ok = decodable(rows, j, members, markers);
     if (ok && !kept.empty() && fits.back() && kept.back()[1] + 1 == row[0] &&
+        same_row_model(row_models, origin.back(), j) &&
         (length(row) < kShortRow || length(kept.back()) < kShortRow)) {
       // The short one of the two gives its markers to the other.
       const bool later_short = length(row) < kShortRow;
@@ -194,8 +204,15 @@ int join_short_rows(Matrix<int>& rows, int members, int markers, int chromosome,
     }
     kept.push_back(row);
     fits.push_back(ok);
+    origin.push_back(j);
   }
   if (joined == 0) return 0;
+  if (row_models != nullptr) {
+    // Joined rows share one model, so each kept row keeps its first one's.
+    std::vector<XModel> models;
+    for (int j : origin) models.push_back((*row_models)[static_cast<size_t>(j)]);
+    *row_models = std::move(models);
+  }
   Matrix<int> out(static_cast<int>(kept.size()), columns, 0);
   for (size_t r = 0; r < kept.size(); ++r)
     std::copy(kept[r].begin(), kept[r].end(), out[static_cast<int>(r)]);
@@ -206,21 +223,23 @@ int join_short_rows(Matrix<int>& rows, int members, int markers, int chromosome,
 RelabelResult relabel_share_rows(Matrix<int>& rows, FamilyDecoder& decoder, int all_states,
                                  double lam, const Matrix<double>& lrr, const Matrix<double>& baf,
                                  const Vector<double>& pfb, int markers, int chromosome,
-                                 std::FILE* log) {
+                                 std::FILE* log, std::vector<XModel>* row_models) {
   RelabelResult result;
   if (!decoder.ready()) return result;
+  if (row_models != nullptr && static_cast<int>(row_models->size()) != rows.num_rows()) return result;
   const int members = family_members(lrr, baf);
   const Vector<double> weights = PathWeights(lam);
-  result.joined = join_short_rows(rows, members, markers, chromosome, log);
-  result.moved =
-      move_boundaries_near_calls(rows, calls_of_rows(rows, decoder, weights, lrr, baf, pfb, markers),
-                                 decoder, all_states, lrr, baf, pfb, markers, chromosome, log);
+  result.joined = join_short_rows(rows, members, markers, chromosome, log, row_models);
+  result.moved = move_boundaries_near_calls(
+      rows, calls_of_rows(rows, decoder, weights, lrr, baf, pfb, markers, row_models), decoder,
+      all_states, lrr, baf, pfb, markers, chromosome, log, row_models);
   // A boundary moved to a call's end may leave a row of a few markers.
-  if (result.moved > 0) result.joined += join_short_rows(rows, members, markers, chromosome, log);
+  if (result.moved > 0)
+    result.joined += join_short_rows(rows, members, markers, chromosome, log, row_models);
   // The calls of the final rows: one at a row's first marker that continues
   // no call of the row right before it pays for its entry too.
   const std::vector<std::vector<RowCall>> calls =
-      calls_of_rows(rows, decoder, weights, lrr, baf, pfb, markers);
+      calls_of_rows(rows, decoder, weights, lrr, baf, pfb, markers, row_models);
   for (int j = 1; j < rows.num_rows(); ++j) {
     if (rows[j][0] != rows[j - 1][1] + 1) continue;
     const std::vector<RowCall>& before = calls[static_cast<size_t>(j - 1)];

@@ -28,6 +28,7 @@
 #include "FamilyModel_engine.h"
 #include "Matrix.h"
 #include "Vector.h"
+#include "XModel.h"
 
 // Rows of fewer markers are joined to a neighbour.
 constexpr int kShortRow = 5;
@@ -51,18 +52,24 @@ struct RowCall {
 
 // The calls that the calling step writes for zero-based share row `row`
 // (segments of at least three markers), as `decoder` decodes it; none for a
-// row the model cannot take.
+// row the model cannot take. x: the row's model on X (nullptr: autosomal);
+// the entry cost is then counted from the normal state (1, 0, 1, 1).
 std::vector<RowCall> decode_row_calls(FamilyDecoder& decoder, const Vector<double>& path_weights,
                                       const Vector<int>& row, const Matrix<double>& lrr,
-                                      const Matrix<double>& baf, const Vector<double>& pfb);
+                                      const Matrix<double>& baf, const Vector<double>& pfb,
+                                      const XModel* x = nullptr);
 
 // Joins each row of a chromosome's file-form share rows (one-based first
 // and last marker, two labels per member; in marker order) that holds fewer
 // than kShortRow markers to the row right before it (the first row to the
 // one right after it), when both can be decoded (ShareRowProblem over
 // `members` and `markers`) and no marker lies between them. Each join is
-// told in log; returns their number.
-int join_short_rows(Matrix<int>& rows, int members, int markers, int chromosome, std::FILE* log);
+// told in log; returns their number. row_models: nullptr (autosomal), or one
+// XModel per row, kept in step with the rows: only rows of the same model
+// (ShareRefine.h same_row_model) are joined, and with models that do not
+// number the rows nothing is joined.
+int join_short_rows(Matrix<int>& rows, int members, int markers, int chromosome, std::FILE* log,
+                    std::vector<XModel>* row_models = nullptr);
 
 // What relabel_share_rows did.
 struct RelabelResult {
@@ -78,11 +85,15 @@ struct RelabelResult {
 // boundaries near the calls of a first decoding moved (and short rows that
 // leaves joined too), and the final rows decoded for the calls at their
 // first markers. Rows the model cannot take are left as they are. Each
-// change is told in log.
+// change is told in log. row_models: nullptr (autosomal), or one XModel per
+// row, kept in step with the rows as they are joined; each row is decoded
+// with its model, and a boundary between rows of different models (the
+// end of a pseudo-autosomal region) is neither moved nor joined across.
+// Models that do not number the rows leave the rows as they are.
 RelabelResult relabel_share_rows(Matrix<int>& rows, FamilyDecoder& decoder, int all_states,
                                  double lam, const Matrix<double>& lrr, const Matrix<double>& baf,
                                  const Vector<double>& pfb, int markers, int chromosome,
-                                 std::FILE* log);
+                                 std::FILE* log, std::vector<XModel>* row_models = nullptr);
 
 // The calls lines (tab-separated, the call's one-based first marker in the
 // second field) without those whose first marker is one of

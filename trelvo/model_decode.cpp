@@ -177,17 +177,22 @@ FamilyDecoder::FamilyDecoder(const Vector<double>& path_weights,
   if (ready_) emission_.use_memory();
 }
 
-const WeightedSpace* FamilyDecoder::space_for(const Vector<int>& share_row) {
-  // The tables depend only on the children's labels (and the all-states
-  // flag, fixed for this decoder), so share rows with the same labels share
-  // them.
+const WeightedSpace* FamilyDecoder::space_for(const Vector<int>& share_row, const XModel* x) {
+  // The tables depend only on the children's labels, the model (autosomal,
+  // or X with the children's sex) and the all-states flag, fixed for this
+  // decoder, so share rows with the same labels and model share them.
+  const bool x_row = x != nullptr && x->x;
   for (const CacheEntry& entry : cache_)
-    if (same_labels(entry.labels, share_row)) return entry.space.get();
+    if (entry.x == x_row && same_labels(entry.labels, share_row) &&
+        (!x_row || entry.child_male == x->child_male))
+      return entry.space.get();
   std::unique_ptr<WeightedSpace> weighted(new WeightedSpace);
-  if (!BuildStateSpace(share_row, all_states_, weighted->space)) return nullptr;
+  if (!BuildStateSpace(share_row, all_states_, weighted->space, x)) return nullptr;
   ApplyPathWeights(weights_, *weighted);
   CacheEntry entry;
   entry.labels.assign(share_row.begin() + 2, share_row.end());
+  entry.x = x_row;
+  if (x_row) entry.child_male = x->child_male;
   entry.space = std::move(weighted);
   cache_.push_back(std::move(entry));
   return cache_.back().space.get();
@@ -195,23 +200,24 @@ const WeightedSpace* FamilyDecoder::space_for(const Vector<int>& share_row) {
 
 bool FamilyDecoder::decode(const Vector<int>& share_row, const Matrix<double>& baf,
                            const Matrix<double>& lrr, const Vector<double>& pfb,
-                           Matrix<int>& path, Vector<double>& confidence) {
-  return decode_from(nullptr, share_row, baf, lrr, pfb, path, confidence);
+                           Matrix<int>& path, Vector<double>& confidence, const XModel* x) {
+  return decode_from(nullptr, share_row, baf, lrr, pfb, path, confidence, x);
 }
 
 bool FamilyDecoder::decode_after(const std::vector<double>& start, const Vector<int>& share_row,
                                  const Matrix<double>& baf, const Matrix<double>& lrr,
                                  const Vector<double>& pfb, Matrix<int>& path,
-                                 Vector<double>& confidence) {
-  return decode_from(&start, share_row, baf, lrr, pfb, path, confidence);
+                                 Vector<double>& confidence, const XModel* x) {
+  return decode_from(&start, share_row, baf, lrr, pfb, path, confidence, x);
 }
 
 bool FamilyDecoder::decode_from(const std::vector<double>* start, const Vector<int>& share_row,
                                 const Matrix<double>& baf, const Matrix<double>& lrr,
                                 const Vector<double>& pfb, Matrix<int>& path,
-                                Vector<double>& confidence) {
+                                Vector<double>& confidence, const XModel* x) {
   const int children = share_row.size() / 2 - 1;
-  const WeightedSpace* weighted = ready_ && share_row.size() >= 2 ? space_for(share_row) : nullptr;
+  const WeightedSpace* weighted =
+      ready_ && share_row.size() >= 2 ? space_for(share_row, x) : nullptr;
   const int first = weighted ? share_row[0] : 0;
   const int last = weighted ? share_row[1] : -1;
   const int m = children + 2;
@@ -225,7 +231,7 @@ bool FamilyDecoder::decode_from(const std::vector<double>* start, const Vector<i
   }
   forward_pass(*weighted, first, last, start, baf, lrr, pfb, m);
   back_trace(weighted->space.states, first, last);
-  write_path(weighted->space, share_row, first, last, m, path, confidence);
+  write_path(weighted->space, share_row, first, last, m, x, path, confidence);
   return true;
 }
 
@@ -297,7 +303,8 @@ void FamilyDecoder::back_trace(int states, int first, int last) {
 }
 
 void FamilyDecoder::write_path(const StateSpace& space, const Vector<int>& share_row, int first,
-                               int last, int m, Matrix<int>& path, Vector<double>& confidence) {
+                               int last, int m, const XModel* x, Matrix<int>& path,
+                               Vector<double>& confidence) {
   const int children = m - 2;
   const int width = children + 4;
   const size_t per_marker = static_cast<size_t>(10) * m;
@@ -307,13 +314,15 @@ void FamilyDecoder::write_path(const StateSpace& space, const Vector<int>& share
     for (int c = 0; c < width; ++c) path[t][c] = digits[c];
   }
   for (int c = 0; c < width; ++c) path[last][c] = c < 4 ? 1 : 2;
+  if (space.x) path[last][1] = 0;  // the father's Y
 
   // The marker confidence reuses the emission costs of the forward pass.
   confidence.resize(last + 1, 0.0);
   const int* labels = share_row.data() + 2;
   for (int t = first; t <= last; ++t) {
     const double* lrr_cost = &costs_[per_marker * (t - first)];
-    confidence[t] = MarkerConfidence(lrr_cost, lrr_cost + 5 * m, path[t], labels, children);
+    confidence[t] =
+        MarkerConfidence(lrr_cost, lrr_cost + 5 * m, path[t], labels, children, space.x ? x : nullptr);
   }
 }
 
@@ -322,7 +331,7 @@ void DecodeCNVNuclearFamilyDenovoCNVUpdatedNew(
     const Vector<double>& path_weights, const Vector<double>& lrr_means,
     const Vector<double>& lrr_sds, const Vector<double>& baf_sds, double pi,
     const Vector<double>& pfb, int baf_max, int all_states, Matrix<int>& path,
-    Vector<double>& confidence) {
+    Vector<double>& confidence, const XModel* x) {
   FamilyDecoder decoder(path_weights, lrr_means, lrr_sds, baf_sds, pi, baf_max, all_states);
-  decoder.decode(share_row, baf, lrr, pfb, path, confidence);
+  decoder.decode(share_row, baf, lrr, pfb, path, confidence, x);
 }

@@ -11,6 +11,12 @@
 // from F is kept only when the data favour it: a positive confidence score.
 // A segment ends at the marker before the next change of state, or at E;
 // segments of fewer than three markers are dropped.
+//
+// On X the normal state is (1, 0, 1, 1) with every de novo digit 2, each
+// member's copy number is written as it is (a son's from the mother's
+// haplotype and his de novo digit alone), and a segment in which every
+// member is at its normal copy number (the father and sons 1, the mother
+// and daughters 2) is no call and is not retained.
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -68,6 +74,22 @@ void open_segment(std::vector<long long>& open_row, const int* row, const Vector
   }
 }
 
+// The copy numbers of an X segment row: h[a] + h[b] + d - 2 for a child, so
+// that a son's normal copy number is 1.
+void absolute_copy_numbers(std::vector<long long>& open_row, const int* row,
+                           const Vector<int>& share_row, int children, int a) {
+  for (int u = 0; u < children; ++u)
+    open_row[a + 4 + u] = row[share_row[2 * u + 2]] + row[share_row[2 * u + 3]] + row[4 + u] - 2;
+}
+
+// Whether an X segment row leaves every member at its normal copy number.
+bool all_normal_x(const long long* segment, int children, int a, const XModel& x) {
+  if (segment[a + 2] != 1 || segment[a + 3] != 2) return false;
+  for (int u = 0; u < children; ++u)
+    if (segment[a + 4 + u] != (x.child_male[static_cast<size_t>(u)] ? 1 : 2)) return false;
+  return true;
+}
+
 Matrix<long long> as_matrix(const std::vector<long long>& table, int rows, int width) {
   Matrix<long long> segments(rows, width, 0);
   for (int r = 0; r < rows; ++r)
@@ -78,19 +100,23 @@ Matrix<long long> as_matrix(const std::vector<long long>& table, int rows, int w
 }  // namespace
 
 Matrix<long long> SaveCNVSegments(const Vector<int>& share_row, const Matrix<int>& path,
-                                  const Vector<double>& confidence, const std::string&) {
+                                  const Vector<double>& confidence, const std::string&,
+                                  const XModel* x) {
   const int children = share_row.size() >= 2 ? share_row.size() / 2 - 1 : 0;
   const int a = children + 4;      // columns of a path row
   const int width = 2 * a + 1;     // columns of a segment row
   const int score = 2 * a;         // confidence column
   Matrix<long long> none(1, width, -1000);
   if (!usable(share_row, path, confidence, a)) return none;
+  const bool x_row = x != nullptr && x->x;
+  if (x_row && static_cast<int>(x->child_male.size()) != children) return none;
   const int first = share_row[0], last = share_row[1];
+  const int normal_h[4] = {1, x_row ? 0 : 1, 1, 1};
 
   auto abnormal = [&](int t) {
     const int* row = path[t];
-    for (int x = 0; x < 4; ++x)
-      if (row[x] != 1) return true;
+    for (int i = 0; i < 4; ++i)
+      if (row[i] != normal_h[i]) return true;
     for (int u = 0; u < children; ++u)
       if (row[4 + u] != 2) return true;
     return false;
@@ -117,6 +143,7 @@ Matrix<long long> SaveCNVSegments(const Vector<int>& share_row, const Matrix<int
     int next = t + 1;
     if (!open && is_abnormal && is_changed) {
       open_segment(open_row, path[t], share_row, t, children, a);
+      if (x_row) absolute_copy_numbers(open_row, path[t], share_row, children, a);
       open_row[score] = saturating_add(open_row[score], contribution(confidence[t]));
       open = true;
       opened_at_first = t == first;
@@ -128,8 +155,10 @@ Matrix<long long> SaveCNVSegments(const Vector<int>& share_row, const Matrix<int
       }
       open = false;
       if (open_row[1] - open_row[0] > 1 && (!opened_at_first || open_row[score] > 0)) {
-        table.insert(table.end(), open_row.begin(), open_row.end());
-        ++retained;
+        if (!x_row || !all_normal_x(open_row.data(), children, a, *x)) {
+          table.insert(table.end(), open_row.begin(), open_row.end());
+          ++retained;
+        }
         open_row.assign(width, 0);
         next = t - 1;
       } else {

@@ -7,6 +7,12 @@
 // novo event. The list is therefore generated directly in the order of the
 // full scan instead of testing all 81 x 5^n candidates, which would cost
 // about 1.6e8 tests for nine children.
+//
+// On X (an XModel with x set) the father's haplotype 1 is his Y: only states
+// with h1 = 0 are admitted, the normal haplotype state is (1, 0, 1, 1), the
+// zero-and-two test looks at pairs of two X copies only (the mother's, and
+// each daughter's), and a de novo digit is admitted only where it leaves the
+// child's copy number within 0..4 (a son's normal copy number is 1).
 #include <algorithm>
 #include <cstdlib>
 
@@ -42,6 +48,39 @@ bool share_row_children(const Vector<int>& share_row, int& children) {
   for (int i = 2; i < length; ++i)
     if (share_row[i] < 0 || share_row[i] > 3) return false;
   return true;
+}
+
+// True for a model of X outside the pseudo-autosomal regions.
+bool on_x(const XModel* x) { return x != nullptr && x->x; }
+
+bool x_labels_fit(const Vector<int>& share_row, int children, const XModel& x) {
+  return static_cast<int>(x.child_male.size()) == children && XLabelMismatch(share_row, &x) == 0;
+}
+
+// The zero-and-two test on X: the mother's pair and each daughter's.
+bool passes_zero_and_two_x(const int* h, const Vector<int>& share_row, int children,
+                           const XModel& x) {
+  if (isZeroAndTwo(h[2], h[3])) return false;
+  for (int u = 0; u < children; ++u)
+    if (!x.child_male[static_cast<size_t>(u)] &&
+        isZeroAndTwo(h[share_row[2 * u + 2]], h[share_row[2 * u + 3]]))
+      return false;
+  return true;
+}
+
+// Drops the de novo indices that would give a son copy number -1 (digit 0
+// on his one normal copy).
+void keep_x_denovo(int children, const XModel& x, std::vector<int>& denovo) {
+  int d[kMaxChildren];
+  size_t kept = 0;
+  for (int k : denovo) {
+    denovo_digits(k, children, d);
+    bool fits = true;
+    for (int u = 0; u < children; ++u)
+      if (x.child_male[static_cast<size_t>(u)] && d[u] == 0) fits = false;
+    if (fits) denovo[kept++] = k;
+  }
+  denovo.resize(kept);
 }
 
 // The parent and child tests that apply without the all-states flag.
@@ -127,22 +166,44 @@ Matrix<int> getIndexMatrix(int base, int digits) {
   return table;
 }
 
+int XLabelMismatch(const Vector<int>& share_row, const XModel* x) {
+  if (!on_x(x)) return 0;
+  const int children = share_row.size() >= 2 ? share_row.size() / 2 - 1 : 0;
+  if (static_cast<int>(x->child_male.size()) != children) return -1;
+  for (int u = 0; u < children; ++u) {
+    const int paternal = x->child_male[static_cast<size_t>(u)] ? 1 : 0;
+    const int a = share_row[2 * u + 2], b = share_row[2 * u + 3];
+    if (!((a == paternal && (b == 2 || b == 3)) || (b == paternal && (a == 2 || a == 3))))
+      return u + 1;
+  }
+  return 0;
+}
+
 int isZeroAndTwo(int a, int b) { return (a == 0 && b == 2) || (a == 2 && b == 0) ? 1 : 0; }
 
 Matrix<int> getCurrentAllowedStateDenovoCNV(const Vector<int>& share_row, int max_denovo,
-                                            int all_states) {
+                                            int all_states, const XModel* x) {
   int children = 0;
   if (!share_row_children(share_row, children)) return Matrix<int>(0, 2, 0);
+  const bool x_row = on_x(x);
+  if (x_row && !x_labels_fit(share_row, children, *x)) return Matrix<int>(0, 2, 0);
   const int normal_denovo = (kPow5[children] - 1) / 2;
+  const int normal_haplotypes = x_row ? NormalHaplotypeState(x) : kNormalHaplotypes;
   std::vector<int> denovo;
   admitted_denovo(children, max_denovo, denovo);
+  if (x_row) keep_x_denovo(children, *x, denovo);
 
   std::vector<int> rows;
   int h[4];
   for (int j = 0; j < 81; ++j) {
     haplotype_digits(j, h);
-    if (all_states == 0 && !passes_zero_and_two(h, share_row, children)) continue;
-    if (j != kNormalHaplotypes) {
+    if (x_row) {
+      if (h[1] != 0) continue;  // the father's Y holds no copy of X
+      if (all_states == 0 && !passes_zero_and_two_x(h, share_row, children, *x)) continue;
+    } else if (all_states == 0 && !passes_zero_and_two(h, share_row, children)) {
+      continue;
+    }
+    if (j != normal_haplotypes) {
       // An inherited CNV leaves no room for a de novo event.
       rows.push_back(j);
       rows.push_back(normal_denovo);
@@ -207,13 +268,19 @@ Matrix<int> getPriviousAllowedStateDenovoCNV(const Matrix<int>& allowed, int max
   return pred;
 }
 
-bool BuildStateSpace(const Vector<int>& share_row, int all_states, StateSpace& space) {
+bool BuildStateSpace(const Vector<int>& share_row, int all_states, StateSpace& space,
+                     const XModel* x) {
   int children = 0;
   if (!share_row_children(share_row, children)) return false;
+  const bool x_row = on_x(x);
+  if (x_row && !x_labels_fit(share_row, children, *x)) return false;
   space = StateSpace();
   space.children = children;
-  space.allowed = getCurrentAllowedStateDenovoCNV(share_row, 1, all_states);
+  space.x = x_row;
+  space.allowed = getCurrentAllowedStateDenovoCNV(share_row, 1, all_states, x);
   const int count = space.allowed.num_rows();
+  // The normal copies of each founder haplotype: on X the father's Y has none.
+  const int normal_h[4] = {1, x_row ? 0 : 1, 1, 1};
   space.states = count;
 
   space.digits = state_digits(space.allowed, children);
@@ -228,7 +295,7 @@ bool BuildStateSpace(const Vector<int>& share_row, int all_states, StateSpace& s
     cn[1] = h[2] + h[3];
     for (int u = 0; u < children; ++u)
       cn[u + 2] = h[share_row[2 * u + 2]] + h[share_row[2 * u + 3]] + d[u] - 2;
-    for (int x = 0; x < 4; ++x) space.hap_dev[s] += std::abs(h[x] - 1);
+    for (int i = 0; i < 4; ++i) space.hap_dev[s] += std::abs(h[i] - normal_h[i]);
     for (int u = 0; u < children; ++u) space.denovo_dev[s] += std::abs(d[u] - 2);
     if (space.hap_dev[s] == 0 && space.denovo_dev[s] == 0) space.normal_state = s;
   }

@@ -36,6 +36,20 @@ TEST(TruthFiles, CnvLinesKeepEveryField) {
   EXPECT_EQ(c[1].founder_hap, 2);
 }
 
+TEST(TruthFiles, CopyNumberTwoIsACnvOnXOnly) {
+  // A male's gain on X (one copy normally) has copy number 2; the reader
+  // leaves judging it to the caller, who knows the sexes.
+  testutil::TempDir dir;
+  testutil::write_file(dir.file("cnv.txt"),
+                       "3\tFAM1_child1\t23\t4\t9\t6\t5000000\t6000000\trs3\trs4\t2\tinherited\t3\n");
+  std::vector<TruthCnvLine> c;
+  std::string error;
+  ASSERT_TRUE(read_truth_cnv_file(dir.file("cnv.txt"), c, error)) << error;
+  ASSERT_EQ(c.size(), 1u);
+  EXPECT_EQ(c[0].chr, 23);
+  EXPECT_EQ(c[0].cn, 2);
+}
+
 TEST(TruthFiles, HaplotypeLinesKeepEveryField) {
   testutil::TempDir dir;
   testutil::write_file(dir.file("haps.txt"),

@@ -59,6 +59,23 @@ class MemberCalls(unittest.TestCase):
         self.assertTrue(callsvcf.is_denovo("paternal+denovo"))
         self.assertFalse(callsvcf.is_denovo("biparental"))
 
+    def test_a_males_normal_x_is_no_call(self):
+        # Chromosome X outside the pseudo-autosomal regions: the father and
+        # the son (child 2) haploid, their normal copy number 1. The father's
+        # copy 1 is no call; the mother's and the daughter's copy 1 is a
+        # loss, the son's copy 0 a loss, copy 2 a gain.
+        line = ("X\t100\t.\tN\t<DEL>\t.\tPASS\tEND=900;SVTYPE=DEL;NMARKERS=7;FIRSTMARKER=rsA;LASTMARKER=rsB;"
+                "SCORE=50;ORIGIN=maternal,maternal\tGT:CN\t0:1\t0/1:1\t0/1:1\t1:0\n")
+        gain = line.replace("\t1:0\n", "\t1:2\n").replace("0/1:1\t0/1:1", "0/0:2\t0/0:2")
+        _, records = self.read(HEADER + line + gain)
+        self.assertEqual([(r.chrom, r.normal) for r in records], [("X", [1, 2, 2, 1])] * 2)
+        calls = [(c.member, c.record, c.copies, c.origin) for c in callsvcf.member_calls(records)]
+        self.assertEqual(calls, [(1, 0, 1, "parent"), (2, 0, 1, "maternal"), (3, 0, 0, "maternal"),
+                                 (3, 1, 2, "maternal")])
+        self.assertEqual([r.directions() for r in records], [{"loss"}, {"gain"}])
+        self.assertEqual([callsvcf.chromosome_key(c) for c in ("X", "chrX", "23", "chr7", "XY")],
+                         ["23", "23", "23", "7", "23"])
+
     def test_bad_records_name_the_file_and_line(self):
         good = record(1, 1000, 5000, 12, 700, "maternal,none", [2, 1, 1, 2])
         cases = [

@@ -133,6 +133,45 @@ class SheetChecks(unittest.TestCase):
         families, _ = self.load(FAMILIES_HEADER + "A\tgeno\t\n", SAMPLES_HEADER + trio + f"A\t{'s' * 128}\tchild\ts3.txt\n")
         self.assertEqual(len(families["A"].members), 4)
 
+    def test_signal_from_a_vcf_and_genotypes_from_the_signal(self):
+        # One VCF with the members' LRR and BAF, named as the genotypes and
+        # as every member's signal; and a family whose genotypes are its
+        # signal files' GType columns.
+        with open("cohort.fam", "a") as f:
+            f.write("G G_f 0 0 1 -9\nG G_m 0 0 2 -9\nG G_c G_f G_m 2 -9\n")
+        families, warnings = self.load(
+            FAMILIES_HEADER + "V\tf.vcf.gz\t\nG\tsignal\tseg.ibd.gz\n",
+            SAMPLES_HEADER + "V\tV_f\tfather\tf.vcf.gz\nV\tV_m\tmother\tf.vcf.gz\nV\tV_c\tchild\tf.vcf.gz\n"
+            "G\tG_f\tfather\ts1.txt\nG\tG_m\tmother\ts2.txt\nG\tG_c\tchild\ts3.txt\n",
+            fam="cohort.fam")
+        self.assertEqual(warnings, [])
+        v, g = families["V"], families["G"]
+        self.assertEqual([m.signal_is_vcf() for m in v.members], [True, True, True])
+        self.assertEqual((g.form, g.genotypes, g.ibd_kind), ("signal", "", "--ibd"))
+        self.assertEqual(g.fam_lines, ["G G_f 0 0 1 -9", "G G_m 0 0 2 -9", "G G_c G_f G_m 2 -9"])
+        self.assertFalse(any(m.signal_is_vcf() for m in g.members))
+        trio = "G\tG_f\tfather\ts1.txt\nG\tG_m\tmother\ts2.txt\nG\tG_c\tchild\t{}\n"
+        cases = [
+            # (samples sheet, .fam, expected message part)
+            (trio.format("f.vcf.gz"), "cohort.fam",
+             "samples.tsv line 4: family G takes its genotypes from the GType columns of its signal files, "
+             "but the signal of G_c is a VCF"),
+            (trio.format("s3.txt"), None,
+             "families.tsv line 2: family G has its genotypes in its signal files; the configuration needs 'fam'"),
+            (trio.format("s3.txt").replace("G_c", "G_z"), "cohort.fam",
+             "samples.tsv line 4: sample G_z is not a member of family G"),
+        ]
+        for samples, fam, expected in cases:
+            with self.subTest(expected=expected):
+                with self.assertRaises(sheets.SheetError) as caught:
+                    self.load(FAMILIES_HEADER + "G\tsignal\t\n", SAMPLES_HEADER + samples, fam=fam)
+                self.assertIn(expected, str(caught.exception))
+        # A folder named signal keeps its meaning, with a warning.
+        os.rename("geno", "signal")
+        families, warnings = self.load(FAMILIES_HEADER + "A\tsignal\t\n", SAMPLES_HEADER + "A\ta_c\tchild\ts3.txt\n")
+        self.assertEqual((families["A"].form, families["A"].genotypes), ("dir", os.path.join(self.dir, "signal")))
+        self.assertIn("families.tsv line 2: genotypes 'signal' is taken as", warnings[0])
+
     def test_vcf_family_members_must_be_in_the_fam(self):
         with self.assertRaises(sheets.SheetError) as caught:
             self.load(FAMILIES_HEADER + "V\tf.vcf.gz\t\n",
@@ -158,11 +197,25 @@ class SheetChecks(unittest.TestCase):
 
     def test_chromosome_lists(self):
         cases = [(None, list(range(1, 23))), ("1-3", [1, 2, 3]), ([5, 1], [5, 1]), (7, [7]),
-                 ("1, 2 4-5", [1, 2, 4, 5])]
+                 ("1, 2 4-5", [1, 2, 4, 5]),
+                 # X is chromosome 23, after 22
+                 ("X", [23]), ("1-2,chrX", [1, 2, 23]), ([1, "X", 23], [1, 23]), ("21-23", [21, 22, 23])]
         for value, expected in cases:
             with self.subTest(value=value):
                 self.assertEqual(sheets.parse_chromosomes(value), expected)
-        for value in ("0", "23", "X", "3-1", ""):
+        # The pseudo-autosomal regions: a build as given, else a BED file's path.
+        for value, expected in ((None, ""), ("GRCh38", "GRCh38"), ("hg19", "hg19"), ("none", "none"),
+                                ("par.bed", os.path.join(self.dir, "par.bed"))):
+            with self.subTest(par=value):
+                self.assertEqual(sheets.par_setting(value), expected)
+        for value, expected in ((None, False), (True, True), (False, False), ("true", True), ("False", False)):
+            with self.subTest(accept_sex=value):
+                self.assertEqual(sheets.accept_sex_setting(value), expected)
+        for value in ("yes", 1, "1"):
+            with self.subTest(accept_sex=value):
+                with self.assertRaises(ValueError):
+                    sheets.accept_sex_setting(value)
+        for value in ("0", "24", "Y", "22-24", "3-1", ""):
             with self.subTest(value=value):
                 with self.assertRaises(ValueError):
                     sheets.parse_chromosomes(value)

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "CallsFile.h"
+#include "Ploidy.h"
 #include "TruthFiles.h"
 
 namespace cnvscore {
@@ -21,6 +22,7 @@ struct MemberCnv {
   long long last_pos = 0;
   int markers = 0;
   int cn = 2;
+  int normal = 2;           // the member's normal copy number there
   Origin origin = Origin::Inherited;
   double score = 0;         // a call's confidence score (the line's last field)
   long line = 0;            // line of the input file, for messages
@@ -46,6 +48,14 @@ struct TruthSet {
 // with '#' are skipped. Returns false with a message naming file and line.
 bool read_calls(const std::string& path, CallSet& out, std::string& error);
 bool read_truth(const std::string& path, TruthSet& out, std::string& error);
+
+// Makes the member records again from the lines as read, each member's
+// normal copy number by ploidy (a call is a member not at it). False with a
+// message naming the truth file and line where a true CNV leaves its member
+// at the normal copy number (a copy number 2 on X of a member not male).
+void apply_ploidy(CallSet& calls, const events::FamilyPloidy& ploidy);
+bool apply_ploidy(TruthSet& truth, const std::string& truth_path,
+                  const events::FamilyPloidy& ploidy, std::string& error);
 
 }  // namespace cnvscore
 

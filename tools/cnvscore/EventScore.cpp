@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "ChromosomeX.h"
 #include "Score.h"
 
 namespace cnvscore {
@@ -24,11 +25,11 @@ int common_markers(const FamilyEvent& a, const FamilyEvent& b) {
 
 bool half_each(int common, int a, int b) { return 2 * common >= a && 2 * common >= b; }
 
-bool loss(int cn) { return cn < 2; }
-
 int member_count(const FamilyEvent& e) { return static_cast<int>(e.cn.size()); }
 
-int cn_of(const FamilyEvent& e, int m) { return m < member_count(e) ? e.cn[m] : 2; }
+// Whether member m carries a change in e, and whether it is a loss.
+bool carries(const FamilyEvent& e, int m) { return m < member_count(e) && e.carries(m); }
+bool loss(const FamilyEvent& e, int m) { return m < member_count(e) && e.loss(m); }
 
 events::Origin origin_of(const FamilyEvent& e, int m) {
   return m >= 2 && m - 2 < static_cast<int>(e.origin.size()) ? e.origin[m - 2] : events::Origin::None;
@@ -36,10 +37,8 @@ events::Origin origin_of(const FamilyEvent& e, int m) {
 
 bool share_a_carrier(const FamilyEvent& a, const FamilyEvent& b) {
   const int members = std::max(member_count(a), member_count(b));
-  for (int m = 0; m < members; ++m) {
-    const int ca = cn_of(a, m), cb = cn_of(b, m);
-    if (ca != 2 && cb != 2 && loss(ca) == loss(cb)) return true;
-  }
+  for (int m = 0; m < members; ++m)
+    if (carries(a, m) && carries(b, m) && loss(a, m) == loss(b, m)) return true;
   return false;
 }
 
@@ -53,7 +52,7 @@ std::vector<DenovoSpan> denovo_spans(const std::vector<FamilyEvent>& events, int
   std::vector<DenovoSpan> out;
   for (const FamilyEvent& e : events) {
     if (origin_of(e, member) != events::Origin::DeNovo) continue;
-    const bool l = loss(cn_of(e, member));
+    const bool l = loss(e, member);
     if (!out.empty() && out.back().chr == e.chr && out.back().last + 1 == e.first &&
         out.back().loss == l) {
       out.back().last = e.last;
@@ -81,10 +80,9 @@ bool events_match(const FamilyEvent& t, const FamilyEvent& c) {
   if (!half_each(common_markers(t, c), t.markers(), c.markers())) return false;
   const int members = std::max(member_count(t), member_count(c));
   for (int m = 0; m < members; ++m) {
-    const int ct = cn_of(t, m), cc = cn_of(c, m);
-    if ((ct == 2) != (cc == 2)) return false;
-    if (ct == 2) continue;
-    if (loss(ct) != loss(cc) || origin_of(t, m) != origin_of(c, m)) return false;
+    if (carries(t, m) != carries(c, m)) return false;
+    if (!carries(t, m)) continue;
+    if (loss(t, m) != loss(c, m) || origin_of(t, m) != origin_of(c, m)) return false;
   }
   return true;
 }
@@ -177,8 +175,8 @@ std::string tally_row(const std::string& name, int width, const EventTally& t, b
 
 std::string event_line(const FamilyEvent& e, const std::vector<std::string>& ids) {
   char where[160];
-  std::snprintf(where, sizeof where, "  chr%d markers %d-%d (%d)", e.chr, e.first, e.last,
-                e.markers());
+  std::snprintf(where, sizeof where, "  chr%s markers %d-%d (%d)",
+                chromosome_label(e.chr).c_str(), e.first, e.last, e.markers());
   std::string out = where;
   if (e.first_pos > 0 && e.last_pos > 0)
     out += " bp " + std::to_string(e.first_pos) + "-" + std::to_string(e.last_pos);
@@ -221,6 +219,24 @@ std::string format_event_report(const EventScore& s, const std::vector<std::stri
   return out;
 }
 
+std::string format_x_report(const XFigures& x) {
+  const int w = 9;
+  char line[256];
+  std::string out = "chromosome X beside the autosomes (exact family events)\n";
+  std::snprintf(line, sizeof line, "%-*s  %6s %6s %8s  %6s %8s %10s  %6s\n", w, "events", "truth",
+                "found", "recall", "calls", "correct", "precision", "F1");
+  out += line;
+  out += tally_row("autosomes", w, x.autosomes.exact, true);
+  out += tally_row("X", w, x.x.exact, true);
+  std::snprintf(line, sizeof line, "calls leaving every member at its normal copy number: %d\n",
+                x.normal_lines);
+  out += line;
+  std::snprintf(line, sizeof line,
+                "X calls in which a son carries the father's X (founder haplotype 1): %d\n",
+                x.son_father_x);
+  return out + line;
+}
+
 std::string event_summary_tsv(const EventScore& s) {
   std::string out =
       "events\tfound\tcalls\tcorrect\tdenovo\tdenovo_found\tdenovo_calls\tdenovo_correct\t"
@@ -231,6 +247,43 @@ std::string event_summary_tsv(const EventScore& s) {
                 s.denovo_all.found, s.denovo_all.calls, s.denovo_all.correct, s.false_denovo,
                 s.pieces);
   return out + line;
+}
+
+std::string event_summary_tsv(const EventScore& s, const XFigures& x) {
+  std::string out = event_summary_tsv(s);
+  const size_t title_end = out.find('\n');
+  char extra[160];
+  std::snprintf(extra, sizeof extra, "\t%d\t%d\t%d\t%d\t%d\t%d", x.x.exact.truth, x.x.exact.found,
+                x.x.exact.calls, x.x.exact.correct, x.normal_lines, x.son_father_x);
+  out.insert(out.size() - 1, extra);
+  out.insert(title_end, "\tx_events\tx_found\tx_calls\tx_correct\tnormal_calls\tson_father_x");
+  return out;
+}
+
+XFigures x_figures(const std::vector<FamilyEvent>& truth, const std::vector<FamilyEvent>& calls,
+                   const std::vector<CallsLine>& lines, const events::FamilyPloidy& ploidy,
+                   int members, int min_markers) {
+  XFigures f;
+  std::vector<FamilyEvent> truth_part[2], call_part[2];
+  for (const FamilyEvent& e : truth) truth_part[e.chr == kChromosomeX].push_back(e);
+  for (const FamilyEvent& e : calls) call_part[e.chr == kChromosomeX].push_back(e);
+  f.autosomes = score_events(truth_part[0], call_part[0], members, min_markers);
+  f.x = score_events(truth_part[1], call_part[1], members, min_markers);
+  for (const CallsLine& l : lines) {
+    bool changed = false;
+    for (int m = 0; m < l.members(); ++m)
+      changed = changed || l.cn[m] != ploidy.normal_cn(m, l.chr, l.first_pos);
+    if (!changed) ++f.normal_lines;
+    if (!ploidy.single_x(l.chr, l.first_pos)) continue;
+    for (int m = 2; m < l.members() && m < ploidy.members(); ++m) {
+      if (ploidy.sex[m] != events::Sex::Male || l.cn[m] == 1) continue;
+      if (l.labels[2 * m] == 1 || l.labels[2 * m + 1] == 1) {
+        ++f.son_father_x;
+        break;
+      }
+    }
+  }
+  return f;
 }
 
 }  // namespace cnvscore

@@ -62,6 +62,26 @@ std::string format_event_report(const EventScore& s, const std::vector<std::stri
 // families: see the column names in the code.
 std::string event_summary_tsv(const EventScore& s);
 
+// Chromosome X beside the autosomes: exact event figures of each apart, the
+// calls lines that leave every member at its normal copy number (nothing
+// called), and the lines on X outside the PARs in which a son (by the
+// ploidy's sexes, the declared ones first) carries a change while holding
+// the father's haplotype 1, his X, which no son inherits. Both counts
+// should be 0.
+struct XFigures {
+  EventScore autosomes;
+  EventScore x;
+  int normal_lines = 0;
+  int son_father_x = 0;
+};
+XFigures x_figures(const std::vector<FamilyEvent>& truth, const std::vector<FamilyEvent>& calls,
+                   const std::vector<CallsLine>& lines, const events::FamilyPloidy& ploidy,
+                   int members, int min_markers);
+std::string format_x_report(const XFigures& x);
+// The summary with the X columns after the others: x_events x_found x_calls
+// x_correct normal_calls son_father_x.
+std::string event_summary_tsv(const EventScore& s, const XFigures& x);
+
 }  // namespace cnvscore
 
 #endif

@@ -21,8 +21,8 @@ events::Origin truth_origin(const TruthCnvLine& line) {
 // A second record of one member over the same markers: the copy numbers add
 // up around 2, and two different origins make a biparental (or, with a de
 // novo part, a de novo) change.
-void add_record(MemberState& s, int cn, events::Origin origin) {
-  s.cn = std::max(0, s.cn + cn - 2);
+void add_record(MemberState& s, int cn, int normal, events::Origin origin) {
+  s.cn = std::max(0, s.cn + cn - normal);
   if (s.origin == events::Origin::None) {
     s.origin = origin;
   } else if (s.origin != origin) {
@@ -37,7 +37,8 @@ bool same_states(const FamilyEvent& a, const FamilyEvent& b) {
 
 }  // namespace
 
-std::vector<FamilyEvent> truth_events(const std::vector<TruthCnvLine>& lines, int members) {
+std::vector<FamilyEvent> truth_events(const std::vector<TruthCnvLine>& lines, int members,
+                                      const events::FamilyPloidy* ploidy) {
   for (const TruthCnvLine& l : lines) members = std::max(members, l.member);
   const int children = std::max(0, members - 2);
   std::map<int, std::vector<const TruthCnvLine*>> by_chr;
@@ -60,11 +61,21 @@ std::vector<FamilyEvent> truth_events(const std::vector<TruthCnvLine>& lines, in
     cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
     for (size_t c = 0; c + 1 < cuts.size(); ++c) {
       const int first = cuts[c], last = cuts[c + 1] - 1;
+      // The normal copy numbers at the stretch's first record's start.
+      std::vector<int> normal(members, 2);
+      if (ploidy) {
+        for (const TruthCnvLine* r : recs) {
+          if (r->first > first || r->last < last) continue;
+          for (int m = 0; m < members; ++m) normal[m] = ploidy->normal_cn(m, r->chr, r->first_pos);
+          break;
+        }
+      }
       std::vector<MemberState> state(members);
+      for (int m = 0; m < members; ++m) state[m].cn = normal[m];
       bool any = false;
       for (const TruthCnvLine* r : recs) {
         if (r->first > first || r->last < last) continue;
-        add_record(state[r->member - 1], r->cn, truth_origin(*r));
+        add_record(state[r->member - 1], r->cn, normal[r->member - 1], truth_origin(*r));
         any = true;
       }
       if (!any) continue;
@@ -74,12 +85,13 @@ std::vector<FamilyEvent> truth_events(const std::vector<TruthCnvLine>& lines, in
       e.last = last;
       e.line = 0;
       e.cn.resize(members);
+      e.normal = normal;
       e.origin.assign(children, events::Origin::None);
       bool carried = false;
       for (int m = 0; m < members; ++m) {
         e.cn[m] = state[m].cn;
-        if (m >= 2 && e.cn[m] != 2) e.origin[m - 2] = state[m].origin;
-        carried = carried || e.cn[m] != 2;
+        if (m >= 2 && e.carries(m)) e.origin[m - 2] = state[m].origin;
+        carried = carried || e.carries(m);
       }
       if (!carried) continue;
       for (const TruthCnvLine* r : recs)
@@ -102,9 +114,11 @@ std::vector<FamilyEvent> truth_events(const std::vector<TruthCnvLine>& lines, in
   return out;
 }
 
-std::vector<FamilyEvent> call_events(const std::vector<CallsLine>& lines, int members) {
+std::vector<FamilyEvent> call_events(const std::vector<CallsLine>& lines, int members,
+                                     const events::FamilyPloidy* ploidy) {
   std::vector<FamilyEvent> out;
-  for (const events::FamilyCnv& c : events::family_cnvs(lines, events::JoinRule::SameOrigins)) {
+  for (const events::FamilyCnv& c :
+       events::family_cnvs(lines, events::JoinRule::SameOrigins, ploidy)) {
     FamilyEvent e;
     e.chr = c.chr;
     e.first = c.first;
@@ -113,14 +127,16 @@ std::vector<FamilyEvent> call_events(const std::vector<CallsLine>& lines, int me
     e.last_pos = c.last_pos;
     e.cn = c.cn;
     e.cn.resize(std::max<size_t>(members, c.cn.size()), 2);
+    e.normal.resize(e.cn.size());
+    for (size_t m = 0; m < e.normal.size(); ++m) e.normal[m] = c.normal_of(m);
     e.origin.assign(e.cn.size() > 2 ? e.cn.size() - 2 : 0, events::Origin::None);
     for (size_t k = 0; k < c.origin.size(); ++k)
-      if (c.cn[k + 2] != 2) e.origin[k] = c.origin[k].front();
+      if (c.carries(k + 2)) e.origin[k] = c.origin[k].front();
     e.pieces = static_cast<int>(c.pieces.size());
     e.score = c.score;
     e.line = c.line();
     bool carried = false;
-    for (int cn : e.cn) carried = carried || cn != 2;
+    for (int m = 0; m < static_cast<int>(e.cn.size()); ++m) carried = carried || e.carries(m);
     if (carried) out.push_back(e);
   }
   return out;
@@ -129,7 +145,7 @@ std::vector<FamilyEvent> call_events(const std::vector<CallsLine>& lines, int me
 std::string describe_carriers(const FamilyEvent& e, const std::vector<std::string>& ids) {
   std::string out;
   for (size_t m = 0; m < e.cn.size(); ++m) {
-    if (e.cn[m] == 2) continue;
+    if (!e.carries(static_cast<int>(m))) continue;
     if (!out.empty()) out += ", ";
     out += m < ids.size() && !ids[m].empty() ? ids[m] : "member " + std::to_string(m + 1);
     out += " CN" + std::to_string(e.cn[m]);

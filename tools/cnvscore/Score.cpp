@@ -7,10 +7,12 @@ namespace cnvscore {
 
 namespace {
 
-bool same_direction(int a, int b) { return (a < 2) == (b < 2); }
+bool same_direction(const MemberCnv& a, const MemberCnv& b) {
+  return (a.cn < a.normal) == (b.cn < b.normal);
+}
 
 long long overlap(const MemberCnv& a, const MemberCnv& b) {
-  if (a.member != b.member || a.chr != b.chr || !same_direction(a.cn, b.cn)) return 0;
+  if (a.member != b.member || a.chr != b.chr || !same_direction(a, b)) return 0;
   const long long lo = std::max(a.first_pos, b.first_pos);
   const long long hi = std::min(a.last_pos, b.last_pos);
   return hi >= lo ? hi - lo + 1 : 0;

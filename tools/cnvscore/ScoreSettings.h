@@ -14,6 +14,8 @@ struct ScoreSettings {
   std::string truth_path;
   int min_markers = 1;
   std::string events_tsv;  // the event figures as a table for adding up runs
+  std::string sex_path;    // .fam giving the members' sexes (for X)
+  std::string par_choice = "GRCh37";  // X's pseudo-autosomal regions
 };
 
 // The command line as a table bound to the fields of s.

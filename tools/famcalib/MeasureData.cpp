@@ -45,6 +45,8 @@ bool read_members(const std::string& path, std::vector<MemberFigures>& members,
   return true;
 }
 
+// The autosomes only: the change penalty is calibrated on them, and X (23)
+// is left out of every figure.
 void measure_map(const MarkerMapView& map, DataFigures& f) {
   double span = 0;
   long long gaps = 0, cn_probes = 0;

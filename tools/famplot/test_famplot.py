@@ -307,3 +307,100 @@ class Famplot(unittest.TestCase):
 
 if __name__ == "__main__":
     unittest.main()
+
+
+def load_famplot():
+    """famplot as a module (its file has no .py ending)."""
+    import importlib.machinery
+    import importlib.util
+    loader = importlib.machinery.SourceFileLoader("famplot_module", FAMPLOT)
+    spec = importlib.util.spec_from_loader("famplot_module", loader)
+    module = importlib.util.module_from_spec(spec)
+    loader.exec_module(module)
+    return module
+
+
+# Hand-made calls on X of a family of four (C1 a son: paternal label 2; C2 a
+# daughter: label 1): a son's de novo loss in the first PAR (GRCh37), the
+# father's loss of his X (CN 0) passed to the daughter (CN 1), the mother's
+# gain (CN 3) passed to the son (CN 2); and one call on chromosome 1.
+X_MAP = "".join("rs%d\t1\t%d\t0.5\n" % (k, 1000 * k) for k in range(1, 5)) + \
+    "".join("rs1%d\tX\t%d\t0.5\n" % (k, p) for k, p in
+            enumerate([100000, 200000, 300000, 5000000, 6000000, 7000000, 8000000, 9000000], 1))
+X_CALLS = (
+    "1\t2\t3\t2\t2000\t3000\t1001\trs2\trs3\t1 2 3 4 1 3 2 4\t0 1 1 1\t2 2\t1 2 1 2\t4000000\n"
+    "23\t1\t2\t2\t100000\t200000\t100001\trs11\trs12\t1 2 3 4 1 3 2 4\t1 1 1 1\t1 2\t2 2 1 2\t"
+    "3000000\n"
+    "23\t4\t5\t2\t5000000\t6000000\t1000001\trs14\trs15\t1 2 3 4 2 3 1 4\t0 0 1 1\t2 2\t"
+    "0 2 1 1\t5000000\n"
+    "23\t7\t8\t2\t8000000\t9000000\t1000001\trs17\trs18\t1 2 3 4 2 3 1 4\t1 0 2 1\t2 2\t"
+    "1 3 2 2\t6000000\n")
+X_SAMPLES = ["F", "M", "C1", "C2"]
+
+
+class FamplotX(unittest.TestCase):
+    """Carriers on X relative to each member's normal copy number, and X in
+    the pictures after 22."""
+
+    def setUp(self):
+        self.famplot = load_famplot()
+        self.scratch = tempfile.TemporaryDirectory(prefix="famplot-x-")
+        self.dir = self.scratch.name
+        self.write("calls.txt", X_CALLS)
+        self.write("map.pfb", X_MAP)
+        self.write("filelist.txt", "".join("s/%s.txt %s\n" % (s, s) for s in X_SAMPLES))
+        self.write("fam.fam", "FAM F 0 0 1 -9\nFAM M 0 0 2 -9\nFAM C1 F M 1 -9\nFAM C2 F M 2 -9\n")
+
+    def tearDown(self):
+        self.scratch.cleanup()
+
+    def write(self, name, text):
+        with open(os.path.join(self.dir, name), "w") as f:
+            f.write(text)
+
+    def calls(self, par="GRCh37", sex=None):
+        ploidy = self.famplot.Ploidy(X_SAMPLES, self.famplot.read_par(par))
+        if sex:
+            ploidy.read_sex(os.path.join(self.dir, sex), X_SAMPLES)
+        return self.famplot.read_calls(os.path.join(self.dir, "calls.txt"), 4, False, ploidy)
+
+    def test_carriers_and_kinds_go_by_the_normal_copy_number(self):
+        want = [
+            ("1", [(0, 1, True), (2, 1, True)], "DEL"),
+            ("X", [(2, 1, True)], "DEL"),                  # PAR: the son is diploid
+            ("X", [(0, 0, True), (3, 1, True)], "DEL"),    # the son's CN 1 is normal
+            ("X", [(1, 3, False), (2, 2, False)], "DUP"),  # the son's CN 2 is a gain
+        ]
+        for sex in (None, "fam.fam"):  # the calls' labels tell the sexes as the .fam does
+            got = [(self.famplot.chromosome_label(c.chr), c.carriers(), c.kind())
+                   for c in self.calls(sex=sex)]
+            self.assertEqual(got, want, sex)
+
+    def test_without_pars_the_start_of_x_is_single_copy_for_males(self):
+        # The declared sex keeps C1 a son where his labels look like a
+        # daughter's: his CN 1 there is normal, the father's CN 2 a gain.
+        got = [c.carriers() for c in self.calls(par="none", sex="fam.fam")]
+        self.assertEqual(got[1], [(0, 2, False)])
+
+    def test_pictures_name_x_and_the_overview_shows_it(self):
+        for chr_, count in (("1", 4), ("23", 8)):
+            for kind in ("LRR", "BAF"):
+                self.write("Family_%s.Raw.filelist.txt.Chr.%s.txt" % (kind, chr_),
+                           "".join("0.0\t0.5\t0.0\t0.5\n" for _ in range(count)))
+        out = os.path.join(self.dir, "plots")
+        r = run([FAMPLOT, "--workdir", self.dir, "--calls", "calls.txt", "--filelist",
+                 "filelist.txt", "--pfb", "map.pfb", "--out", out, "--sex",
+                 os.path.join(self.dir, "fam.fam"), "--par", "GRCh37"], self.dir)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertEqual(pngs(out), ["call001_chr1_2000-3000.png", "call002_chrX_100000-200000.png",
+                                     "call003_chrX_5000000-6000000.png",
+                                     "call004_chrX_8000000-9000000.png", "overview.png"])
+        for name in pngs(out):
+            with open(os.path.join(out, name), "rb") as f:
+                self.assertEqual(f.read(8), b"\x89PNG\r\n\x1a\n", name)
+
+    def test_a_bad_par_ends_with_status_one(self):
+        r = run([FAMPLOT, "--workdir", self.dir, "--calls", "calls.txt", "--filelist",
+                 "filelist.txt", "--pfb", "map.pfb", "--out", "plots", "--par", "hg18"], self.dir)
+        self.assertEqual(r.returncode, 1)
+        self.assertIn('pseudo-autosomal regions "hg18"', r.stderr)

@@ -20,6 +20,13 @@ void Family::founder_haps(int member, int chr, int marker, uint8_t hap[2]) const
   }
 }
 
+void Family::x_copies(int member, int chr, int marker, uint8_t hap[2]) const {
+  founder_haps(member, chr, marker, hap);
+  if (!male(member) || !chroms[chr].haploid_in_males(marker)) return;
+  if (member >= 2) hap[0] = hap[1];  // a son's X is his mother's
+  hap[1] = kNoCopy;
+}
+
 MarkerState Family::state(int member, int chr, int marker) const {
   const SimChromosome& c = chroms[chr];
   MarkerState st;

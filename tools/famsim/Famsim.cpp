@@ -58,6 +58,12 @@ int run_famsim(const SimSettings& s) {
     std::fprintf(stderr, "famsim: %s\n", error.c_str());
     return 1;
   }
+  if (family.has_x()) {
+    std::string sexes;
+    for (int k = 2; k < family.members(); ++k) sexes += family.male(k) ? 'M' : 'F';
+    std::fprintf(stderr, "famsim: chromosome X: %d markers, %d de novo CNVs per child, children %s\n",
+                 s.chrx_markers, s.denovo_x_per_child, sexes.c_str());
+  }
   std::fprintf(stderr, "famsim: simulated in %.2f s; writing to %s\n", seconds_since(t0),
                s.out_dir.c_str());
   const std::string& dir = s.out_dir;

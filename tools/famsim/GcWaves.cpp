@@ -50,7 +50,7 @@ bool write_gc_model(const Family& family, const std::string& dir, std::string& e
     for (int m = 0; m < chrom.markers(); ++m) {
       put_marker_name(out, chrom, m);
       out.put('\t');
-      out.put_int(chrom.number);
+      put_chromosome_name(out, chrom);
       out.put('\t');
       out.put_int(chrom.pos[m]);
       out.put('\t');

@@ -15,7 +15,7 @@ bool whole_in(const std::string& text, int hi, int& out) {
          out <= hi;
 }
 
-// CHR:FIRST-LAST:CN[:HAP]
+// CHR:FIRST-LAST:CN[:HAP], CHR 1 to 22 or X (23)
 bool parse_placed_cnv(const std::string& value, PlacedCnv& c) {
   std::vector<std::string> parts;
   size_t at = 0;
@@ -25,7 +25,9 @@ bool parse_placed_cnv(const std::string& value, PlacedCnv& c) {
   if (parts.size() != 3 && parts.size() != 4) return false;
   const size_t dash = parts[1].find('-');
   if (dash == std::string::npos) return false;
-  if (!whole_in(parts[0], 22, c.chr) || !whole_in(parts[1].substr(0, dash), 100000, c.first) ||
+  const bool x = parts[0] == "X" || parts[0] == "23";
+  if (x) c.chr = 23;
+  if ((!x && !whole_in(parts[0], 22, c.chr)) || !whole_in(parts[1].substr(0, dash), 100000, c.first) ||
       !whole_in(parts[1].substr(dash + 1), 100000, c.last) || c.last < c.first ||
       !whole_in(parts[2], 3, c.cn) || (c.cn != 1 && c.cn != 3))
     return false;
@@ -90,7 +92,14 @@ const char* const kFilesWritten =
     "would show: a deleted copy leaves the other allele twice, copy number 0 gives 0 0.\n"
     "parameters.txt gives the LRR means as trelvo sees them after its per-sample\n"
     "normalisation (divided by the noise factor) and the BAF spreads times the BAF\n"
-    "noise factor.\n";
+    "noise factor.\n"
+    "\n"
+    "With --chrx, X comes after the autosomes: chromosome 23 in chr23.map/ped/match and\n"
+    "the truth files, X in the marker map and the VCF. Outside the pseudo-autosomal\n"
+    "regions (GRCh37: 60001-2699520, 154931044-155260560) a male has one X (copy\n"
+    "number 1, haploid VCF genotypes); the father's founder haplotype 1 is his X, passed\n"
+    "to every daughter, haplotype 2 his Y, passed to every son. Copy numbers are\n"
+    "absolute. The autosomes are those of the run without X.\n";
 
 }  // namespace
 
@@ -125,7 +134,8 @@ OptionTable sim_options(SimSettings& s) {
   t.whole("--denovo", "N", &s.denovo_per_child, 0, 500, "de novo CNVs per child over the genome");
   t.whole("--min-cnv", "N", &s.min_cnv_markers, 1, 100000, "shortest CNV in markers");
   t.whole("--max-cnv", "N", &s.max_cnv_markers, 1, 100000, "longest CNV in markers");
-  t.custom("--common-cnv", "C:FIRST-LAST:CN[:HAP]", "CHR:FIRST-LAST:CN[:HAP] (CN 1 or 3, HAP 1 to 4)",
+  t.custom("--common-cnv", "C:FIRST-LAST:CN[:HAP]",
+           "CHR:FIRST-LAST:CN[:HAP] (CHR 1 to 22 or X, CN 1 or 3, HAP 1 to 4)",
            [&s](const std::string& v) {
              PlacedCnv c;
              if (!parse_placed_cnv(v, c)) return false;
@@ -135,7 +145,9 @@ OptionTable sim_options(SimSettings& s) {
            "also place a CNV at markers FIRST..LAST (1-based) of chromosome C on founder "
            "haplotype HAP (1-2 father, 3-4 mother; default 1), CN 1 (lost) or 3 (doubled); "
            "repeatable. The drawn inherited CNVs keep clear of it, so families simulated with "
-           "other seeds can share one CNV (a cohort's common CNVs)");
+           "other seeds can share one CNV (a cohort's common CNVs). C may be X (with --chrx): "
+           "CN is then the haplotype's change, its male carriers outside the pseudo-autosomal "
+           "regions having copy number 0 or 2");
   t.number("--noise", "F", &s.noise, 0.1, 5, "factor on every LRR and BAF spread");
   t.number("--baf-noise", "F", &s.baf_noise, 0.1, 5, "factor on the BAF spreads alone")
       .default_text("that of --noise");
@@ -167,6 +179,9 @@ OptionTable sim_options(SimSettings& s) {
          "also write family.vcf.gz (phased genotypes) and truth_segments.ibd.gz (true IBD "
          "segments, hap-IBD layout)");
   t.flag("--vcf-chr-prefix", &s.vcf_chr_prefix, "name the VCF's contigs chr1.. instead of 1..");
+  t.flag("--vcf-male-x-diploid", &s.vcf_male_x_diploid,
+         "with --chrx, write a male's X genotypes outside the pseudo-autosomal regions as homozygous "
+         "diploid ones (1|1) instead of haploid ones (1), as some phasers do");
   t.flag("--vcf-signal", &s.vcf_signal,
          "write family.vcf.gz as with --vcf, with every member's LRR and BAF as array-to-VCF "
          "converters do (FORMAT GT:BAF:LRR, the intensity files' values; the copy-number probes "
@@ -184,6 +199,21 @@ OptionTable sim_options(SimSettings& s) {
          "vendor's software (a [Header] block, then a row per marker and member under [Data], "
          "same values as the intensity files), and filelist_final_report.txt naming it for "
          "every member");
+  t.whole("--chrx", "MARKERS", &s.chrx_markers, 0, 100000,
+          "also simulate chromosome X (23) with MARKERS markers over its 155 Mb, pseudo-autosomal "
+          "regions at the GRCh37 positions; males have one X outside them")
+      .default_text("0: no X");
+  t.whole("--denovo-x", "N", &s.denovo_x_per_child, 0, 100, "de novo CNVs per child on X (with --chrx)");
+  t.custom("--sexes", "LETTERS", "one letter M or F per child",
+           [&s](const std::string& v) {
+             if (v.empty()) return false;
+             for (char c : v)
+               if (c != 'M' && c != 'F' && c != 'm' && c != 'f') return false;
+             s.sexes = v;
+             return true;
+           },
+           "the children's sexes in file-list order, e.g. MFF (M male, F female)")
+      .default_text("drawn from --seed");
   t.help_and_version();
   t.text(kFilesWritten);
   return t;
@@ -199,6 +229,14 @@ ParseResult parse_arguments(const std::vector<std::string>& args, SimSettings& s
   const ParseResult outcome = sim_options(s).parse(args, error);
   if (outcome != ParseResult::Run) return outcome;
   for (const PlacedCnv& c : s.placed) {
+    if (c.chr == 23) {
+      if (c.last > s.chrx_markers) {
+        error = "option --common-cnv: markers " + std::to_string(c.first) + "-" + std::to_string(c.last) +
+                " of chromosome X are not among its " + std::to_string(s.chrx_markers) + " markers (--chrx)";
+        return ParseResult::Error;
+      }
+      continue;
+    }
     if (c.chr > s.chromosomes || c.last > s.markers) {
       error = "option --common-cnv: markers " + std::to_string(c.first) + "-" + std::to_string(c.last) +
               " of chromosome " + std::to_string(c.chr) + " are not among the " +
@@ -209,6 +247,15 @@ ParseResult parse_arguments(const std::vector<std::string>& args, SimSettings& s
   if (s.min_cnv_markers > s.max_cnv_markers) {
     error = "--min-cnv (" + std::to_string(s.min_cnv_markers) + ") is larger than --max-cnv (" +
             std::to_string(s.max_cnv_markers) + ")";
+    return ParseResult::Error;
+  }
+  if (s.chrx_markers > 0 && s.chrx_markers < 50) {
+    error = "option --chrx needs 0 (no X) or 50 to 100000 markers, not " + std::to_string(s.chrx_markers);
+    return ParseResult::Error;
+  }
+  if (!s.sexes.empty() && static_cast<int>(s.sexes.size()) != s.children) {
+    error = "--sexes gives " + std::to_string(s.sexes.size()) + " letters for " +
+            std::to_string(s.children) + " children";
     return ParseResult::Error;
   }
   if (s.noisy_member > s.children + 2) {

@@ -13,10 +13,11 @@ namespace famsim {
 // A CNV placed at given markers on a founder haplotype (--common-cnv), so that
 // families simulated apart can carry the same CNV.
 struct PlacedCnv {
-  int chr = 1;        // chromosome number
+  int chr = 1;        // chromosome number, 23 for X
   int first = 1;      // 1-based marker indices within the chromosome
   int last = 1;
-  int cn = 1;         // copy number of its carriers: 1 (haplotype lost) or 3 (doubled)
+  int cn = 1;         // copy number of its carriers: 1 (haplotype lost) or 3 (doubled);
+                      // on X the males' outside the pseudo-autosomal regions are 0 and 2
   int haplotype = 1;  // founder haplotype 1..4 (1-2 the father's, 3-4 the mother's)
 };
 
@@ -56,12 +57,21 @@ struct SimSettings {
   // segments in the hap-IBD layout.
   bool vcf = false;
   bool vcf_chr_prefix = false;  // contigs "chr1".. instead of "1"..
+  // A male's X outside the pseudo-autosomal regions as homozygous diploid
+  // genotypes in the VCF ("1|1") instead of haploid ones ("1").
+  bool vcf_male_x_diploid = false;
   // family.vcf.gz holds every marker with the members' LRR and BAF too.
   bool vcf_signal = false;
   double switch_error_mb = 0;   // mean distance of phase switch errors in the VCF (0: none)
   bool vendor_layout = false;  // write the marker map and intensity files as real exports do
   bool final_report = false;   // also write the family's signal as one vendor final report
   std::vector<PlacedCnv> placed;  // --common-cnv, placed before the drawn inherited CNVs
+  // Chromosome X (number 23) with this many markers, after the autosomes and
+  // from random streams of its own; 0 for none (every file as without X).
+  int chrx_markers = 0;
+  int denovo_x_per_child = 1;   // de novo CNVs per child on X (with chrx_markers)
+  // The children's sexes, one letter a child (M or F); empty: drawn from the seed.
+  std::string sexes;
 
   // The factor on the BAF spreads: baf_noise when given, else noise.
   double baf_factor() const { return baf_noise >= 0 ? baf_noise : noise; }

@@ -10,7 +10,7 @@ std::vector<TruthCnv> truth_cnvs(const Family& family) {
       int open = -1;  // index into out of the run being extended, -1 when none
       for (int m = 0; m < n; ++m) {
         const MarkerState st = family.state(member, c, m);
-        const int event = st.cn() == 2 ? -1 : st.event;
+        const int event = st.cn() == family.normal_cn(member, c, m) ? -1 : st.event;
         if (event >= 0 && open >= 0 && out[open].event == event && out[open].cn == st.cn()) {
           out[open].last = m;
           continue;

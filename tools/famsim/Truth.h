@@ -11,6 +11,8 @@ namespace famsim {
 
 // One CNV of one member: a maximal run of markers covered by one event.
 // Inherited events split where a child's inheritance switches haplotype.
+// Copy numbers are absolute; a member at its normal copy number (a male's
+// one X) has no CNV there.
 struct TruthCnv {
   int member;
   int chr;      // index into Family::chroms

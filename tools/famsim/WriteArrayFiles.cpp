@@ -13,6 +13,11 @@
 // marker and member (members one after the other, rows in the order of
 // their intensity files), with the member's Sample ID; the values are
 // written as in the intensity files.
+//
+// Chromosome X's rows (with --chrx) come after the autosomes' in the plain
+// layout and are merged into the shuffled order of the vendor layout, with
+// the chromosome named X; the other markers named X and XY are then left
+// out.
 #include <algorithm>
 #include <numeric>
 #include <vector>
@@ -41,18 +46,54 @@ struct Row {
   int marker;
 };
 
+// The autosomes' rows, the other markers (with_other), then X's rows.
 std::vector<Row> all_rows(const Family& family, bool with_other) {
   std::vector<Row> rows;
-  for (int c = 0; c < static_cast<int>(family.chroms.size()); ++c)
+  const int autosomes = family.settings.chromosomes;
+  for (int c = 0; c < autosomes; ++c)
     for (int m = 0; m < family.chroms[c].markers(); ++m) rows.push_back({c, m});
   if (with_other)
     for (int k = 0; k < kOtherMarkers; ++k) rows.push_back({-1, k});
+  if (family.has_x())
+    for (int m = 0; m < family.chroms[autosomes].markers(); ++m) rows.push_back({autosomes, m});
   return rows;
 }
 
-void shuffle_rows(std::vector<Row>& rows, uint64_t seed) {
+size_t x_rows(const Family& family) {
+  return family.has_x() ? static_cast<size_t>(family.chroms.back().markers()) : 0;
+}
+
+// With X simulated its own rows stand for X and XY: the other markers of
+// those names are not written.
+bool left_out(const Family& family, const Row& row) {
+  if (row.chrom >= 0 || !family.has_x()) return false;
+  const int name = row.marker / kOtherMarkersEach;
+  return name == 0 || name == 2;
+}
+
+// The order of a vendor-layout file's rows: all but X's shuffled from seed,
+// as they were before X could be simulated; X's rows shuffled from x_seed
+// and merged in at random places, so that the other rows keep their order.
+std::vector<size_t> shuffled_order(size_t total, size_t x, uint64_t seed, uint64_t x_seed) {
+  const size_t base = total - x;
+  std::vector<size_t> order(base);
+  std::iota(order.begin(), order.end(), 0);
   Rng rng(seed);
-  for (int i = static_cast<int>(rows.size()) - 1; i > 0; --i) std::swap(rows[i], rows[rng.below(i + 1)]);
+  for (size_t i = base - 1; i > 0; --i) std::swap(order[i], order[rng.below(static_cast<int>(i) + 1)]);
+  if (x == 0) return order;
+  std::vector<size_t> xs(x);
+  std::iota(xs.begin(), xs.end(), base);
+  Rng xrng(x_seed);
+  for (size_t i = x - 1; i > 0; --i) std::swap(xs[i], xs[xrng.below(static_cast<int>(i) + 1)]);
+  std::vector<size_t> merged;
+  merged.reserve(total);
+  size_t a = 0, b = 0;
+  while (a < base || b < x) {
+    const bool take_x = b < x && (a == base || xrng.uniform() * static_cast<double>(total - a - b) <
+                                                   static_cast<double>(x - b));
+    merged.push_back(take_x ? xs[b++] : order[a++]);
+  }
+  return merged;
 }
 
 // Name, chromosome and position of a row, each followed by a tab.
@@ -68,7 +109,7 @@ void put_row_place(OutFile& out, const Family& family, const Row& row) {
     const SimChromosome& chrom = family.chroms[row.chrom];
     put_marker_name(out, chrom, row.marker);
     out.put('\t');
-    out.put_int(chrom.number);
+    put_chromosome_name(out, chrom);
     out.put('\t');
     out.put_int(chrom.pos[row.marker]);
   }
@@ -95,11 +136,15 @@ void draw_member_signal(const Family& family, int member, const std::vector<Row>
                         const std::vector<double>& row_gc, std::vector<double>& baf, std::vector<double>& lrr,
                         std::vector<char>& missing) {
   const SimSettings& s = family.settings;
-  Rng rng(stream_seed(s.seed, 100 + member));
-  const SampleEffect effect = draw_sample_effect(s, rng);
+  Rng autosomes(stream_seed(s.seed, 100 + member));
+  const SampleEffect effect = draw_sample_effect(s, autosomes);
+  // X's values come from streams of their own: the autosomes' are those of
+  // a run without X.
+  Rng x(stream_seed(s.seed, 700 + member));
   for (size_t r = 0; r < rows.size(); ++r) {
     if (rows[r].chrom < 0) continue;
     const SimChromosome& chrom = family.chroms[rows[r].chrom];
+    Rng& rng = chrom.is_x() ? x : autosomes;
     simulate_probe(family.state(member, rows[r].chrom, rows[r].marker), chrom.cn_probe[rows[r].marker] != 0,
                    s.noise, s.baf_factor(), s.outlier_rate, effect, rng, baf[r], lrr[r]);
     // The missing draw is made only when missing values are asked for,
@@ -110,8 +155,10 @@ void draw_member_signal(const Family& family, int member, const std::vector<Row>
   // every other value stays as without it.
   if (member + 1 == s.noisy_member) {
     Rng extra(stream_seed(s.seed, 400 + member));
+    Rng extra_x(stream_seed(s.seed, 720 + member));
     for (size_t r = 0; r < rows.size(); ++r)
-      if (rows[r].chrom >= 0) lrr[r] += s.noisy_lrr_sd * extra.normal();
+      if (rows[r].chrom >= 0)
+        lrr[r] += s.noisy_lrr_sd * (family.chroms[rows[r].chrom].is_x() ? extra_x : extra).normal();
   }
   if (!row_gc.empty()) {
     const double strength = s.gc_waves * gc_wave_factor(s, member);
@@ -125,6 +172,7 @@ void put_report_rows(OutFile& out, const Family& family, const std::string& id, 
                      const std::vector<double>& lrr, const std::vector<char>& missing) {
   for (size_t r : order) {
     const Row& row = rows[r];
+    if (left_out(family, row)) continue;
     out.put(id);
     out.put('\t');
     put_row_place(out, family, row);
@@ -157,9 +205,15 @@ bool write_marker_map(const Family& family, const std::string& dir, std::string&
   OutFile out;
   if (!start_file(out, dir + "/" + kMarkerMapPath, error)) return false;
   if (family.settings.pfb_title || vendor) out.put("Name\tChr\tPosition\tPFB\n");
-  std::vector<Row> rows = all_rows(family, vendor);
-  if (vendor) shuffle_rows(rows, stream_seed(family.settings.seed, 200));
-  for (const Row& row : rows) {
+  const std::vector<Row> rows = all_rows(family, vendor);
+  std::vector<size_t> order(rows.size());
+  std::iota(order.begin(), order.end(), 0);
+  if (vendor)
+    order = shuffled_order(rows.size(), x_rows(family), stream_seed(family.settings.seed, 200),
+                           stream_seed(family.settings.seed, 201));
+  for (size_t r : order) {
+    const Row& row = rows[r];
+    if (left_out(family, row)) continue;
     put_row_place(out, family, row);
     if (row.chrom >= 0 && family.chroms[row.chrom].cn_probe[row.marker])
       out.put('2');
@@ -181,7 +235,9 @@ bool write_intensity_files(const Family& family, const std::string& dir, std::st
   OutFile report;
   if (s.final_report) {
     if (!start_file(report, dir + "/" + kFinalReportName, error)) return false;
-    const std::string snps = std::to_string(rows.size());
+    size_t written = 0;
+    for (const Row& row : rows) written += !left_out(family, row);
+    const std::string snps = std::to_string(written);
     const std::string samples = std::to_string(family.members());
     report.put("[Header]\nContent\tfamsim simulated array\nNum SNPs\t" + snps + "\nTotal SNPs\t" + snps +
                "\nNum Samples\t" + samples + "\nTotal Samples\t" + samples +
@@ -190,10 +246,9 @@ bool write_intensity_files(const Family& family, const std::string& dir, std::st
   for (int member = 0; member < family.members(); ++member) {
     draw_member_signal(family, member, rows, row_gc, baf, lrr, missing);
     std::iota(order.begin(), order.end(), 0);
-    if (vendor) {
-      Rng shuffle(stream_seed(s.seed, 300 + member));
-      for (size_t i = order.size() - 1; i > 0; --i) std::swap(order[i], order[shuffle.below(static_cast<int>(i) + 1)]);
-    }
+    if (vendor)
+      order = shuffled_order(rows.size(), x_rows(family), stream_seed(s.seed, 300 + member),
+                             stream_seed(s.seed, 320 + member));
 
     OutFile out;
     if (!start_file(out, dir + "/" + sample_file(family, member), error)) return false;
@@ -204,6 +259,7 @@ bool write_intensity_files(const Family& family, const std::string& dir, std::st
       out.put("Name\t" + id + ".B Allele Freq\t" + id + ".Log R Ratio\n");
     for (size_t r : order) {
       const Row& row = rows[r];
+      if (left_out(family, row)) continue;
       if (missing[r]) {
         if (vendor) {
           put_row_place(out, family, row);

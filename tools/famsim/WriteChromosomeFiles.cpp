@@ -5,7 +5,9 @@
 //   FID1 IID1 FID2 IID2 chr start_bp end_bp first_snp last_snp snps length cM
 //   mismatches hom1 hom2
 // with one line per maximal stretch of SNPs over which the two members carry
-// at least one founder haplotype in common, for every pair of members.
+// at least one founder haplotype in common, for every pair of members. On X
+// outside the pseudo-autosomal regions a father and his son share nothing
+// (the son has his mother's X); files of X are named chr23.*.
 #include "FamFile.h"
 #include "Famsim.h"
 #include "MatchFile.h"
@@ -85,9 +87,11 @@ bool write_match(const Family& family, int c, const std::string& path, std::stri
       int open = -1;
       for (int i = 0; i < n; ++i) {
         uint8_t ha[2], hb[2];
-        family.founder_haps(a, c, chrom.snps[i], ha);
-        family.founder_haps(b, c, chrom.snps[i], hb);
-        const bool share = ha[0] == hb[0] || ha[0] == hb[1] || ha[1] == hb[0] || ha[1] == hb[1];
+        family.x_copies(a, c, chrom.snps[i], ha);
+        family.x_copies(b, c, chrom.snps[i], hb);
+        bool share = false;
+        for (uint8_t x : ha)
+          share |= x != kNoCopy && (x == hb[0] || x == hb[1]);
         if (share && open < 0) open = i;
         if (!share && open >= 0) {
           put_line(a, b, open, i - 1);

@@ -38,6 +38,15 @@ inline void put_marker_name(OutFile& out, const SimChromosome& chrom, int m) {
   out.put(std::string_view(text, format_marker_name(chrom, m, text)));
 }
 
+// The chromosome's name where a file names it as arrays do: "X" for X,
+// else its number.
+inline void put_chromosome_name(OutFile& out, const SimChromosome& chrom) {
+  if (chrom.is_x())
+    out.put('X');
+  else
+    out.put_int(chrom.number);
+}
+
 // The positions of markers first and last, then their names, each pair
 // joined by sep and followed by a tab.
 inline void put_positions_and_names(OutFile& out, const SimChromosome& chrom, int first, int last,

@@ -21,6 +21,12 @@
 // intensity file gives them (the same text; '.' for a missing value), and
 // the copy-number probes as records with REF N, ALT <CNV> and genotype ./.,
 // which a genotype reader passes over. The decoy sites keep their GT alone.
+//
+// On X (contig X or chrX) a male's genotypes outside the pseudo-autosomal
+// regions are haploid ("0", "1", "." without a copy), as phasers write them;
+// in the regions they are diploid, his Y's allele first. In the IBD truth a
+// haploid male's one haplotype is haplotype 1, as in the VCF: a son's X is
+// his mother's, so on X a son's haplotype 1 is maternal outside the regions.
 #include <htslib/bgzf.h>
 
 #include <cmath>
@@ -39,7 +45,19 @@ const char* const kTruthIbdName = "truth_segments.ibd.gz";
 namespace {
 
 std::string contig(const Family& family, const SimChromosome& chrom) {
-  return (family.settings.vcf_chr_prefix ? "chr" : "") + std::to_string(chrom.number);
+  return (family.settings.vcf_chr_prefix ? "chr" : "") + (chrom.is_x() ? std::string("X") : std::to_string(chrom.number));
+}
+
+// Whether the member's genotypes at the marker are written haploid: a
+// male's on X outside the pseudo-autosomal regions, as phasers write them
+// (unless --vcf-male-x-diploid asks for the homozygous diploid form).
+bool haploid(const Family& family, int member, const SimChromosome& chrom, int m) {
+  return family.male(member) && chrom.haploid_in_males(m) && !family.settings.vcf_male_x_diploid;
+}
+
+// A male's one X written as a homozygous diploid genotype.
+bool homozygous_diploid(const Family& family, int member, const SimChromosome& chrom, int m) {
+  return family.male(member) && chrom.haploid_in_males(m) && family.settings.vcf_male_x_diploid;
 }
 
 class BgzfText {
@@ -80,7 +98,8 @@ std::vector<char> swapped_phase(const Family& family, int c, int member) {
   std::vector<char> swapped(chrom.snps.size(), 0);
   const double mean = family.settings.switch_error_mb * 1e6;
   if (mean <= 0) return swapped;
-  Rng rng(stream_seed(family.settings.seed, 11, static_cast<uint64_t>(member) * 32 + c));
+  Rng rng(chrom.is_x() ? stream_seed(family.settings.seed, 12, static_cast<uint64_t>(member))
+                       : stream_seed(family.settings.seed, 11, static_cast<uint64_t>(member) * 32 + c));
   double next = chrom.pos.front() - mean * std::log(1.0 - rng.uniform());
   char state = 0;
   for (size_t i = 0; i < chrom.snps.size(); ++i) {
@@ -124,7 +143,7 @@ void put_vcf_header(const Family& family, bool with_signal, std::string& t) {
   t += "##fileformat=VCFv4.2\n##source=famsim\n";
   for (const SimChromosome& chrom : family.chroms)
     t += "##contig=<ID=" + contig(family, chrom) +
-         ",length=" + std::to_string(chrom.pos.back() + 1000) + ">\n";
+         ",length=" + std::to_string(chrom.is_x() ? kXLength : chrom.pos.back() + 1000) + ">\n";
   t += "##FORMAT=<ID=GT,Number=1,Type=String,Description=\"Phased genotype\">\n";
   if (with_signal) {
     t += "##ALT=<ID=CNV,Description=\"Copy-number probe\">\n";
@@ -167,7 +186,7 @@ struct ChromosomeRecords {
       for (uint32_t d = 1000000; d >= 1; d /= 10) t += static_cast<char>('0' + (id / d) % 10);
       t += "\tN\t<CNV>\t.\tPASS\t.\tGT:BAF:LRR";
       for (int member = 0; member < family.members(); ++member) {
-        t += "\t./.";
+        t += haploid(family, member, chrom, next_marker) ? "\t." : "\t./.";
         put_signal(t, signal[member], first_marker + next_marker);
       }
       t += '\n';
@@ -189,7 +208,10 @@ struct ChromosomeRecords {
       array_genotype(family.state(member, c, m), g);
       if (swapped[member][i]) std::swap(g[0], g[1]);
       t += '\t';
-      if (g[0] < 0) {
+      if (haploid(family, member, chrom, m)) {
+        // One copy: a lost or doubled X still shows its one allele.
+        t += g[0] < 0 ? '.' : static_cast<char>('0' + g[0]);
+      } else if (g[0] < 0) {
         t += ".|.";
       } else {
         t += static_cast<char>('0' + g[0]);
@@ -199,14 +221,15 @@ struct ChromosomeRecords {
       if (with_signal()) put_signal(t, signal[member], first_marker + m);
     }
     t += '\n';
-    if (i == 0) put_decoys(pos, ref);
+    if (i == 0) put_decoys(m, pos, ref);
   }
 
   // An insertion and a multi-allelic site at the position, ID ".".
-  void put_decoys(const std::string& pos, char ref) {
+  void put_decoys(int m, const std::string& pos, char ref) {
     const std::string lead = name + "\t" + pos + "\t.\t" + ref + "\t";
     std::string gts;
-    for (int member = 0; member < family.members(); ++member) gts += "\t0|1";
+    for (int member = 0; member < family.members(); ++member)
+      gts += haploid(family, member, chrom, m) ? "\t1" : homozygous_diploid(family, member, chrom, m) ? "\t1|1" : "\t0|1";
     t += lead + ref + "TT\t.\tPASS\t.\tGT" + gts + "\n";
     std::string others;
     for (char b : {'A', 'C', 'G', 'T'})
@@ -265,9 +288,9 @@ bool write_truth_ibd(const Family& family, const std::string& path, std::string&
             int open = -1;
             for (int i = 0; i < n; ++i) {
               uint8_t x[2], y[2];
-              family.founder_haps(a, c, chrom.snps[i], x);
-              family.founder_haps(b, c, chrom.snps[i], y);
-              const bool same = x[ha] == y[hb];
+              family.x_copies(a, c, chrom.snps[i], x);
+              family.x_copies(b, c, chrom.snps[i], y);
+              const bool same = x[ha] == y[hb] && x[ha] != kNoCopy;
               if (same && open < 0) open = i;
               if (!same && open >= 0) {
                 put(a, ha, b, hb, open, i - 1);

@@ -92,6 +92,18 @@ options:
   --plots-dir DIR     folder for the pictures (default: plots)
   --famplot PATH      famplot script (default: DIR/famplot)
 
+chromosome X (when the share list has rows on X, chromosome 23):
+  --par REGIONS       X's pseudo-autosomal regions, where males have two copies
+                      (trelvo -par, famexport and famplot --par): GRCh37 (hg19),
+                      GRCh38 (hg38), none, or a BED file (default: the
+                      programs' own, GRCh37)
+  --accept-sex        where a member's declared sex is unknown or its X signal
+                      says otherwise, call on the sex the signal shows (trelvo
+                      -acceptsex); the exports and pictures then take the sexes
+                      from the calls instead of --fam
+  The --fam file gives the members' sexes: trelvo -sex on X, and the exports'
+  and pictures' --sex.
+
 from a phased VCF (famprep runs first and writes the per-chromosome files and
 family.txt into the working directory; --family must then stay family.txt; it
 checks each member's genotypes against its signal file's BAF, and a child's
@@ -173,6 +185,7 @@ signal_genotypes=0 vcf="" fam="" fam_id="" ibd="" match="" famprep="" famprep_ar
 signal_vcf=0
 calibrate=0
 calibrate_args=""
+par="" accept_sex=0
 famcalib=""
 
 need_value() { [[ $# -ge 2 ]] || die "option $1 needs a value (see --help)"; }
@@ -219,6 +232,8 @@ while [[ $# -gt 0 ]]; do
     --calibrate) calibrate=1; shift ;;
     --calibrate-args) need_value "$@"; calibrate_args=$2; shift 2 ;;
     --famcalib) need_value "$@"; famcalib=$2; shift 2 ;;
+    --par) need_value "$@"; par=$2; shift 2 ;;
+    --accept-sex) accept_sex=1; shift ;;
     -h|--help) usage; exit 0 ;;
     --) shift; trelvo_extra=("$@"); break ;;
     *) die "unknown option '$1' (see --help)" ;;
@@ -245,6 +260,8 @@ from_caller() { # VALUE
 }
 vcf=$(from_caller "$vcf") fam=$(from_caller "$fam") ibd=$(from_caller "$ibd")
 match=$(from_caller "$match") pfb=$(from_caller "$pfb") gcmodel=$(from_caller "$gcmodel")
+# A --par naming a BED file (a name with / or .) is a path; a build is not.
+[[ $par != */* && $par != *.* ]] || par=$(from_caller "$par")
 [[ -z $gcmodel ]] || trelvo_words=(-gcmodel "$gcmodel" ${trelvo_words[@]+"${trelvo_words[@]}"})
 if [[ -n $pfb ]]; then
   for w in ${trelvo_words[@]+"${trelvo_words[@]}"}; do

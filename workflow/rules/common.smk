@@ -14,15 +14,20 @@ sys.path.insert(0, os.path.join(workflow.basedir, "scripts"))
 import sheets  # noqa: E402
 import cohort_summary  # noqa: E402
 import run_family  # noqa: E402
+import familyfiles  # noqa: E402
 import outdir_lock  # noqa: E402
 
 CONFIG_KEYS = ("samples", "families", "fam", "pfb", "parameters", "chromosomes",
-               "trelvo_options", "threads", "bin", "outdir", "mem_mb", "plots")
+               "trelvo_options", "threads", "bin", "outdir", "mem_mb", "plots", "par", "accept_sex")
 # Which calls of a family get a picture.
 PLOT_CHOICES = ("denovo", "all", "none")
 # Set by the workflow for every family; a trelvo option word matches by its
 # first characters, so '-sharefile' counts as '-share'.
 WORKFLOW_TRELVO_OPTIONS = ("-share", "-filelist", "-parafile", "-outfile", "-pfb", "-threads", "-sta", "-end")
+# On chromosome X the workflow sets these from 'par', 'accept_sex' and the
+# family's .fam.
+X_TRELVO_OPTIONS = ("-sex", "-par", "-acceptsex")
+
 # Names of the cohort's own files and folders in OUTDIR, never a family's.
 RESERVED_NAMES = ("summary.tsv", "cohort.calls.tsv", "cohort.vcf.gz", "cohort.vcf.gz.tbi", "logs",
                   "cohort.frequencies.tsv", "cohort.denovo.tsv", "cohort.qc.tsv", "cohort.qc.png")
@@ -61,6 +66,31 @@ def default_bin():
               os.path.join(workflow.basedir, "..", "..", "..", "bin")]
     places = [os.path.normpath(p) for p in places]
     return next((p for p in places if os.access(os.path.join(p, "trelvo"), os.X_OK)), places[0])
+
+
+def read_x_settings(s, problems):
+    """'par' (a build, none, or a BED file of the pseudo-autosomal regions)
+    and 'accept_sex' (run on the sex the X signal shows where the declared
+    one is unknown or contradicted). Used only when chromosome X (23) is
+    called; there the pipeline and trelvo must know the options."""
+    par = config.get("par")
+    s["par"] = sheets.par_setting(par)
+    if s["par"] and s["par"].lower() not in sheets.PAR_BUILDS:
+        if not os.path.isfile(s["par"]):
+            problems.append(f"par: '{par}' is neither a genome build ({', '.join(sheets.PAR_BUILDS)}) "
+                            f"nor an existing BED file ({s['par']} does not exist)")
+    try:
+        s["accept_sex"] = sheets.accept_sex_setting(config.get("accept_sex"))
+    except ValueError as e:
+        problems.append(f"accept_sex: {e}")
+        s["accept_sex"] = False
+    if sheets.CHROMOSOME_X not in s.get("chromosomes", []):
+        return
+    script = run_family.pipeline_script(s["bin"])
+    missing = familyfiles.x_support_missing(script, os.path.join(s["bin"], "trelvo"))
+    if missing:
+        problems.append(f"chromosomes: X (23) is asked for, but {missing}; call chromosomes 1-22, "
+                        "or build programs that call X")
 
 
 def read_settings():
@@ -106,7 +136,11 @@ def read_settings():
         taken = [o for o in WORKFLOW_TRELVO_OPTIONS if word.startswith(o)]
         if taken:
             problems.append(f"trelvo_options: '{word}' is set by the workflow ({taken[0]})")
+        elif word in X_TRELVO_OPTIONS:
+            problems.append(f"trelvo_options: '{word}' is set by the workflow on chromosome X "
+                            "(configuration keys par and accept_sex, the sex from the family's .fam)")
     s["trelvo_options"] = options
+    read_x_settings(s, problems)
     s["parameters"] = config_path("parameters")
     if not s["parameters"]:
         shipped = [os.path.normpath(os.path.join(s["bin"], n)) for n in SHIPPED_PARAMETERS]
@@ -145,8 +179,9 @@ for _w in _warnings:
 _reserved = [f for f in FAMILIES if f in RESERVED_NAMES]
 if _reserved:
     stop([f"family ID {f} is the name of a cohort file in {OUTDIR}" for f in _reserved])
-if any(f.form == "vcf" for f in FAMILIES.values()) and not os.access(os.path.join(SETTINGS["bin"], "famprep"), os.X_OK):
-    stop([f"{os.path.join(SETTINGS['bin'], 'famprep')} is missing; the families with a VCF need it"])
+if any(f.form in ("vcf", "signal") for f in FAMILIES.values()) and not os.access(os.path.join(SETTINGS["bin"], "famprep"), os.X_OK):
+    stop([f"{os.path.join(SETTINGS['bin'], 'famprep')} is missing; the families with a VCF or with "
+          "genotypes in their signal files need it"])
 
 wildcard_constraints:
     family=sheets.FAMILY_ID.pattern[1:-1],
@@ -154,7 +189,7 @@ wildcard_constraints:
 
 def family_file_parents(fam):
     """The parents the family file names for the sheet's children, by role."""
-    if fam.form == "vcf":
+    if fam.form in ("vcf", "signal"):
         lines = fam.fam_lines
     else:
         with open(os.path.join(fam.genotypes, "family.txt")) as f:
@@ -185,7 +220,7 @@ def family_job(family):
             filelist.append({"sample": m.sample, "role": role, "signal": m.signal})
     filelist += [{"sample": m.sample, "role": "child", "signal": m.signal}
                  for m in fam.ordered_members() if m.role == "child"]
-    return {
+    job = {
         "family": family, "form": fam.form, "genotypes": fam.genotypes,
         "ibd": fam.ibd, "ibd_kind": fam.ibd_kind, "fam_lines": fam.fam_lines,
         "filelist": filelist, "members": len(fam.members),
@@ -193,6 +228,11 @@ def family_job(family):
         "parameters": SETTINGS["parameters"], "trelvo_options": SETTINGS["trelvo_options"],
         "bin": SETTINGS["bin"],
     }
+    # Chromosome X's settings only when X is called: a job's parameters are
+    # Snakemake's record of it, and those of a run without X stay as they were.
+    if sheets.CHROMOSOME_X in SETTINGS["chromosomes"]:
+        job["x"] = {"par": SETTINGS["par"], "accept_sex": SETTINGS["accept_sex"]}
+    return job
 
 
 def family_inputs(wildcards):
@@ -201,6 +241,8 @@ def family_inputs(wildcards):
               "parameters": SETTINGS["parameters"]}
     if fam.form == "vcf":
         inputs["genotypes"] = [fam.genotypes] + ([fam.ibd] if fam.ibd else [])
+    elif fam.form == "signal":
+        inputs["genotypes"] = [fam.ibd] if fam.ibd else []
     else:
         inputs["genotypes"] = [os.path.join(fam.genotypes, "family.txt")] + [
             os.path.join(fam.genotypes, f"chr{c}.{e}") for c in SETTINGS["chromosomes"] for e in ("map", "ped", "match")]

@@ -7,6 +7,11 @@ extent, pieces and origin in cohort.calls.tsv, in the family's BED and in the
 VCFs. Origins are famexport's words: `paternal`, `maternal`, `biparental`,
 `denovo` (several joined by `+` when a CNV's pieces differ) for a child; a
 parent's own call has the origin `parent`.
+
+A member's normal copy number on a record is its genotype's ploidy: 2 on the
+autosomes, 1 for a male on chromosome X outside the pseudo-autosomal regions
+(famexport writes his GT haploid). A member at its normal copy number is no
+carrier.
 """
 
 import gzip
@@ -30,10 +35,21 @@ class Record:
     cn: list             # per sample, None when the member's data were not used
     origins: list        # per child (third sample on)
     info: dict = field(default_factory=dict)
+    normal: list = field(default_factory=list)  # per sample: normal copy number (GT ploidy)
+
+    def normal_cn(self, k):
+        return self.normal[k] if k < len(self.normal) else 2
+
+    def changed(self, k):
+        """Whether member k's copy number is known and not its normal one."""
+        return self.cn[k] is not None and self.cn[k] != self.normal_cn(k)
+
+    def direction(self, k):
+        return direction(self.cn[k], self.normal_cn(k))
 
     def directions(self):
         """'loss' and/or 'gain': the directions of the members' changes."""
-        return {direction(c) for c in self.cn if c is not None and c != 2}
+        return {self.direction(k) for k in range(len(self.cn)) if self.changed(k)}
 
 
 @dataclass
@@ -49,8 +65,15 @@ class MemberCall:
     score: int
 
 
-def direction(cn):
-    return "loss" if cn < 2 else "gain"
+def chromosome_key(name):
+    """A chromosome's name as trelvo numbers it in its calls and matrices:
+    "chr" dropped, X (and XY, 25) as 23."""
+    name = str(name).removeprefix("chr")
+    return "23" if name in ("X", "XY", "25") else name
+
+
+def direction(cn, normal=2):
+    return "loss" if cn < normal else "gain"
 
 
 def open_text(path):
@@ -100,9 +123,12 @@ def parse_record(path, number, fields, samples):
     if "CN" not in keys:
         raise FormatError(f"{where}: no CN in FORMAT")
     at = keys.index("CN")
-    cn = []
+    gt = keys.index("GT") if "GT" in keys else None
+    cn, normal = [], []
     for value in fields[9:]:
         parts = value.split(":")
+        alleles = parts[gt] if gt is not None and gt < len(parts) else ""
+        normal.append(alleles.count("/") + alleles.count("|") + 1 if alleles else 2)
         word = parts[at] if at < len(parts) else "."
         if word == ".":
             cn.append(None)
@@ -116,16 +142,16 @@ def parse_record(path, number, fields, samples):
     if len(origins) != children:
         raise FormatError(f"{where}: ORIGIN gives {len(origins)} values for {children} children")
     return Record(number, fields[0], pos, end, markers, score, info.get("FIRSTMARKER", ""),
-                  info.get("LASTMARKER", ""), cn, origins, info)
+                  info.get("LASTMARKER", ""), cn, origins, info, normal)
 
 
 def member_calls(records):
-    """One call per member whose copy number on a record is known and not 2,
-    in record order, members in sample order."""
+    """One call per member whose copy number on a record is known and not its
+    normal one, in record order, members in sample order."""
     calls = []
     for i, r in enumerate(records):
         for k, cn in enumerate(r.cn):
-            if cn is None or cn == 2:
+            if not r.changed(k):
                 continue
             origin = "parent" if k < 2 else r.origins[k - 2]
             calls.append(MemberCall(k, i, r.chrom, r.pos, r.end, r.markers, cn, origin, r.score))

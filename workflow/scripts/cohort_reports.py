@@ -144,10 +144,10 @@ def carriers_by_chromosome(families):
     for f, fam in enumerate(families):
         for r in fam.records:
             for k, cn in enumerate(r.cn):
-                if cn is None or cn == 2 or not fam.used(k):
+                if not r.changed(k) or not fam.used(k):
                     continue
                 by_chrom.setdefault(r.chrom, []).append(
-                    Carrier(f, k, k < 2, r.pos, r.end, callsvcf.direction(cn)))
+                    Carrier(f, k, k < 2, r.pos, r.end, r.direction(k)))
     for entries in by_chrom.values():
         entries.sort(key=lambda e: (e.start, e.end))
     return by_chrom
@@ -161,8 +161,7 @@ def frequencies(families):
     out = {}
     for f, fam in enumerate(families):
         for i, r in enumerate(fam.records):
-            directions = {callsvcf.direction(cn) for k, cn in enumerate(r.cn)
-                          if cn is not None and cn != 2 and fam.used(k)}
+            directions = {r.direction(k) for k in range(len(r.cn)) if r.changed(k) and fam.used(k)}
             entries = by_chrom.get(r.chrom, [])
             # A region overlapping this one by half of both lengths is at
             # most twice as long and starts at most its length before it.
@@ -191,7 +190,7 @@ def frequency_lines(families, counts):
     lines = []
     for f, fam in enumerate(families):
         for i, r in enumerate(fam.records):
-            carriers = sum(1 for k, cn in enumerate(r.cn) if cn is not None and cn != 2 and fam.used(k))
+            carriers = sum(1 for k in range(len(r.cn)) if r.changed(k) and fam.used(k))
             other_fam, other_founders = counts[(f, i)]
             share = f"{(other_fam + 1) / n_families:.4f}"
             lines.append("\t".join(map(str, [fam.name, r.chrom, r.pos, r.end, r.info.get("SVTYPE", "."),
@@ -216,7 +215,7 @@ def marker_span(fam, record, lines):
     markers in map order) from the family's calls lines."""
     first = last = None
     for line in lines:
-        if str(line.chrom) != record.chrom.removeprefix("chr"):
+        if str(line.chrom) != callsvcf.chromosome_key(record.chrom):
             continue
         if line.start == record.pos and first is None:
             first = line.first
@@ -281,7 +280,7 @@ def read_checks(path):
             first, last = int(r.get(lower["first"], "")), int(r.get(lower["last"], ""))
         except ValueError:
             raise ReportError(f"{path} line {number}: first and last must be whole numbers")
-        out.append((r.get(lower["chr"], "").removeprefix("chr"), first, last, r.get(lower["flag"], "")))
+        out.append((callsvcf.chromosome_key(r.get(lower["chr"], "")), first, last, r.get(lower["flag"], "")))
     return out
 
 
@@ -289,7 +288,7 @@ def flags_of(checks, record, first, last):
     """Flags of the checks rows that lie within the record: by the marker
     indices of its calls lines, or by its positions."""
     flags = []
-    chrom = record.chrom.removeprefix("chr")
+    chrom = callsvcf.chromosome_key(record.chrom)
     for c, a, b, flag in checks:
         if c != chrom or not flag:
             continue
@@ -329,7 +328,7 @@ def denovo_lines(fam, outdir, counts):
             continue
         first, last = marker_span(fam, r, calls)
         if (r.chrom, first, last) not in means:
-            chrom = r.chrom.removeprefix("chr")
+            chrom = callsvcf.chromosome_key(r.chrom)
             values = []
             for kind in ("LRR", "BAF"):
                 try:

@@ -61,10 +61,11 @@ def read_calls(path, members):
     return lines
 
 
-def trelvo_features(trelvo):
-    """The optional trelvo options this build knows: '-pfb' (a marker map
-    given by path) and '-threads'. Found in the usage text, or as option
-    words in the program itself; unknown when it cannot be read."""
+def trelvo_features(trelvo, options=("-pfb", "-threads")):
+    """The optional trelvo options this build knows, of `options` ('-pfb', a
+    marker map given by path, and '-threads' by default). Found in the usage
+    text, or as option words in the program itself; unknown when it cannot
+    be read."""
     found = set()
     try:
         usage = subprocess.run([trelvo], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
@@ -73,8 +74,35 @@ def trelvo_features(trelvo):
             image = f.read()
     except (OSError, subprocess.SubprocessError):
         return found
-    for option in ("-pfb", "-threads"):
+    for option in options:
         word = option.encode()
         if word + b" " in usage or word + b"\t" in usage or word + b"\0" in image:
             found.add(option)
     return found
+
+
+def x_support_missing(pipeline, trelvo):
+    """What the programs lack for calling chromosome X, or "": the pipeline
+    script's --par and --accept-sex (seen in its usage text) and trelvo's
+    -sex, -par and -acceptsex."""
+    try:
+        usage = subprocess.run(["bash", pipeline, "--help"], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                               stderr=subprocess.STDOUT, timeout=30).stdout
+    except (OSError, subprocess.SubprocessError):
+        usage = b""
+    missing = []
+    lacks = [o for o in ("--par", "--accept-sex") if o.encode() + b" " not in usage]
+    if lacks:
+        missing.append(f"the pipeline script {pipeline} has no {', '.join(lacks)}")
+    known = trelvo_features(trelvo, ("-sex", "-par", "-acceptsex"))
+    lacks = [o for o in ("-sex", "-par", "-acceptsex") if o not in known]
+    if lacks:
+        missing.append(f"{trelvo} has no {', '.join(lacks)}")
+    return " and ".join(missing)
+
+
+def read_member_order(path):
+    """The sample IDs of a share list's member-order file (SHARE.members:
+    a title line beginning with '#', then one ID a line)."""
+    with open(path) as f:
+        return [line.strip() for line in f if line.strip() and not line.startswith("#")]

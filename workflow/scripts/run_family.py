@@ -1,7 +1,8 @@
 """One family's calls, in the family's own working folder, by the pipeline
 script (tools/pipeline/famcnv_pipeline.sh, installed beside the programs):
 
-    famprep (VCF form) -> velmora per chromosome -> one share list -> trelvo
+    famprep (VCF form, or genotypes from the signal files) -> velmora per
+    chromosome -> one share list (with its member order) -> trelvo
     -> famexport (VCF, BED, rawcnv)
 
 The script is started with an argument list (never through a shell) in
@@ -36,8 +37,15 @@ PLATFORM_MAPS = ("Illumina.550k.pfb", "Illumina.610k.pfb", "Illumina.660k.pfb")
 PIPELINE = "famcnv_pipeline.sh"
 # The logs the pipeline and the rules write in FAMILY/logs.
 STEP_LOG = re.compile(r"[A-Za-z0-9_.-]+\.(log|txt)")
+# The member order velmora writes beside a chromosome's share list.
+SHARE_PART_MEMBERS = re.compile(r"share_chr[0-9]+\.txt\.members")
 # Where the pipeline says why it stopped: step, log, message.
 FAILURE_FILE = "pipeline_failure.tsv"
+
+
+def signal_vcf_ending(path):
+    """The VCF ending of a signal path (.vcf, .vcf.gz, .bcf), else ""."""
+    return next((e for e in (".vcf.gz", ".vcf", ".bcf") if path.endswith(e)), "")
 
 
 class StepFailed(Exception):
@@ -106,12 +114,22 @@ class Family:
         """The file list, father, mother, children, with every signal file
         linked as signals/N.txt (a path in the file list must not hold a
         blank). An absent parent keeps its slot with a file that does not
-        exist, so trelvo sees the members in their places."""
+        exist, so trelvo sees the members in their places. A VCF holding
+        the members' LRR and BAF is linked once, as signals/vcfK with its
+        own ending, and every member it holds names it, as the pipeline's
+        --signal-vcf writes the list."""
         os.makedirs(os.path.join(self.work, "signals"))
         lines = []
+        vcfs = {}
         for n, m in enumerate(self.job["filelist"], start=1):
             rel = f"signals/{n}.txt"
-            if m["signal"]:
+            ending = signal_vcf_ending(m["signal"])
+            if ending:
+                rel = vcfs.get(m["signal"])
+                if rel is None:
+                    rel = vcfs[m["signal"]] = f"signals/vcf{len(vcfs) + 1}{ending}"
+                    os.symlink(m["signal"], os.path.join(self.work, rel))
+            elif m["signal"]:
                 os.symlink(m["signal"], os.path.join(self.work, rel))
             lines.append(f"{rel} {m['sample']}\n")
         with open(os.path.join(self.work, "filelist.txt"), "w") as f:
@@ -126,11 +144,12 @@ class Family:
         """The pipeline's genotype options: the folder form's files linked
         into the working folder; for the VCF form, the family's .fam lines
         and the VCF (famprep then writes into the working folder)."""
-        if self.job["form"] == "vcf":
+        if self.job["form"] in ("vcf", "signal"):
             fam = os.path.join(self.work, "family.fam")
             with open(fam, "w") as f:
                 f.writelines(line + "\n" for line in self.job["fam_lines"])
-            args = ["--vcf", self.job["genotypes"], "--fam", fam, "--fam-id", self.job["family"]]
+            source = ["--vcf", self.job["genotypes"]] if self.job["form"] == "vcf" else ["--signal-genotypes"]
+            args = source + ["--fam", fam, "--fam-id", self.job["family"]]
             if self.job["ibd"]:
                 args += [self.job["ibd_kind"], self.job["ibd"]]
             return args
@@ -142,7 +161,8 @@ class Family:
 
     # -- the chain -----------------------------------------------------------
 
-    def run_pipeline(self, features):
+    def pipeline_args(self, features):
+        """The pipeline's command line (its genotype files staged)."""
         args = [pipeline_script(self.bin), "--failure-file", FAILURE_FILE, "--bin", self.bin,
                 "--workdir", ".", "--logs", self.logs, "--allow-absent",
                 "--chromosomes", ",".join(map(str, self.job["chromosomes"])),
@@ -151,10 +171,21 @@ class Family:
         args += self.stage_genotypes()
         trelvo = []
         if "-pfb" in features:
-            trelvo += ["-pfb", self.job["pfb"]]
+            if self.job["form"] == "signal":
+                # famprep places the markers of signal files without Chr and
+                # Position by the map too; the pipeline gives trelvo -pfb.
+                args += ["--pfb", self.job["pfb"]]
+            else:
+                trelvo += ["-pfb", self.job["pfb"]]
         if "-threads" in features:
             trelvo += ["-threads", str(self.threads)]
-        args += ["--"] + trelvo + list(self.job["trelvo_options"])
+        pipeline_x, trelvo_x = x_options(self.job)
+        args += pipeline_x
+        args += ["--"] + trelvo + trelvo_x + list(self.job["trelvo_options"])
+        return args
+
+    def run_pipeline(self, features):
+        args = self.pipeline_args(features)
         self.say(f"pipeline: {shlex.join(args)}")
         with open(self.logfile, "a") as log:
             try:
@@ -177,9 +208,34 @@ class Family:
             log = os.path.abspath(self.logfile)
         return StepFailed(step, log, message)
 
+    def check_member_order(self):
+        """The joined share list carries the member order velmora wrote
+        beside each chromosome's list (share.txt.members), so that trelvo
+        checked its file list against it: every chromosome's order must be
+        the joined list's, and the file list's."""
+        parts = sorted(n for n in os.listdir(self.work) if SHARE_PART_MEMBERS.fullmatch(n))
+        if not parts:
+            return
+        log = os.path.abspath(self.logfile)
+        joined = os.path.join(self.work, "share.txt.members")
+        if not os.path.isfile(joined):
+            raise StepFailed("share", log, f"the chromosomes' share lists were made for different member orders "
+                             f"({', '.join(parts)}), and the joined share list has no member order")
+        order = familyfiles.read_member_order(joined)
+        for name in parts:
+            if familyfiles.read_member_order(os.path.join(self.work, name)) != order:
+                raise StepFailed("share", log, f"{name} gives another member order than the joined share list's "
+                                 f"{joined}")
+        listed = [m["sample"] for m in self.job["filelist"]]
+        if order != listed:
+            raise StepFailed("share", log, f"the share list was made for the members {', '.join(order)}, "
+                             f"the file list gives {', '.join(listed)}")
+        self.say(f"share: member order {', '.join(order)} ({len(parts)} chromosomes)")
+
     def check_calls(self):
         """What the cohort asks beyond the pipeline: trelvo opened all its
         inputs, some member's data were used, the calls can be read."""
+        self.check_member_order()
         log = os.path.join(self.logs, "trelvo.log")
         with open(log, errors="replace") as f:
             text = f.read()
@@ -233,6 +289,31 @@ class Family:
         self.run_pipeline(features)
         self.check_calls()
         self.publish()
+
+
+def x_options(job):
+    """The pipeline's and trelvo's words for chromosome X, both empty when X
+    is not called: --par and --accept-sex for the pipeline, which passes them
+    on (and its --fam as the sex file) only when the share index holds X rows.
+    A family given as a folder has no --fam: its family.txt (a .fam) is then
+    trelvo's -sex and, unless trelvo may call on the sexes the signal shows
+    (accept_sex; the exports then take the calls' own), famexport's --sex;
+    its folder holds chr23's files, so its share list has X rows whenever X
+    is called."""
+    x = job.get("x")
+    if not x:
+        return [], []
+    pipeline = []
+    if x["par"]:
+        pipeline += ["--par", x["par"]]
+    if x["accept_sex"]:
+        pipeline.append("--accept-sex")
+    trelvo = []
+    if job["form"] == "dir":
+        if not x["accept_sex"]:
+            pipeline += ["--export-args", "--sex family.txt"]
+        trelvo += ["-sex", "family.txt"]
+    return pipeline, trelvo
 
 
 def write_status(path, job, status, step="", log="", message="", set_aside=None):

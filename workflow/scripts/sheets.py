@@ -3,6 +3,12 @@
 samples:  family  sample  role  signal     one line per member
 families: family  genotypes  ibd           one line per family
 
+A member's signal is its signal file, or a VCF/BCF holding its LRR and BAF
+in the FORMAT fields LRR and BAF (read by the member's sample ID). A
+family's genotypes are a phased VCF/BCF, a folder of velmora's inputs, or
+the word `signal`: the GType (or Allele1/Allele2) columns of the members'
+signal files, which famprep phases by transmission.
+
 Every problem is reported with the sheet and the line it is on; all problems
 are collected, so one pass over the sheets shows them all. Problems that make
 a family impossible to run are errors; a family without a father or a mother
@@ -38,6 +44,14 @@ SAMPLE_ID_MAX = 128
 # Longer values are cut short in messages.
 SHOWN_MAX = 40
 VCF_SUFFIXES = (".vcf", ".vcf.gz", ".bcf")
+# The genotypes column's word for genotypes read from the signal files.
+SIGNAL_GENOTYPES = "signal"
+# Chromosome X is number 23 inside the toolkit.
+CHROMOSOME_X = 23
+X_NAMES = ("X", "chrX", "23")
+# The builds whose pseudo-autosomal regions of X the programs know; any other
+# value of 'par' is a BED file of the regions.
+PAR_BUILDS = ("grch37", "hg19", "b37", "grch38", "hg38", "none")
 NO_VALUE = ("", "-", "NA", ".")
 
 
@@ -52,13 +66,17 @@ class Member:
     signal: str  # absolute path
     line: int  # line in the samples sheet
 
+    def signal_is_vcf(self):
+        """Whether the signal is a VCF/BCF (FORMAT LRR and BAF)."""
+        return self.signal.endswith(VCF_SUFFIXES)
+
 
 @dataclass
 class Family:
     family: str
     line: int  # line in the families sheet
-    genotypes: str  # absolute path: a VCF/BCF file or a folder
-    form: str  # "vcf" or "dir"
+    genotypes: str  # absolute path: a VCF/BCF file or a folder; "" for the signal form
+    form: str  # "vcf", "dir" or "signal" (genotypes from the signal files)
     ibd: str = ""  # absolute path or ""
     ibd_kind: str = ""  # "--ibd" or "--match"
     members: list = field(default_factory=list)
@@ -113,8 +131,9 @@ def sample_id_problem(sid):
 
 
 def parse_chromosomes(value):
-    """A list of chromosome numbers 1..22 from a list, a number or a text
-    such as "1-22" or "1,2,5" (or "1 2 5"); raises ValueError."""
+    """A list of chromosome numbers 1..22, and 23 for X, from a list, a
+    number or a text such as "1-22", "1-22,X" or "1,2,5" (or "1 2 5");
+    raises ValueError."""
     if value is None:
         return list(range(1, 23))
     if isinstance(value, int):
@@ -127,19 +146,46 @@ def parse_chromosomes(value):
     for item in items:
         if not item:
             continue
+        if item in X_NAMES:
+            item = str(CHROMOSOME_X)
         m = re.fullmatch(r"(\d+)(?:-(\d+))?", item)
         if not m:
             raise ValueError(f"'{item}' is not a chromosome number or range")
         lo = int(m.group(1))
         hi = int(m.group(2)) if m.group(2) else lo
-        if not (1 <= lo <= hi <= 22):
-            raise ValueError(f"'{item}' is not within chromosomes 1 to 22")
+        if not (1 <= lo <= hi <= CHROMOSOME_X):
+            raise ValueError(f"'{item}' is not within chromosomes 1 to 22 and X (23)")
         for c in range(lo, hi + 1):
             if c not in chroms:
                 chroms.append(c)
     if not chroms:
         raise ValueError("no chromosome given")
     return chroms
+
+
+def par_setting(value):
+    """The configuration's 'par' as the programs take it: a build name as
+    given, else a BED file's path made absolute (relative to the folder
+    Snakemake runs in); "" when not set."""
+    if value in (None, ""):
+        return ""
+    value = str(value)
+    if value.lower() in PAR_BUILDS:
+        return value
+    return os.path.abspath(os.path.expanduser(value))
+
+
+def accept_sex_setting(value):
+    """The configuration's 'accept_sex': true or false (also as the words
+    'true' and 'false', which --config on the command line gives as text);
+    False when not set. Raises ValueError otherwise."""
+    if value is None:
+        return False
+    if isinstance(value, str) and value.lower() in ("true", "false"):
+        return value.lower() == "true"
+    if isinstance(value, bool):
+        return value
+    raise ValueError(f"'{value}' is neither true nor false")
 
 
 def read_table(path, columns, errors):
@@ -229,7 +275,7 @@ def genotypes_form(geno, where, errors):
     return None
 
 
-def read_families(family_rows, families_path, chromosomes, errors):
+def read_families(family_rows, families_path, chromosomes, errors, warnings):
     """{family: Family} of the families sheet's usable lines, in order."""
     families = {}
     for number, row in family_rows:
@@ -245,8 +291,18 @@ def read_families(family_rows, families_path, chromosomes, errors):
         if row["genotypes"] in NO_VALUE:
             errors.append(f"{where}: family {fid} names no genotypes")
             continue
-        geno = absolute(row["genotypes"])
-        form = genotypes_form(geno, where, errors)
+        if row["genotypes"] == SIGNAL_GENOTYPES and os.path.lexists(SIGNAL_GENOTYPES):
+            # A folder or file of that name keeps the meaning it had before
+            # the word did.
+            geno = absolute(row["genotypes"])
+            warnings.append(f"{where}: genotypes '{SIGNAL_GENOTYPES}' is taken as {geno}, which exists; the "
+                            "word for genotypes in the signal files is then unusable: rename it")
+            form = genotypes_form(geno, where, errors)
+        elif row["genotypes"] == SIGNAL_GENOTYPES:
+            geno, form = "", "signal"
+        else:
+            geno = absolute(row["genotypes"])
+            form = genotypes_form(geno, where, errors)
         if form is None:
             continue
         fam = Family(fid, number, geno, form)
@@ -318,11 +374,17 @@ def check_members(families, sample_rows, fams, samples_path, families_path, fam_
             continue
         if not any(m.role == "child" for m in fam.members):
             errors.append(f"{where}: family {fam.family} has no child line in {samples_path}")
+        if fam.form == "signal":
+            for m in fam.members:
+                if m.signal_is_vcf():
+                    errors.append(f"{samples_path} line {m.line}: family {fam.family} takes its genotypes from "
+                                  f"the GType columns of its signal files, but the signal of {m.sample} is a VCF "
+                                  f"({m.signal}); name that VCF as the family's genotypes instead")
         for role in ("father", "mother"):
             if fam.parent(role) is None:
                 warnings.append(f"{where}: family {fam.family} has no {role} line in {samples_path}; "
                                 f"it is run with the {role}'s slot empty")
-        if fam.form == "vcf" and fams is not None:
+        if fam.form in ("vcf", "signal") and fams is not None:
             lines = fams.get(fam.family)
             if not lines:
                 errors.append(f"{where}: family {fam.family} is not in the fam file {absolute(fam_path)}")
@@ -344,13 +406,14 @@ def load_cohort(samples_path, families_path, chromosomes, fam_path=None):
     if errors:
         raise SheetError("\n".join(errors))
 
-    families = read_families(family_rows, families_path, chromosomes, errors)
+    families = read_families(family_rows, families_path, chromosomes, errors, warnings)
     add_samples(sample_rows, family_rows, families, samples_path, families_path, errors)
     fams = None
-    if any(f.form == "vcf" for f in families.values()):
+    if any(f.form in ("vcf", "signal") for f in families.values()):
         if not fam_path:
-            first = next(f for f in families.values() if f.form == "vcf")
-            errors.append(f"{families_path} line {first.line}: family {first.family} has a VCF; "
+            first = next(f for f in families.values() if f.form in ("vcf", "signal"))
+            has = "a VCF" if first.form == "vcf" else "its genotypes in its signal files"
+            errors.append(f"{families_path} line {first.line}: family {first.family} has {has}; "
                           "the configuration needs 'fam', the cohort's PLINK .fam")
         else:
             fams = read_fam(absolute(fam_path), errors)

@@ -250,6 +250,38 @@ TEST(FamcalibMeasure, ReadsBackTheSimulatedNoise) {
   EXPECT_NEAR(d.missing_share, 0.05, 0.01);
 }
 
+// famcalib calibrates on the autosomes: markers on X in the map change none
+// of the figures it measures (nor the famsim settings made from them).
+TEST(FamcalibMeasure, MarkersOnXAreLeftOut) {
+  TempDir dir;
+  famsim::SimSettings s = tooltest::family_settings(23, 2, 2, 1000, dir.str());
+  ASSERT_EQ(famsim::run_famsim(s), 0);
+  std::string filelist;
+  for (const std::string& line : tooltest::data_lines(dir.file("filelist.txt")))
+    filelist += dir.str() + "/" + line + "\n";
+  tooltest::write_file(dir.file("absolute.txt"), filelist);
+  const std::string map = dir.file("configfile/Illumina.550k.pfb");
+  std::string with_x = tooltest::read_file(map);
+  for (int k = 1; k <= 200; ++k)
+    with_x += "rsx" + std::to_string(k) + "\tX\t" + std::to_string(3000000 + 5000 * k) + "\t0.5\n";
+  tooltest::write_file(dir.file("with_x.pfb"), with_x);
+  famcalib::DataFigures a, b;
+  std::string error;
+  ASSERT_TRUE(famcalib::measure_data(dir.file("absolute.txt"), map, a, error)) << error;
+  ASSERT_TRUE(famcalib::measure_data(dir.file("absolute.txt"), dir.file("with_x.pfb"), b, error))
+      << error;
+  EXPECT_EQ(b.chromosomes, a.chromosomes);
+  EXPECT_EQ(b.markers, a.markers);
+  EXPECT_EQ(b.spacing, a.spacing);
+  EXPECT_EQ(b.cn_fraction, a.cn_fraction);
+  ASSERT_EQ(b.members.size(), a.members.size());
+  for (size_t k = 0; k < a.members.size(); ++k) {
+    EXPECT_EQ(b.members[k].noise_spread, a.members[k].noise_spread) << k;
+    EXPECT_EQ(b.members[k].baf_spread, a.members[k].baf_spread) << k;
+    EXPECT_EQ(b.members[k].missing_share, a.members[k].missing_share) << k;
+  }
+}
+
 // One file of the whole family (here a VCF with every member's LRR and
 // BAF) named on every line: each member is measured on its own sample, as
 // from its own intensity file.

@@ -24,6 +24,7 @@ const char* kVelmora = R"(#!/usr/bin/env bash
 n=$(awk 'NF>=2' "$5" | wc -l)
 [[ ${MODE:-} == short ]] && n=$((n - 1))
 chr=$(head -1 "$1" | awk '{print $1}')
+[[ ${MODE:-} == xrows && $chr == 2 ]] && chr=23
 first=$(head -1 "$1" | awk '{print $2}'); last=$(tail -1 "$1" | awk '{print $2}')
 labels=" 1 2  3 4 "; for ((k=2;k<n;k++)); do labels+=" 1 3 "; done
 printf '%s\t%s %s \t%s\n' "$chr" "$first" "$last" "$labels" > "$6"
@@ -161,6 +162,51 @@ TEST_F(Pipeline, CallersPathsMarkerMapFamprepWordsAndWarnings) {
                      "pipeline is started in, " + here + ")"),
             std::string::npos)
       << err;
+}
+
+// Chromosome X: trelvo gets the sexes of --fam, --par and -acceptsex only
+// when the share list has rows on X (here chromosome 2's, written as 23),
+// so calls without X run as before; the exports get --fam's sexes (the
+// calls' own with --accept-sex) and --par.
+TEST_F(Pipeline, SexesAndParsGoToTrelvoWhenTheShareListHasX) {
+  write_file(bins_.file("famprep"), "#!/usr/bin/env bash\necho 1 2\n");
+  write_file(bins_.file("famexport"), "#!/usr/bin/env bash\necho \"$@\" > famexport_args.txt\n");
+  for (const char* name : {"famprep", "famexport"})
+    std::filesystem::permissions(bins_.file(name), std::filesystem::perms::owner_all);
+  TempDir caller;
+  const std::string here = std::filesystem::canonical(caller.str()).string();
+  for (const char* name : {"in.vcf", "in.fam", "par.bed"}) write_file(caller.file(name), "x\n");
+  const std::string base =
+      "-share share.txt -filelist filelist.txt -parafile parameters.txt -outfile cnv_calls.txt "
+      "-relabel";
+  const std::string exported =
+      "--calls cnv_calls.txt --filelist filelist.txt --pfb ./configfile/Illumina.550k.pfb --vcf "
+      "cnv_calls.vcf.gz --bed cnv_calls.bed --rawcnv cnv_calls.rawcnv";
+  const struct {
+    const char* mode;
+    const char* options;
+    std::string trelvo, famexport;
+  } cases[] = {
+      {"good", "--par GRCh38", base, exported + " --sex " + here + "/in.fam --par GRCh38"},
+      {"good", "--accept-sex", base, exported},
+      {"xrows", "", base + " -sex " + here + "/in.fam", exported + " --sex " + here + "/in.fam"},
+      {"xrows", "--par GRCh38 --accept-sex", base + " -sex " + here + "/in.fam -par GRCh38 -acceptsex",
+       exported + " --par GRCh38"},
+      {"xrows", "--par par.bed", base + " -sex " + here + "/in.fam -par " + here + "/par.bed",
+       exported + " --sex " + here + "/in.fam --par " + here + "/par.bed"},
+  };
+  for (const auto& c : cases) {
+    std::string err;
+    ASSERT_EQ(run("cd " + here + " && MODE=" + c.mode + " bash " + kScript + " --bin " + bin_ +
+                      " --workdir " + work_.str() + " --vcf in.vcf --fam in.fam --one-pass " +
+                      c.options + " >/dev/null",
+                  err),
+              0)
+        << c.options << "\n" << err;
+    EXPECT_EQ(read_file(work_.file("trelvo_args.txt")), c.trelvo + "\n") << c.mode << " " << c.options;
+    EXPECT_EQ(read_file(work_.file("famexport_args.txt")), c.famexport + "\n")
+        << c.mode << " " << c.options;
+  }
 }
 
 TEST_F(Pipeline, FailuresStopWithAMessage) {

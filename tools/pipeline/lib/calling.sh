@@ -7,10 +7,30 @@ remove_stale_exports() {
   local old_stem=${outfile%.txt} f
   rm -f "$old_stem.vcf.gz" "$old_stem.vcf.gz.tbi" "$old_stem.bed" "$old_stem.rawcnv"
   for f in "$plots_dir"/overview.png "$plots_dir"/call*.png; do
-    if [[ ${f##*/} =~ ^(overview|call[0-9]+_chr[0-9]+_[0-9]+-[0-9]+)\.png$ && -f $f ]]; then
+    if [[ ${f##*/} =~ ^(overview|call[0-9]+_chr([0-9]+|X)_[0-9]+-[0-9]+)\.png$ && -f $f ]]; then
       rm -f -- "$f"
     fi
   done
+}
+
+# trelvo's words for X (x_words), only when the share list has rows on X
+# (chromosome 23, X or chrX), so that calls without X run as before: the
+# sexes of --fam, the regions of --par, -acceptsex of --accept-sex.
+x_words_of_share() {
+  x_words=()
+  awk 'toupper($1) ~ /^(CHR)?(23|X)$/ { found = 1; exit } END { exit !found }' "$share" || return 0
+  [[ -z $fam ]] || x_words+=(-sex "$fam")
+  [[ -z $par ]] || x_words+=(-par "$par")
+  [[ $accept_sex -eq 0 ]] || x_words+=(-acceptsex)
+  return 0
+}
+# The exports' and pictures' words for X: --fam's sexes (unless trelvo may
+# have called on the sexes the signal showed: then the calls' own) and --par.
+x_options() {
+  x_opts=()
+  [[ -z $fam || $accept_sex -eq 1 ]] || x_opts+=(--sex "$fam")
+  [[ -z $par ]] || x_opts+=(--par "$par")
+  return 0
 }
 
 # Step 3: trelvo, which starts the orvane beside it to index the share list.
@@ -18,8 +38,9 @@ step_trelvo() {
   rm -f "$share.SHTemp" "$outfile"
   local log="$logs_dir/trelvo$pass_suffix.log"
   begin_step trelvo "$log"
+  x_words_of_share
   local args=(-share "$share" -filelist "$filelist" -parafile "$parafile" -outfile "$outfile"
-              ${trelvo_words[@]+"${trelvo_words[@]}"})
+              ${trelvo_words[@]+"${trelvo_words[@]}"} ${x_words[@]+"${x_words[@]}"})
   say "trelvo${pass_suffix:+ (${pass_suffix#_})} ${args[*]} (log $log)"
   run_logged "$log" "trelvo failed" "$trelvo" "${args[@]}"
   if [[ ! -s $share.SHTemp ]]; then
@@ -67,9 +88,10 @@ step_export() {
   local stem=${outfile%.txt} log="$logs_dir/famexport.log" more
   begin_step famexport "$log"
   read -r -a more <<< "$export_args"
+  x_options
   local args=(--calls "$outfile" --filelist "$filelist" --pfb "$map" --vcf "$stem.vcf.gz"
               --bed "$stem.bed" --rawcnv "$stem.rawcnv" ${more[@]+"${more[@]}"}
-              ${allnames[@]+"${allnames[@]}"})
+              ${allnames[@]+"${allnames[@]}"} ${x_opts[@]+"${x_opts[@]}"})
   say "famexport ${args[*]} (log $log)"
   run_logged "$log" "famexport failed" "$famexport" "${args[@]}"
   say "exports: $PWD/$stem.vcf.gz, $stem.bed, $stem.rawcnv"
@@ -79,8 +101,10 @@ step_plots() {
   map_of_trelvo
   local log="$logs_dir/famplot.log"
   begin_step famplot "$log"
+  x_options
   local args=(--workdir . --calls "$outfile" --filelist "$filelist" --pfb "$map" --share "$share"
-              --family "$family" --out "$plots_dir" ${allnames[@]+"${allnames[@]}"})
+              --family "$family" --out "$plots_dir" ${allnames[@]+"${allnames[@]}"}
+              ${x_opts[@]+"${x_opts[@]}"})
   say "famplot ${args[*]} (log $log)"
   run_logged "$log" "famplot failed" "$famplot" "${args[@]}"
   say "pictures: $PWD/$plots_dir"
