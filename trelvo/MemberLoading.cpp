@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "ChromosomeX.h"
 #include "GcAdjust.h"
 #include "OrderedTasks.h"
 #include "RunInputs.h"
@@ -105,7 +106,9 @@ void load_member(const SampleLoader& in, const Vector<double>& marker_gc, Member
     m.measured = true;
     m.quality = in.MeasureSample(m.lrr, m.baf, m.cn_probe);
     if (marker_gc.size() > 0) adjust_member_for_gc(in.map(), marker_gc, m, log);
-    Vector<double> figures = in.NormaliseSample(m.lrr, m.cn_probe, log);
+    // X (after the autosomes) takes the autosomes' figures: a male's one X
+    // must not set a level or a spread of its own.
+    Vector<double> figures = in.NormaliseSample(m.lrr, m.cn_probe, log, in.map().ChrStart[kChromosomeX]);
     m.spread = figures[2];
     // A figure that is not a number says nothing good about the sample.
     const double gate = spread_gate ? m.spread : m.quality.snp_lrr_dlrs;
