@@ -80,7 +80,7 @@ SexDecision decide_sexes(const std::vector<SexMember>& members, double lrr_thres
     const SexMember& m = members[k];
     const Sex inferred = m.measured ? inferred_sex(m.figures, lrr_threshold) : Sex::Unknown;
     const std::string signal =
-        m.measured ? "its X signal" + where + " is " + (inferred == Sex::Unknown ? "unclear" : sex_name(inferred)) +
+        m.measured ? "its signal" + where + " is " + (inferred == Sex::Unknown ? "unclear" : sex_name(inferred)) +
                          "'s (" + figures_text(m.figures) + ")"
                    : "it has no X signal (its data are not used)";
     const std::string declared =

@@ -11,6 +11,9 @@
 #include "SampleLoader.h"
 #include "Vector.h"
 #include "XFamily.h"
+#include "XShareRows.h"
+#include "Matrix.h"
+#include "ChromosomeX.h"
 #include "test_util.h"
 
 namespace {
@@ -87,6 +90,146 @@ TEST(XInputs, XIsNormalisedWithTheAutosomesFigures) {
   EXPECT_DOUBLE_EQ(with_x[x + 3], alone[5]);  // 0.6
   EXPECT_DOUBLE_EQ(with_x[x], with_x[x + 1]);
   EXPECT_LT(with_x[x + 2], alone[6]);
+}
+
+}  // namespace
+
+namespace {
+
+// X's positions 1 Mb + 20 kb x i (XFamily.h); the regions of these tests:
+// markers 1..3 (1.00 to 1.04 Mb) and 9..10 (1.16 to 1.18 Mb).
+struct SplitCase {
+  const char* what;
+  std::vector<int> row;                // first, last, labels F M C1 C2
+  std::vector<std::vector<int>> rows;  // expected
+  std::vector<bool> x;                 // expected model of each
+};
+
+TEST(XInputs, SplitsXRowsAtThePseudoAutosomalBoundaries) {
+  ParRegions par;
+  par.ranges = {{1000000, 1040000}, {1160000, 1180000}};
+  Vector<int> positions(10, 0);
+  for (int i = 0; i < 10; ++i) positions[i] = 1000000 + 20000 * i;
+  const std::vector<char> male = {1, 0, 1, 0};  // C1 a son, C2 a daughter
+  const std::vector<SplitCase> cases = {
+      {"across both boundaries", {1, 10, 1, 2, 3, 4, 1, 3, 2, 4},
+       {{1, 3, 1, 2, 3, 4, 1, 3, 2, 4}, {4, 8, 1, 2, 3, 4, 2, 3, 1, 4}, {9, 10, 1, 2, 3, 4, 1, 3, 2, 4}},
+       {false, true, false}},
+      {"outside only, maternal label first", {5, 6, 1, 2, 3, 4, 4, 1, 3, 2},
+       {{5, 6, 1, 2, 3, 4, 2, 4, 1, 3}}, {true}},
+      {"inside only", {2, 3, 1, 2, 3, 4, 1, 4, 1, 3}, {{2, 3, 1, 2, 3, 4, 1, 4, 1, 3}}, {false}},
+      {"one marker past the first region", {3, 4, 1, 2, 3, 4, 1, 3, 1, 3},
+       {{3, 3, 1, 2, 3, 4, 1, 3, 1, 3}, {4, 4, 1, 2, 3, 4, 2, 3, 1, 3}}, {false, true}},
+  };
+  for (const SplitCase& c : cases) {
+    Matrix<int> rows(1, static_cast<int>(c.row.size()), 0);
+    for (size_t j = 0; j < c.row.size(); ++j) rows[0][static_cast<int>(j)] = c.row[j];
+    const XShareRows out = prepare_x_share_rows(rows, positions, par, male);
+    EXPECT_TRUE(out.problems.empty()) << c.what;
+    ASSERT_EQ(out.rows.num_rows(), static_cast<int>(c.rows.size())) << c.what;
+    ASSERT_EQ(out.models.size(), c.rows.size()) << c.what;
+    for (size_t r = 0; r < c.rows.size(); ++r) {
+      std::vector<int> got(out.rows[static_cast<int>(r)], out.rows[static_cast<int>(r)] + out.rows.num_cols());
+      EXPECT_EQ(got, c.rows[r]) << c.what << ", row " << r;
+      EXPECT_EQ(out.models[r].x, c.x[r]) << c.what << ", row " << r;
+      if (c.x[r]) {
+        EXPECT_EQ(out.models[r].child_male, std::vector<char>({1, 0})) << c.what;
+      }
+      EXPECT_EQ(out.source[r], 0) << c.what;
+    }
+  }
+  // A child without one maternal label is named; its pieces inside the
+  // regions are still called.
+  Matrix<int> rows(1, 10, 0);
+  const int bad[10] = {1, 5, 1, 2, 3, 4, 3, 4, 2, 4};
+  for (int j = 0; j < 10; ++j) rows[0][j] = bad[j];
+  const XShareRows out = prepare_x_share_rows(rows, positions, par, male);
+  ASSERT_EQ(out.problems.size(), 1u);
+  EXPECT_TRUE(testutil::tells(out.problems[0].second, {"child 1", "3 4", "maternal"}));
+  ASSERT_EQ(out.rows.num_rows(), 1);
+  EXPECT_EQ(out.rows[0][1], 3);
+  EXPECT_FALSE(out.models[0].x);
+}
+
+// A family with X rows: the sexes from the .fam against the X signal.
+class XSexRun : public testing::Test {
+ protected:
+  void SetUp() override {
+    write_x_family(dir.path(), default_x_family(), XFamilyOptions());
+    // X rows: the pseudo-autosomal stretch of the test (-par par.bed) and the rest.
+    std::string share = testutil::read_file(dir.file("share.txt"));
+    share += "X\t" + x_family_marker(23, 0) + " " + x_family_marker(23, 299) + "\t1 2 3 4 1 3 1 4\n";
+    testutil::write_file(dir.file("share.txt"), share);
+    testutil::write_file(dir.file("par.bed"), "X\t999999\t1200000\n");
+  }
+  void fam(const std::string& c1_sex, const std::string& c2_sex) {
+    testutil::write_file(dir.file("fam.fam"), "fam F 0 0 1 1\nfam M 0 0 2 1\nfam C1 F M " + c1_sex +
+                                                  " 1\nfam C2 F M " + c2_sex + " 1\n");
+  }
+  testutil::TempDir dir;
+};
+
+TEST_F(XSexRun, AChildDeclaredFemaleWithAMaleSignalStopsTheRun) {
+  fam("2", "2");  // C1's X is a male's
+  testutil::RunResult r = run_trelvo(dir, {"-sex", "fam.fam", "-par", "par.bed"});
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_TRUE(testutil::tells(r.err, {"Sex of C1", "declared female", "fam.fam line 3", "male's",
+                                      "mean LRR", "heterozygous", "inferred male", "-acceptsex"}));
+  EXPECT_EQ(r.err.find("Sex of C2"), std::string::npos) << r.err;
+  EXPECT_FALSE(testutil::file_exists(dir.file("out.txt")));
+
+  // Accepted, it goes on with a warning, C1 as a son.
+  r = run_trelvo(dir, {"-sex", "fam.fam", "-par", "par.bed", "-acceptsex"});
+  EXPECT_TRUE(testutil::tells(r.err, {"Warning: Sex of C1", "declared female", "male's", "as male", "-acceptsex"}));
+  EXPECT_EQ(r.err.find("no CNV is called"), std::string::npos) << r.err;
+  EXPECT_TRUE(testutil::file_exists(dir.file("out.txt")));
+  EXPECT_TRUE(testutil::file_exists(dir.file("Family_LRR.Raw.list.txt.Chr.23.txt")));
+}
+
+TEST_F(XSexRun, UnknownSexesStopTheRunAndAFittingFileDoesNot) {
+  // Without -sex, every child's sex is unknown.
+  testutil::RunResult r = run_trelvo(dir, {"-par", "par.bed"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(testutil::tells(r.err, {"Sex of C1", "declared unknown", "no -sex file", "male's"}));
+  EXPECT_TRUE(testutil::tells(r.err, {"Sex of C2", "declared unknown", "no -sex file", "female's"}));
+  fam("1", "0");
+  r = run_trelvo(dir, {"-sex", "fam.fam", "-par", "par.bed"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(testutil::tells(r.err, {"Sex of C2", "declared unknown", "fam.fam line 4", "female's"}));
+  EXPECT_EQ(r.err.find("Sex of C1"), std::string::npos) << r.err;
+  fam("1", "2");
+  r = run_trelvo(dir, {"-sex", "fam.fam", "-par", "par.bed"});
+  EXPECT_EQ(r.err.find("Sex of"), std::string::npos) << r.err;
+  EXPECT_TRUE(testutil::tells(r.err, {"Chromosome X\t300 SNPs", "par.bed"}));
+  EXPECT_TRUE(testutil::file_exists(dir.file("out.txt")));
+}
+
+TEST_F(XSexRun, AFatherDeclaredFemaleStopsTheRun) {
+  testutil::write_file(dir.file("fam.fam"), "fam F 0 0 2 1\nfam M 0 0 2 1\nfam C1 F M 1 1\nfam C2 F M 2 1\n");
+  testutil::RunResult r = run_trelvo(dir, {"-sex", "fam.fam", "-par", "par.bed", "-acceptsex"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(testutil::tells(r.err, {"Sex of F (the father)", "declared female", "father must be male"}));
+  EXPECT_FALSE(testutil::file_exists(dir.file("out.txt")));
+}
+
+TEST_F(XSexRun, FaultyOptionsStopTheRunBeforeAnySampleIsRead) {
+  testutil::write_file(dir.file("bad.fam"), "fam F 0 0 1\n");
+  struct OptionCase {
+    std::vector<std::string> options;
+    std::vector<std::string> facts;
+  };
+  const std::vector<OptionCase> cases = {
+      {{"-sex", "bad.fam"}, {"-sex", "bad.fam", "line 1", "5 fields"}},
+      {{"-sex", "absent.fam"}, {"-sex", "absent.fam", "could not be opened"}},
+      {{"-par", "hg99"}, {"-par", "hg99"}},
+  };
+  for (const OptionCase& c : cases) {
+    testutil::RunResult r = run_trelvo(dir, c.options);
+    EXPECT_EQ(r.status, 1) << c.options[1];
+    EXPECT_TRUE(testutil::tells(r.err, c.facts)) << c.options[1];
+    EXPECT_EQ(r.err.find("Reading File:"), std::string::npos) << r.err;
+    EXPECT_FALSE(testutil::file_exists(dir.file("out.txt")));
+  }
 }
 
 }  // namespace
