@@ -11,6 +11,9 @@
 // male's when the mean lies below the midpoint of the copy-number-1 and -2
 // LRR means and the share below kMaleHeterozygousShare, female's when both
 // lie above; otherwise (or with fewer than kSexMarkers SNPs) it is unclear.
+// On famsim's families, a founder's stretch of 3000 markers at copy number 1
+// reads -0.67 and 0.000, one at copy number 2 -0.00 and 0.33, at famsim's
+// noise and at twice it: the thresholds lie far from both.
 #ifndef TRELVO_SEXCHECK_H
 #define TRELVO_SEXCHECK_H
 

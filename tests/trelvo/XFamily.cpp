@@ -37,6 +37,16 @@ void write_x_family(const std::string& dir, const std::vector<XFamilyMember>& me
   if (o.x_in_map) add_map(23, o.x_markers);
   add_map(2, o.autosome_markers);
   testutil::write_file(dir + "/map.pfb", map);
+  // A GC model of every marker of the map with X, in its order (the same
+  // file with and without X in the map).
+  std::string gc = "Name\tChr\tPosition\tGC\n";
+  for (int c : {1, 23, 2}) {
+    const int n = c == 23 ? o.x_markers : o.autosome_markers;
+    for (int i = 0; i < n; ++i)
+      gc += x_family_marker(c, i) + "\t" + (c == 23 ? std::string("X") : std::to_string(c)) + "\t" +
+            std::to_string(position_of(c, i)) + "\t" + std::to_string(35 + (i * 7 + c) % 20) + "\n";
+  }
+  testutil::write_file(dir + "/gc.txt", gc);
 
   std::mt19937 random(o.seed);
   std::normal_distribution<double> z(0.0, 1.0);

@@ -22,7 +22,7 @@ struct XFamilyOptions {
   unsigned seed = 11;
 };
 
-// Writes into dir: map.pfb, f.txt, m.txt, c1.txt, c2.txt, list.txt (father,
+// Writes into dir: map.pfb, gc.txt (a GC model of the markers, X's included), f.txt, m.txt, c1.txt, c2.txt, list.txt (father,
 // mother, son, daughter unless members say otherwise), share.txt (autosome
 // rows only) and para.txt. The X rows of a share list for it: x_share_rows.
 void write_x_family(const std::string& dir, const std::vector<XFamilyMember>& members,

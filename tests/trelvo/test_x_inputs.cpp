@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "MemberReport.h"
 #include "SampleLoader.h"
+#include "SexCheck.h"
 #include "Vector.h"
 #include "XFamily.h"
 #include "XShareRows.h"
@@ -33,7 +35,8 @@ testutil::RunResult run_trelvo(const testutil::TempDir& dir, const std::vector<s
 
 TEST(XInputs, WithoutXRowsTheAutosomesAreCalledAsWithoutX) {
   for (const std::vector<std::string>& extra :
-       {std::vector<std::string>{}, std::vector<std::string>{"-relabel", "-threads", "3"}}) {
+       {std::vector<std::string>{}, std::vector<std::string>{"-relabel", "-threads", "3"},
+        std::vector<std::string>{"-gcmodel", "gc.txt"}}) {
     testutil::TempDir plain, with_x;
     XFamilyOptions o;
     o.x_in_map = false;
@@ -230,6 +233,54 @@ TEST_F(XSexRun, FaultyOptionsStopTheRunBeforeAnySampleIsRead) {
     EXPECT_EQ(r.err.find("Reading File:"), std::string::npos) << r.err;
     EXPECT_FALSE(testutil::file_exists(dir.file("out.txt")));
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The sex the figures show, at and around the thresholds (LRR midpoint
+// -0.332 of the shipped parameter file).
+TEST(XInputs, InfersTheSexFromBothFigures) {
+  struct Case {
+    double mean_lrr, heterozygous;
+    long snps;
+    Sex sex;
+  };
+  const Case cases[] = {
+      {-0.67, 0.0, 300, Sex::Male},     // famsim's copy number 1
+      {-0.01, 0.33, 300, Sex::Female},  // famsim's copy number 2
+      {-0.67, 0.33, 300, Sex::Unknown}, // the figures disagree
+      {-0.01, 0.0, 300, Sex::Unknown},
+      {-0.67, 0.0, kSexMarkers - 1, Sex::Unknown},  // too few SNPs
+      {-0.34, 0.09, kSexMarkers, Sex::Male},
+      {-0.33, 0.1, kSexMarkers, Sex::Female},
+  };
+  for (const Case& c : cases) {
+    XSexFigures f;
+    f.mean_lrr = c.mean_lrr;
+    f.heterozygous = c.heterozygous;
+    f.snps = c.snps;
+    EXPECT_EQ(inferred_sex(f, (-0.664 + 0) / 2), c.sex) << c.mean_lrr << " " << c.heterozygous << " " << c.snps;
+  }
+}
+
+// A male at copy number 1 on X outside the regions has no call; inside
+// them, and on the autosomes, copy number 1 is a call.
+TEST(XInputs, CountsAMalesCallsAgainstHisNormalCopyNumber) {
+  MemberReport report;
+  report.StartCounting(4);
+  ParRegions par;
+  par.ranges = {{1, 1000000}};
+  report.SetX(&par, {1, 0, 1, 0});
+  const auto line = [](const char* place, const char* cn) {
+    return std::string(place) + "\trs_a\trs_b\t 1 2 3 4 2 3 1 4\t1\t0\t1\t1\t2\t2\t" + cn + "\t100\n";
+  };
+  report.CountMemberCalls(line("23\t20\t30\t11\t1400000\t1600000\t200001", "1\t2\t0\t2") +  // C1's loss
+                          line("23\t2\t5\t4\t500000\t800000\t300001", "1\t2\t2\t2") +        // F in the region
+                          line("23\t40\t50\t11\t2000000\t2500000\t500001", "2\t2\t1\t1") +   // F's, C2's gain/loss
+                          line("1\t20\t30\t11\t1400000\t1600000\t200001", "1\t2\t2\t2"));    // F on chromosome 1
+  EXPECT_EQ(report.MemberCalls, std::vector<long>({3, 0, 1, 1}));
 }
 
 }  // namespace
