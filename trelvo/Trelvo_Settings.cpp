@@ -234,7 +234,7 @@ std::string help_text() {
       "  -pfb FILE       marker map: Name Chr Position PFB [the -platform map]\n"
       "  -platform N     0 Illumina 550k, 1 610k, 2 660k: ./configfile/Illumina.<N>.pfb [0]\n"
       "  -allnames       use markers of every name, not only rs... and cn... [off]\n"
-      "  -chrid N        call chromosome N only, 1 to 22 [0: all chromosomes]\n"
+      "  -chrid N        call chromosome N only, 1 to 22, or 23 for X [0: all chromosomes]\n"
       "  -sta N          first file-list record to load [1]\n"
       "  -end N          last file-list record to load [1000000]\n"
       "  -lam X          change penalty, 0 to 100 [8]\n"
