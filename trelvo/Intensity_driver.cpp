@@ -131,7 +131,7 @@ int Intensity::DecideSexes(const TrelvoSettings& s) {
     SexMember& m = members[k];
     if (k < FileListRecords.size()) {
       m.id = FileListRecords[k].sample_id;
-      m.measured = Members.Used(k) && Members.MemberXSex[k].snps > 0;
+      m.measured = Members.Used(k);
       m.figures = Members.MemberXSex[k];
     } else {
       m.id = "member " + std::to_string(k + 1);

@@ -80,9 +80,10 @@ SexDecision decide_sexes(const std::vector<SexMember>& members, double lrr_thres
     const SexMember& m = members[k];
     const Sex inferred = m.measured ? inferred_sex(m.figures, lrr_threshold) : Sex::Unknown;
     const std::string signal =
-        m.measured ? "its signal" + where + " is " + (inferred == Sex::Unknown ? "unclear" : sex_name(inferred)) +
-                         "'s (" + figures_text(m.figures) + ")"
-                   : "it has no X signal (its data are not used)";
+        !m.measured ? "it has no X signal (its data are not used)"
+        : inferred == Sex::Unknown
+            ? "its signal" + where + " is unclear (" + figures_text(m.figures) + ")"
+            : "its signal" + where + " is a " + sex_name(inferred) + "'s (" + figures_text(m.figures) + ")";
     const std::string declared =
         std::string("declared ") + sex_name(m.declared.sex) + " (" + m.declared.source + ")";
     const std::string who = "Sex of " + m.id + (k == 0 ? " (the father)" : k == 1 ? " (the mother)" : "");

@@ -284,3 +284,63 @@ TEST(XInputs, CountsAMalesCallsAgainstHisNormalCopyNumber) {
 }
 
 }  // namespace
+
+namespace {
+
+// The decision for each kind of member: declared sex against a clear or an
+// unclear signal, with and without -acceptsex.
+TEST(XInputs, DecidesEachMembersSex) {
+  XSexFigures male_x, female_x, unclear_x;
+  male_x.mean_lrr = -0.67, male_x.heterozygous = 0.0, male_x.snps = 300;
+  female_x.mean_lrr = 0.0, female_x.heterozygous = 0.33, female_x.snps = 300;
+  unclear_x.mean_lrr = -0.67, unclear_x.heterozygous = 0.33, unclear_x.snps = 300;
+  const auto member = [](const char* id, Sex declared, const XSexFigures& f) {
+    SexMember m;
+    m.id = id;
+    m.measured = true;
+    m.declared.sex = declared;
+    m.declared.source = "sex file s.fam line 1";
+    m.figures = f;
+    return m;
+  };
+  struct Case {
+    const char* what;
+    SexMember child;
+    bool accept;
+    bool stop;
+    char male;
+    std::vector<std::string> facts;  // "" for no message
+  };
+  const std::vector<Case> cases = {
+      {"fits", member("C", Sex::Male, male_x), false, false, 1, {""}},
+      {"unclear, declared", member("C", Sex::Female, unclear_x), false, false, 0,
+       {"Warning", "Sex of C", "declared female", "unclear", "as declared"}},
+      {"unclear, unknown", member("C", Sex::Unknown, unclear_x), true, true, 0,
+       {"Sex of C", "declared unknown", "unclear", "-sex"}},
+      {"contradicted", member("C", Sex::Female, male_x), false, true, 0,
+       {"Sex of C", "declared female", "a male's", "inferred male", "-acceptsex"}},
+      {"contradicted, accepted", member("C", Sex::Female, male_x), true, false, 1,
+       {"Warning", "Sex of C", "declared female", "a male's", "as male", "-acceptsex"}},
+  };
+  for (const Case& c : cases) {
+    const std::vector<SexMember> members = {member("F", Sex::Unknown, male_x), member("M", Sex::Female, female_x),
+                                            c.child};
+    const SexDecision d = decide_sexes(members, -0.332, c.accept, "GRCh37");
+    EXPECT_EQ(d.stop, c.stop) << c.what;
+    if (!c.stop) {
+      EXPECT_EQ(d.male, std::vector<char>({1, 0, c.male})) << c.what;
+    }
+    if (c.facts[0].empty())
+      EXPECT_EQ(d.messages, "") << c.what;
+    else
+      EXPECT_TRUE(testutil::tells(d.messages, c.facts)) << c.what;
+  }
+  // A mother whose X is a male's stops the run, -acceptsex or not.
+  const SexDecision d = decide_sexes(
+      {member("F", Sex::Male, male_x), member("M", Sex::Unknown, male_x), member("C", Sex::Male, male_x)}, -0.332,
+      true, "GRCh37");
+  EXPECT_TRUE(d.stop);
+  EXPECT_TRUE(testutil::tells(d.messages, {"Sex of M (the mother)", "a male's", "mother must be female"}));
+}
+
+}  // namespace
