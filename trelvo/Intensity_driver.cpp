@@ -111,7 +111,7 @@ int Intensity::ReadSexInputs(const TrelvoSettings& s) {
   // sample is loaded.
   std::string error;
   SexRecords.clear();
-  if (s.SEX && !read_fam_file(s.sex_path, SexRecords, error)) {
+  if (s.SEX && !read_sex_file(s.sex_path, SexRecords, error)) {
     std::fprintf(stderr, "\n-sex: %s; no CNV is called.\n", error.c_str());
     return 1;
   }

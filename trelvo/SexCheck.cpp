@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string_view>
+
+#include "LineReader.h"
+#include "TextFile.h"
 
 const char* sex_name(Sex sex) {
   return sex == Sex::Male ? "male" : sex == Sex::Female ? "female" : "unknown";
@@ -41,6 +45,40 @@ Sex inferred_sex(const XSexFigures& f, double lrr_threshold) {
   if (low && homozygous) return Sex::Male;
   if (!low && !homozygous) return Sex::Female;
   return Sex::Unknown;
+}
+
+bool read_sex_file(const std::string& path, std::vector<FamRecord>& out, std::string& error) {
+  out.clear();
+  LineReader file;
+  if (!file.open(path, true)) {
+    error = "sex file " + path + " could not be opened";
+    return false;
+  }
+  std::string_view line;
+  std::string_view w[6];
+  while (file.next(line)) {
+    const int n = split_words(line, w, 6);
+    if (n == 0 || w[0][0] == '#') continue;
+    if (n < 6) {
+      error = "sex file " + path + " line " + std::to_string(file.line()) + ": " + std::to_string(n) +
+              " fields; a .fam or PED line begins with 6 (family, individual, father, mother, sex, phenotype)";
+      return false;
+    }
+    FamRecord r;
+    r.family.assign(w[0]);
+    r.individual.assign(w[1]);
+    r.father.assign(w[2]);
+    r.mother.assign(w[3]);
+    r.sex.assign(w[4]);
+    r.phenotype.assign(w[5]);
+    r.line = file.line();
+    out.push_back(std::move(r));
+  }
+  if (file.failed()) {
+    error = "sex file " + path + ": " + file.failure();
+    return false;
+  }
+  return true;
 }
 
 DeclaredSex declared_sex(const std::vector<FamRecord>& records, const std::string& sex_path,

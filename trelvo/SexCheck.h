@@ -1,6 +1,7 @@
-// The members' sex for calling chromosome X: declared in a PLINK .fam (the
-// file list's sample IDs matched to its individual IDs, column 5: 1 male, 2
-// female, anything else unknown) and inferred from each member's own X
+// The members' sex for calling chromosome X: declared in a PLINK .fam or PED
+// (the file list's sample IDs matched to its individual IDs, column 2; the
+// first record of an ID counts; column 5: 1 male, 2 female, anything else
+// unknown) and inferred from each member's own X
 // signal outside the pseudo-autosomal regions.
 //
 // A male has one X: its LRR lies near the copy-number-1 level and its BAF is
@@ -54,6 +55,12 @@ XSexFigures measure_x_sex(const Vector<double>& lrr, const Vector<double>& baf, 
 // The sex the figures show; lrr_threshold the midpoint of the parameter
 // file's copy-number-1 and -2 LRR means.
 Sex inferred_sex(const XSexFigures& figures, double lrr_threshold);
+
+// Reads the sex file: a PLINK .fam, or a PED (the same six leading fields,
+// then the genotypes, which are not looked at). Blank and '#' lines are
+// passed over. False with error naming the file and the line when it cannot
+// be read or a line has fewer than six fields.
+bool read_sex_file(const std::string& path, std::vector<FamRecord>& out, std::string& error);
 
 // What the sex file says of one sample: its sex and where that was read
 // ("sex file F line N", "not in sex file F", "no -sex file").

@@ -29,7 +29,7 @@ const std::string kUsageTail =
     "\t3. Out File   \n"
     "\t-outfile     \tOut file.\n"
     "\t4. Chromosome X\n"
-    "\t< -sex >      \tPLINK .fam with the members' sex (1 male, 2 female) by sample ID.\n"
+    "\t< -sex >      \tPLINK .fam or PED with the members' sex (1 male, 2 female) by sample ID.\n"
     "\t< -par >      \tPseudo-autosomal regions: GRCh37 (Default), GRCh38, none, or a BED file.\n"
     "\t< -acceptsex >\tCall X with the sex its signal shows where the declared sex is unknown or contradicted.\n"
     "\n";

@@ -200,8 +200,10 @@ TEST_F(XSexRun, UnknownSexesStopTheRunAndAFittingFileDoesNot) {
   EXPECT_EQ(r.status, 1);
   EXPECT_TRUE(testutil::tells(r.err, {"Sex of C2", "declared unknown", "fam.fam line 4", "female's"}));
   EXPECT_EQ(r.err.find("Sex of C1"), std::string::npos) << r.err;
-  fam("1", "2");
-  r = run_trelvo(dir, {"-sex", "fam.fam", "-par", "par.bed"});
+  // A PED gives the sex as a .fam does.
+  testutil::write_file(dir.file("fam.ped"), "fam F 0 0 1 1 A A G G\nfam M 0 0 2 1 A G G G\n"
+                                            "fam C1 F M 1 1 A A G G\nfam C2 F M 2 1 A G G G\n");
+  r = run_trelvo(dir, {"-sex", "fam.ped", "-par", "par.bed"});
   EXPECT_EQ(r.err.find("Sex of"), std::string::npos) << r.err;
   EXPECT_TRUE(testutil::tells(r.err, {"Chromosome X\t300 SNPs", "par.bed"}));
   EXPECT_TRUE(testutil::file_exists(dir.file("out.txt")));
