@@ -130,9 +130,11 @@ void load_member(const SampleLoader& in, const Vector<double>& marker_gc, Member
       // CNVs raise that spread, and scaling by it would shrink them with the
       // noise. Its SNP probes are scaled by the noise figure instead. (A
       // member whose spread is below the gate keeps the scale it always had.)
+      // An X left missing (no X in the signal file) stays so.
       const double rescale = m.spread / m.quality.snp_lrr_dlrs;
+      const int x_start = in.map().ChrStart[kChromosomeX];
       for (int l = 0; l < m.lrr.size(); ++l)
-        if (m.cn_probe[l] == 0) m.lrr[l] *= rescale;
+        if (m.cn_probe[l] == 0 && !(l >= x_start && m.lrr[l] == -1000.0)) m.lrr[l] *= rescale;
     }
   }
   std::fprintf(log, "\t...Done. Time: %gs.\n", SecondsSince(sample_start));

@@ -183,7 +183,12 @@ Vector<double> SampleLoader::NormaliseSample(Vector<double>& LRR, Vector<int>& C
     m0 = quickMedian(estimated);
   }
   fill_gaps(lrr, n, m0);
-  if (all > n) fill_gaps(lrr + n, all - n, m0);
+  // Markers after the estimated ones without any value (a signal file
+  // without X) stay missing: there is nothing to fill them from.
+  int normalised_end = n;
+  for (int l = n; l < all && normalised_end == n; ++l)
+    if (is_valid(lrr[l])) normalised_end = all;
+  if (normalised_end > n) fill_gaps(lrr + n, all - n, m0);
 
   // The two probe groups, in global order. A marker without a probe kind
   // counts as a SNP probe.
@@ -224,7 +229,7 @@ Vector<double> SampleLoader::NormaliseSample(Vector<double>& LRR, Vector<int>& C
   else
     std::fprintf(log, "\nMedian: %g\tStd:%g", m_rs, s_rs);
 
-  for (int l = 0; l < all; ++l) {
+  for (int l = 0; l < normalised_end; ++l) {
     if (cn[l] == 0) lrr[l] = 0.16 * (lrr[l] - m_rs) / s_rs;
     else if (cn[l] == 1) lrr[l] = 0.16 * (lrr[l] - m_cn) / s_cn;
   }

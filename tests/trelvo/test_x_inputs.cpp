@@ -93,6 +93,16 @@ TEST(XInputs, XIsNormalisedWithTheAutosomesFigures) {
   EXPECT_DOUBLE_EQ(with_x[x + 3], alone[5]);  // 0.6
   EXPECT_DOUBLE_EQ(with_x[x], with_x[x + 1]);
   EXPECT_LT(with_x[x + 2], alone[6]);
+
+  // An X without any value stays missing.
+  for (int i = 0; i < x; ++i) with_x[i] = autosomes[static_cast<size_t>(i)];
+  for (int i = x; i < with_x.size(); ++i) with_x[i] = -1000;
+  sink = std::tmpfile();
+  ASSERT_NE(sink, nullptr);
+  SampleLoader::NormaliseSample(with_x, kinds_x, sink, x);
+  std::fclose(sink);
+  for (int i = 0; i < x; ++i) EXPECT_EQ(with_x[i], alone[i]) << i;
+  for (int i = x; i < with_x.size(); ++i) EXPECT_EQ(with_x[i], -1000) << i;
 }
 
 }  // namespace
