@@ -1,5 +1,6 @@
 #include "ShareList.h"
 
+#include "ChromosomeX.h"
 #include "MarkerMap.h"
 #include "ShownText.h"
 
@@ -9,7 +10,8 @@ std::string quoted(std::string_view word) { return "\"" + shown_word(word) + "\"
 
 }  // namespace
 
-bool read_share_list(TextFile& file, std::vector<ShareListLine>& lines, const ShareListProblem& problem) {
+bool read_share_list(TextFile& file, std::vector<ShareListLine>& lines, const ShareListProblem& problem,
+                     bool with_x) {
   bool ok = true;
   auto fault = [&](long line, const std::string& what) {
     ok = false;
@@ -46,12 +48,13 @@ bool read_share_list(TextFile& file, std::vector<ShareListLine>& lines, const Sh
     }
     ShareListLine share;
     share.line = line;
-    share.chromosome = chromosome_number(words[0]);
+    share.chromosome = with_x ? chromosome_number_with_x(words[0]) : chromosome_number(words[0]);
     share.first_snp = words[1];
     share.last_snp = words[2];
     share.labels = ShareLabels(label_text, labels);
     if (share.chromosome == 0) {
-      fault(line, "chromosome " + quoted(words[0]) + " is not one of the chromosomes 1 to 22");
+      fault(line, "chromosome " + quoted(words[0]) + " is not one of the chromosomes 1 to 22" +
+                      (with_x ? " and X" : ""));
       continue;
     }
     // Every line is checked for pairs, and a faulty line is never kept.

@@ -64,7 +64,10 @@ struct ShareListLine {
 using ShareListProblem = std::function<void(long line, const std::string& what)>;
 
 // Reads every line of file into lines, passing faulty lines to problem (they
-// are not kept). True when no line was faulty.
-bool read_share_list(TextFile& file, std::vector<ShareListLine>& lines, const ShareListProblem& problem);
+// are not kept). True when no line was faulty. With with_x, lines of
+// chromosome X (ChromosomeX.h: X, chrX, 23, XY, 25) are kept too, as
+// chromosome 23.
+bool read_share_list(TextFile& file, std::vector<ShareListLine>& lines, const ShareListProblem& problem,
+                     bool with_x = false);
 
 #endif

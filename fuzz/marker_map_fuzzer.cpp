@@ -1,7 +1,8 @@
 // The platform marker map: formats' MarkerMap (with and without the
-// all-names option) and trelvo's readMAPFile on top of it.
+// all-names and with-X options) and trelvo's readMAPFile on top of it.
 //
-// Checks: every kept marker lies on a chromosome 1..22, has a position of
+// Checks: every kept marker lies on a chromosome 1..22 (23 for X with the
+// with-X option), has a position of
 // 0 or more and a finite frequency, and (without all-names) a name starting
 // "rs" or "cn"; each chromosome's markers are sorted by position, markers at
 // one position in file order; the file order lists every kept marker exactly
@@ -29,7 +30,7 @@ void check_trelvo_map(const std::string& path, const MarkerMap& map) {
   in.InitialIntensity();
   FUZZ_CHECK(in.readMAPFile(path) == 0);
   int total = 0;
-  for (int c = 1; c <= 22; ++c) {
+  for (int c = 1; c <= 23; ++c) {
     FUZZ_CHECK(in.ChrMarkerNum[c] == map.count(c));
     FUZZ_CHECK(in.ChrStart[c] == total);
     for (int i = 0; i < in.ChrMarkerNum[c]; ++i) {
@@ -39,14 +40,15 @@ void check_trelvo_map(const std::string& path, const MarkerMap& map) {
     }
     total += in.ChrMarkerNum[c];
   }
-  FUZZ_CHECK(in.ChrStart[23] == total);
+  FUZZ_CHECK(in.ChrStart[23] == total - in.ChrMarkerNum[23]);
+  FUZZ_CHECK(in.ChrStart[24] == total);
   FUZZ_CHECK(in.NameHeld.size() == total);
-  for (int c = 1; c <= 22; ++c)
+  for (int c = 1; c <= 23; ++c)
     for (int i = 0; i < in.ChrMarkerNum[c]; ++i) {
       const std::string_view name = in.MarkerName[c][i];
       int index = -1;
       const int found = in.FindMarker(name.data(), name.size(), index);
-      FUZZ_CHECK(found >= 1 && found <= 22);
+      FUZZ_CHECK(found >= 1 && found <= 23);
       FUZZ_CHECK(index >= 0 && index < in.ChrMarkerNum[found]);
       FUZZ_CHECK(in.MarkerName[found][index] == name);
       FUZZ_CHECK(in.NameHeld[in.ChrStart[found] + index] == 1);
@@ -59,14 +61,17 @@ void check_trelvo_map(const std::string& path, const MarkerMap& map) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   static fuzz::MemoryFile input("map");
   const std::string& path = input.set(std::string_view(reinterpret_cast<const char*>(data), size));
-  for (bool all_names : {false, true}) {
+  for (int variant = 0; variant < 4; ++variant) {
+    const bool all_names = variant % 2 == 1, with_x = variant >= 2;
+    const int last_chromosome = with_x ? 23 : 22;
     MarkerMap map;
     MarkerMapOptions options;
     options.all_names = all_names;
+    options.with_x = with_x;
     FUZZ_CHECK(map.read(path, options));
     std::size_t total = 0;
-    std::vector<std::vector<int>> seen(23);
-    for (int c = 1; c <= 22; ++c) {
+    std::vector<std::vector<int>> seen(24);
+    for (int c = 1; c <= last_chromosome; ++c) {
       const std::vector<MapMarker>& markers = map.markers(c);
       FUZZ_CHECK(map.count(c) == static_cast<int>(markers.size()));
       seen[c].assign(markers.size(), 0);
@@ -88,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     FUZZ_CHECK(map.file_order().size() == total);
     long last_line = 0;
     for (const MapPlace& p : map.file_order()) {
-      FUZZ_CHECK(p.chromosome >= 1 && p.chromosome <= 22);
+      FUZZ_CHECK(p.chromosome >= 1 && p.chromosome <= last_chromosome);
       FUZZ_CHECK(p.index >= 0 && p.index < map.count(p.chromosome));
       FUZZ_CHECK(++seen[p.chromosome][p.index] == 1);
       const long line = map.markers(p.chromosome)[p.index].line;
@@ -97,7 +102,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     }
     std::size_t mix = size;
     for (std::size_t i = 0; i < size; ++i) mix = mix * 31 + data[i];
-    if (!all_names && mix % 8 == 0) check_trelvo_map(path, map);
+    // trelvo reads the map with X.
+    if (!all_names && with_x && mix % 8 == 0) check_trelvo_map(path, map);
   }
   return 0;
 }

@@ -15,7 +15,8 @@ const char* const kHelp =
     "orvane: turns a share list into the share index file that trelvo reads: the first\n"
     "and last SNP of every line become their marker index (plus 1) among the kept\n"
     "markers of their chromosome in the marker map, numbered exactly as trelvo numbers\n"
-    "them (each chromosome sorted by position).\n"
+    "them (each chromosome sorted by position). Chromosome X (X, chrX, 23, XY, 25 in\n"
+    "the map and the share list) is chromosome 23 of the share index file.\n"
     "\n"
     "  -map MAP       marker map (PFB: Name Chr Position PFB; a title line is skipped)\n"
     "  -sha FILE      share list (sample-order form, as velmora writes it)\n"
@@ -30,6 +31,7 @@ int Orvane_Main(int argc, char** argv) {
   std::string map_path, share_path, out_path;
   bool have_map = false, have_share = false, have_out = false;
   MarkerMapOptions map_options;
+  map_options.with_x = true;  // as trelvo reads the map
   bool ok = true;
   for (int i = 1; i < argc && ok; ++i) {
     if (std::strcmp(argv[i], "-h") == 0 || std::strcmp(argv[i], "--help") == 0) {

@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "ChromosomeX.h"
 #include "MarkerMap.h"
 #include "OutputFile.h"
 #include "ShareList.h"
@@ -47,13 +48,14 @@ using MarkerPlaces = std::unordered_map<std::string_view, MarkerPlace>;
 // Reads the share list whole; false after its messages when it cannot be
 // opened, holds a faulty line or holds no share line at all. The lines view
 // the text of file, which must outlive them.
-bool read_share_lines(const std::string& share_path, TextFile& file, ErrorList& errors,
+bool read_share_lines(const std::string& share_path, bool with_x, TextFile& file, ErrorList& errors,
                       std::vector<ShareListLine>& lines) {
   if (!file.open(share_path)) {
     std::fprintf(stderr, "orvane: share list %s could not be opened\n", share_path.c_str());
     return false;
   }
-  if (!read_share_list(file, lines, [&](long line, const std::string& what) { errors.add(line, what); })) {
+  if (!read_share_list(
+          file, lines, [&](long line, const std::string& what) { errors.add(line, what); }, with_x)) {
     errors.finish();
     return false;
   }
@@ -96,8 +98,8 @@ bool line_placed(const ShareListLine& s, const MarkerPlace& first, const MarkerP
       ok = false;
     } else if (place.chromosome != s.chromosome) {
       errors.add(s.line, "SNP " + shown_word(name) + " lies on chromosome " +
-                             std::to_string(place.chromosome) + " in marker map " + map_path +
-                             ", not on chromosome " + std::to_string(s.chromosome));
+                             chromosome_label(place.chromosome) + " in marker map " + map_path +
+                             ", not on chromosome " + chromosome_label(s.chromosome));
       ok = false;
     }
   }
@@ -133,12 +135,12 @@ bool index_lines(const std::vector<ShareListLine>& lines, const MarkerMap& map,
                  const std::string& map_path, const MarkerMapOptions& map_options, ErrorList& errors,
                  std::string& out, std::vector<ShareSpan>& spans) {
   MarkerPlaces places = find_marker_places(map, lines);
-  int counts[23] = {0};
-  for (int c = 1; c <= 22; ++c) counts[c] = map.count(c);
+  int counts[24] = {0};
+  for (int c = 1; c <= kChromosomeX; ++c) counts[c] = map.count(c);
   out.reserve(lines.size() * 64);
   for (const ShareListLine& s : lines) {
     if (counts[s.chromosome] == 0) {
-      errors.add(s.line, "chromosome " + std::to_string(s.chromosome) + " has no markers in marker map " + map_path);
+      errors.add(s.line, "chromosome " + chromosome_label(s.chromosome) + " has no markers in marker map " + map_path);
       continue;
     }
     const MarkerPlace first = places[s.first_snp];
@@ -166,7 +168,7 @@ int convert_share_list(const std::string& map_path, const std::string& share_pat
   TextFile share_file;
   ErrorList errors(share_path);
   std::vector<ShareListLine> lines;
-  if (!read_share_lines(share_path, share_file, errors, lines)) return 1;
+  if (!read_share_lines(share_path, map_options.with_x, share_file, errors, lines)) return 1;
 
   MarkerMap map;
   if (!map.read(map_path, map_options)) {

@@ -15,6 +15,8 @@
 #include "ShareRefine.h"
 #include "ShareRelabel.h"
 #include "ShareRows.h"
+#include "XModel.h"
+#include "XShareRows.h"
 
 namespace {
 
@@ -38,7 +40,31 @@ struct CalledChromosome {
   std::string lines;
   // With -relabel: first markers (zero-based) of the calls left out.
   std::vector<int> unpaid_starts;
+  // The model of each row: all autosomal but on X.
+  std::vector<XModel> models;
 };
+
+// The calling of share rows with their models. The caller that takes the
+// models as its last argument is used where it has one; a caller without
+// it calls every row with the autosomal model.
+template <typename Caller>
+auto call_share_rows(const Caller& caller, const Matrix<double>& lrr, const Matrix<double>& baf,
+                     const Vector<double>& pfb, int baf_max, int all_states, const Matrix<int>& rows, int first,
+                     int end, const CallingParameters& parameters, double PI, double lam, int chromosome,
+                     int markers, std::string& lines, std::FILE* log, const std::vector<XModel>* models, int)
+    -> decltype(caller.CallShareRows(lrr, baf, pfb, baf_max, all_states, rows, first, end, parameters, PI, lam,
+                                     chromosome, markers, lines, log, models)) {
+  return caller.CallShareRows(lrr, baf, pfb, baf_max, all_states, rows, first, end, parameters, PI, lam,
+                              chromosome, markers, lines, log, models);
+}
+template <typename Caller>
+int call_share_rows(const Caller& caller, const Matrix<double>& lrr, const Matrix<double>& baf,
+                    const Vector<double>& pfb, int baf_max, int all_states, const Matrix<int>& rows, int first,
+                    int end, const CallingParameters& parameters, double PI, double lam, int chromosome,
+                    int markers, std::string& lines, std::FILE* log, const std::vector<XModel>*, long) {
+  return caller.CallShareRows(lrr, baf, pfb, baf_max, all_states, rows, first, end, parameters, PI, lam,
+                              chromosome, markers, lines, log);
+}
 
 class ChromosomeCalling {
  public:
@@ -54,6 +80,7 @@ class ChromosomeCalling {
 
  private:
   void CollectChromosomes();
+  bool PrepareXRows(CalledChromosome& chromosome, const std::vector<int>& lines);
   void AnnounceUntil(int last);
   void StartFirstChromosome();
   FamilyDecoder Decoder() const;
@@ -78,7 +105,7 @@ class ChromosomeCalling {
   int result_ = 0;
   // The chromosomes of the run that have share rows.
   std::vector<CalledChromosome> called_;
-  std::string skipped_[23];  // per chromosome, the messages of its skipped rows
+  std::string skipped_[24];  // per chromosome, the messages of its skipped rows
   int announced_ = 0;        // chromosomes 1..announced_ have been announced
 };
 
@@ -94,7 +121,7 @@ int ChromosomeCalling::Run() {
   for (CalledChromosome& chromosome : called_)
     if (chromosome.out) std::fclose(chromosome.out);
   if (stopped) return kCallingStopped;
-  AnnounceUntil(22);
+  AnnounceUntil(kChromosomeX);
   std::fprintf(stderr, "\t...Done. Time: %gs.", SecondsSince(call_start));
   return result_;
 }
@@ -102,7 +129,7 @@ int ChromosomeCalling::Run() {
 void ChromosomeCalling::CollectChromosomes() {
   const Matrix<int>& index = share_.rows;
   const int width = index.num_cols();
-  for (int c = 1; c <= 22; ++c) {
+  for (int c = 1; c <= kChromosomeX; ++c) {
     if (!ChromosomeInRun(s_.chromosome, c)) continue;
     // A row whose labels are not the family's is named and skipped; the
     // rest of the chromosome is still called, and the run ends with status 1.
@@ -124,23 +151,58 @@ void ChromosomeCalling::CollectChromosomes() {
     CalledChromosome chromosome;
     chromosome.chromosome = c;
     chromosome.rows.resize(rows, width - 1, 0);
+    std::vector<int> lines;  // per row, its line in the share file
     rows = 0;
     for (int r = 0; r < index.num_rows(); ++r) {
       if (!fits[r]) continue;
       for (int j = 1; j < width; ++j) chromosome.rows[rows][j - 1] = index[r][j];
+      lines.push_back(r + 1);
       ++rows;
     }
+    if (c != kChromosomeX)
+      chromosome.models.assign(static_cast<size_t>(chromosome.rows.num_rows()), XModel());
+    else if (!PrepareXRows(chromosome, lines))
+      continue;
     chromosome.markers =
         caller_.CallableMarkers(family_.FamilyLRR[c], family_.FamilyBAF[c], map_.MarkerPfb[c], c);
     called_.push_back(std::move(chromosome));
   }
 }
 
+// X's share rows split at the pseudo-autosomal boundaries, with their
+// models and the children's paternal labels from their sexes; a row that
+// cannot be called is named and skipped. False when no row is left.
+bool ChromosomeCalling::PrepareXRows(CalledChromosome& chromosome, const std::vector<int>& lines) {
+  if (!s_.x_par || !s_.x_male) {
+    skipped_[kChromosomeX] += "\nShare file  " + share_.path + ": chromosome X's rows are skipped: the members' sexes are not known.\n";
+    result_ = 1;
+    return false;
+  }
+  XShareRows x = prepare_x_share_rows(chromosome.rows, map_.MarkerPos[kChromosomeX], *s_.x_par, *s_.x_male);
+  for (const auto& [row, problem] : x.problems) {
+    skipped_[kChromosomeX] += "\nShare file  " + share_.path + ", line " +
+                              std::to_string(lines[static_cast<size_t>(row)]) + ": " + problem +
+                              " on X outside the pseudo-autosomal regions; the row is skipped.\n";
+    result_ = 1;
+  }
+  chromosome.rows = std::move(x.rows);
+  chromosome.models = std::move(x.models);
+  return chromosome.rows.num_rows() > 0;
+}
+
 // Every chromosome of the run is announced, in order, as a sequential run
-// reaches it.
+// reaches it; X only when it has share rows.
 void ChromosomeCalling::AnnounceUntil(int last) {
-  for (int c = announced_ + 1; c <= last; ++c)
-    if (ChromosomeInRun(s_.chromosome, c)) std::fprintf(stderr, " %d%s", c, skipped_[c].c_str());
+  for (int c = announced_ + 1; c <= last; ++c) {
+    if (!ChromosomeInRun(s_.chromosome, c)) continue;
+    if (c == kChromosomeX) {
+      const bool called = std::any_of(called_.begin(), called_.end(),
+                                      [](const CalledChromosome& k) { return k.chromosome == kChromosomeX; });
+      if (called || !skipped_[c].empty()) std::fprintf(stderr, " X%s", skipped_[c].c_str());
+      continue;
+    }
+    std::fprintf(stderr, " %d%s", c, skipped_[c].c_str());
+  }
   if (last > announced_) announced_ = last;
 }
 
@@ -186,6 +248,7 @@ void ChromosomeCalling::RefineBoundaries() {
   const ModelSettings& m = s_.model;
   EachChromosomeInOrder([&](CalledChromosome& chromosome, std::FILE* log) {
     const int c = chromosome.chromosome;
+    if (c == kChromosomeX) return;  // the boundary decoder knows the autosomal model only
     const std::vector<MarkerStretch> stretches =
         stretches_on_markers(regions_, c, map_.MarkerPos[c], chromosome.markers, kRefineFlank);
     FamilyDecoder decoder = Decoder();
@@ -201,6 +264,7 @@ void ChromosomeCalling::RelabelRows() {
   const ModelSettings& m = s_.model;
   EachChromosomeInOrder([&](CalledChromosome& chromosome, std::FILE* log) {
     const int c = chromosome.chromosome;
+    if (c == kChromosomeX) return;  // the label search knows the autosomal model only
     FamilyDecoder decoder = Decoder();
     chromosome.unpaid_starts =
         relabel_share_rows(chromosome.rows, decoder, m.all_states, m.lam, family_.FamilyLRR[c],
@@ -252,10 +316,10 @@ bool ChromosomeCalling::RunTasks(std::vector<CallingTask>& tasks) {
           task.result = family_.WriteRawMatrices(s_.filelist_path, c, task.log->file());
           return;
         }
-        task.result = caller_.CallShareRows(family_.FamilyLRR[c], family_.FamilyBAF[c], map_.MarkerPfb[c],
-                                            m.baf_max, m.all_states, chromosome.rows, task.first,
-                                            task.end, parameters_, m.PI, m.lam, c,
-                                            chromosome.markers, task.lines, task.log->file());
+        task.result = call_share_rows(caller_, family_.FamilyLRR[c], family_.FamilyBAF[c], map_.MarkerPfb[c],
+                                      m.baf_max, m.all_states, chromosome.rows, task.first, task.end,
+                                      parameters_, m.PI, m.lam, c, chromosome.markers, task.lines,
+                                      task.log->file(), &chromosome.models, 0);
         if (!chromosome.unpaid_starts.empty())
           task.lines = drop_calls_starting_at(task.lines, chromosome.unpaid_starts);
       },

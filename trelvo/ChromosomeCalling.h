@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ChromosomeX.h"
 #include "FamilyCaller.h"
 #include "FamilyMatrices.h"
 #include "MarkerMapView.h"
@@ -23,6 +24,10 @@ struct ChromosomeCallingSettings {
   bool refine = false;        // -refine: boundaries inside refine_regions are decoded
   std::string refine_path;
   bool relabel = false;       // -relabel: share-row labels tried again around the calls
+  // When X has share rows: its pseudo-autosomal regions and, per member,
+  // 1 for a male (SexCheck.h); X's rows are left out of -refine and -relabel.
+  const ParRegions* x_par = nullptr;
+  const std::vector<char>* x_male = nullptr;
 };
 
 // Writes the raw matrices of every chromosome of the run with share rows

@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "ChromosomeX.h"
 #include "FileList.h"
 #include "MatrixFile.h"
 #include "OrderedTasks.h"
@@ -12,7 +13,7 @@ void FamilyMatrices::SizeFamilyMatrices(const Vector<int>& chr_marker_num, int m
   // Rows whose markers or labels lie outside the design are reported and
   // skipped by the calling step, and make the run end with status 1.
   run_in_order(
-      44, threads,
+      2 * kChromosomeX, threads,
       [&](int i, int) {
         const int c = i / 2 + 1;
         (i % 2 == 0 ? FamilyLRR[c] : FamilyBAF[c]).resize(chr_marker_num[c], members, -1000.0);
@@ -22,7 +23,7 @@ void FamilyMatrices::SizeFamilyMatrices(const Vector<int>& chr_marker_num, int m
 
 void FamilyMatrices::PlaceMember(int column, const Vector<double>& lrr, const Vector<double>& baf,
                                  const Vector<int>& chr_start, int chromosome) {
-  for (int c = 1; c <= 22; ++c) {
+  for (int c = 1; c <= kChromosomeX; ++c) {
     if (!ChromosomeInRun(chromosome, c)) continue;
     Matrix<double>& family_lrr = FamilyLRR[c];
     Matrix<double>& family_baf = FamilyBAF[c];

@@ -26,8 +26,9 @@ class FamilyMatrices {
   // not be written.
   int WriteRawMatrices(const std::string& filelist_path, int c, std::FILE* log) const;
 
-  Matrix<double> FamilyLRR[23];
-  Matrix<double> FamilyBAF[23];
+  // By chromosome 1..22, 23 for X (slot 0 unused).
+  Matrix<double> FamilyLRR[24];
+  Matrix<double> FamilyBAF[24];
   // Columns that the raw matrix files keep.
   int LoadedMembers = 0;
 };

@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "CallsOutput.h"
+#include "ChromosomeX.h"
+#include "FamFile.h"
 #include "FamilyCaller.h"
 #include "FamilyMatrices.h"
 #include "FileList.h"
@@ -70,6 +72,12 @@ class Intensity {
   int ReadInputsAndLoad(const TrelvoSettings& settings, FileListStatus list_status, FileList& list);
   // The calling, the members file and the checks file; CallFamily's result.
   int CallAndReport(const TrelvoSettings& settings);
+  // -sex and -par read (when X has share rows in the run, CallX); 0, or 1
+  // after a message.
+  int ReadSexInputs(const TrelvoSettings& settings);
+  // The members' sexes decided from the sex file and their X signal into
+  // XMale; 0, or 1 after the messages when X cannot be called so.
+  int DecideSexes(const TrelvoSettings& settings);
 
   MarkerMapView Markers;
   SampleLoader Sample{Markers};
@@ -88,6 +96,13 @@ class Intensity {
   Vector<double> MarkerGc;
   // The stretches of -refine (ShareRefine.h), read before any member loads.
   std::vector<Region> RefineRegions;
+  // Chromosome X: whether the run calls it (it has share rows and markers),
+  // its pseudo-autosomal regions, the sex file's records and, per member,
+  // 1 for a male.
+  bool CallX = false;
+  ParRegions XPar;
+  std::vector<FamRecord> SexRecords;
+  std::vector<char> XMale;
 };
 
 #endif

@@ -13,6 +13,7 @@
 #include "MemberLoading.h"
 #include "OrderedTasks.h"
 #include "RunInputs.h"
+#include "SexCheck.h"
 #include "Trelvo_Settings.h"
 
 namespace {
@@ -76,6 +77,7 @@ int Intensity::CallFamily(const TrelvoSettings& s) {
   if (map_status != 0 || gc_status != 0 ||
       CheckShareRowsFit(Share, Markers.ChrMarkerNum, s.chromosome, s.map_path) != 0)
     return 1;
+  if (ReadSexInputs(s) != 0) return 1;
   Family.SizeFamilyMatrices(Markers.ChrMarkerNum, Share.members, thread_count(s.threads));
   std::fprintf(stderr, "\nBuild Hash Table of Probes Time: %gs.\n", SecondsSince(start));
   if (ReadInputsAndLoad(s, list_status, list) != 0) return 1;
@@ -99,7 +101,54 @@ int Intensity::ReadInputsAndLoad(const TrelvoSettings& s, FileListStatus list_st
   load.spread_gate = s.SPREAD_GATE;
   load.chromosome = s.chromosome;
   load.filelist_path = s.filelist_path;
-  return LoadMembers(FileListRecords, load, Sample, MarkerGc, Family, Members);
+  load.par = CallX ? &XPar : nullptr;
+  if (LoadMembers(FileListRecords, load, Sample, MarkerGc, Family, Members) != 0) return 1;
+  return CallX ? DecideSexes(s) : 0;
+}
+
+int Intensity::ReadSexInputs(const TrelvoSettings& s) {
+  // The options are checked whenever given, so a fault shows before any
+  // sample is loaded.
+  std::string error;
+  SexRecords.clear();
+  if (s.SEX && !read_sex_file(s.sex_path, SexRecords, error)) {
+    std::fprintf(stderr, "\n-sex: %s; no CNV is called.\n", error.c_str());
+    return 1;
+  }
+  if (!par_regions(s.par_spec, XPar, error)) {
+    std::fprintf(stderr, "\n-par: %s; no CNV is called.\n", error.c_str());
+    return 1;
+  }
+  CallX = false;
+  if (ChromosomeInRun(s.chromosome, kChromosomeX) && Markers.ChrMarkerNum[kChromosomeX] > 0)
+    for (int r = 0; r < Share.rows.num_rows() && !CallX; ++r) CallX = Share.rows[r][0] == kChromosomeX;
+  return 0;
+}
+
+int Intensity::DecideSexes(const TrelvoSettings& s) {
+  std::vector<SexMember> members(static_cast<size_t>(Share.members));
+  for (size_t k = 0; k < members.size(); ++k) {
+    SexMember& m = members[k];
+    if (k < FileListRecords.size()) {
+      m.id = FileListRecords[k].sample_id;
+      m.measured = Members.Used(k);
+      m.figures = Members.MemberXSex[k];
+    } else {
+      m.id = "member " + std::to_string(k + 1);
+    }
+    m.declared = declared_sex(SexRecords, s.SEX ? s.sex_path : std::string(), m.id);
+  }
+  const Vector<double>& means = RunParameters.lrr_means;
+  const double threshold = means.size() > 2 ? (means[1] + means[2]) / 2 : -0.33;
+  const SexDecision decision = decide_sexes(members, threshold, s.ACCEPT_SEX, XPar.source);
+  std::fprintf(stderr, "\nChromosome X\t%d SNPs\t (pseudo-autosomal regions: %s)%s\n",
+               Markers.ChrMarkerNum[kChromosomeX], XPar.source.c_str(), decision.messages.c_str());
+  if (decision.stop) {
+    std::fprintf(stderr, "\nThe members' sexes do not fit their X signal (see above); no CNV is called.\n");
+    return 1;
+  }
+  XMale = decision.male;
+  return 0;
 }
 
 int Intensity::CallAndReport(const TrelvoSettings& s) {
@@ -116,7 +165,12 @@ int Intensity::CallAndReport(const TrelvoSettings& s) {
   calling.refine = s.REFINE;
   calling.refine_path = s.refine_path;
   calling.relabel = s.RELABEL;
+  if (CallX) {
+    calling.x_par = &XPar;
+    calling.x_male = &XMale;
+  }
   Members.StartCounting(Share.members);
+  if (CallX) Members.SetX(&XPar, XMale);
   const int called =
       CallChromosomes(Share, calling, RunParameters, RefineRegions, Family, Markers, Caller, Members);
   QualityLimits limits;

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "ChromosomeX.h"
 #include "MarkerMap.h"
 #include "MarkerMapView.h"
 #include "ShownText.h"
@@ -26,18 +27,20 @@ const int kShownOddFrequencies = 5;
 }  // namespace
 
 int MarkerMapView::InitialIntensity() {
-  ChrName.resize(23, std::string());
+  ChrName.resize(24, std::string());
   ChrNameToID.clear();
-  for (int c = 1; c <= 22; ++c) {
-    ChrName[c] = std::to_string(c);
+  for (int c = 1; c <= kChromosomeX; ++c) {
+    ChrName[c] = chromosome_label(c);
     ChrNameToID[ChrName[c]] = c;
   }
   return 0;
 }
 
 void MarkerMapView::SetChrStart() {
-  ChrStart.resize(24, 0);
-  for (int c = 2; c <= 23; ++c) ChrStart[c] = ChrStart[c - 1] + ChrMarkerNum[c - 1];
+  // A count left out (a table of the autosomes only) is no marker.
+  ChrStart.resize(25, 0);
+  for (int c = 2; c <= 24; ++c)
+    ChrStart[c] = ChrStart[c - 1] + (c - 1 < ChrMarkerNum.size() ? ChrMarkerNum[c - 1] : 0);
 }
 
 int MarkerMapView::FindMarker(const char* name, std::size_t length, int& marker_index) const {
@@ -46,7 +49,7 @@ int MarkerMapView::FindMarker(const char* name, std::size_t length, int& marker_
   // The chromosome whose markers begin at or before global and end after it
   // (chromosomes without markers begin where the next one does).
   const int* start = &ChrStart[0];
-  const int chromosome = static_cast<int>(std::upper_bound(start + 1, start + 24, global) - start) - 1;
+  const int chromosome = static_cast<int>(std::upper_bound(start + 1, start + 25, global) - start) - 1;
   marker_index = global - ChrStart[chromosome];
   return chromosome;
 }
@@ -56,13 +59,14 @@ int MarkerMapView::readMAPFile(const std::string& path) {
   Map.reset(new MarkerMap);
   MarkerMapOptions options;
   options.all_names = AllNames;
+  options.with_x = true;
   if (!Map->read(path, options)) {
     std::fprintf(stderr, "MAP file %s could not be opened\n", path.c_str());
     return 1;
   }
 
-  ChrMarkerNum.resize(23, 0);
-  for (int c = 1; c <= 22; ++c) ChrMarkerNum[c] = Map->count(c);
+  ChrMarkerNum.resize(24, 0);
+  for (int c = 1; c <= kChromosomeX; ++c) ChrMarkerNum[c] = Map->count(c);
   SetChrStart();
 
   // The name table needs nothing of the copies below, so with more than one
@@ -98,7 +102,7 @@ void MarkerMapView::FillNameTable() {
   const auto name_at = [&](const MapPlace& k) { return map.markers(k.chromosome)[k.index].name; };
   MarkerGlobal.clear();
   MarkerGlobal.reserve(total);
-  NameHeld.resize(ChrStart[23], 0);
+  NameHeld.resize(ChrStart[24], 0);
   for (size_t j = 0; j < total; ++j) {
     if (j + ahead < total) MarkerGlobal.prefetch(name_at(order[j + ahead]));
     const MapPlace& k = order[j];
@@ -129,7 +133,7 @@ void MarkerMapView::WarnOfOddFrequencies(const std::string& path) const {
 }
 
 void MarkerMapView::CopyChromosomes() {
-  for (int c = 1; c <= 22; ++c) {
+  for (int c = 1; c <= kChromosomeX; ++c) {
     const std::vector<MapMarker>& kept = Map->markers(c);
     const int count = ChrMarkerNum[c];
     const int room = count > kMarkerRoom ? count : kMarkerRoom;
@@ -142,6 +146,8 @@ void MarkerMapView::CopyChromosomes() {
       MarkerPfb[c][i] = kept[i].pfb;
     }
     MarkerName[c].assign(std::move(names), room);
-    if (count != 0) std::fprintf(stderr, "\nChromosome %d\t%d SNPs\t ", c, count);
+    // X's count is told where X is called (a run without X rows tells the
+    // autosomes only, as for a map without X).
+    if (count != 0 && c != kChromosomeX) std::fprintf(stderr, "\nChromosome %d\t%d SNPs\t ", c, count);
   }
 }

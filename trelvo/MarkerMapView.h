@@ -1,5 +1,5 @@
-// The platform's marker map as trelvo addresses it: by chromosome (1..22)
-// and marker index, and by global index ChrStart[c] + marker index, with the
+// The platform's marker map as trelvo addresses it: by chromosome (1..22,
+// 23 for X after the autosomes) and marker index, and by global index ChrStart[c] + marker index, with the
 // name table that the sample reader and the GC model look names up in.
 // readMAPFile fills it once per run; from then on everything reads it.
 #ifndef TRELVO_MARKERMAPVIEW_H
@@ -23,13 +23,15 @@ class MarkerMapView {
   MarkerMapView(const MarkerMapView&) = delete;
   MarkerMapView& operator=(const MarkerMapView&) = delete;
 
-  // ChrName and ChrNameToID: the chromosome names "1" to "22". Returns 0.
+  // ChrName and ChrNameToID: the chromosome names "1" to "22" and "X" (23).
+  // Returns 0.
   int InitialIntensity();
   // Reads the marker map at path (AllNames and MapThreads set before). 0, or
   // 1 after a message when the file cannot be opened.
   int readMAPFile(const std::string& path);
   // ChrStart from ChrMarkerNum: chromosome c's markers begin at global index
-  // ChrStart[c]; ChrStart[23] is the total.
+  // ChrStart[c]; X's markers follow the autosomes', so ChrStart[23] is the
+  // autosomes' total and ChrStart[24] the total.
   void SetChrStart();
   // Chromosome of the kept marker called name (0 when the map has none) and,
   // through marker_index, its index, as MarkerGlobal gives them.
@@ -37,10 +39,10 @@ class MarkerMapView {
 
   // The marker map as read; the names below are views of its text.
   std::unique_ptr<MarkerMap> Map;
-  // By chromosome number 1..22 (slot 0 unused).
-  MarkerNames MarkerName[23];
-  Vector<int> MarkerPos[23];
-  Vector<double> MarkerPfb[23];
+  // By chromosome number 1..22, 23 for X (slot 0 unused).
+  MarkerNames MarkerName[24];
+  Vector<int> MarkerPos[24];
+  Vector<double> MarkerPfb[24];
   Vector<int> ChrMarkerNum;
   Vector<int> ChrStart;
   Vector<std::string> ChrName;

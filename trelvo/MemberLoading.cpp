@@ -10,9 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "ChromosomeX.h"
 #include "GcAdjust.h"
 #include "OrderedTasks.h"
 #include "RunInputs.h"
+#include "SexCheck.h"
 
 namespace {
 
@@ -32,6 +34,7 @@ struct MemberLoad {
   const char* set_aside_by = ".";        // the figure that failed the quality gate
   SamplePositions positions;
   bool refused = false;  // its file cannot be taken: the run stops
+  XSexFigures x_sex;     // with par: its X figures as read
 };
 
 // True when every marker flagged in `earlier` is flagged in `flags` too.
@@ -73,7 +76,7 @@ void adjust_member_for_gc(const MarkerMapView& map, const Vector<double>& marker
 // are measured and before the normalisation, and the waviness is measured
 // again on the adjusted values.
 void load_member(const SampleLoader& in, const Vector<double>& marker_gc, MemberLoad& m,
-                 const Vector<int>* earlier, bool spread_gate) {
+                 const Vector<int>* earlier, bool spread_gate, const ParRegions* par) {
   m.log.reset(new MessageBuffer);
   m.cn_probe = earlier ? *earlier : Vector<int>();
   std::FILE* log = m.log->file();
@@ -86,6 +89,7 @@ void load_member(const SampleLoader& in, const Vector<double>& marker_gc, Member
   m.measured = false;
   m.quality = SampleQuality();
   m.set_aside_by = ".";
+  m.x_sex = XSexFigures();
   int read = kSampleRead;
   if (!CanReadFile(path)) {
     std::fprintf(log, "\t\t intensity data missing.");
@@ -104,8 +108,15 @@ void load_member(const SampleLoader& in, const Vector<double>& marker_gc, Member
   } else {
     m.measured = true;
     m.quality = in.MeasureSample(m.lrr, m.baf, m.cn_probe);
+    if (par) {
+      const MarkerMapView& map = in.map();
+      m.x_sex = measure_x_sex(m.lrr, m.baf, m.cn_probe, map.ChrStart, map.MarkerPos[kChromosomeX], *par,
+                              m.quality.lrr_mean);
+    }
     if (marker_gc.size() > 0) adjust_member_for_gc(in.map(), marker_gc, m, log);
-    Vector<double> figures = in.NormaliseSample(m.lrr, m.cn_probe, log);
+    // X (after the autosomes) takes the autosomes' figures: a male's one X
+    // must not set a level or a spread of its own.
+    Vector<double> figures = in.NormaliseSample(m.lrr, m.cn_probe, log, in.map().ChrStart[kChromosomeX]);
     m.spread = figures[2];
     // A figure that is not a number says nothing good about the sample.
     const double gate = spread_gate ? m.spread : m.quality.snp_lrr_dlrs;
@@ -119,9 +130,11 @@ void load_member(const SampleLoader& in, const Vector<double>& marker_gc, Member
       // CNVs raise that spread, and scaling by it would shrink them with the
       // noise. Its SNP probes are scaled by the noise figure instead. (A
       // member whose spread is below the gate keeps the scale it always had.)
+      // An X left missing (no X in the signal file) stays so.
       const double rescale = m.spread / m.quality.snp_lrr_dlrs;
+      const int x_start = in.map().ChrStart[kChromosomeX];
       for (int l = 0; l < m.lrr.size(); ++l)
-        if (m.cn_probe[l] == 0) m.lrr[l] *= rescale;
+        if (m.cn_probe[l] == 0 && !(l >= x_start && m.lrr[l] == -1000.0)) m.lrr[l] *= rescale;
     }
   }
   std::fprintf(log, "\t...Done. Time: %gs.\n", SecondsSince(sample_start));
@@ -159,12 +172,12 @@ int LoadMembers(const std::vector<FileListRecord>& records, const MemberLoadSett
   run_in_order(
       static_cast<int>(members.size()), thread_count(s.threads),
       [&](int i, int) {
-        load_member(loader, marker_gc, members[static_cast<size_t>(i)], nullptr, s.spread_gate);
+        load_member(loader, marker_gc, members[static_cast<size_t>(i)], nullptr, s.spread_gate, s.par);
       },
       [&](int i) {
         MemberLoad& m = members[static_cast<size_t>(i)];
         if (!flags_cover(m.cn_probe, loader.CNProbe))
-          load_member(loader, marker_gc, m, &loader.CNProbe, s.spread_gate);
+          load_member(loader, marker_gc, m, &loader.CNProbe, s.spread_gate, s.par);
         const std::string text = m.log->text();
         std::fputs(text.c_str(), stderr);
         loader.WarnOfOtherBuild(m.record->path, m.positions, stderr);
@@ -173,6 +186,7 @@ int LoadMembers(const std::vector<FileListRecord>& records, const MemberLoadSett
         report.MemberQuality[static_cast<size_t>(m.column)] = m.quality;
         report.MemberSetAsideBy[static_cast<size_t>(m.column)] = m.set_aside_by;
         report.MemberMeasured[static_cast<size_t>(m.column)] = m.measured;
+        report.MemberXSex[static_cast<size_t>(m.column)] = m.x_sex;
         if (m.refused && refused_line == 0) refused_line = m.record->line;
         if (m.loaded) {
           ++used;

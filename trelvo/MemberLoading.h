@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ChromosomeX.h"
 #include "FamilyMatrices.h"
 #include "FileList.h"
 #include "MemberReport.h"
@@ -18,6 +19,9 @@ struct MemberLoadSettings {
   bool spread_gate = false;   // members judged by their SNP-probe LRR spread
   int chromosome = 0;         // the chromosome called, 0 for all
   std::string filelist_path;  // for the messages
+  // When X is called: its pseudo-autosomal regions, outside which each
+  // member's X sex figures are measured (report.MemberXSex); else null.
+  const ParRegions* par = nullptr;
 };
 
 // Reads, normalises and checks the members of the subject range into their

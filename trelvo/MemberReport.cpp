@@ -22,6 +22,7 @@ void MemberReport::Reset(size_t records) {
   MemberQuality.assign(records, SampleQuality());
   MemberSetAsideBy.assign(records, ".");
   MemberMeasured.assign(records, 0);
+  MemberXSex.assign(records, XSexFigures());
 }
 
 void MemberReport::StartCounting(int members) {
@@ -51,9 +52,11 @@ void MemberReport::CountMemberCalls(const std::string& lines) {
     const int chromosome = std::atoi(std::string(fields[0]).c_str());
     const int first = std::atoi(std::string(fields[1]).c_str());
     const int last = std::atoi(std::string(fields[2]).c_str());
+    const bool on_x = chromosome == kChromosomeX && XPar && !XPar->contains(std::atoll(std::string(fields[4]).c_str()));
     for (size_t k = 0; k < members; ++k) {
       const int cn = std::atoi(std::string(fields[copy_numbers_at + k]).c_str());
-      if (cn == 2) continue;
+      const int normal = on_x && k < XMale.size() && XMale[k] ? 1 : 2;
+      if (cn == normal) continue;
       MemberCallEnd& previous = MemberLastCall[k];
       // A piece that goes on where the member's last call ended, with its
       // copy number, is part of that call (a CNV across share stretches).

@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "ChromosomeX.h"
 #include "FileList.h"
 #include "SampleQuality.h"
+#include "SexCheck.h"
 
 // A figure as the members file gives it: "." when not measured.
 std::string FigureText(double value);
@@ -21,7 +23,13 @@ class MemberReport {
   // Per member (column of the family matrices), no calls yet.
   void StartCounting(int members);
   // Counts the member calls of CNV lines (in calling order) into MemberCalls.
+  // A member at its normal copy number has no call: 2, but 1 for a male
+  // (x_male, per member) on X outside the regions x_par (when given).
   void CountMemberCalls(const std::string& lines);
+  void SetX(const ParRegions* x_par, const std::vector<char>& x_male) {
+    XPar = x_par;
+    XMale = x_male;
+  }
   // Writes the members file at path; the calls column when calls_counted,
   // and the waviness after the GC adjustment when gc_model.
   int WriteMembers(const std::string& path, const std::vector<FileListRecord>& records,
@@ -38,6 +46,8 @@ class MemberReport {
   std::vector<char> MemberMeasured;
   std::vector<SampleQuality> MemberQuality;
   std::vector<std::string> MemberSetAsideBy;
+  // Per file-list record, its X sex figures when X is called (SexCheck.h).
+  std::vector<XSexFigures> MemberXSex;
   // Per member, its calls so far: touching pieces of one copy number count
   // once, so the last call's end is kept.
   struct MemberCallEnd {
@@ -45,6 +55,10 @@ class MemberReport {
   };
   std::vector<long> MemberCalls;
   std::vector<MemberCallEnd> MemberLastCall;
+
+ private:
+  const ParRegions* XPar = nullptr;
+  std::vector<char> XMale;
 };
 
 #endif

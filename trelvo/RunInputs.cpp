@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ChromosomeX.h"
 #include "FamilyCaller.h"
 #include "GcAdjust.h"
 #include "GcModel.h"
@@ -42,7 +43,10 @@ bool OutputIsASignalFile(const FileList& list, const std::string& filelist_path,
 int ReadGcModel(const std::string& path, const MarkerMapView& map, Vector<double>& MarkerGc) {
   const Vector<int>& ChrStart = map.ChrStart;
   MarkerGc = Vector<double>();
-  MarkerGc.resize(ChrStart[23], std::nan(""));
+  // The autosomes' markers only: X's LRR is not adjusted, and the fit (and
+  // with it every autosomal value) is the one of a map without X.
+  const int autosomal = ChrStart[kChromosomeX];
+  MarkerGc.resize(autosomal, std::nan(""));
   // Names are looked up in the map's own table as the file is read: a
   // table of the file's names would cost more than the adjustment itself.
   // A name the map gives twice gets its GC value at the marker that name
@@ -50,13 +54,13 @@ int ReadGcModel(const std::string& path, const MarkerMapView& map, Vector<double
   // Models usually list the markers in map order, so the marker after the
   // last one found is tried first, as the sample reader does.
   int next = 0;
-  const auto place = [&map, &ChrStart, &MarkerGc, &next](std::string_view name, double value) {
+  const auto place = [&map, &ChrStart, &MarkerGc, &next, autosomal](std::string_view name, double value) {
     int global = next;
     const int* start = &ChrStart[0];
-    int c = static_cast<int>(std::upper_bound(start + 1, start + 24, global) - start) - 1;
-    if (!(global < ChrStart[23] && global < map.NameHeld.size() && map.NameHeld[global] &&
+    int c = static_cast<int>(std::upper_bound(start + 1, start + kChromosomeX + 1, global) - start) - 1;
+    if (!(global < autosomal && global < map.NameHeld.size() && map.NameHeld[global] &&
           map.MarkerName[c][global - ChrStart[c]] == name)) {
-      if (!map.MarkerGlobal.find(name, global)) return;
+      if (!map.MarkerGlobal.find(name, global) || global >= autosomal) return;
     }
     MarkerGc[global] = value;
     next = global + 1;
@@ -76,7 +80,7 @@ int ReadGcModel(const std::string& path, const MarkerMapView& map, Vector<double
   }
   std::fprintf(stderr, "\nGC model %s: %ld records (%s), a GC value for %ld of the %d markers of the map.",
                path.c_str(), counts.records, counts.percentages ? "percentages" : "fractions", found,
-               ChrStart[23]);
+               autosomal);
   if (found < kGcFitMarkers) {
     std::fprintf(stderr,
                  "\nGC model %s names %ld markers of the marker map, too few to adjust for; are the "

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "ChromosomeX.h"
 #include "MarkerMap.h"
 #include "SampleLoader.h"
 #include "SignalFile.h"
@@ -22,7 +23,7 @@ const int kShownNames = 3;
 
 int SampleLoader::readINTFileAllChr(const std::string& path, const std::string& sample_id) {
   MarkerMapView& map = map_;
-  if (map.ChrMarkerNum.size() < 23) map.ChrMarkerNum.resize(23, 0);  // no map read: no markers
+  if (map.ChrMarkerNum.size() < 24) map.ChrMarkerNum.resize(24, 0);  // no map read: no markers
   if (map.NameHeld.size() < 1) map.NameHeld.resize(1, 0);
   map.SetChrStart();
   SamplePositions positions;
@@ -64,11 +65,11 @@ long place_records(SignalFile& file, const MarkerMapView& map, Vector<double>& L
     if (!map.AllNames && !is_used_probe_name(name)) continue;
     int index = 0;
     int chromosome = 0;
-    while (next_chromosome <= 22 && next_index >= map.ChrMarkerNum[next_chromosome]) {
+    while (next_chromosome <= kChromosomeX && next_index >= map.ChrMarkerNum[next_chromosome]) {
       ++next_chromosome;
       next_index = 0;
     }
-    if (next_chromosome <= 22 && map.NameHeld[ChrStart[next_chromosome] + next_index] &&
+    if (next_chromosome <= kChromosomeX && map.NameHeld[ChrStart[next_chromosome] + next_index] &&
         map.MarkerName[next_chromosome][next_index] == name) {
       chromosome = next_chromosome;
       index = next_index;
@@ -124,7 +125,7 @@ bool tell_file_notes(const SignalFile& file, const std::string& path, const std:
 int SampleLoader::ReadSample(const std::string& path, const std::string& sample_id, Vector<double>& LRR,
                              Vector<double>& BAF, Vector<int>& CNProbe, std::FILE* log,
                              SamplePositions& positions) const {
-  const int total = map_.ChrStart[23];
+  const int total = map_.ChrStart[24];
   positions = SamplePositions();
 
   SignalFile file;

@@ -56,8 +56,13 @@ class SampleLoader {
   // from the map's (another genome build); written to log.
   void WarnOfOtherBuild(const std::string& path, const SamplePositions& positions, std::FILE* log);
   // Normalises LRR in place: the medians and spreads of the SNP probes and
-  // of the copy-number-only probes, in this order.
-  static Vector<double> NormaliseSample(Vector<double>& LRR, Vector<int>& CNProbe, std::FILE* log);
+  // of the copy-number-only probes, in this order. With estimated_end at 0
+  // or more, only the markers before it (the autosomes, ChrStart[23]) give
+  // the medians and spreads, and the gaps of the markers from it on (X) are
+  // filled on their own; every marker is normalised with the same figures,
+  // but those from it on stay missing when none of them has a value.
+  static Vector<double> NormaliseSample(Vector<double>& LRR, Vector<int>& CNProbe, std::FILE* log,
+                                        int estimated_end = -1);
   // The quality figures of a sample as read, before NormaliseSample; needs
   // the map's ChrStart set.
   SampleQuality MeasureSample(const Vector<double>& LRR, const Vector<double>& BAF,

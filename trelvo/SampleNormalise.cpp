@@ -165,18 +165,35 @@ void fill_gaps(double* lrr, int n, double m0) {
 
 }  // namespace
 
-Vector<double> SampleLoader::NormaliseSample(Vector<double>& LRR, Vector<int>& CNProbe, std::FILE* log) {
-  const int n = LRR.size();
+Vector<double> SampleLoader::NormaliseSample(Vector<double>& LRR, Vector<int>& CNProbe, std::FILE* log,
+                                             int estimated_end) {
+  const int all = LRR.size();
+  // n: the markers that give the figures; those after them are normalised
+  // with these figures.
+  const int n = estimated_end >= 0 && estimated_end < all ? estimated_end : all;
   Vector<double> result(4, 0.0);
   double* lrr = LRR.data();
 
-  const double m0 = n > 0 ? quickMedian(LRR) : 0.0;
+  double m0 = 0.0;
+  if (n == all) {
+    if (n > 0) m0 = quickMedian(LRR);
+  } else if (n > 0) {
+    Vector<double> estimated(n, 0.0);
+    for (int l = 0; l < n; ++l) estimated[l] = lrr[l];
+    m0 = quickMedian(estimated);
+  }
   fill_gaps(lrr, n, m0);
+  // Markers after the estimated ones without any value (a signal file
+  // without X) stay missing: there is nothing to fill them from.
+  int normalised_end = n;
+  for (int l = n; l < all && normalised_end == n; ++l)
+    if (is_valid(lrr[l])) normalised_end = all;
+  if (normalised_end > n) fill_gaps(lrr + n, all - n, m0);
 
   // The two probe groups, in global order. A marker without a probe kind
   // counts as a SNP probe.
-  if (CNProbe.size() < n) {
-    Vector<int> kinds(n, 0);
+  if (CNProbe.size() < all) {
+    Vector<int> kinds(all, 0);
     for (int l = 0; l < CNProbe.size(); ++l) kinds[l] = CNProbe[l];
     CNProbe = kinds;
   }
@@ -212,7 +229,7 @@ Vector<double> SampleLoader::NormaliseSample(Vector<double>& LRR, Vector<int>& C
   else
     std::fprintf(log, "\nMedian: %g\tStd:%g", m_rs, s_rs);
 
-  for (int l = 0; l < n; ++l) {
+  for (int l = 0; l < normalised_end; ++l) {
     if (cn[l] == 0) lrr[l] = 0.16 * (lrr[l] - m_rs) / s_rs;
     else if (cn[l] == 1) lrr[l] = 0.16 * (lrr[l] - m_cn) / s_cn;
   }

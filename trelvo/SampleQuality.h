@@ -2,7 +2,8 @@
 // normalisation rewrites its Log R Ratios), as array CNV callers report them,
 // and the noise figure that decides whether the sample is used.
 //
-// Markers are those of the marker map (autosomes); a marker is measured when
+// Markers are those of the marker map's autosomes (X, after them, is never
+// measured: a male's one X would read as a loss); a marker is measured when
 // its LRR is valid (above -100). Every figure is not a number when there is
 // nothing to measure it on.
 //
@@ -57,7 +58,8 @@ struct QualityLimits {
 
 // The figures of one sample: lrr, baf and cn_probe by global marker index,
 // chr_start[c] the first global index of chromosome c (1..22, chr_start[23]
-// the total), positions[c] the positions of chromosome c's markers.
+// the end of the autosomes), positions[c] the positions of chromosome c's
+// markers.
 SampleQuality measure_sample_quality(const Vector<double>& lrr, const Vector<double>& baf,
                                      const Vector<int>& cn_probe, const Vector<int>& chr_start,
                                      const Vector<int>* positions);

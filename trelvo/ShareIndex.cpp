@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ChromosomeX.h"
 #include "FamilyModel.h"
 #include "MatrixFile.h"
 #include "Process.h"
@@ -104,7 +105,7 @@ int CheckShareRowsFit(const ShareIndex& share, const Vector<int>& chr_marker_num
   std::string chromosomes;
   for (int r = 0; r < share.rows.num_rows(); ++r) {
     const int c = share.rows[r][0];
-    if (c >= 1 && c <= 22 && ChromosomeInRun(chromosome, c) && chr_marker_num[c] > 0) return 0;
+    if (c >= 1 && c <= kChromosomeX && ChromosomeInRun(chromosome, c) && chr_marker_num[c] > 0) return 0;
     const std::string name = std::to_string(c);
     if ((" " + chromosomes + ",").find(" " + name + ",") == std::string::npos)
       chromosomes += (chromosomes.empty() ? "" : ", ") + name;

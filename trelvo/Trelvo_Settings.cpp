@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "ChromosomeX.h"
 #include "TextFile.h"
 
 namespace {
@@ -11,7 +12,8 @@ namespace {
 enum class Option {
   Platform, Share, FileList, ParaFile, OutFile, CallCnv, NoNormal,
   ChrId, BafMax, AllState, Pi, Lam, Start, End, Pfb, AllNames, Threads,
-  SpreadGate, MaxLrrSd, MaxBafDrift, MaxWf, Refine, GcModel, AcceptIds, Relabel, None
+  SpreadGate, MaxLrrSd, MaxBafDrift, MaxWf, Refine, GcModel, AcceptIds, Relabel, Sex, Par,
+  AcceptSex, None
 };
 
 enum class Value { None, Path, Integer, Real };
@@ -41,6 +43,9 @@ const OptionWord kOptions[] = {
     {"-gcmodel", Option::GcModel, Value::Path},
     {"-acceptids", Option::AcceptIds, Value::None},
     {"-relabel", Option::Relabel, Value::None},
+    {"-sex", Option::Sex, Value::Path},
+    {"-par", Option::Par, Value::Path},
+    {"-acceptsex", Option::AcceptSex, Value::None},
 };
 
 // The warning for a value that atoi or atof reads only in part, or not at
@@ -97,6 +102,9 @@ void apply(TrelvoSettings& s, Option option, const char* value) {
     case Option::GcModel: s.GC_MODEL = true; s.gc_model_path = value; break;
     case Option::AcceptIds: s.ACCEPT_IDS = true; break;
     case Option::Relabel: s.RELABEL = true; break;
+    case Option::Sex: s.SEX = true; s.sex_path = value; break;
+    case Option::Par: s.PAR = true; s.par_spec = value; break;
+    case Option::AcceptSex: s.ACCEPT_SEX = true; break;
     case Option::None: break;
   }
 }
@@ -173,6 +181,7 @@ void complete_trelvo_settings(TrelvoSettings& s) {
   if (!s.MAX_LRR_SD || !(s.max_lrr_sd >= 0)) s.max_lrr_sd = 0.3;
   if (!s.MAX_BAF_DRIFT || !(s.max_baf_drift >= 0)) s.max_baf_drift = 0.01;
   if (!s.MAX_WF || !(s.max_wf >= 0)) s.max_wf = 0.05;
+  if (!s.PAR) s.par_spec = default_par_build();
 }
 
 std::string rejection_text(const TrelvoSettings& s) {
@@ -198,6 +207,10 @@ std::string usage_text(const std::string& program) {
       "\t< -chrid >    \tCall CNV on one chromosome.\n"
       "\t3. Out File   \n"
       "\t-outfile     \tOut file.\n"
+      "\t4. Chromosome X\n"
+      "\t< -sex >      \tPLINK .fam or PED with the members' sex (1 male, 2 female) by sample ID.\n"
+      "\t< -par >      \tPseudo-autosomal regions: GRCh37 (Default), GRCh38, none, or a BED file.\n"
+      "\t< -acceptsex >\tCall X with the sex its signal shows where the declared sex is unknown or contradicted.\n"
       "\n";
   return text;
 }
@@ -221,7 +234,7 @@ std::string help_text() {
       "  -pfb FILE       marker map: Name Chr Position PFB [the -platform map]\n"
       "  -platform N     0 Illumina 550k, 1 610k, 2 660k: ./configfile/Illumina.<N>.pfb [0]\n"
       "  -allnames       use markers of every name, not only rs... and cn... [off]\n"
-      "  -chrid N        call chromosome N only, 1 to 22 [0: all chromosomes]\n"
+      "  -chrid N        call chromosome N only, 1 to 22, or 23 for X [0: all chromosomes]\n"
       "  -sta N          first file-list record to load [1]\n"
       "  -end N          last file-list record to load [1000000]\n"
       "  -lam X          change penalty, 0 to 100 [8]\n"
@@ -254,6 +267,15 @@ std::string help_text() {
       "  -acceptids      read a signal file whose column titles or Sample ID rows name one\n"
       "                  other sample than the file list's ID as that member's, with a\n"
       "                  warning [off: the run stops, as for a swapped file]\n"
+      "  -sex FILE       PLINK .fam or PED giving the members' sex (column 5: 1 male, 2\n"
+      "                  female) by individual ID (column 2) matched to the file list's\n"
+      "                  sample IDs; used only when the share list has X rows, where every\n"
+      "                  member's sex is also inferred from its X signal [none: every\n"
+      "                  child's sex unknown]\n"
+      "  -par SPEC       pseudo-autosomal regions of X, called as an autosome: GRCh37 (hg19,\n"
+      "                  b37), GRCh38 (hg38), none, or a BED file [GRCh37]\n"
+      "  -acceptsex      call X with the sex a member's X signal shows where its declared sex\n"
+      "                  is unknown or contradicted, with a warning [off: the run stops]\n"
       "  -callcnv        accepted, no effect: CNVs are always called\n"
       "  -NOnormal       accepted, no effect: every sample is normalised\n"
       "  -h, --help      this text\n"

@@ -35,6 +35,9 @@ struct TrelvoSettings {
   bool GC_MODEL = false;  // -gcmodel: LRR adjusted for the GC content around each marker
   bool ACCEPT_IDS = false;  // -acceptids: a signal file titled with another sample ID is read
   bool RELABEL = false;     // -relabel: share-row labels tried again around the calls
+  bool SEX = false;         // -sex: the members' sex from a PLINK .fam
+  bool PAR = false;         // -par: the pseudo-autosomal regions of X
+  bool ACCEPT_SEX = false;  // -acceptsex: X called with the sex its signal shows
 
   // Their values.
   int Platform = 0;
@@ -59,6 +62,8 @@ struct TrelvoSettings {
   std::string pfb_path;
   std::string refine_path;
   std::string gc_model_path;
+  std::string sex_path;
+  std::string par_spec;  // a build, "none" or a BED; default_par_build() when not given
 
   // The program path followed by every option word (values left out).
   std::string command;

@@ -38,7 +38,7 @@ TEST(LayoutsEndToEnd, PlainAndVendorLayoutsGiveIdenticalCalls) {
   // The vendor map was sorted, and its other chromosomes counted.
   const std::string log = testutil::read_file(vendor.file("logs/trelvo.log"));
   EXPECT_NE(log.find("were not in position order; they are sorted by position."), std::string::npos) << log;
-  EXPECT_NE(log.find("12 marker(s) on chromosomes other than 1 to 22"), std::string::npos) << log;
+  EXPECT_NE(log.find("6 marker(s) on chromosomes other than 1 to 22 and X (MT, Y)"), std::string::npos) << log;
 }
 
 }  // namespace

@@ -10,7 +10,8 @@
 namespace {
 
 // Kept: chromosome 1 rs1 (1), cn3 (2), rs4 (3); chromosome 2 rs6 (1), rs7
-// (2), rs8 (3). kgp2 and the X marker are not markers of the map.
+// (2), rs8 (3); X (23) rs5 (1), rs9 (2, written XY), rs10 (3, written chrX).
+// kgp2 and the Y marker are not markers of the map.
 const char* kMap =
     "Name\tChr\tPosition\tPFB\n"
     "rs1\t1\t100\t0.5\n"
@@ -18,6 +19,9 @@ const char* kMap =
     "cn3\t1\t200\t2\n"
     "rs4\t1\t300\t0.5\n"
     "rs5\tX\t10\t0.5\n"
+    "rs9\tXY\t20\t0.5\n"
+    "rs10\tchrX\t30\t0.5\n"
+    "rs11\tY\t30\t0.5\n"
     "rs6\t2\t100\t0.5\n"
     "rs7\t2\t200\t0.5\n"
     "rs8\t2\t300\t0.5";
@@ -56,6 +60,22 @@ TEST_F(Orvane, ConvertsSnpNamesToMarkerIndicesPlusOne) {
   EXPECT_EQ(output(), "2 2 2 1 2\n");
 }
 
+TEST_F(Orvane, GivesChromosomeXTheNumber23) {
+  // Every name of X in the share list; the marker indices count X's markers
+  // of every name in the map.
+  testutil::RunResult r = convert(
+      "1\trs1 rs4 \t 1 2 3 4 1 3 \n"
+      "X\trs5 rs5 \t 1 2 3 4 1 3 \n"
+      "chrX\trs9 rs9 \t 1 2 3 4 2 4 \n"
+      "23\trs10 rs10 \t 1 2 3 4 2 3 \n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(output(),
+            "1 1 3 1 2 3 4 1 3\n"
+            "23 1 1 1 2 3 4 1 3\n"
+            "23 2 2 1 2 3 4 2 4\n"
+            "23 3 3 1 2 3 4 2 3\n");
+}
+
 struct FaultCase {
   const char* label;
   std::string share;
@@ -73,8 +93,10 @@ TEST_F(Orvane, RefusesFaultyShareListsWithoutLeavingAFile) {
        {share, "line 2", "rs6", "chromosome 2", map, "chromosome 1"}},
       {"chromosome the map lacks", good + "3\trs1 rs4 \t 1 2 3 4 1 3 \n",
        {share, "line 2", "chromosome 3", "no markers", map}},
-      {"chromosome that is no number", good + "X\trs1 rs4 \t 1 2 3 4 1 3 \n",
-       {share, "line 2", "\"X\"", "1 to 22"}},
+      {"chromosome that is not called", good + "Y\trs1 rs4 \t 1 2 3 4 1 3 \n",
+       {share, "line 2", "\"Y\"", "1 to 22 and X"}},
+      {"SNP of an autosome on an X line", good + "X\trs1 rs1 \t 1 2 3 4 1 3 \n",
+       {share, "line 2", "rs1", "chromosome 1", map, "chromosome X"}},
       {"fewer labels", good + "1\trs4 rs4 \t 1 2 3 4 \n", {share, "line 2", "4 labels", "line 1 has 6"}},
       {"more labels", good + "1\trs4 rs4 \t 1 2 3 4 1 3 2 4 \n", {share, "line 2", "8 labels", "line 1 has 6"}},
       {"label no integer", good + "1\trs4 rs4 \t 1 2 3 4 1 x \n", {share, "line 2", "\"x\"", "integer"}},

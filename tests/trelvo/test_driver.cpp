@@ -253,13 +253,13 @@ TEST_F(FamilyRun, PfbNamesTheMarkerMapAndAllNamesUsesEveryName) {
       "Name\tChr\tPosition\tPFB\n"
       "rs4\tchr1\t400\t0.3\nrs1\tchr1\t100\t0.5\ncn2\tchr1\t200\t2\nrs3\tchr1\t300\t0.4\n"
       "kgp9\tchr1\t500\t0.5\nrs5\tchr2\t100\t0.5\nrs6\tchr2\t200\t0.5\nrs7\tchr2\t300\t0.6\n"
-      "rs8\tchr3\t100\t0.5\nrsX\tX\t5\t0.5\n");
+      "rs8\tchr3\t100\t0.5\nrsX\tX\t5\t0.5\nrsY\tY\t5\t0.5\n");
   std::remove(dir.file("configfile/Illumina.550k.pfb").c_str());
   testutil::RunResult r = trelvo({"-pfb", "vendor.pfb"});
   expect_in_order(r.err, {"Marker map (-pfb): vendor.pfb\n",
                           "\n0 1 1000000 vendor.pfb share.txt list.txt 0 0 0.001 8 para.txt out.txt",
                           " -map vendor.pfb -sha share.txt -out share.txt.SHTemp\n",
-                          "MAP file vendor.pfb: 1 marker(s) on chromosomes other than 1 to 22 (X) are not used.\n",
+                          "MAP file vendor.pfb: 1 marker(s) on chromosomes other than 1 to 22 and X (Y) are not used.\n",
                           "MAP file vendor.pfb: 1 marker(s) whose names begin with neither rs nor cn are "
                           "ignored; -allnames uses them.\n",
                           "MAP file vendor.pfb: the markers of 1 chromosome(s) were not in position order",

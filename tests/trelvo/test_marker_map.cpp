@@ -31,15 +31,17 @@ int lookup(const MarkerMapView& in, std::string_view name, int& index) {
 TEST(MarkerMap, InitialIntensityNamesTheChromosomes) {
   MarkerMapView in;
   EXPECT_EQ(in.InitialIntensity(), 0);
-  ASSERT_EQ(in.ChrName.size(), 23);
+  ASSERT_EQ(in.ChrName.size(), 24);
   EXPECT_EQ(in.ChrName[0], "");
   EXPECT_EQ(in.ChrName[1], "1");
   EXPECT_EQ(in.ChrName[22], "22");
-  EXPECT_EQ(in.ChrNameToID.size(), 22u);
+  EXPECT_EQ(in.ChrName[23], "X");
+  EXPECT_EQ(in.ChrNameToID.size(), 23u);
   EXPECT_EQ(in.ChrNameToID.at("22"), 22);
+  EXPECT_EQ(in.ChrNameToID.at("X"), 23);
 }
 
-TEST(MarkerMap, KeepsOnlyProbesOfChromosomes1To22) {
+TEST(MarkerMap, KeepsOnlyProbesOfChromosomes1To22AndX) {
   testutil::TempDir dir;
   MarkerMapView in;
   // The last record has no line break after it and still counts.
@@ -65,17 +67,25 @@ TEST(MarkerMap, KeepsOnlyProbesOfChromosomes1To22) {
   // the per-chromosome counts after them are the fixed report.
   const std::string map = dir.file("map.pfb");
   EXPECT_TRUE(testutil::tells(r.err, {map, "1 line", "fewer than four fields", "line 12",  //
-                                      map, "3 marker", "X, 01, 23", "not used",           //
+                                      map, "1 marker", "1 to 22 and X (01)", "not used",  //
                                       map, "2 marker", "neither rs nor cn", "-allnames",  //
                                       map, "2 record", "position", "line 10", "12abc",    //
                                       map, "1 record", "B allele frequency", "line 11"}));
+  // X's count is not among them: it is told only where X is called.
   const std::string counts = "\nChromosome 1\t2 SNPs\t \nChromosome 2\t2 SNPs\t ";
   EXPECT_TRUE(testutil::ends_with(r.err, counts)) << r.err;
 
-  ASSERT_EQ(in.ChrMarkerNum.size(), 23);
+  ASSERT_EQ(in.ChrMarkerNum.size(), 24);
   EXPECT_EQ(in.ChrMarkerNum[1], 2);
   EXPECT_EQ(in.ChrMarkerNum[2], 2);
   EXPECT_EQ(in.ChrMarkerNum[3], 0);
+  // X and 23 are chromosome X, after the autosomes in global order.
+  EXPECT_EQ(in.ChrMarkerNum[23], 2);
+  EXPECT_EQ(in.ChrStart[23], 4);
+  EXPECT_EQ(in.ChrStart[24], 6);
+  int x_index = -1;
+  EXPECT_EQ(lookup(in, "rs128", x_index), 23);
+  EXPECT_EQ(x_index, 1);
 
   // chr1 counts as chromosome 1.
   const std::vector<std::string> names1 = {"rs123", "rs127"};
@@ -97,7 +107,7 @@ TEST(MarkerMap, KeepsOnlyProbesOfChromosomes1To22) {
   EXPECT_EQ(in.MarkerName[2][1], "rs132");
   EXPECT_DOUBLE_EQ(in.MarkerPfb[2][1], 0.75);
 
-  for (const char* skipped : {"kgp555", "RS124", "rs125", "rs126", "rs128", "rs129", "rs130", "rs131", "rs133"}) {
+  for (const char* skipped : {"kgp555", "RS124", "rs126", "rs129", "rs130", "rs131", "rs133"}) {
     EXPECT_EQ(in.MarkerGlobal.count(skipped), 0u) << skipped;
     int index = -1;
     EXPECT_EQ(lookup(in, skipped, index), 0) << skipped;
@@ -111,9 +121,9 @@ TEST(MarkerMap, KeepsOnlyProbesOfChromosomes1To22) {
   EXPECT_EQ(in.MarkerPfb[5].size(), 0);
 
   const std::vector<int> start = {0, 0, 2, 4, 4, 4, 4, 4, 4, 4, 4, 4,
-                                  4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4};
-  ASSERT_EQ(in.ChrStart.size(), 24);
-  for (int c = 0; c < 24; ++c) EXPECT_EQ(in.ChrStart[c], start[c]) << c;
+                                  4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 6};
+  ASSERT_EQ(in.ChrStart.size(), 25);
+  for (int c = 0; c < 25; ++c) EXPECT_EQ(in.ChrStart[c], start[c]) << c;
 }
 
 TEST(MarkerMap, AllNamesKeepsEveryMarkerName) {

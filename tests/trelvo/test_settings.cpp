@@ -28,6 +28,10 @@ const std::string kUsageTail =
     "\t< -chrid >    \tCall CNV on one chromosome.\n"
     "\t3. Out File   \n"
     "\t-outfile     \tOut file.\n"
+    "\t4. Chromosome X\n"
+    "\t< -sex >      \tPLINK .fam or PED with the members' sex (1 male, 2 female) by sample ID.\n"
+    "\t< -par >      \tPseudo-autosomal regions: GRCh37 (Default), GRCh38, none, or a BED file.\n"
+    "\t< -acceptsex >\tCall X with the sex its signal shows where the declared sex is unknown or contradicted.\n"
     "\n";
 
 bool parse(const std::vector<std::string>& args, TrelvoSettings& s) {
@@ -329,10 +333,11 @@ TEST(TrelvoCommandLine, HelpAndVersionEndWithStatus0) {
   for (const char* option : {"-share", "-filelist", "-parafile", "-outfile", "-pfb", "-platform",
                              "-allnames", "-chrid", "-sta", "-end", "-lam", "-PI", "-bafMax",
                              "-allstate", "-threads", "-callcnv", "-NOnormal", "-spreadgate",
-                             "-maxlrrsd", "-maxbafdrift", "-maxwf", "-refine", "-relabel", "--version"})
+                             "-maxlrrsd", "-maxbafdrift", "-maxwf", "-refine", "-relabel", "-sex", "-par",
+                             "-acceptsex", "--version"})
     EXPECT_NE(help_text().find(std::string("  ") + option + " "), std::string::npos) << option;
   for (const char* value : {"[8]", "[0.001]", "[1]", "[1000000]", "[0: all chromosomes]", "[0.3]",
-                            "[0.01]", "[0.05]"})
+                            "[0.01]", "[0.05]", "[GRCh37]"})
     EXPECT_NE(help_text().find(value), std::string::npos) << value;
   testutil::RunResult r = testutil::run(TRELVO_BIN, {"--version"}, dir.path());
   EXPECT_EQ(r.status, 0);
@@ -352,6 +357,30 @@ TEST(TrelvoCommandLine, AcceptedRunReportsItsSettingsBeforeTheDriverStarts) {
   const std::string head = "\nCalling CNV on chromosomes 23.\n\n23 1 1000000  s f 0 0 0.001 8  TEMP\n ";
   EXPECT_EQ(r.err.substr(0, head.size()), head);
   EXPECT_EQ(r.status, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The options of chromosome X: -par after -parafile in the matching order,
+// so "-parafile" stays the parameter file; the regions default to GRCh37.
+TEST(TrelvoSettings, ReadsTheOptionsOfChromosomeX) {
+  TrelvoSettings s;
+  ASSERT_TRUE(parse({"-share", "s", "-filelist", "l", "-outfile", "o", "-parafile", "p"}, s));
+  complete_trelvo_settings(s);
+  EXPECT_FALSE(s.SEX || s.PAR || s.ACCEPT_SEX);
+  EXPECT_EQ(s.par_spec, "GRCh37");
+  EXPECT_EQ(s.para_path, "p");
+  ASSERT_TRUE(parse({"-share", "s", "-filelist", "l", "-outfile", "o", "-parafile", "p", "-sex", "fam.fam",
+                     "-par", "hg38", "-acceptsex"},
+                    s));
+  complete_trelvo_settings(s);
+  EXPECT_TRUE(s.SEX && s.PAR && s.ACCEPT_SEX);
+  EXPECT_EQ(s.sex_path, "fam.fam");
+  EXPECT_EQ(s.par_spec, "hg38");
+  EXPECT_EQ(s.para_path, "p");
+  EXPECT_TRUE(s.warnings.empty());
 }
 
 }  // namespace
