@@ -12,8 +12,8 @@ std::vector<char> excluded_sites(const PhasedChromosome& chrom, const std::vecto
   std::vector<char> out;
   for (const Region& r : regions) {
     // X's stretches may be named X, chrX or 23.
-    const bool same = r.chromosome == chr ||
-                      (chrom.number == kChromosomeX && chromosome_number_with_x(r.chromosome) == kChromosomeX);
+    const bool same = r.chromosome == chr || (chrom.number == kChromosomeX &&
+                                              chromosome_number_with_x(r.chromosome) == kChromosomeX);
     if (!same) continue;
     // Sites are in position order: the region's sites are one run.
     const long lo = std::lower_bound(chrom.pos.begin(), chrom.pos.end(), r.first) - chrom.pos.begin();

@@ -16,6 +16,7 @@
 // a line closing at the end of the region and at the crossover.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -182,6 +183,98 @@ TEST(VelmoraX, AMalesHeterozygousCallOutsideTheRegionIsCountedAndMissing) {
   EXPECT_EQ(fields[6 + 2 * 500 + 1], "0");
   ASSERT_EQ(r.labels.size(), 3u);
   EXPECT_EQ(r.labels[2], "1 2 3 4 1 3 1 4 2 4");
+}
+
+// famsim's families with X (4000 markers, GRCh37's regions at its ends),
+// from its phased VCF (males haploid outside the regions) through famprep
+// and velmora, against its truth_haplotypes.txt. Outside the regions every
+// paternal label is the truth's (a son's 2, a daughter's 1); the maternal
+// labels are relative (velmora's first child carries 3 everywhere), so
+// what is held is whether a child carries child 1's maternal haplotype:
+// measured 0.986 and 0.999 of the markers for these seeds (0.947-0.999
+// over seeds 1-5 with 2-4 children, as on chromosome 1 of the same
+// families, 0.891-1.0). In the regions, 1-2 % of X, the labels are
+// inferred as on an autosome over too few markers to judge.
+TEST(VelmoraX, SimulatedFamiliesAgainstTheirTruth) {
+  const struct {
+    const char* seed;
+    const char* sexes;
+  } cases[] = {{"3", "MFM"}, {"4", "MMF"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("seed ") + c.seed);
+    TempDir dir;
+    const testutil::RunResult sim =
+        run(FAMSIM_BIN, {"--out", "sim", "--seed", c.seed, "--children", "3", "--sexes", c.sexes,
+                         "--chromosomes", "1", "--markers", "2000", "--chrx", "4000", "--vcf"},
+            dir.path());
+    ASSERT_EQ(sim.status, 0) << sim.err;
+    const testutil::RunResult prep =
+        run(FAMPREP_BIN, {"--vcf", "sim/family.vcf.gz", "--fam", "sim/family.txt", "--out", "out"},
+            dir.path());
+    ASSERT_EQ(prep.status, 0) << prep.err;
+    EXPECT_EQ(prep.out, "1 23\n");
+    const testutil::RunResult share =
+        run(VELMORA_BIN, {"out/chr23.map", "out/chr23.ped", "out/chr23.match", "out/family.txt",
+                          "sim/filelist.txt", "share.txt"},
+            dir.path());
+    ASSERT_EQ(share.status, 0) << share.err;
+
+    // Truth per child: (first position, last position, paternal, maternal).
+    std::map<std::string, std::vector<std::vector<long>>> truth;
+    std::istringstream t(read_file(dir.file("sim/truth_haplotypes.txt")));
+    for (std::string line; std::getline(t, line);) {
+      if (line.empty() || line[0] == '#') continue;
+      std::istringstream w(line);
+      std::string member, id, chr, first, last, first_name, last_name;
+      long first_pos = 0, last_pos = 0, pat = 0, mat = 0;
+      w >> member >> id >> chr >> first >> last >> first_pos >> last_pos >> first_name >> last_name >> pat >>
+          mat;
+      if (chr == "23") truth[id].push_back({first_pos, last_pos, pat, mat});
+    }
+    auto truth_at = [&](const std::string& id, long pos) {
+      for (const auto& r : truth[id])
+        if (r[0] <= pos && pos <= r[1]) return std::make_pair(r[2], r[3]);
+      return std::make_pair(0L, 0L);
+    };
+    std::vector<long> pos;
+    std::map<std::string, size_t> index;
+    std::istringstream map(read_file(dir.file("out/chr23.map")));
+    for (std::string chr, name, genetic; map >> chr >> name >> genetic;) {
+      long p = 0;
+      map >> p;
+      index[name] = pos.size();
+      pos.push_back(p);
+    }
+    // Per marker the five label pairs of its share line.
+    std::vector<std::vector<long>> labels(pos.size());
+    std::istringstream rows(read_file(dir.file("share.txt")));
+    for (std::string line; std::getline(rows, line);) {
+      std::istringstream w(line);
+      std::string chr, first, last;
+      w >> chr >> first >> last;
+      std::vector<long> l;
+      for (long x; w >> x;) l.push_back(x);
+      for (size_t m = index.at(first); m <= index.at(last); ++m) labels[m] = l;
+    }
+    const std::string ids[] = {"FAM1_child1", "FAM1_child2", "FAM1_child3"};
+    long markers = 0, paternal = 0, maternal = 0;
+    for (size_t m = 0; m < pos.size(); ++m) {
+      const bool region =
+          (pos[m] >= 60001 && pos[m] <= 2699520) || (pos[m] >= 154931044 && pos[m] <= 155260560);
+      ASSERT_EQ(labels[m].size(), 10u) << "marker " << m + 1;
+      if (region) continue;
+      const auto reference = truth_at(ids[0], pos[m]);
+      for (int k = 0; k < 3; ++k) {
+        const auto truth_k = truth_at(ids[k], pos[m]);
+        ++markers;
+        paternal += labels[m][4 + 2 * k] == truth_k.first;
+        maternal += (truth_k.second == reference.second) == (labels[m][5 + 2 * k] == labels[m][5]);
+      }
+    }
+    ASSERT_GT(markers, 10000);
+    EXPECT_EQ(paternal, markers);
+    EXPECT_GE(static_cast<double>(maternal) / static_cast<double>(markers), 0.98);
+  }
 }
 
 }  // namespace
