@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "ChromosomeX.h"
+#include "ErrorSites.h"
 #include "ExcludedSites.h"
 #include "IdentityChecks.h"
 #include "MatchFile.h"
@@ -435,7 +436,9 @@ bool write_outputs(const FamprepSettings& s, FamprepRun& run, std::string& error
     const char* from = s.ibd.empty() ? (s.match.empty() ? "built-in finder" : "MATCH") : "IBD";
     if (s.ibd.empty() && s.match.empty()) {
       run.stretches.resize(run.chroms.size());
-      run.stretches[k] = find_shared_stretches(c, s.finder, run.excluded[k]);
+      std::vector<char> errors;
+      run.stretches[k] = find_shared_stretches(c, s.finder, run.excluded[k], &errors);
+      drop_error_sites(c, errors, run.stretches[k], run.unordered[k], run.excluded[k]);
     }
     restore_unordered(c, run.unordered[k]);
     const std::string name = "chr" + std::to_string(c.number);

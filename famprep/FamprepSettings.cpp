@@ -113,6 +113,15 @@ OptionTable famprep_options(FamprepSettings& s) {
           "homozygous SNPs in a row (a deletion's mark) that are left out of a member's "
           "comparisons")
       .default_text("0: none");
+  t.custom("--tolerate-errors", "yes|no", "yes or no",
+           [&s](const std::string& v) {
+             s.tolerate_errors = v;
+             return v == "yes" || v == "no";
+           },
+           "pass over scattered genotype errors: a stretch ends only where more than 2 of 32 "
+           "compared SNPs disagree (instead of --flank's one-mismatch bridge), and the SNPs "
+           "of the mismatches passed over are dropped, as Mendelian errors are")
+      .default_text("yes with --signal-genotypes, else no");
   t.text("the family's own CNVs (a second pass after a first calling):\n");
   t.text_option("--exclude", "BED", &s.exclude,
                 "stretches (e.g. every member's losses of a first calling) whose genotypes the "
@@ -210,6 +219,8 @@ FamprepParse parse_famprep_arguments(const std::vector<std::string>& args, Fampr
     return FamprepParse::Error;
   }
   if (!s.bfile.empty() && s.fam.empty()) s.fam = s.bfile + ".fam";
+  s.finder.tolerate_errors = s.tolerate_errors.empty() ? !s.signal_genotypes.empty()
+                                                       : s.tolerate_errors == "yes";
   if (!s.ibd.empty() && !s.match.empty()) {
     error = "--ibd and --match exclude each other; give one source of shared segments";
     return FamprepParse::Error;

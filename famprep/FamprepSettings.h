@@ -39,6 +39,10 @@ struct FamprepSettings {
   // always for PLINK files.
   bool phase_by_transmission = false;
   FinderSettings finder;
+  // --tolerate-errors: "yes", "no", or empty for the route's default (yes
+  // for --signal-genotypes, whose genotypes come from the B allele
+  // frequency, no for the others); parsing sets finder.tolerate_errors.
+  std::string tolerate_errors;
   // A BED file of stretches (the family's CNVs of a first calling pass)
   // whose genotypes the finder leaves out, widened by exclude_flank SNPs on
   // each side; a pair's stretches on either side of such a gap are joined,

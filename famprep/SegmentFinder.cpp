@@ -1,6 +1,7 @@
 #include "SegmentFinder.h"
 
 #include "ExcludedSites.h"
+#include "TolerantStretches.h"
 
 #include <algorithm>
 
@@ -71,7 +72,10 @@ void mask_homozygous_runs(std::vector<uint8_t>& h0, std::vector<uint8_t>& h1, in
 
 std::vector<PairStretch> find_shared_stretches(const PhasedChromosome& chrom,
                                                const FinderSettings& settings,
-                                               const std::vector<char>& excluded) {
+                                               const std::vector<char>& excluded,
+                                               std::vector<char>* error_sites) {
+  if (error_sites) error_sites->clear();
+  if (error_sites && settings.tolerate_errors) error_sites->assign(chrom.sites(), 0);
   const int members = static_cast<int>(chrom.hap.size() / 2);
   std::vector<std::vector<uint8_t>> masked;
   const std::vector<std::vector<uint8_t>>* hap = &chrom.hap;
@@ -100,11 +104,22 @@ std::vector<PairStretch> find_shared_stretches(const PhasedChromosome& chrom,
   for (int a = 0; a < members; ++a)
     for (int b = a + 1; b < members; ++b)
       for (int ha = 0; ha < 2; ++ha)
-        for (int hb = 0; hb < 2; ++hb)
-          for (const auto& s :
-               identical_stretches((*hap)[2 * a + ha], (*hap)[2 * b + hb], settings.flank))
-            if (compared(s.first, s.second) >= settings.seed_markers)
-              found.push_back({a, b, s.first, s.second});
+        for (int hb = 0; hb < 2; ++hb) {
+          std::vector<int> passed;
+          const auto stretches =
+              settings.tolerate_errors
+                  ? tolerant_stretches((*hap)[2 * a + ha], (*hap)[2 * b + hb],
+                                       settings.tolerated_errors, settings.error_window, &passed)
+                  : identical_stretches((*hap)[2 * a + ha], (*hap)[2 * b + hb], settings.flank);
+          size_t next = 0;  // the first passed-over mismatch not yet placed
+          for (const auto& s : stretches) {
+            const bool kept = compared(s.first, s.second) >= settings.seed_markers;
+            if (kept) found.push_back({a, b, s.first, s.second});
+            for (; next < passed.size() && passed[next] <= s.second; ++next)
+              if (kept && error_sites && !error_sites->empty() && passed[next] >= s.first)
+                (*error_sites)[passed[next]] = 1;
+          }
+        }
   join_pair_stretches(found);
   bridge_excluded_gaps(found, excluded);
   std::vector<PairStretch> out;

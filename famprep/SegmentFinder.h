@@ -32,6 +32,17 @@
 // 100 SNPs and 1 cM. The flank (8, 16 or 32) made no difference there.
 // A VCF carries no genetic map, so lengths in cM are reckoned from base
 // positions at 1 cM per Mb, the genome-wide average.
+//
+// Genotypes called from the array's signal carry scattered errors, and two
+// of them a few SNPs apart end a stretch under the bridge above. With
+// tolerate_errors (on for famprep --signal-genotypes) the haplotype pairs'
+// stretches come from tolerant_stretches (TolerantStretches.h) instead, at
+// most 2 mismatches in any 32 compared SNPs: on famsim families' final
+// reports (seeds 1-24, two and three children) that left every family's
+// event F1 at least the phased VCF's (without it seed 5 lost 0.04-0.05),
+// crossovers placed as well as before (sibling boundaries, median 2 SNPs
+// off) and fewer stretches broken where the sharing goes on. Run on the
+// VCF routes it changed no call, so they keep the bridge.
 #ifndef FAMPREP_SEGMENTFINDER_H
 #define FAMPREP_SEGMENTFINDER_H
 
@@ -46,6 +57,12 @@ struct FinderSettings {
   int min_markers = 100;  // shortest joined stretch reported, in SNPs
   double min_cm = 1.0;    // and in cM (1 cM per Mb)
   int hom_run = 0;        // homozygous SNPs in a row of a member left out (0: none)
+  // Stretches that scattered genotype errors do not break
+  // (TolerantStretches.h) instead of the one-mismatch bridge of `flank`:
+  // at most tolerated_errors mismatches in any error_window compared SNPs.
+  bool tolerate_errors = false;
+  int tolerated_errors = 2;
+  int error_window = 32;
 };
 
 // The maximal stretches of one haplotype pair (before the seed filter), as
@@ -61,8 +78,13 @@ void mask_homozygous_runs(std::vector<uint8_t>& h0, std::vector<uint8_t>& h1, in
 // (chrom.hap holds two haplotypes per member), sorted by pair and start.
 // Sites marked in excluded (ExcludedSites.h) count as missing for everyone,
 // and a pair's stretches on both sides of a gap of excluded sites are one.
+// With error_sites given and settings.tolerate_errors, it is set to one
+// flag per SNP, marking the mismatches passed over inside the stretches
+// kept for a haplotype pair (ErrorSites.h drops them); else it is left
+// empty.
 std::vector<PairStretch> find_shared_stretches(const PhasedChromosome& chrom,
                                                const FinderSettings& settings,
-                                               const std::vector<char>& excluded = {});
+                                               const std::vector<char>& excluded = {},
+                                               std::vector<char>* error_sites = nullptr);
 
 #endif

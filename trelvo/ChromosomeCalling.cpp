@@ -44,28 +44,6 @@ struct CalledChromosome {
   std::vector<XModel> models;
 };
 
-// The calling of share rows with their models. The caller that takes the
-// models as its last argument is used where it has one; a caller without
-// it calls every row with the autosomal model.
-template <typename Caller>
-auto call_share_rows(const Caller& caller, const Matrix<double>& lrr, const Matrix<double>& baf,
-                     const Vector<double>& pfb, int baf_max, int all_states, const Matrix<int>& rows, int first,
-                     int end, const CallingParameters& parameters, double PI, double lam, int chromosome,
-                     int markers, std::string& lines, std::FILE* log, const std::vector<XModel>* models, int)
-    -> decltype(caller.CallShareRows(lrr, baf, pfb, baf_max, all_states, rows, first, end, parameters, PI, lam,
-                                     chromosome, markers, lines, log, models)) {
-  return caller.CallShareRows(lrr, baf, pfb, baf_max, all_states, rows, first, end, parameters, PI, lam,
-                              chromosome, markers, lines, log, models);
-}
-template <typename Caller>
-int call_share_rows(const Caller& caller, const Matrix<double>& lrr, const Matrix<double>& baf,
-                    const Vector<double>& pfb, int baf_max, int all_states, const Matrix<int>& rows, int first,
-                    int end, const CallingParameters& parameters, double PI, double lam, int chromosome,
-                    int markers, std::string& lines, std::FILE* log, const std::vector<XModel>*, long) {
-  return caller.CallShareRows(lrr, baf, pfb, baf_max, all_states, rows, first, end, parameters, PI, lam,
-                              chromosome, markers, lines, log);
-}
-
 class ChromosomeCalling {
  public:
   ChromosomeCalling(const ShareIndex& share, const ChromosomeCallingSettings& settings,
@@ -248,13 +226,12 @@ void ChromosomeCalling::RefineBoundaries() {
   const ModelSettings& m = s_.model;
   EachChromosomeInOrder([&](CalledChromosome& chromosome, std::FILE* log) {
     const int c = chromosome.chromosome;
-    if (c == kChromosomeX) return;  // the boundary decoder knows the autosomal model only
     const std::vector<MarkerStretch> stretches =
         stretches_on_markers(regions_, c, map_.MarkerPos[c], chromosome.markers, kRefineFlank);
     FamilyDecoder decoder = Decoder();
     refine_share_rows(chromosome.rows, stretches, decoder, m.all_states, family_.FamilyLRR[c],
                       family_.FamilyBAF[c], map_.MarkerPfb[c], chromosome.markers, c, s_.refine_path,
-                      log);
+                      log, &chromosome.models);
   });
 }
 
@@ -264,11 +241,11 @@ void ChromosomeCalling::RelabelRows() {
   const ModelSettings& m = s_.model;
   EachChromosomeInOrder([&](CalledChromosome& chromosome, std::FILE* log) {
     const int c = chromosome.chromosome;
-    if (c == kChromosomeX) return;  // the label search knows the autosomal model only
     FamilyDecoder decoder = Decoder();
     chromosome.unpaid_starts =
         relabel_share_rows(chromosome.rows, decoder, m.all_states, m.lam, family_.FamilyLRR[c],
-                           family_.FamilyBAF[c], map_.MarkerPfb[c], chromosome.markers, c, log)
+                           family_.FamilyBAF[c], map_.MarkerPfb[c], chromosome.markers, c, log,
+                           &chromosome.models)
             .unpaid_starts;
   });
 }
@@ -316,10 +293,10 @@ bool ChromosomeCalling::RunTasks(std::vector<CallingTask>& tasks) {
           task.result = family_.WriteRawMatrices(s_.filelist_path, c, task.log->file());
           return;
         }
-        task.result = call_share_rows(caller_, family_.FamilyLRR[c], family_.FamilyBAF[c], map_.MarkerPfb[c],
-                                      m.baf_max, m.all_states, chromosome.rows, task.first, task.end,
-                                      parameters_, m.PI, m.lam, c, chromosome.markers, task.lines,
-                                      task.log->file(), &chromosome.models, 0);
+        task.result = caller_.CallShareRows(family_.FamilyLRR[c], family_.FamilyBAF[c], map_.MarkerPfb[c],
+                                            m.baf_max, m.all_states, chromosome.rows, task.first, task.end,
+                                            parameters_, m.PI, m.lam, c, chromosome.markers, task.lines,
+                                            task.log->file(), &chromosome.models);
         if (!chromosome.unpaid_starts.empty())
           task.lines = drop_calls_starting_at(task.lines, chromosome.unpaid_starts);
       },

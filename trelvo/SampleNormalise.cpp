@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "ChromosomeX.h"
 #include "MatrixFile.h"
 #include "SampleLoader.h"
 #include "ValueOrder.h"
@@ -111,7 +112,10 @@ SampleQuality SampleLoader::MeasureSample(const Vector<double>& LRR, const Vecto
 }
 
 Vector<double> SampleLoader::Normalization_Single_lasso_RS_CNV() {
-  return NormaliseSample(LRR, CNProbe, stderr);
+  // The autosomes give the figures, as in a family's loading; X is scaled
+  // with them.
+  const int autosomes_end = map_.ChrStart.size() > kChromosomeX ? map_.ChrStart[kChromosomeX] : -1;
+  return NormaliseSample(LRR, CNProbe, stderr, autosomes_end);
 }
 
 namespace {

@@ -18,16 +18,22 @@
 // member by Sample ID) carries a GType column drawn from the B Allele
 // Frequency, so it holds the array's genotyping errors (BAF outliers:
 // 28-48 per member in 60000 markers for seed 5) where famsim's VCF holds
-// the true genotypes. Measured, route by route (event F1 of cnvscore
-// --events-tsv, phased VCF / GType): seeds 1, 9 (one child) 1.0 / 1.0
-// with the same share list and calls; seeds 2, 3, 4, 6, 7, 8, 10, 11, 12
-// the same F1 (seed 4 0.947 both), calls the same but for seed 6; seed 5
-// (three children) 1.0 / 0.96: the GType errors move a share boundary of
-// the first child inside its father's deletion on chromosome 1, which
-// is split into two events. Seed 5 is held at that gap so that it cannot
-// grow. In every family the same GType genotypes converted by hand into an
-// unphased VCF (final_report_to_vcf.awk) give the GType route's share list
-// and calls byte for byte: the gap is the genotypes', not the reading's.
+// the true genotypes. On this route famprep's finder passes over scattered
+// errors and drops their SNPs (--tolerate-errors, on by default here).
+// Measured on seeds 1-24 with two and three children
+// (benchmarks/accuracy/gtype_route.sh): every family's event F1 (cnvscore
+// --events-tsv) at least the phased VCF route's, the calls those of the
+// same VCF with its phase taken out in all 48; without the tolerance seed 5
+// fell to 0.952 (two children) and 0.960 (three): two errors a few SNPs
+// apart broke a mother-child stretch, and the errors left in the files
+// moved a child's crossover in velmora by 46 Mb. Here the calls are the
+// phased route's byte for byte for seeds 9, 2, 4 and 5; in seed 6 a
+// child's crossover inside a CNV lands 8 markers off, as from the VCF with
+// its phase taken out, at the same F1. In every
+// family the same GType genotypes converted by hand into an unphased VCF
+// (final_report_to_vcf.awk) give the GType route's share list and calls
+// byte for byte when that route is told to tolerate errors too: the reading
+// is right.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -137,10 +143,8 @@ double event_f1(const std::string& dir) {
 TEST(SignalGenotypesRoute, FinalReportsGTypeGivesThePhasedRoutesEvents) {
   const struct {
     int seed, children;
-    double slack;
     bool same_calls;  // measured: the calls are the phased route's byte for byte
-  } families[] = {{9, 1, kF1Slack, true}, {2, 2, kF1Slack, true}, {4, 2, kF1Slack, true},
-                  {6, 3, kF1Slack, false}, {5, 3, 0.05, false}};
+  } families[] = {{9, 1, true}, {2, 2, true}, {4, 2, true}, {6, 3, false}, {5, 3, true}};
   for (const auto& f : families) {
     SCOPED_TRACE("seed " + std::to_string(f.seed) + ", " + std::to_string(f.children) +
                  " children");
@@ -174,7 +178,7 @@ TEST(SignalGenotypesRoute, FinalReportsGTypeGivesThePhasedRoutesEvents) {
               0);
     const testutil::RunResult c = pipeline(
         converted.path(), {"--vcf", "gtype.vcf", "--fam", "family.txt", "--filelist",
-                           "filelist_final_report.txt"});
+                           "filelist_final_report.txt", "--famprep-args", "--tolerate-errors yes"});
     ASSERT_EQ(c.status, 0) << c.err;
     EXPECT_EQ(testutil::read_file(converted.file("share.txt")),
               testutil::read_file(gtype.file("share.txt")));
@@ -185,7 +189,7 @@ TEST(SignalGenotypesRoute, FinalReportsGTypeGivesThePhasedRoutesEvents) {
                             testutil::read_file(gtype.file("cnv_calls.txt"));
     std::printf("seed %d, %d children: event F1 phased %.4f, from GType %.4f; calls %s\n", f.seed,
                 f.children, p_f1, g_f1, same_calls ? "identical" : "differ");
-    EXPECT_GE(g_f1, p_f1 - f.slack);
+    EXPECT_GE(g_f1, p_f1 - kF1Slack);
     if (f.same_calls) {
       EXPECT_TRUE(same_calls);
     }

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "ArrayModel.h"
+#include "ChromosomeX.h"
 #include "FileList.h"
 #include "GcAdjust.h"
 #include "MarkerMap.h"
@@ -195,7 +196,8 @@ bool measure_member(TrelvoData& data, const std::string& pfb, const std::string&
     error = "intensity file " + m.path + " of " + m.id + " could not be opened";
     return false;
   }
-  const int total = data.sample.LRR.size();
+  // The autosomes' markers: X, after them, is not measured.
+  const int total = data.map.ChrStart[kChromosomeX];
   int missing = 0;
   b.snp_baf.clear();
   for (int g = 0; g < total; ++g) {
@@ -220,7 +222,7 @@ bool measure_member(TrelvoData& data, const std::string& pfb, const std::string&
       m.wf_adjusted = waviness_factor(data.sample.LRR, data.map.ChrStart, data.map.MarkerPos);
   }
   // The markers that had values, before the normalisation fills the gaps.
-  b.had_value.assign(total, 0);
+  b.had_value.assign(data.sample.LRR.size(), 0);
   for (int g = 0; g < total; ++g)
     b.had_value[g] = data.sample.LRR[g] > -100 && data.sample.CNProbe[g] == 0;
   const Vector<double> normalisation = data.sample.Normalization_Single_lasso_RS_CNV();
