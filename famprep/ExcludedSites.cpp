@@ -3,13 +3,18 @@
 #include <algorithm>
 #include <string>
 
+#include "ChromosomeX.h"
+
 std::vector<char> excluded_sites(const PhasedChromosome& chrom, const std::vector<Region>& regions,
                                  int flank) {
   const std::string chr = std::to_string(chrom.number);
   const long n = static_cast<long>(chrom.sites());
   std::vector<char> out;
   for (const Region& r : regions) {
-    if (r.chromosome != chr) continue;
+    // X's stretches may be named X, chrX or 23.
+    const bool same = r.chromosome == chr || (chrom.number == kChromosomeX &&
+                                              chromosome_number_with_x(r.chromosome) == kChromosomeX);
+    if (!same) continue;
     // Sites are in position order: the region's sites are one run.
     const long lo = std::lower_bound(chrom.pos.begin(), chrom.pos.end(), r.first) - chrom.pos.begin();
     const long hi = std::upper_bound(chrom.pos.begin(), chrom.pos.end(), r.last) - chrom.pos.begin();

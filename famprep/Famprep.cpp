@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "ChromosomeX.h"
 #include "ErrorSites.h"
 #include "ExcludedSites.h"
 #include "IdentityChecks.h"
@@ -50,7 +51,7 @@ void report_source(const char* kind, const std::string& path, const SourceCounts
 }
 
 // Phases every chromosome by transmission and reports what was left out.
-bool phase_family(const std::vector<FamRecord>& members, const FamprepSettings& s,
+bool phase_family(const std::vector<FamRecord>& members, const FamprepSettings& s, const XGenotypeRules& x,
                   std::vector<PhasedChromosome>& chroms, long unphased_het, long phased_het,
                   std::vector<std::vector<UnorderedGenotype>>& unordered, std::string& error) {
   NuclearFamily family;
@@ -77,7 +78,7 @@ bool phase_family(const std::vector<FamRecord>& members, const FamprepSettings& 
   for (size_t k = 0; k < chroms.size(); ++k) {
     PhasedChromosome& c = chroms[k];
     PhasingCounts one;
-    phase_by_transmission(c, family, one, unordered[k]);
+    phase_by_transmission(c, family, one, unordered[k], x);
     all.add(one);
     std::fprintf(stderr,
                  "famprep: chromosome %d: %ld of %ld SNPs phased; dropped %ld that no one's "
@@ -174,12 +175,13 @@ bool check_unphased(const std::vector<FamRecord>& members, const VcfCounts& coun
 
 std::string unusable_text(const VcfSampleCounts& c) {
   std::string text;
-  const long plain = c.missing - c.haploid - c.no_gt - c.other_allele;
+  const long plain = c.missing - c.haploid - c.no_gt - c.other_allele - c.male_x_het;
   const std::pair<long, const char*> parts[] = {
       {plain, "missing"},
       {c.haploid, "haploid"},
       {c.no_gt, "at records without a GT field"},
       {c.other_allele, "naming an allele the SNP lacks (0|2 at a biallelic SNP)"},
+      {c.male_x_het, "heterozygous on X outside the pseudo-autosomal regions (a male: a genotyping error)"},
   };
   for (const auto& p : parts)
     if (p.first > 0) text += (text.empty() ? "" : ", ") + std::to_string(p.first) + " " + p.second;
@@ -221,6 +223,7 @@ struct FamprepRun {
   std::vector<std::vector<UnorderedGenotype>> unordered;
   std::vector<std::vector<PairStretch>> stretches;  // per chromosome, from the source given
   std::vector<std::vector<char>> excluded;          // per chromosome, the sites left out
+  XGenotypeRules x;  // the members' sexes on X and its pseudo-autosomal regions
 };
 
 bool read_members(const FamprepSettings& s, FamprepRun& run, std::string& error) {
@@ -241,7 +244,56 @@ bool read_members(const FamprepSettings& s, FamprepRun& run, std::string& error)
   std::fprintf(stderr, "famprep: family %s: %zu members in %s\n",
                shown_word(members[0].family).c_str(),
                members.size(), s.fam.c_str());
+  if (!par_regions(s.par, run.x.par, error)) {
+    error = "--par: " + error;
+    return false;
+  }
+  for (const FamRecord& r : members) run.x.ploidy.push_back(x_ploidy_of_sex(r.sex));
   return true;
+}
+
+// A member whose sex the .fam leaves open is taken as male on X when his
+// X outside the pseudo-autosomal regions holds (almost) no heterozygous
+// genotype, else as female; said on stderr. A male's few heterozygous
+// genotypes there become missing, as a declared male's do.
+void settle_unknown_sexes(FamprepRun& run) {
+  PhasedChromosome* x = nullptr;
+  for (PhasedChromosome& c : run.chroms)
+    if (c.number == kChromosomeX) x = &c;
+  if (!x) return;
+  for (size_t k = 0; k < run.members.size(); ++k) {
+    if (run.x.of(k) != XPloidy::Unknown) continue;
+    long called = 0, het = 0;
+    for (size_t i = 0; i < x->sites(); ++i) {
+      const uint8_t a = x->hap[2 * k][i], b = x->hap[2 * k + 1][i];
+      if (!run.x.by_sex(kChromosomeX, x->pos[i]) || a == kMissingAllele || b == kMissingAllele) continue;
+      ++called;
+      het += a != b;
+    }
+    if (called == 0) continue;
+    const bool male = het <= called / 100;
+    run.x.ploidy[k] = male ? XPloidy::Male : XPloidy::Diploid;
+    std::fprintf(stderr,
+                 "famprep: sample %s: sex unknown in the .fam; taken as %s on X (%ld of %ld called "
+                 "genotypes outside the pseudo-autosomal regions heterozygous)\n",
+                 shown_word(run.members[k].individual).c_str(), male ? "male" : "female", het, called);
+    if (!male) continue;
+    VcfSampleCounts& counts = run.counts.sample[k];
+    for (size_t i = 0; i < x->sites(); ++i) {
+      uint8_t& a = x->hap[2 * k][i];
+      uint8_t& b = x->hap[2 * k + 1][i];
+      if (!run.x.by_sex(kChromosomeX, x->pos[i]) || a == kMissingAllele || b == kMissingAllele || a == b)
+        continue;
+      a = b = kMissingAllele;
+      ++counts.male_x_het;
+      ++counts.missing;
+      // No longer a heterozygous genotype (which kind it was is not kept).
+      if (counts.unphased_het > 0)
+        --counts.unphased_het;
+      else if (counts.phased_het > 0)
+        --counts.phased_het;
+    }
+  }
 }
 
 bool read_genotypes(const FamprepSettings& s, FamprepRun& run, std::string& error) {
@@ -250,12 +302,13 @@ bool read_genotypes(const FamprepSettings& s, FamprepRun& run, std::string& erro
                  c.sites(), seconds_since(run.t0));
   };
   return !s.signal_genotypes.empty()
-             ? read_member_signal_genotypes(s, run.members, run.chroms, run.counts, error, chromosome_read)
+             ? read_member_signal_genotypes(s, run.members, run.x, run.chroms, run.counts, error,
+                                            chromosome_read)
          : s.bfile.empty()
              ? read_phased_vcf(s.vcf, run.samples, s.chromosomes, run.chroms, run.counts, error,
-                               chromosome_read)
+                               chromosome_read, run.x)
              : read_plink_bed(s.bfile, run.members, s.chromosomes, run.chroms, run.counts, error,
-                              chromosome_read);
+                              chromosome_read, run.x);
 }
 
 void report_genotypes(const FamprepSettings& s, const FamprepRun& run) {
@@ -284,7 +337,7 @@ void report_genotypes(const FamprepSettings& s, const FamprepRun& run) {
     if (c.missing == 0) continue;
     // Beyond plain "./." the reasons are named.
     const std::string reasons =
-        c.haploid + c.no_gt + c.other_allele > 0 ? ": " + unusable_text(c) : std::string();
+        c.haploid + c.no_gt + c.other_allele + c.male_x_het > 0 ? ": " + unusable_text(c) : std::string();
     std::fprintf(stderr, "famprep: sample %s: %ld of %ld genotypes missing (written 0 0)%s\n",
                  shown_word(run.samples[k]).c_str(), c.missing, c.genotypes, reasons.c_str());
   }
@@ -301,7 +354,7 @@ bool phase_unphased(const FamprepSettings& s, FamprepRun& run, std::string& erro
   run.by_transmission = !s.bfile.empty() || !s.signal_genotypes.empty() ||
                         s.phase_by_transmission || (unphased_het > 0 && phased_het == 0);
   if (run.by_transmission &&
-      !phase_family(run.members, s, run.chroms, unphased_het, phased_het, run.unordered, error))
+      !phase_family(run.members, s, run.x, run.chroms, unphased_het, phased_het, run.unordered, error))
     return false;
   run.unordered.resize(run.chroms.size());
   return true;
@@ -417,6 +470,7 @@ int run_famprep(const FamprepSettings& s) {
   run.t0 = std::chrono::steady_clock::now();
   std::string error;
   if (!read_members(s, run, error) || !read_genotypes(s, run, error)) return fail(error);
+  settle_unknown_sexes(run);
   report_genotypes(s, run);
   if (!check_identity(run.members, run.chroms, s, error) || !phase_unphased(s, run, error) ||
       !drop_empty_chromosomes(s, run, error) || !check_called(run.members, run.counts, s.min_called, error))

@@ -21,7 +21,10 @@ OptionTable famprep_options(FamprepSettings& s) {
   t.text_option("--vcf", "FILE", &s.vcf,
                 "phased genotypes, or unphased ones of a nuclear family (VCF, bgzipped VCF or BCF; "
                 "- reads standard input); biallelic "
-                "SNPs of chromosomes 1-22 (contig 1 or chr1) are kept. A compressed file or "
+                "SNPs of chromosomes 1-22 (contig 1 or chr1) and X (X, chrX, 23) are kept; on X "
+                "outside the pseudo-autosomal regions a male's haploid call (0, 1) or homozygous "
+                "one is his allele, a heterozygous one a genotyping error (written 0 0 and "
+                "counted). A compressed file or "
                 "stream cut short (a bgzip one without its end-of-file block too) stops the run; "
                 "--vcf, --bfile or --signal-genotypes is required")
       .non_empty(non_empty);
@@ -58,10 +61,15 @@ OptionTable famprep_options(FamprepSettings& s) {
                 "GERMLINE MATCH file (genotype mode or -haploid); without --ibd or --match the "
                 "built-in finder finds the shared segments")
       .non_empty(non_empty);
-  t.custom("--chromosomes", "LIST", "chromosomes 1 to 22, e.g. 1,2,3 or 1-22",
+  t.custom("--chromosomes", "LIST", "chromosomes 1 to 22 and X, e.g. 1,2,3, 1-22 or X",
            [&s](const std::string& v) { return parse_chromosome_list(v, s.chromosomes); },
-           "chromosomes to convert, e.g. 1,2,3 or 1-22")
-      .default_text("1-22");
+           "chromosomes to convert, e.g. 1,2,3, 1-22 or X (also 23)")
+      .default_text("1-22,X");
+  t.text_option("--par", "SPEC", &s.par,
+                "the pseudo-autosomal regions of X, where males are diploid: GRCh37 (hg19, b37), "
+                "GRCh38 (hg38), none, or a BED file of them; males' sex comes from the .fam's "
+                "column 5 (1 male, 2 female)")
+      .non_empty(non_empty);
   t.number("--max-unphased", "F", &s.max_unphased, 0, 1,
            "stop when a member has a larger share of unphased heterozygous genotypes; below it, "
            "warn (not when phasing by transmission)");
@@ -127,7 +135,7 @@ OptionTable famprep_options(FamprepSettings& s) {
   t.text("\n"
          "files written into DIR, per chromosome C (the number, without prefix):\n"
          "  chrC.map    PLINK map: chromosome, marker ID (C:POS where the VCF ID is . or holds\n"
-         "              a blank), 0, position\n"
+         "              a blank), 0, position (X is chromosome 23: chr23.map)\n"
          "  chrC.ped    one line per member in .fam order, phased alleles as REF/ALT letters,\n"
          "              first allele of a pair from the first haplotype; missing genotype 0 0\n"
          "  chrC.match  GERMLINE MATCH layout, one line per stretch over which two members\n"
@@ -142,7 +150,7 @@ std::string famprep_usage() {
   return famprep_options(defaults).help();
 }
 
-bool parse_chromosome_list(const std::string& text, std::array<bool, 23>& out) {
+bool parse_chromosome_list(const std::string& text, ChromosomeSet& out) {
   out.fill(false);
   std::string item;
   bool any = false;
@@ -151,10 +159,13 @@ bool parse_chromosome_list(const std::string& text, std::array<bool, 23>& out) {
     if (item.empty()) return true;
     const size_t dash = item.find('-');
     int lo = 0, hi = 0;
-    bool ok = dash == std::string::npos
+    const int x = chromosome_number_with_x(item);
+    bool ok = x == kChromosomeX && item != "XY" && item != "xy" && item != "25"
+                  ? (lo = hi = kChromosomeX, true)
+              : dash == std::string::npos
                   ? parse_int(item, lo) && (hi = lo, true)
                   : parse_int(item.substr(0, dash), lo) && parse_int(item.substr(dash + 1), hi);
-    if (!ok || lo < 1 || hi > 22 || lo > hi) return false;
+    if (!ok || lo < 1 || hi > kChromosomeX || lo > hi) return false;
     for (int c = lo; c <= hi; ++c) out[c] = true;
     any = true;
     comma = false;

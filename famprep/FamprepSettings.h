@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "ChromosomeX.h"
 #include "OptionTable.h"
+#include "PhasedVcf.h"
 #include "SegmentFinder.h"
 
 struct FamprepSettings {
@@ -22,7 +24,10 @@ struct FamprepSettings {
   std::string ibd;                     // hap-IBD / Refined IBD segments, or empty
   std::string match;                   // GERMLINE MATCH file, or empty
   std::string family;                  // family to take from the .fam file; empty: its only one
-  std::array<bool, 23> chromosomes{};  // [c]: convert chromosome c
+  ChromosomeSet chromosomes{};         // [c]: convert chromosome c (23: X)
+  // The pseudo-autosomal regions of X (a build, "none" or a BED file), where
+  // males are diploid.
+  std::string par = default_par_build();
   // A member with a larger share of unphased heterozygous genotypes among
   // its called genotypes stops the run.
   double max_unphased = 0.005;
@@ -66,9 +71,9 @@ using FamprepParse = OptionParse;
 FamprepParse parse_famprep_arguments(const std::vector<std::string>& args, FamprepSettings& s,
                                      std::string& error);
 
-// "1,2,5-7" or "1 2 5-7" -> the chromosomes named; false when an entry is
-// not a chromosome 1..22 or a range of them, or is empty ("1,,2", a comma
-// at either end).
-bool parse_chromosome_list(const std::string& text, std::array<bool, 23>& out);
+// "1,2,5-7,X" or "1 2 5-7" -> the chromosomes named; false when an entry is
+// not a chromosome 1..22, X (X, chrX or 23) or a range of numbers 1..23, or
+// is empty ("1,,2", a comma at either end).
+bool parse_chromosome_list(const std::string& text, ChromosomeSet& out);
 
 #endif

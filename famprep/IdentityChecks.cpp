@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "ChromosomeX.h"
 #include "FileList.h"
 #include "ShownText.h"
 #include "SignalFile.h"
@@ -60,6 +61,8 @@ std::vector<MendelianFigure> mendelian_figures(const std::vector<FamRecord>& mem
     std::vector<double> stretches;
     long stretch_errors = 0;
     for (const PhasedChromosome& c : chroms) {
+      // A son's X is not his father's: X stays out of the figures.
+      if (c.number == kChromosomeX) continue;
       for (size_t s = 0; s < c.sites(); ++s) {
         const Genotype child = genotype(c, f.child, s);
         if (!child.called()) continue;
@@ -110,7 +113,8 @@ bool discordance_figures(const std::string& filelist, const std::vector<FamRecor
   // The genotypes' SNPs by ID (the signal files' marker names).
   std::unordered_map<std::string_view, std::pair<size_t, size_t>> sites;
   for (size_t k = 0; k < chroms.size(); ++k)
-    for (size_t s = 0; s < chroms[k].sites(); ++s) sites.emplace(chroms[k].id[s], std::make_pair(k, s));
+    for (size_t s = 0; s < chroms[k].sites() && chroms[k].number != kChromosomeX; ++s)
+      sites.emplace(chroms[k].id[s], std::make_pair(k, s));
   for (size_t m = 0; m < members.size(); ++m) {
     const FileListRecord* record = nullptr;
     for (const FileListRecord& r : list.records)

@@ -29,7 +29,9 @@
 // figure, unless the run accepts it (then a warning). A child with fewer
 // than kMinMendelianErrors errors, and a member with fewer than
 // kMinComparedSnps compared SNPs, are not judged: a small family file or a
-// sparse overlap says little either way.
+// sparse overlap says little either way. Both figures are the autosomes'
+// alone: X is left out (a son's X is not his father's, and no sample-quality
+// figure counts X).
 #ifndef FAMPREP_IDENTITYCHECKS_H
 #define FAMPREP_IDENTITYCHECKS_H
 

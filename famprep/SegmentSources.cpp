@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ChromosomeX.h"
 #include "IbdFile.h"
 #include "MatchFile.h"
 
@@ -9,7 +10,7 @@ namespace {
 
 // Index into chromosomes of each chromosome number, -1 where not converted.
 std::vector<int> chromosome_slots(const std::vector<PhasedChromosome>& chromosomes) {
-  std::vector<int> slot(23, -1);
+  std::vector<int> slot(kChromosomeX + 1, -1);
   for (size_t k = 0; k < chromosomes.size(); ++k) slot[chromosomes[k].number] = static_cast<int>(k);
   return slot;
 }
@@ -32,7 +33,7 @@ void add_stretch(const std::vector<PhasedChromosome>& chromosomes, const std::ve
     ++counts.same_member;
     return;
   }
-  const int chr = autosome_number(contig);
+  const int chr = chromosome_number_with_x(contig);
   if (chr == 0 || slot[chr] < 0) {
     ++counts.other_chromosomes;
     return;
@@ -119,7 +120,7 @@ bool stretches_from_match(const std::string& path, const std::vector<PhasedChrom
           }
           if (m[0] >= 0 && m[1] >= 0 && (haploid[0] || haploid[1])) ++counts.haploid_ids;
           contig.assign(r.chromosome);
-          const int chr = autosome_number(contig);
+          const int chr = chromosome_number_with_x(contig);
           if (m[0] >= 0 && m[1] >= 0 && m[0] != m[1] && chr > 0 && slot[chr] >= 0) {
             // The record's SNP names, when both are in the map, place it
             // exactly; otherwise its base positions do.

@@ -5,7 +5,8 @@
 //     in ".0" / ".1"; the suffix is dropped when the ID without it names a
 //     member and the ID with it does not).
 // Segments between non-members, between two haplotypes of one member, or on
-// chromosomes not converted are left out and counted. A segment covers the
+// chromosomes not converted are left out and counted (X named X, chrX or 23
+// is taken when X is converted). A segment covers the
 // kept SNPs between its first and last base position; one that covers none
 // is left out and counted.
 #ifndef FAMPREP_SEGMENTSOURCES_H

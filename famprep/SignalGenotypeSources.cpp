@@ -9,7 +9,8 @@
 #include "SignalGenotypes.h"
 
 bool read_member_signal_genotypes(const FamprepSettings& s, const std::vector<FamRecord>& members,
-                                  std::vector<PhasedChromosome>& chroms, VcfCounts& counts,
+                                  const XGenotypeRules& x, std::vector<PhasedChromosome>& chroms,
+                                  VcfCounts& counts,
                                   std::string& error,
                                   const std::function<void(const PhasedChromosome&)>& chromosome_done) {
   FileList list;
@@ -43,7 +44,7 @@ bool read_member_signal_genotypes(const FamprepSettings& s, const std::vector<Fa
     }
   SignalGenotypeCounts extra;
   if (!read_signal_genotypes(sources, s.pfb, s.chromosomes, chroms, counts, extra, error,
-                             chromosome_done))
+                             chromosome_done, x))
     return false;
   for (const std::string& note : extra.notes) std::fprintf(stderr, "famprep: note: %s\n", note.c_str());
   std::unordered_set<std::string> files;

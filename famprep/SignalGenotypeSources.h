@@ -19,8 +19,10 @@
 // twice, a listed sample is no member of the family, or a file cannot give
 // the member's genotypes. The coding read and the reader's notes go to
 // stderr.
+// x gives the members' sexes on X.
 bool read_member_signal_genotypes(const FamprepSettings& s, const std::vector<FamRecord>& members,
-                                  std::vector<PhasedChromosome>& chroms, VcfCounts& counts,
+                                  const XGenotypeRules& x, std::vector<PhasedChromosome>& chroms,
+                                  VcfCounts& counts,
                                   std::string& error,
                                   const std::function<void(const PhasedChromosome&)>& chromosome_done);
 

@@ -104,10 +104,12 @@ struct SiteAlleles {
 };
 
 // Counts the children's Mendelian errors at the SNP; true when there is one.
-bool mendelian_error(const NuclearFamily& fam, const SiteAlleles& s, PhasingCounts& counts) {
+// A son's one X (male_x) comes from his mother alone.
+bool mendelian_error(const NuclearFamily& fam, const SiteAlleles& s, const std::vector<char>& male_x,
+                     PhasingCounts& counts) {
   bool error = false;
   for (int child : fam.children)
-    if (s.d[child] != kUnknown && !mendelian(s.d[child], s.f, s.m)) {
+    if (s.d[child] != kUnknown && !mendelian(s.d[child], male_x[child] ? kUnknown : s.f, s.m)) {
       ++counts.mendelian[child];
       error = true;
     }
@@ -179,7 +181,7 @@ void keep_site(PhasedChromosome& c, size_t i, size_t kept, const NuclearFamily& 
 }  // namespace
 
 void phase_by_transmission(PhasedChromosome& c, const NuclearFamily& fam, PhasingCounts& counts,
-                           std::vector<UnorderedGenotype>& unordered) {
+                           std::vector<UnorderedGenotype>& unordered, const XGenotypeRules& x) {
   unordered.clear();
   const int members = static_cast<int>(c.hap.size() / 2);
   counts = PhasingCounts();
@@ -187,12 +189,17 @@ void phase_by_transmission(PhasedChromosome& c, const NuclearFamily& fam, Phasin
   counts.mendelian.assign(static_cast<size_t>(members), 0);
   counts.sites = static_cast<long>(c.sites());
   SiteAlleles s(static_cast<size_t>(members));
+  // Per member, at a site of X outside the PARs: a male, his one X written
+  // twice (his allele is homozygous, so it phases itself).
+  std::vector<char> male_x(static_cast<size_t>(members), 0);
+  const std::vector<char> none(male_x);
+  for (int k = 0; k < members; ++k) male_x[k] = x.of(static_cast<size_t>(k)) == XPloidy::Male;
   size_t kept = 0;
   for (size_t i = 0; i < c.sites(); ++i) {
     for (int k = 0; k < members; ++k) s.d[k] = dosage(c, k, i);
     s.f = fam.father >= 0 ? s.d[fam.father] : kUnknown;
     s.m = fam.mother >= 0 ? s.d[fam.mother] : kUnknown;
-    if (mendelian_error(fam, s, counts)) {
+    if (mendelian_error(fam, s, x.by_sex(c.number, c.pos[i]) ? male_x : none, counts)) {
       ++counts.dropped_mendelian;
       continue;
     }

@@ -23,6 +23,12 @@
 // Mb). A SNP where no heterozygous genotype is
 // resolved, and one where a child's genotype cannot come from its parents'
 // (a Mendelian error), is dropped and counted.
+//
+// On X outside the pseudo-autosomal regions a male's one X is written as his
+// allele twice (formats/XGenotypes.h). A son's comes from his mother alone:
+// only she is asked whether she can give it, and it phases her like any
+// child's maternal allele; a daughter's paternal allele is her father's one
+// allele, so her genotype is phased as on an autosome.
 #ifndef FAMPREP_TRANSMISSIONPHASING_H
 #define FAMPREP_TRANSMISSIONPHASING_H
 
@@ -31,6 +37,7 @@
 
 #include "FamFile.h"
 #include "PhasedVcf.h"
+#include "XGenotypes.h"
 
 // Members of one nuclear family, as indices into the family's records.
 struct NuclearFamily {
@@ -64,9 +71,10 @@ struct UnorderedGenotype {
 // Phases chrom in place (hap[2k], hap[2k+1] of member k, unphased on entry)
 // and drops the SNPs above; counts gets this chromosome's figures. The
 // children's unphased heterozygous genotypes are missing in chrom and
-// listed in unordered.
+// listed in unordered. x gives the members' sexes on X (by member index).
 void phase_by_transmission(PhasedChromosome& chrom, const NuclearFamily& family,
-                           PhasingCounts& counts, std::vector<UnorderedGenotype>& unordered);
+                           PhasingCounts& counts, std::vector<UnorderedGenotype>& unordered,
+                           const XGenotypeRules& x = XGenotypeRules());
 
 // Writes the listed genotypes back into chrom, REF on the first haplotype.
 void restore_unordered(PhasedChromosome& chrom, const std::vector<UnorderedGenotype>& unordered);

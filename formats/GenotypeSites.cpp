@@ -1,6 +1,6 @@
 #include "GenotypeSites.h"
 
-GenotypeSites::GenotypeSites(const std::array<bool, 23>& keep, size_t samples,
+GenotypeSites::GenotypeSites(const ChromosomeSet& keep, size_t samples,
                              std::vector<PhasedChromosome>& out, VcfCounts& counts,
                              const std::function<void(const PhasedChromosome&)>& chromosome_done)
     : keep_(keep), samples_(samples), out_(out), counts_(counts), chromosome_done_(chromosome_done) {}
@@ -18,7 +18,7 @@ bool GenotypeSites::begin_contig(int chr) {
 }
 
 PhasedChromosome* GenotypeSites::site_chromosome(int chr) {
-  if (!current_) (chr > 0 ? counts_.unselected : counts_.other_contigs)++;
+  if (!current_) (chr > 0 && chr <= kLastAutosome ? counts_.unselected : counts_.other_contigs)++;
   return current_;
 }
 

@@ -16,16 +16,16 @@
 
 class GenotypeSites {
  public:
-  GenotypeSites(const std::array<bool, 23>& keep, size_t samples, std::vector<PhasedChromosome>& out,
+  GenotypeSites(const ChromosomeSet& keep, size_t samples, std::vector<PhasedChromosome>& out,
                 VcfCounts& counts, const std::function<void(const PhasedChromosome&)>& chromosome_done);
 
-  // A new contig begins with chromosome chr (0: not an autosome). False when
+  // A new contig begins with chromosome chr (0: not an autosome or X). False when
   // chr is kept and was read before: its sites are not together.
   bool begin_contig(int chr);
 
   // The chromosome being read, or null when the site's contig is not kept;
   // such a site is counted as unselected (an autosome not asked for) or as on
-  // another contig.
+  // another contig (X not asked for among them, as before X was read).
   PhasedChromosome* site_chromosome(int chr);
 
   enum class Place { New, SamePosition, Unsorted };
@@ -37,12 +37,12 @@ class GenotypeSites {
   void finish();
 
  private:
-  const std::array<bool, 23>& keep_;
+  const ChromosomeSet& keep_;
   size_t samples_;
   std::vector<PhasedChromosome>& out_;
   VcfCounts& counts_;
   const std::function<void(const PhasedChromosome&)>& chromosome_done_;
-  std::array<bool, 23> seen_{};
+  ChromosomeSet seen_{};
   PhasedChromosome* current_ = nullptr;
 };
 

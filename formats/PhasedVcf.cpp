@@ -12,6 +12,7 @@
 #include <unordered_map>
 
 #include "BgzfEnd.h"
+#include "ChromosomeX.h"
 #include "GenotypeSites.h"
 #include "LineReader.h"
 #include "ShownText.h"
@@ -181,8 +182,10 @@ bool open_family_vcf(const std::string& path, const std::vector<std::string>& sa
 
 // The two alleles of a sample's genotype g (ploidy values; null without a GT
 // field) at a site of alleles alleles: 0 REF, 1 ALT, kMissingAllele for both
-// when the genotype is missing, counted by its reason.
-void take_genotype(const int32_t* g, int ploidy, int alleles, VcfSampleCounts& c, uint8_t a[2]) {
+// when the genotype is missing, counted by its reason. sex is the sample's
+// rule at the site (Diploid but on X outside the PARs).
+void take_genotype(const int32_t* g, int ploidy, int alleles, XPloidy sex, VcfSampleCounts& c,
+                   uint8_t a[2]) {
   a[0] = a[1] = kMissingAllele;
   ++c.genotypes;
   if (!g) {
@@ -191,7 +194,14 @@ void take_genotype(const int32_t* g, int ploidy, int alleles, VcfSampleCounts& c
     const bool second = ploidy >= 2 && g[1] != bcf_int32_vector_end;
     const bool diploid = second && (ploidy == 2 || g[2] == bcf_int32_vector_end);
     if (!second && g[0] != bcf_int32_vector_end && !bcf_gt_is_missing(g[0])) {
-      ++c.haploid;
+      // A male's one X (or one of unknown sex) is its allele twice.
+      const int allele = bcf_gt_allele(g[0]);
+      if (sex == XPloidy::Diploid)
+        ++c.haploid;
+      else if (allele >= alleles)
+        ++c.other_allele;
+      else
+        a[0] = a[1] = static_cast<uint8_t>(allele != 0);
     } else if (diploid && !bcf_gt_is_missing(g[0]) && !bcf_gt_is_missing(g[1])) {
       const int first_allele = bcf_gt_allele(g[0]), second_allele = bcf_gt_allele(g[1]);
       if (first_allele >= alleles || second_allele >= alleles) {
@@ -199,7 +209,12 @@ void take_genotype(const int32_t* g, int ploidy, int alleles, VcfSampleCounts& c
       } else {
         a[0] = static_cast<uint8_t>(first_allele != 0);
         a[1] = static_cast<uint8_t>(second_allele != 0);
-        if (a[0] != a[1]) ++(bcf_gt_is_phased(g[1]) ? c.phased_het : c.unphased_het);
+        if (a[0] != a[1] && sex == XPloidy::Male) {
+          ++c.male_x_het;
+          a[0] = a[1] = kMissingAllele;
+        } else if (a[0] != a[1]) {
+          ++(bcf_gt_is_phased(g[1]) ? c.phased_het : c.unphased_het);
+        }
       }
     }
   }
@@ -230,9 +245,10 @@ std::string end_fault(const std::string& path, int status, const VcfCounts& coun
 
 // Appends the site of SNP record r to chrom, with the genotypes of the
 // family's samples.
-void take_snp(const bcf1_t* r, const FamilyVcf& vcf, const int32_t* gt, int ngt, PhasedChromosome& chrom,
-              VcfCounts& counts) {
+void take_snp(const bcf1_t* r, const FamilyVcf& vcf, const int32_t* gt, int ngt, const XGenotypeRules& x,
+              PhasedChromosome& chrom, VcfCounts& counts) {
   const long pos = static_cast<long>(r->pos) + 1;
+  const bool by_sex = x.by_sex(chrom.number, pos);
   const int ploidy = ngt > 0 && vcf.nsamples > 0 ? ngt / vcf.nsamples : 0;
   chrom.pos.push_back(pos);
   const char* id = r->d.id;
@@ -247,7 +263,7 @@ void take_snp(const bcf1_t* r, const FamilyVcf& vcf, const int32_t* gt, int ngt,
   for (size_t k = 0; k < vcf.column.size(); ++k) {
     uint8_t a[2];
     const int32_t* g = ploidy > 0 ? gt + static_cast<size_t>(vcf.column[k]) * ploidy : nullptr;
-    take_genotype(g, ploidy, r->n_allele, counts.sample[k], a);
+    take_genotype(g, ploidy, r->n_allele, by_sex ? x.of(k) : XPloidy::Diploid, counts.sample[k], a);
     chrom.hap[2 * k].push_back(a[0]);
     chrom.hap[2 * k + 1].push_back(a[1]);
   }
@@ -275,9 +291,10 @@ bool count_if_not_snp(const bcf1_t* r, VcfCounts& counts) {
 }  // namespace
 
 bool read_phased_vcf(const std::string& path, const std::vector<std::string>& samples,
-                     const std::array<bool, 23>& keep, std::vector<PhasedChromosome>& out,
+                     const ChromosomeSet& keep, std::vector<PhasedChromosome>& out,
                      VcfCounts& counts, std::string& error,
-                     const std::function<void(const PhasedChromosome&)>& chromosome_done) {
+                     const std::function<void(const PhasedChromosome&)>& chromosome_done,
+                     const XGenotypeRules& x) {
   out.clear();
   counts = VcfCounts();
   counts.sample.assign(samples.size(), VcfSampleCounts());
@@ -308,9 +325,9 @@ bool read_phased_vcf(const std::string& path, const std::vector<std::string>& sa
     }
     if (r->rid != last_rid) {
       last_rid = r->rid;
-      contig_chr = autosome_number(bcf_seqname_safe(hdr, r));
+      contig_chr = chromosome_number_with_x(bcf_seqname_safe(hdr, r));
       if (!sites.begin_contig(contig_chr)) {
-        error = where(r) + "chromosome " + std::to_string(contig_chr) +
+        error = where(r) + "chromosome " + chromosome_label(contig_chr) +
                 " appears again after other contigs; the file must be sorted";
         break;
       }
@@ -333,7 +350,7 @@ bool read_phased_vcf(const std::string& path, const std::vector<std::string>& sa
         break;
     }
     const int ngt = bcf_get_genotypes(hdr, r, &gt, &ngt_alloc);
-    take_snp(r, vcf, gt, ngt, *current, counts);
+    take_snp(r, vcf, gt, ngt, x, *current, counts);
   }
   if (error.empty()) error = end_fault(path, status, counts, line, fields, vcf.columns, vcf.file.get());
   if (error.empty()) sites.finish();

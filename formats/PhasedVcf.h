@@ -1,14 +1,17 @@
 // Phased genotypes from a VCF or BCF file (plain, bgzipped or BCF; htslib).
 //
 // Kept: biallelic SNPs (REF and ALT one base each, A, C, G or T) on
-// chromosomes 1 to 22, whose contig is named "1" or "chr1". Indels,
+// chromosomes 1 to 22, whose contig is named "1" or "chr1", and on X
+// (chromosome 23: "X", "chrX", "23", "XY", "25"). Indels,
 // multi-allelic sites and other alleles (symbolic, '*', no ALT) are skipped
 // and counted, as are sites on other contigs and a second SNP at the position
 // of the one before it. Per kept site and sample the two alleles are stored
 // in the genotype's order, the first the first haplotype; a genotype with a
 // missing allele, a haploid one, one at a record without a GT field and one
 // that names an allele the site lacks ("0|2" at a biallelic SNP) is missing
-// as a whole, and counted by its reason.
+// as a whole, and counted by its reason. On X outside the pseudo-autosomal
+// regions the sexes' rules of XGenotypes.h apply (a male's haploid call is
+// kept, his heterozygous one is missing).
 //
 // A SNP ID that holds a blank (htslib takes "rs1 x") is replaced by C:POS,
 // as "." is, since the files written from it are blank-separated. A
@@ -26,10 +29,15 @@
 #include <string>
 #include <vector>
 
+#include "XGenotypes.h"
+
 constexpr uint8_t kMissingAllele = 2;
 
+// [c]: chromosome c (1..22, 23 for X) is read; [0] is not used.
+using ChromosomeSet = std::array<bool, 24>;
+
 struct PhasedChromosome {
-  int number = 0;               // 1..22
+  int number = 0;               // 1..22, 23 for X
   std::vector<long> pos;        // non-decreasing
   std::vector<std::string> id;  // the VCF ID, "C:POS" where it is "."
   std::vector<char> ref, alt;   // upper-case base letters
@@ -47,6 +55,7 @@ struct VcfSampleCounts {
   long other_allele = 0;  // of the missing: naming an allele the SNP lacks ("0|2")
   long unphased_het = 0;  // heterozygous and unphased ("0/1")
   long phased_het = 0;    // heterozygous and phased ("0|1")
+  long male_x_het = 0;    // of the missing: a male's heterozygous call on X outside the PARs
 };
 
 struct VcfCounts {
@@ -56,7 +65,7 @@ struct VcfCounts {
   long multiallelic = 0;
   long duplicate_positions = 0;  // SNPs at the position of the SNP kept before them
   long other_alleles = 0;               // biallelic but not two bases: '*', <DEL>, N, no ALT
-  long other_contigs = 0;               // not chromosomes 1..22
+  long other_contigs = 0;               // not chromosomes 1..22, or X not asked for
   long unselected = 0;                  // on chromosomes 1..22 that were not asked for
   long blank_ids = 0;                   // kept SNPs whose ID held a blank (written C:POS)
   std::string first_blank_id;           // the first such ID, as written
@@ -73,9 +82,11 @@ int autosome_number(const std::string& contig);
 // the file, the record and the fault when the file cannot be read (or is
 // cut short), its header or a record is malformed, a sample is not in it,
 // the records of a chromosome are not together or not sorted by position.
+// x gives the samples' sexes for X (none: X read as an autosome).
 bool read_phased_vcf(const std::string& path, const std::vector<std::string>& samples,
-                     const std::array<bool, 23>& keep, std::vector<PhasedChromosome>& out,
+                     const ChromosomeSet& keep, std::vector<PhasedChromosome>& out,
                      VcfCounts& counts, std::string& error,
-                     const std::function<void(const PhasedChromosome&)>& chromosome_done);
+                     const std::function<void(const PhasedChromosome&)>& chromosome_done,
+                     const XGenotypeRules& x = XGenotypeRules());
 
 #endif

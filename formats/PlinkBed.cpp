@@ -7,6 +7,7 @@
 #include <memory>
 #include <unordered_map>
 
+#include "ChromosomeX.h"
 #include "GenotypeSites.h"
 #include "LineReader.h"
 #include "ShownText.h"
@@ -105,7 +106,7 @@ bool read_bim(const std::string& bim_path, std::vector<BimSnp>& snps, std::strin
       error = where + "base position " + shown_word(w[3]) + " is not a whole number";
       return false;
     }
-    s.chr = autosome_number(std::string(w[0]));
+    s.chr = chromosome_number_with_x(w[0]);
     s.id = std::string(w[1]);
     s.kind = site_kind(w[4], w[5]);
     s.alt = upper(w[4][0]);
@@ -162,7 +163,8 @@ bool count_if_not_snp(const BimSnp& s, VcfCounts& counts) {
 
 // Appends SNP s to chrom with the members' genotypes from its .bed row.
 void take_snp(const BimSnp& s, const std::vector<unsigned char>& row_bytes, const std::vector<size_t>& row,
-              PhasedChromosome& chrom, VcfCounts& counts) {
+              const XGenotypeRules& x, PhasedChromosome& chrom, VcfCounts& counts) {
+  const bool by_sex = x.by_sex(s.chr, s.pos);
   chrom.pos.push_back(s.pos);
   chrom.id.push_back(s.id == "." ? std::to_string(s.chr) + ":" + std::to_string(s.pos) : s.id);
   chrom.ref.push_back(s.ref);
@@ -175,10 +177,14 @@ void take_snp(const BimSnp& s, const std::vector<unsigned char>& row_bytes, cons
     static constexpr uint8_t kSecond[4] = {1, kMissingAllele, 1, 0};
     VcfSampleCounts& c = counts.sample[k];
     ++c.genotypes;
-    if (code == 1) ++c.missing;
-    if (code == 2) ++c.unphased_het;
-    chrom.hap[2 * k].push_back(kFirst[code]);
-    chrom.hap[2 * k + 1].push_back(kSecond[code]);
+    // PLINK writes a male's X as homozygous; a heterozygous one is an error.
+    const bool male_het = code == 2 && by_sex && x.of(k) == XPloidy::Male;
+    const unsigned stored = male_het ? 1u : code;
+    if (male_het) ++c.male_x_het;
+    if (stored == 1) ++c.missing;
+    if (stored == 2) ++c.unphased_het;
+    chrom.hap[2 * k].push_back(kFirst[stored]);
+    chrom.hap[2 * k + 1].push_back(kSecond[stored]);
   }
   ++counts.kept;
 }
@@ -186,9 +192,10 @@ void take_snp(const BimSnp& s, const std::vector<unsigned char>& row_bytes, cons
 }  // namespace
 
 bool read_plink_bed(const std::string& prefix, const std::vector<FamRecord>& members,
-                    const std::array<bool, 23>& keep, std::vector<PhasedChromosome>& out,
+                    const ChromosomeSet& keep, std::vector<PhasedChromosome>& out,
                     VcfCounts& counts, std::string& error,
-                    const std::function<void(const PhasedChromosome&)>& chromosome_done) {
+                    const std::function<void(const PhasedChromosome&)>& chromosome_done,
+                    const XGenotypeRules& x) {
   out.clear();
   counts = VcfCounts();
   counts.sample.assign(members.size(), VcfSampleCounts());
@@ -221,7 +228,7 @@ bool read_plink_bed(const std::string& prefix, const std::vector<FamRecord>& mem
     if (s.chr != last_chr) {
       last_chr = s.chr;
       if (!sites.begin_contig(s.chr)) {
-        error = where() + "chromosome " + std::to_string(s.chr) +
+        error = where() + "chromosome " + chromosome_label(s.chr) +
                 " appears again after other chromosomes; the SNPs must be sorted";
         return false;
       }
@@ -234,7 +241,7 @@ bool read_plink_bed(const std::string& prefix, const std::vector<FamRecord>& mem
               std::to_string(current->pos.back()) + "; the SNPs must be sorted";
       return false;
     }
-    if (place == GenotypeSites::Place::New) take_snp(s, buffer, row, *current, counts);
+    if (place == GenotypeSites::Place::New) take_snp(s, buffer, row, x, *current, counts);
   }
   sites.finish();
   return true;

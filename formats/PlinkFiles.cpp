@@ -77,6 +77,7 @@ int split_ped_line(std::string_view line, PedRecord& r) {
   r.individual = w[1];
   r.father = w[2];
   r.mother = w[3];
+  r.sex = w[4];
   r.alleles = line.substr(rest);
   return got;
 }

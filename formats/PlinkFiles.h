@@ -48,13 +48,14 @@ struct PlinkMapRecord {
 // record in m.
 int split_plink_map_line(std::string_view line, PlinkMapRecord& m);
 
-// A PED line read: the family, individual, father and mother fields (sex and
-// phenotype are passed over) and the text of the alleles after them.
+// A PED line read: the family, individual, father, mother and sex fields
+// (the phenotype is passed over) and the text of the alleles after them.
 struct PedRecord {
   std::string_view family;
   std::string_view individual;
   std::string_view father;
   std::string_view mother;
+  std::string_view sex;
   std::string_view alleles;
 };
 

@@ -5,6 +5,7 @@
 #include <set>
 #include <unordered_map>
 
+#include "ChromosomeX.h"
 #include "CompressedText.h"
 #include "MarkerMap.h"
 #include "ShownText.h"
@@ -18,7 +19,7 @@ char upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned 
 
 struct Marker {
   std::string name;
-  int chr = 0;   // 1..22; 0 not an autosome or not placed
+  int chr = 0;   // 1..22, 23 for X; 0 another chromosome or not placed
   long pos = -1;
   bool placed = false;
 };
@@ -46,7 +47,7 @@ class Reader {
 
   bool read_file(const std::string& path, const std::vector<int>& members, std::string& error);
   bool place(const std::string& map_path, std::string& error);
-  void build(const std::array<bool, 23>& keep, std::vector<PhasedChromosome>& out,
+  void build(const ChromosomeSet& keep, const XGenotypeRules& x, std::vector<PhasedChromosome>& out,
              VcfCounts& counts,
              const std::function<void(const PhasedChromosome&)>& chromosome_done) const;
   const std::vector<GenotypeCoding>& coding() const { return coding_; }
@@ -89,10 +90,11 @@ class Reader {
   // The steps of build: the kept markers of each chromosome in position
   // order, a marker's REF and ALT letters (false, counted, for one left
   // out), and a marker's genotypes added to its chromosome.
-  std::vector<std::vector<size_t>> markers_by_chromosome(const std::array<bool, 23>& keep,
+  std::vector<std::vector<size_t>> markers_by_chromosome(const ChromosomeSet& keep,
                                                          VcfCounts& counts) const;
   bool marker_alleles(size_t m, bool ab, VcfCounts& counts, char& ref, char& alt) const;
-  void add_marker(size_t m, char ref, char alt, bool ab, PhasedChromosome& chrom, VcfCounts& counts) const;
+  void add_marker(size_t m, char ref, char alt, bool ab, const XGenotypeRules& x, PhasedChromosome& chrom,
+                  VcfCounts& counts) const;
 
   const std::vector<SignalGenotypeSource>& sources_;
   SignalGenotypeCounts& extra_;
@@ -118,7 +120,7 @@ size_t Reader::marker(std::string_view name, std::string_view chr, std::string_v
   Marker& m = markers_[at];
   if (has_place && !m.placed) {
     m.placed = true;
-    m.chr = chromosome_number(chr);
+    m.chr = chromosome_number_with_x(chr);
     int p = 0;
     if (parse_int(pos, p) && p >= 0) m.pos = p;
     else m.chr = 0;
@@ -296,6 +298,7 @@ bool Reader::place(const std::string& map_path, std::string& error) {
   MarkerMap map;
   MarkerMapOptions options;
   options.all_names = true;
+  options.with_x = true;
   if (!map.read(map_path, options)) {
     error = "marker map " + map_path + " could not be read";
     return false;
@@ -315,12 +318,14 @@ bool Reader::place(const std::string& map_path, std::string& error) {
   return true;
 }
 
-std::vector<std::vector<size_t>> Reader::markers_by_chromosome(const std::array<bool, 23>& keep,
+std::vector<std::vector<size_t>> Reader::markers_by_chromosome(const ChromosomeSet& keep,
                                                                VcfCounts& counts) const {
-  std::vector<std::vector<size_t>> by_chr(23);
+  std::vector<std::vector<size_t>> by_chr(keep.size());
   for (size_t m = 0; m < markers_.size(); ++m) {
     const Marker& mk = markers_[m];
-    if (mk.chr < 1 || mk.chr > 22) ++counts.other_contigs;
+    // X not asked for is counted among the other contigs, as before X was read.
+    if (mk.chr < 1 || mk.chr > kChromosomeX || (mk.chr == kChromosomeX && !keep[kChromosomeX]))
+      ++counts.other_contigs;
     else if (!keep[static_cast<size_t>(mk.chr)]) ++counts.unselected;
     else by_chr[static_cast<size_t>(mk.chr)].push_back(m);
   }
@@ -360,9 +365,10 @@ bool Reader::marker_alleles(size_t m, bool ab, VcfCounts& counts, char& ref, cha
   return true;
 }
 
-void Reader::add_marker(size_t m, char ref, char alt, bool ab, PhasedChromosome& chrom,
-                        VcfCounts& counts) const {
+void Reader::add_marker(size_t m, char ref, char alt, bool ab, const XGenotypeRules& rules,
+                        PhasedChromosome& chrom, VcfCounts& counts) const {
   const Marker& mk = markers_[m];
+  const bool by_sex = rules.by_sex(chrom.number, mk.pos);
   ++counts.kept;
   chrom.pos.push_back(mk.pos);
   if (mk.name.find_first_of(" \t") != std::string::npos) {
@@ -382,7 +388,14 @@ void Reader::add_marker(size_t m, char ref, char alt, bool ab, PhasedChromosome&
       h0 = x == ref ? 0 : 1;
       h1 = y == ref ? 0 : 1;
       if (h0 > h1) std::swap(h0, h1);  // REF first, as the genotype is unphased
-      if (h0 != h1) ++sc.unphased_het;
+      if (h0 != h1 && by_sex && rules.of(k) == XPloidy::Male) {
+        // A male's one X shows as AA or BB; AB is a genotyping error.
+        ++sc.male_x_het;
+        ++sc.missing;
+        h0 = h1 = kMissingAllele;
+      } else if (h0 != h1) {
+        ++sc.unphased_het;
+      }
     } else {
       ++sc.missing;
     }
@@ -391,13 +404,13 @@ void Reader::add_marker(size_t m, char ref, char alt, bool ab, PhasedChromosome&
   }
 }
 
-void Reader::build(const std::array<bool, 23>& keep, std::vector<PhasedChromosome>& out,
+void Reader::build(const ChromosomeSet& keep, const XGenotypeRules& x, std::vector<PhasedChromosome>& out,
                    VcfCounts& counts,
                    const std::function<void(const PhasedChromosome&)>& chromosome_done) const {
   const bool ab = coding_.empty() || coding_[0] == GenotypeCoding::GType ||
                   coding_[0] == GenotypeCoding::AlleleAB;
   const std::vector<std::vector<size_t>> by_chr = markers_by_chromosome(keep, counts);
-  for (int c = 1; c <= 22; ++c) {
+  for (int c = 1; c <= kChromosomeX; ++c) {
     const std::vector<size_t>& list = by_chr[static_cast<size_t>(c)];
     if (list.empty()) continue;
     PhasedChromosome chrom;
@@ -412,7 +425,7 @@ void Reader::build(const std::array<bool, 23>& keep, std::vector<PhasedChromosom
       char ref = 'A', alt = 'B';
       if (!marker_alleles(m, ab, counts, ref, alt)) continue;
       last_pos = markers_[m].pos;
-      add_marker(m, ref, alt, ab, chrom, counts);
+      add_marker(m, ref, alt, ab, x, chrom, counts);
     }
     out.push_back(std::move(chrom));
     if (chromosome_done) chromosome_done(out.back());
@@ -432,10 +445,11 @@ const char* genotype_coding_name(GenotypeCoding coding) {
 }
 
 bool read_signal_genotypes(const std::vector<SignalGenotypeSource>& sources,
-                           const std::string& map_path, const std::array<bool, 23>& keep,
+                           const std::string& map_path, const ChromosomeSet& keep,
                            std::vector<PhasedChromosome>& out, VcfCounts& counts,
                            SignalGenotypeCounts& extra, std::string& error,
-                           const std::function<void(const PhasedChromosome&)>& chromosome_done) {
+                           const std::function<void(const PhasedChromosome&)>& chromosome_done,
+                           const XGenotypeRules& x) {
   out.clear();
   counts = VcfCounts();
   counts.sample.assign(sources.size(), VcfSampleCounts());
@@ -463,6 +477,6 @@ bool read_signal_genotypes(const std::vector<SignalGenotypeSource>& sources,
   if (!coding.empty()) extra.coding = coding[0];
   if (!reader.place(map_path, error)) return false;
   counts.records = static_cast<long>(reader.markers());
-  reader.build(keep, out, counts, chromosome_done);
+  reader.build(keep, x, out, counts, chromosome_done);
   return true;
 }

@@ -29,8 +29,10 @@
 //
 // The markers' places: the file's Chr (or Chromosome) and Position columns,
 // else the marker map given (a PFB, read by MarkerMap with every name
-// kept); a marker without a place, or on a chromosome other than 1 to 22,
-// is counted among the other contigs. Markers are sorted by position within
+// kept); a marker without a place, or on a chromosome other than 1 to 22
+// and X (X, chrX, 23, XY, 25), is counted among the other contigs. On X
+// outside the pseudo-autosomal regions a male's AB is a genotyping error,
+// missing and counted (x gives the members' sexes). Markers are sorted by position within
 // a chromosome (ties in the order first read), and a second marker at the
 // position of the one before it is skipped, as read_phased_vcf skips it; a
 // marker that no member has a call at (a copy-number probe, "NC"
@@ -71,9 +73,10 @@ struct SignalGenotypeCounts {
 // markers of files without Chr and Position columns. counts.records counts
 // the distinct markers read. chromosome_done is called per chromosome.
 bool read_signal_genotypes(const std::vector<SignalGenotypeSource>& sources,
-                           const std::string& map_path, const std::array<bool, 23>& keep,
+                           const std::string& map_path, const ChromosomeSet& keep,
                            std::vector<PhasedChromosome>& out, VcfCounts& counts,
                            SignalGenotypeCounts& extra, std::string& error,
-                           const std::function<void(const PhasedChromosome&)>& chromosome_done);
+                           const std::function<void(const PhasedChromosome&)>& chromosome_done,
+                           const XGenotypeRules& x = XGenotypeRules());
 
 #endif

@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   static fuzz::MemoryFile input("vcf");
   const std::string& path = input.set(std::string_view(reinterpret_cast<const char*>(data), size));
   const std::vector<std::string> samples = {"A", "B"};
-  std::array<bool, 23> keep;
+  ChromosomeSet keep;
   keep.fill(true);
   keep[0] = false;
   keep[size % 22 + 1] = false;  // one chromosome not asked for

@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (!read_fam_file(prefix + ".fam", all, error) ||
       !select_family(all, std::string(), prefix + ".fam", members, error))
     return 0;
-  std::array<bool, 23> keep;
+  ChromosomeSet keep;
   keep.fill(true);
   keep[0] = false;
   std::vector<PhasedChromosome> chromosomes;

@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   // final report named for the whole family.
   const std::vector<SignalGenotypeSource> sources = {
       {dir + "/a.txt", "a"}, {dir + (parts[1].empty() ? "/a.txt" : "/b.txt"), "b"}};
-  std::array<bool, 23> keep;
+  ChromosomeSet keep;
   keep.fill(true);
   keep[0] = false;
   std::vector<PhasedChromosome> chromosomes;

@@ -25,6 +25,9 @@
 struct ShareJobOptions {
   std::string excludeFile;
   int excludeFlank = 0;
+  // The pseudo-autosomal regions of chromosome X (a build, "none" or a BED
+  // file; formats/ChromosomeX.h); empty: the default build.
+  std::string par;
 };
 
 class IBD_Share {
@@ -57,6 +60,7 @@ class IBD_Share {
     std::string Mother;
     std::string FirstChild;   // first child recorded for this individual
     std::string SecondChild;  // second child recorded for this individual
+    std::string Sex = "0";    // the PED's sex field: "1" male, "2" female, else unknown
     // Parent k: 1 the father, 2 the mother.
     std::string& Parent(int k) { return k == 1 ? Father : Mother; }
     const std::string& Parent(int k) const { return k == 1 ? Father : Mother; }
@@ -298,6 +302,27 @@ class IBD_Share {
     return !Excluded.empty() && m >= 0 && m < static_cast<int>(Excluded.size()) && Excluded[m];
   }
   Matrix<int> RelFlag;               // N x kRelColumns relatives-genotyped flags
+
+  // ---- chromosome X (IBD_Share_x.cpp) ---------------------------------------
+  // On X outside the pseudo-autosomal regions a father's one X goes whole to
+  // every daughter and to no son, and only the mother's haplotypes
+  // recombine. The inference is left to work out the maternal labels alone:
+  // before it, each son of a genotyped father is given his father's allele
+  // beside his own one X (his mother's), so that the paternal side reads as
+  // shared by every child and the genotype tests see the maternal changes
+  // only; after it (and the clean-up) the paternal labels are set by sex:
+  // the father's X label (1, the first of a founder father) for a daughter,
+  // his Y label (2) for a son. In the regions everyone is diploid and the
+  // labels stay as inferred. A member whose PED sex is neither 1 nor 2 is
+  // taken as male when (almost) none of its genotypes there is
+  // heterozygous. Nothing changes on another chromosome.
+  bool IsX = false;
+  std::vector<char> XHaploid;  // by marker: on X outside the regions
+  std::vector<char> Male;      // by genotyped individual
+  // 0, or 1 after a message when the regions cannot be had.
+  int PrepareChromosomeX(const JobOptions& options);
+  void AssignPaternalX();
+  bool XMale(int i) const { return i >= 0 && i < static_cast<int>(Male.size()) && Male[i]; }
 };
 
 #endif

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "ChromosomeX.h"
 #include "IBD_Share.h"
 #include "RegionsBed.h"
 
@@ -21,7 +22,10 @@ int IBD_Share::ReadExcludedStretches(const JobOptions& options) {
   std::vector<char> inside(M > 0 ? M : 0, 0);
   int stretches = 0;
   for (const Region& r : regions) {
-    if (r.chromosome != chr) continue;
+    // X's stretches may be named X, chrX or 23.
+    const bool same = r.chromosome == chr || (chromosome_number_with_x(Chr) == kChromosomeX &&
+                                              chromosome_number_with_x(r.chromosome) == kChromosomeX);
+    if (!same) continue;
     ++stretches;
     for (int m = 0; m < M; ++m) {
       const long long pos = std::atoll(SNPPos[m].c_str());

@@ -68,8 +68,10 @@ int run_family_form(IBD_Share& job, const std::string& mapFile, const std::strin
   if (check_readers(job, notOpened, outFile, false)) return 1;
   job.InitialFamilyStructure();
   if (job.CheckMatchRecords(matchFile)) return refuse(outFile, false, ".");
+  if (job.PrepareChromosomeX(options)) return refuse(outFile, false, ".");
   job.ComputeHaplotypeShare();
   job.RegularizationShare();
+  job.AssignPaternalX();
   return job.OutputShareMatrix(outFile);
 }
 
@@ -120,7 +122,12 @@ IBD_Share::IBD_Share(const std::string& mapFile, const std::string& pedFile,
     return;
   }
   InitialfounderHaps(order);
+  if (PrepareChromosomeX(options)) {
+    JobStatus = refuse(outFile, true, ".");
+    return;
+  }
   ComputeHaplotypeShare();
   RegularizationShare();
+  AssignPaternalX();
   JobStatus = OutputShareMatrix(order, outFile);
 }

@@ -57,13 +57,17 @@ Matrix<int> label_table(const IBD_Share& share, const std::vector<int>& members)
 // Calls line(b, j) for each stretch b..j over which no member's labels
 // change, as described at the top of the file. Without members no marker
 // closes a line, so nothing is written.
+// On X a line also closes on the last marker before a pseudo-autosomal
+// region begins or ends (region: by marker, empty elsewhere), so that no
+// line runs across a region's end.
 template <class Line>
-void for_each_stretch(const Matrix<int>& table, int markers, Line line) {
+void for_each_stretch(const Matrix<int>& table, int markers, const std::vector<char>& region, Line line) {
   const int cols = table.num_cols();
   if (cols == 0) return;
   int b = 0;
   for (int j = 0; j < markers; ++j) {
-    bool close = (j == markers - 1);
+    bool close = (j == markers - 1) ||
+                 (j + 1 < static_cast<int>(region.size()) && region[j + 1] != region[j]);
     for (int c = 0; c < cols && !close; ++c)
       if (table[b][c] != table[j][c]) close = true;
     if (!close) continue;
@@ -213,7 +217,7 @@ int IBD_Share::OutputShareMatrix(Vector<int> order, const std::string& outFile) 
 
   const Matrix<int> table = label_table(*this, members);
   std::string text;
-  for_each_stretch(table, SNPNum, [&](int b, int j) {
+  for_each_stretch(table, SNPNum, XHaploid, [&](int b, int j) {
     text += Chr;
     text += '\t';
     text += SNPName[b];
@@ -241,7 +245,7 @@ int IBD_Share::OutputShareMatrix(const std::string& outFile) {
   head += '\t';
 
   std::string text;
-  for_each_stretch(table, SNPNum, [&](int b, int j) {
+  for_each_stretch(table, SNPNum, XHaploid, [&](int b, int j) {
     text += head;
     append_label_pairs(text, *this, table, members, b);
     text += "\t ";

@@ -26,7 +26,7 @@ bool valid_allele(char c) {
 
 // A PED line kept for the choice of family: its fields and its number.
 struct PedLine {
-  std::string_view family, id, father, mother, alleles;
+  std::string_view family, id, father, mother, sex, alleles;
   long number;
 };
 
@@ -101,7 +101,7 @@ std::vector<PedLine> collect_ped_lines(TextFile& file, const std::string& fileNa
       continue;
     }
     if (keep && !keep->count(r.individual)) continue;
-    lines.push_back({r.family, r.individual, r.father, r.mother, r.alleles, file.line()});
+    lines.push_back({r.family, r.individual, r.father, r.mother, r.sex, r.alleles, file.line()});
   }
   return lines;
 }
@@ -163,7 +163,8 @@ bool split_haplotypes(const PedLine& l, const IBD_Share& s, const std::string& f
 void store_individual(IBD_Share& s, const PedLine& l, std::string first, std::string second) {
   const int k = static_cast<int>(s.PedInfo.size());
   s.FamilyID.assign(l.family);
-  s.PedInfo.push_back({std::string(l.id), std::string(l.father), std::string(l.mother), "0", "0"});
+  s.PedInfo.push_back(
+      {std::string(l.id), std::string(l.father), std::string(l.mother), "0", "0", std::string(l.sex)});
   s.SampleIndex[s.PedInfo.back().ID] = k;
   s.HapAllele[0].push_back(std::move(first));
   s.HapAllele[1].push_back(std::move(second));

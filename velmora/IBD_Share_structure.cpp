@@ -46,7 +46,7 @@ int IBD_Share::InitialFamilyStructure() {
       if (KidsNum(p) > 1 || SampleIndex.count(q)) {
         SampleIndex[p] = IndNum;
         ++IndNum;
-        PedInfo.push_back({p, kNone, kNone, kNone, kNone});
+        PedInfo.push_back({p, kNone, kNone, kNone, kNone, "0"});
       } else {
         PedInfo[i].Parent(k) = kNone;
       }

@@ -20,9 +20,9 @@ namespace {
 constexpr int kDefaultExcludeFlank = 10;
 
 const char* const kUsage =
-    "usage: velmora [-exclude BED [-flank N]] MAP PED MATCH FAMILY FILELIST OUTPUT\n"
-    "       velmora [-exclude BED [-flank N]] MAP PED MATCH FAMILY OUTPUT\n"
-    "       velmora [-exclude BED [-flank N]] MAP PED MATCH OUTPUT\n"
+    "usage: velmora [-exclude BED [-flank N]] [-par SPEC] MAP PED MATCH FAMILY FILELIST OUTPUT\n"
+    "       velmora [-exclude BED [-flank N]] [-par SPEC] MAP PED MATCH FAMILY OUTPUT\n"
+    "       velmora [-exclude BED [-flank N]] [-par SPEC] MAP PED MATCH OUTPUT\n"
     "Works out which founder haplotype each member of one family carries along one\n"
     "chromosome and writes it as a share list.\n"
     "\n"
@@ -45,6 +45,11 @@ const char* const kUsage =
     "                inference leaves out\n"
     "  -flank N      markers added on each side of every such stretch, 0 to 100000\n"
     "                (default 10)\n"
+    "  -par SPEC     on chromosome X (a map of X, chrX or 23): its pseudo-autosomal\n"
+    "                regions, a build (GRCh37, the default, or GRCh38), none, or a BED\n"
+    "                file. Outside them a daughter's paternal label is her father's\n"
+    "                X (1), a son's his Y (2), and only the maternal ones are inferred;\n"
+    "                the sexes come from the PED's fifth field (1 male, 2 female)\n"
     "  -h, --help    this text\n"
     "  --version     the program's version\n";
 
@@ -94,14 +99,15 @@ bool output_names_input(char* argv[], int count) {
 
 // Leading option words: "-exclude FILE" names a BED file of stretches whose
 // genotypes the inference leaves out, "-flank N" widens each by N markers on
-// either side. Returns the number of argv words they took, or -1 after a
+// either side, "-par SPEC" gives chromosome X's pseudo-autosomal regions.
+// Returns the number of argv words they took, or -1 after a
 // message when one is incomplete.
 int read_job_options(int argc, char* argv[], IBD_Share::JobOptions& options) {
   int i = 1;
   bool flank_given = false;
   while (i < argc) {
     const std::string word = argv[i];
-    if (word != "-exclude" && word != "-flank") break;
+    if (word != "-exclude" && word != "-flank" && word != "-par") break;
     if (i + 1 >= argc) {
       std::cerr << "\nOption " << word << " needs a value.\n";
       return -1;
@@ -109,6 +115,12 @@ int read_job_options(int argc, char* argv[], IBD_Share::JobOptions& options) {
     const std::string value = argv[i + 1];
     if (word == "-exclude") {
       options.excludeFile = value;
+    } else if (word == "-par") {
+      if (value.empty()) {
+        std::cerr << "\nOption -par needs a build (GRCh37, GRCh38), none or a BED file.\n";
+        return -1;
+      }
+      options.par = value;
     } else {
       char* end = nullptr;
       const long n = std::strtol(value.c_str(), &end, 10);

@@ -61,7 +61,7 @@ TEST(FamprepCli, TinyFamilyFromIbdSegmentsCheckedByHand) {
   const testutil::RunResult r = f.famprep(
       {"--vcf", "in.vcf", "--fam", "in.fam", "--family", "F1", "--ibd", "in.ibd", "--out", "out"});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, "1 2\n");
+  EXPECT_EQ(r.out, "1 2 23\n");
   EXPECT_EQ(f.out("chr1.map"), "1\trs1\t0\t100\n1\t1:200\t0\t200\n1\trs3\t0\t300\n");
   EXPECT_EQ(f.out("chr1.ped"),
             "F1 dad 0 0 1 -9 A G T C 0 0\n"
@@ -76,14 +76,30 @@ TEST(FamprepCli, TinyFamilyFromIbdSegmentsCheckedByHand) {
   EXPECT_EQ(f.out("chr2.ped"),
             "F1 dad 0 0 1 -9 T C\nF1 mum 0 0 2 -9 T T\nF1 kid dad mum 2 -9 C T\n");
   EXPECT_EQ(f.out("chr2.match"), "F1 dad\tF1 kid\t2\t50 50\trs4 rs4\t1\t0.00\tMB\t0\t0\t0\n");
+  // X (chrX) as chromosome 23, before its pseudo-autosomal region (GRCh37's
+  // starts at 60001): the father's heterozygous call there is an error.
+  EXPECT_EQ(f.out("chr23.map"), "23\trs5\t0\t10\n");
+  EXPECT_EQ(f.out("chr23.ped"),
+            "F1 dad 0 0 1 -9 0 0\nF1 mum 0 0 2 -9 A G\nF1 kid dad mum 2 -9 A G\n");
+  EXPECT_EQ(f.out("chr23.match"), "");
   EXPECT_EQ(f.out("family.txt"), "F1 dad 0 0 1 -9\nF1 mum 0 0 2 -9\nF1 kid dad mum 2 -9\n");
   // Progress per chromosome and the counts of what was skipped.
   EXPECT_NE(r.err.find("chromosome 1: 3 SNPs read"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("chromosome 2: 1 SNPs, 1 shared stretches (IBD)"), std::string::npos);
   EXPECT_NE(r.err.find("skipped 1 indels, 1 multi-allelic sites"), std::string::npos);
-  EXPECT_NE(r.err.find("1 records on other contigs"), std::string::npos);
+  EXPECT_NE(r.err.find("0 records on other contigs"), std::string::npos);
   EXPECT_NE(r.err.find("1 with a non-member"), std::string::npos);
-  EXPECT_NE(r.err.find("sample dad: 1 of 4 genotypes missing"), std::string::npos);
+  EXPECT_NE(r.err.find("sample dad: 2 of 5 genotypes missing (written 0 0): 1 missing, 1 "
+                       "heterozygous on X outside the pseudo-autosomal regions"),
+            std::string::npos);
+  // Asked for the autosomes, X is passed over as before it was read.
+  const testutil::RunResult autosomes =
+      f.famprep({"--vcf", "in.vcf", "--fam", "in.fam", "--family", "F1", "--ibd", "in.ibd",
+                 "--chromosomes", "1-22", "--out", "auto"});
+  ASSERT_EQ(autosomes.status, 0) << autosomes.err;
+  EXPECT_EQ(autosomes.out, "1 2\n");
+  EXPECT_NE(autosomes.err.find("1 records on other contigs"), std::string::npos);
+  EXPECT_NE(autosomes.err.find("sample dad: 1 of 4 genotypes missing"), std::string::npos);
   // Nothing of the staging folder is left.
   for (const auto& e : std::filesystem::directory_iterator(f.dir.file("out")))
     EXPECT_EQ(e.path().filename().string().find(".famprep"), std::string::npos) << e.path();
@@ -130,13 +146,13 @@ TEST(FamprepCli, BcfAndVcfGiveTheSameFiles) {
 TEST(FamprepCli, UnphasedGenotypesWarnBelowTheLimitAndStopAboveIt) {
   Fixture f;
   std::string vcf = kVcf;
-  vcf.replace(vcf.find("0|1\n"), 3, "0/1");  // kid at rs1: 1 of 4 called genotypes
+  vcf.replace(vcf.find("0|1\n"), 3, "0/1");  // kid at rs1: 1 of 5 called genotypes (X's one)
   testutil::write_file(f.dir.file("in.vcf"), vcf);
   const testutil::RunResult stop =
       f.famprep({"--vcf", "in.vcf", "--fam", "in.fam", "--family", "F1", "--out", "out"});
   EXPECT_EQ(stop.status, 1);
-  EXPECT_NE(stop.err.find("sample kid has 1 unphased heterozygous genotypes (0/1) among 4 called "
-                          "(25%), more than the 0.5% allowed"),
+  EXPECT_NE(stop.err.find("sample kid has 1 unphased heterozygous genotypes (0/1) among 5 called "
+                          "(20%), more than the 0.5% allowed"),
             std::string::npos)
       << stop.err;
   EXPECT_FALSE(testutil::file_exists(f.dir.file("out/chr1.map")));
@@ -186,7 +202,7 @@ TEST(FamprepCli, FaultsStopTheRunAndLeaveNoFiles) {
         "1,,2"},
        nullptr,
        nullptr,
-       "option --chromosomes needs chromosomes 1 to 22, e.g. 1,2,3 or 1-22, got '1,,2'"},
+       "option --chromosomes needs chromosomes 1 to 22 and X, e.g. 1,2,3, 1-22 or X, got '1,,2'"},
   };
   for (const auto& c : cases) {
     Fixture f;

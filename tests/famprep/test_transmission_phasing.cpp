@@ -271,4 +271,35 @@ TEST(TransmissionPhasing, InputsItCannotPhaseStop) {
   }
 }
 
+// X outside the pseudo-autosomal regions (GRCh37: past 2699520), kid1 a son
+// and kid2 a daughter (kFam2), phases worked out by hand: the son's one X
+// comes from his mother alone (his father's allele does not bear on it) and
+// phases her; the daughter's paternal allele is her father's one.
+TEST(TransmissionPhasing, ChromosomeXSonsFromTheirMotherAlone) {
+  testutil::TempDir dir;
+  testutil::write_file(dir.file("in.fam"), kFam2);
+  testutil::write_file(
+      dir.file("in.vcf"),
+      "##fileformat=VCFv4.2\n##contig=<ID=X>\n"
+      "##FORMAT=<ID=GT,Number=1,Type=String,Description=\"Genotype\">\n"
+      "#CHROM\tPOS\tID\tREF\tALT\tQUAL\tFILTER\tINFO\tFORMAT\tdad\tmum\tkid1\tkid2\n"
+      // The son's A from mum (her first haplotype); the daughter's G from dad.
+      "X\t5000000\tx1\tA\tG\t.\t.\t.\tGT\t1\t0/1\t0\t0/1\n"
+      // The son's G from mum, dad's A (homozygous call) to the daughter.
+      "X\t5000100\tx2\tA\tG\t.\t.\t.\tGT\t0/0\t1/1\t1/1\t0/1\n"
+      // The son's G cannot come from a mother A/A: a Mendelian error.
+      "X\t5000200\tx3\tA\tG\t.\t.\t.\tGT\t1\t0/0\t1\t0/1\n");
+  const testutil::RunResult r =
+      testutil::run(FAMPREP_BIN, {"--vcf", "in.vcf", "--fam", "in.fam", "--out", "out"}, dir.path());
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "23\n");
+  EXPECT_EQ(testutil::read_file(dir.file("out/chr23.map")), "23\tx1\t0\t5000000\n23\tx2\t0\t5000100\n");
+  EXPECT_EQ(testutil::read_file(dir.file("out/chr23.ped")),
+            "F1 dad 0 0 1 -9 G G A A\n"
+            "F1 mum 0 0 2 -9 A G G G\n"
+            "F1 kid1 dad mum 1 -9 A A G G\n"
+            "F1 kid2 dad mum 2 -9 G A A G\n");
+  EXPECT_NE(r.err.find("sample kid1: 1 Mendelian errors"), std::string::npos) << r.err;
+}
+
 }  // namespace

@@ -47,8 +47,8 @@ FamRecord member(const char* family, const char* id) {
   return r;
 }
 
-std::array<bool, 23> all_autosomes() {
-  std::array<bool, 23> keep{};
+ChromosomeSet all_autosomes() {
+  ChromosomeSet keep{};
   for (int c = 1; c <= 22; ++c) keep[c] = true;
   return keep;
 }

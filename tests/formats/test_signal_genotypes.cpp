@@ -11,10 +11,12 @@
 
 namespace {
 
-std::array<bool, 23> all_chromosomes() {
-  std::array<bool, 23> keep{};
+// The autosomes: X, read when asked for, is tested with the sexes' rules.
+ChromosomeSet all_chromosomes() {
+  ChromosomeSet keep{};
   keep.fill(true);
   keep[0] = false;
+  keep[kChromosomeX] = false;
   return keep;
 }
 

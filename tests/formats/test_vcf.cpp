@@ -17,8 +17,8 @@ const char* kHeader =
     "##FORMAT=<ID=GT,Number=1,Type=String,Description=\"Genotype\">\n"
     "#CHROM\tPOS\tID\tREF\tALT\tQUAL\tFILTER\tINFO\tFORMAT\tdad\tmum\tkid\tother\n";
 
-std::array<bool, 23> all_autosomes() {
-  std::array<bool, 23> keep{};
+ChromosomeSet all_autosomes() {
+  ChromosomeSet keep{};
   for (int c = 1; c <= 22; ++c) keep[c] = true;
   return keep;
 }
@@ -32,7 +32,7 @@ struct Read {
 };
 
 Read read_vcf(const std::string& path, const std::vector<std::string>& samples,
-              const std::array<bool, 23>& keep = all_autosomes()) {
+              const ChromosomeSet& keep = all_autosomes()) {
   Read r;
   r.ok = read_phased_vcf(path, samples, keep, r.chroms, r.counts, r.error,
                          [&](const PhasedChromosome& c) { r.done.push_back(c.number); });
@@ -186,7 +186,7 @@ TEST(PhasedVcf, ChromosomesNotAskedForAreCountedApart) {
   testutil::write_file(path, std::string(kHeader) +
                                  "1\t100\trs1\tA\tG\t.\t.\t.\tGT\t0|1\t1|1\t0|0\t1|0\n"
                                  "2\t100\trs2\tA\tG\t.\t.\t.\tGT\t0|1\t1|1\t0|0\t1|0\n");
-  std::array<bool, 23> keep{};
+  ChromosomeSet keep{};
   keep[2] = true;
   const Read r = read_vcf(path, {"dad"}, keep);
   ASSERT_TRUE(r.ok) << r.error;

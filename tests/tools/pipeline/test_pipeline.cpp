@@ -142,8 +142,8 @@ TEST_F(Pipeline, CallersPathsMarkerMapFamprepWordsAndWarnings) {
             0)
       << err;
   EXPECT_EQ(read_file(work_.file("famprep_args.txt")),
-            "--vcf " + here + "/in.vcf --fam " + here + "/in.fam --out . --signal filelist.txt "
-            "--min-markers 150\n");
+            "--vcf " + here + "/in.vcf --fam " + here + "/in.fam --out . --chromosomes 1-22 "
+            "--signal filelist.txt --min-markers 150\n");
   EXPECT_EQ(read_file(work_.file("trelvo_args.txt")),
             "-share share.txt -filelist filelist.txt -parafile parameters.txt -outfile cnv_calls.txt "
             "-pfb " + here + "/map.pfb -gcmodel " + here + "/gc.txt -relabel\n");

@@ -117,7 +117,10 @@ run_famprep() {
   [[ -z $fam_id ]] || famprep_args+=(--family "$fam_id")
   [[ -z $ibd ]] || famprep_args+=(--ibd "$ibd")
   [[ -z $match ]] || famprep_args+=(--match "$match")
-  [[ -z $1 ]] || famprep_args+=(--chromosomes "${1// /,}")
+  # famprep writes X too by default; the calling steps here take the
+  # autosomes, so they are what it is asked for unless --chromosomes says.
+  local asked=${1:-1-22}
+  famprep_args+=(--chromosomes "${asked// /,}")
   # Each member's genotypes against the BAF of its signal file: a file
   # swapped in the file list stops the run here.
   [[ ! -s $filelist ]] || famprep_args+=(--signal "$filelist")
