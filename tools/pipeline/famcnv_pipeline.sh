@@ -260,6 +260,11 @@ from_caller() { # VALUE
 }
 vcf=$(from_caller "$vcf") fam=$(from_caller "$fam") ibd=$(from_caller "$ibd")
 match=$(from_caller "$match") pfb=$(from_caller "$pfb") gcmodel=$(from_caller "$gcmodel")
+# X asked for by name must be called; X that the genotypes merely hold is
+# left out, with a warning, where velmora cannot label its sharing (a few
+# markers, a trio with no stretch found), so the autosomes are still called.
+x_asked=0
+for w in $chromosomes; do case $w in X | x | chrX | chrx | 23) x_asked=1 ;; esac; done
 # A --par naming a BED file (a name with / or .) is a path; a build is not.
 [[ $par != */* && $par != *.* ]] || par=$(from_caller "$par")
 [[ -z $gcmodel ]] || trelvo_words=(-gcmodel "$gcmodel" ${trelvo_words[@]+"${trelvo_words[@]}"})

@@ -142,7 +142,7 @@ TEST_F(Pipeline, CallersPathsMarkerMapFamprepWordsAndWarnings) {
             0)
       << err;
   EXPECT_EQ(read_file(work_.file("famprep_args.txt")),
-            "--vcf " + here + "/in.vcf --fam " + here + "/in.fam --out . --chromosomes 1-22 "
+            "--vcf " + here + "/in.vcf --fam " + here + "/in.fam --out . "
             "--signal filelist.txt --min-markers 150\n");
   EXPECT_EQ(read_file(work_.file("trelvo_args.txt")),
             "-share share.txt -filelist filelist.txt -parafile parameters.txt -outfile cnv_calls.txt "
@@ -219,7 +219,8 @@ TEST_F(Pipeline, FailuresStopWithAMessage) {
       {"noout", "", "trelvo wrote no CNV output file cnv_calls.txt"},
       {"fail", "", "trelvo failed with exit status 1"},
       {"good", "--chromosomes 3", "input chr3.map is missing or empty"},
-      {"good", "--chromosomes X", "chromosome 'X' is not one of 1..22"},
+      {"good", "--chromosomes Y", "chromosome 'Y' is not one of 1..22 or X"},
+      {"good", "--chromosomes X", "input chr23.map is missing or empty"},
       {"good", "--parafile nothing.txt", "input nothing.txt is missing or empty"},
       {"good", "--trelvo /nonexistent/trelvo", "program /nonexistent/trelvo not found"},
       {"good", "--bogus", "unknown option '--bogus'"},

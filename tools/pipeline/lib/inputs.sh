@@ -117,10 +117,10 @@ run_famprep() {
   [[ -z $fam_id ]] || famprep_args+=(--family "$fam_id")
   [[ -z $ibd ]] || famprep_args+=(--ibd "$ibd")
   [[ -z $match ]] || famprep_args+=(--match "$match")
-  # famprep writes X too by default; the calling steps here take the
-  # autosomes, so they are what it is asked for unless --chromosomes says.
-  local asked=${1:-1-22}
-  famprep_args+=(--chromosomes "${asked// /,}")
+  # famprep writes every chromosome the genotypes hold (1 to 22 and X)
+  # unless --chromosomes says.
+  [[ -z ${1// /} ]] || famprep_args+=(--chromosomes "${1// /,}")
+  [[ -z $par ]] || famprep_args+=(--par "$par")
   # Each member's genotypes against the BAF of its signal file: a file
   # swapped in the file list stops the run here.
   [[ ! -s $filelist ]] || famprep_args+=(--signal "$filelist")
@@ -196,11 +196,18 @@ check_inputs() {
     [[ -n ${chromosomes// /} ]] || die "no chrC.map files in $PWD (use --chromosomes)"
   fi
   local c ext
-  for c in $chromosomes; do
-    [[ $c =~ ^[0-9]+$ && $c -ge 1 && $c -le 22 ]] || die "chromosome '$c' is not one of 1..22"
+  local named=$chromosomes
+  chromosomes=""
+  for c in $named; do
+    case $c in X | x | chrX | chrx) c=23 ;; esac
+    [[ $c =~ ^[0-9]+$ && $c -ge 1 && $c -le 23 ]] || die "chromosome '$c' is not one of 1..22 or X"
     for ext in map ped match; do
-      [[ -s chr$c.$ext ]] || die "input chr$c.$ext is missing or empty in $PWD"
+      # A trio's X may have no stretch shared between two members' haplotypes
+      # that the finder reports: an empty MATCH file there is velmora's to judge.
+      [[ -s chr$c.$ext || ($c -eq 23 && $ext == match && -e chr$c.$ext) ]] ||
+        die "input chr$c.$ext is missing or empty in $PWD"
     done
+    chromosomes+="$c "
   done
 
   mkdir -p "$logs_dir"

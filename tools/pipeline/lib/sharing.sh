@@ -10,7 +10,9 @@ velmora_start() { # C
   local c=$1 part="share_chr$1.txt" log="$logs_dir/velmora_chr$1$pass_suffix.log"
   rm -f "$part"
   say "velmora${pass_suffix:+ (${pass_suffix#_})}: chromosome $c -> $part (log $log)"
-  "$velmora" ${velmora_options[@]+"${velmora_options[@]}"} "chr$c.map" "chr$c.ped" "chr$c.match" "$family" "$filelist" "$part" >"$log" 2>&1 &
+  local x_words=()  # X's pseudo-autosomal regions, where the labels are inferred as on an autosome
+  [[ $c -ne 23 || -z $par ]] || x_words=(-par "$par")
+  "$velmora" ${velmora_options[@]+"${velmora_options[@]}"} ${x_words[@]+"${x_words[@]}"} "chr$c.map" "chr$c.ped" "chr$c.match" "$family" "$filelist" "$part" >"$log" 2>&1 &
   background+=("$!")
 }
 velmora_finish() { # C: waits for the oldest run, which is chromosome C's
@@ -19,6 +21,12 @@ velmora_finish() { # C: waits for the oldest run, which is chromosome C's
   begin_step "velmora_chr$c" "$log"
   wait "$pid" || status=$?
   background=("${background[@]:1}")
+  if [[ $c -eq 23 && $x_asked -eq 0 && ($status -ne 0 || ! -s $part) ]]; then
+    say "warning: velmora could not label the sharing on chromosome X (see $log); X is not called"
+    rm -f "$part" "$part.members"
+    chromosomes=$(echo " $chromosomes " | sed 's/ 23 / /; s/^ *//; s/ *$//')
+    return 0
+  fi
   [[ $status -eq 0 ]] || die_after_log "$log" "velmora failed on chromosome $c with exit status $status"
   if [[ ! -s $part ]]; then
     die_after_log "$log" "velmora wrote no share list for chromosome $c ($part is missing or empty)"
