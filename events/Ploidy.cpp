@@ -52,7 +52,7 @@ bool set_par(const std::string& which, FamilyPloidy& ploidy, std::string& error)
 bool read_declared_sexes(const std::string& path, const std::vector<std::string>& samples,
                          FamilyPloidy& ploidy, std::string& error) {
   std::vector<FamRecord> records;
-  if (!read_fam_file(path, records, error)) return false;
+  if (!read_fam_file(path, records, error, FamLines::FamOrPed)) return false;
   std::unordered_map<std::string, const FamRecord*> by_id;
   for (const FamRecord& r : records) by_id.emplace(r.individual, &r);
   for (size_t m = 0; m < samples.size() && m < ploidy.sex.size(); ++m) {

@@ -10,7 +10,8 @@
 #include "ShownText.h"
 #include "TextFile.h"
 
-bool read_fam_file(const std::string& path, std::vector<FamRecord>& out, std::string& error) {
+bool read_fam_file(const std::string& path, std::vector<FamRecord>& out, std::string& error,
+                   FamLines lines) {
   out.clear();
   LineReader file;
   if (!file.open(path, true)) {
@@ -24,9 +25,12 @@ bool read_fam_file(const std::string& path, std::vector<FamRecord>& out, std::st
     const int n = split_words(line, w, 7);
     if (n == 0 || w[0][0] == '#') continue;
     const std::string where = path + " line " + std::to_string(file.line()) + ": ";
-    if (n != 6) {
+    if (n < 6 || (n > 6 && lines == FamLines::Fam)) {
       error = where + (n < 6 ? std::to_string(n) : std::string("more than 6")) +
-              " fields; a .fam line has 6 (family, individual, father, mother, sex, phenotype)";
+              (lines == FamLines::Fam
+                   ? " fields; a .fam line has 6 (family, individual, father, mother, sex, phenotype)"
+                   : " fields; a .fam or PED line begins with 6 (family, individual, father, mother, sex, "
+                     "phenotype)");
       return false;
     }
     FamRecord r;

@@ -21,7 +21,13 @@ struct FamRecord {
 // Reads every record of path. False with a message naming the file, the line
 // and the fault when the file cannot be read, a line does not have six
 // fields, or one family lists an individual twice.
-bool read_fam_file(const std::string& path, std::vector<FamRecord>& out, std::string& error);
+//
+// With FamLines::FamOrPed a line may go on past the six fields, as a PED
+// line does with its genotypes (not looked at): for readers that want the
+// sexes and parents only.
+enum class FamLines { Fam, FamOrPed };
+bool read_fam_file(const std::string& path, std::vector<FamRecord>& out, std::string& error,
+                   FamLines lines = FamLines::Fam);
 
 // The records of one family, in file order. With family empty the file must
 // hold exactly one family; otherwise the family named. False with a message

@@ -4,9 +4,6 @@
 #include <cstdio>
 #include <string_view>
 
-#include "LineReader.h"
-#include "TextFile.h"
-
 const char* sex_name(Sex sex) {
   return sex == Sex::Male ? "male" : sex == Sex::Female ? "female" : "unknown";
 }
@@ -48,37 +45,11 @@ Sex inferred_sex(const XSexFigures& f, double lrr_threshold) {
 }
 
 bool read_sex_file(const std::string& path, std::vector<FamRecord>& out, std::string& error) {
-  out.clear();
-  LineReader file;
-  if (!file.open(path, true)) {
-    error = "sex file " + path + " could not be opened";
-    return false;
-  }
-  std::string_view line;
-  std::string_view w[6];
-  while (file.next(line)) {
-    const int n = split_words(line, w, 6);
-    if (n == 0 || w[0][0] == '#') continue;
-    if (n < 6) {
-      error = "sex file " + path + " line " + std::to_string(file.line()) + ": " + std::to_string(n) +
-              " fields; a .fam or PED line begins with 6 (family, individual, father, mother, sex, phenotype)";
-      return false;
-    }
-    FamRecord r;
-    r.family.assign(w[0]);
-    r.individual.assign(w[1]);
-    r.father.assign(w[2]);
-    r.mother.assign(w[3]);
-    r.sex.assign(w[4]);
-    r.phenotype.assign(w[5]);
-    r.line = file.line();
-    out.push_back(std::move(r));
-  }
-  if (file.failed()) {
-    error = "sex file " + path + ": " + file.failure();
-    return false;
-  }
-  return true;
+  if (read_fam_file(path, out, error, FamLines::FamOrPed)) return true;
+  // "family file P could not be opened" or "P line N: ..." from the reader.
+  const std::string kind = "family file ";
+  error = "sex file " + (error.compare(0, kind.size(), kind) == 0 ? error.substr(kind.size()) : error);
+  return false;
 }
 
 DeclaredSex declared_sex(const std::vector<FamRecord>& records, const std::string& sex_path,

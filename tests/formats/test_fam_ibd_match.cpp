@@ -196,6 +196,25 @@ TEST(FamFile, SelectsTheOnlyFamilyOrTheOneNamed) {
   }
 }
 
+// A PED line's genotypes go on past the six fields: refused as a .fam,
+// taken (the six fields only) where a reader wants the sexes.
+TEST(FamFile, PedLinesWhereOnlyTheSixFieldsAreWanted) {
+  testutil::TempDir dir;
+  testutil::write_file(dir.file("f.ped"), "F dad 0 0 1 -9 A G C C\nF kid dad 0 2 -9 A A C T\nF odd 0 0\n");
+  std::vector<FamRecord> all;
+  std::string error;
+  EXPECT_FALSE(read_fam_file(dir.file("f.ped"), all, error));
+  EXPECT_NE(error.find("line 1: more than 6 fields; a .fam line has 6"), std::string::npos) << error;
+  EXPECT_FALSE(read_fam_file(dir.file("f.ped"), all, error, FamLines::FamOrPed));
+  EXPECT_NE(error.find("line 3: 4 fields; a .fam or PED line begins with 6"), std::string::npos) << error;
+  testutil::write_file(dir.file("f.ped"), "F dad 0 0 1 -9 A G C C\nF kid dad 0 2 -9 A A C T\n");
+  ASSERT_TRUE(read_fam_file(dir.file("f.ped"), all, error, FamLines::FamOrPed)) << error;
+  ASSERT_EQ(all.size(), 2u);
+  EXPECT_EQ(all[1].individual, "kid");
+  EXPECT_EQ(all[1].sex, "2");
+  EXPECT_EQ(all[1].phenotype, "-9");
+}
+
 // Pedigrees velmora can walk pass, in any shape (three generations, an
 // uncle, half-sibs, unknown sexes); the faults are named with the members
 // (famprep's process tests hold the whole table of them).

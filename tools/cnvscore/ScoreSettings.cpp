@@ -38,7 +38,7 @@ bool family_ploidy(const ScoreSettings& s, CallSet& calls, TruthSet& truth, int 
     samples[m] = truth.ids[m];
   if (!s.sex_path.empty()) {
     std::vector<FamRecord> records;
-    if (!read_fam_file(s.sex_path, records, error)) return false;
+    if (!read_fam_file(s.sex_path, records, error, FamLines::FamOrPed)) return false;
     for (int m = 0; m < members && m < static_cast<int>(records.size()); ++m)
       if (samples[m].empty()) samples[m] = records[m].individual;
     if (!events::read_declared_sexes(s.sex_path, samples, ploidy, error)) return false;
