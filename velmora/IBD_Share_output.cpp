@@ -50,6 +50,15 @@ Matrix<int> label_table(const IBD_Share& share, const std::vector<int>& members)
         table[m][2 * e + 1] = seg.Second;
       }
     }
+    // Markers after a member's last segment keep its labels: a line that
+    // begins there (on X, after the last pseudo-autosomal region closes a
+    // line) must not give the member no labels.
+    int covered = 0;
+    for (int s = 0; s < h.SegNum; ++s) covered = std::max(covered, std::min(h.Seg[s].End, markers));
+    for (int m = std::max(covered, 1); h.SegNum > 0 && m < markers; ++m) {
+      table[m][2 * e] = table[m - 1][2 * e];
+      table[m][2 * e + 1] = table[m - 1][2 * e + 1];
+    }
   }
   return table;
 }
