@@ -22,6 +22,11 @@
 constexpr int kChromosomeX = 23;
 constexpr int kLastAutosome = 22;
 
+// Chromosome number of a chromosome name: "1" to "22", or "chr1" to "chr22"
+// (the prefix in any case), give 1 to 22; any other text (X, 23, 01, an empty
+// word) gives 0.
+int chromosome_number(std::string_view name);
+
 // 1 to 22 as chromosome_number gives them, 23 for the names of X above, else
 // 0 (Y, MT, "01", an empty word, "24", anything else).
 int chromosome_number_with_x(std::string_view name);

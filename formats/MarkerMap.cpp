@@ -142,16 +142,3 @@ void MarkerMap::write_notes(std::FILE* out) const {
                  "sorted by position.\n",
                  path, n.reordered_chromosomes);
 }
-
-int chromosome_number(std::string_view name) {
-  if (name.size() > 3 && (name[0] == 'c' || name[0] == 'C') && (name[1] == 'h' || name[1] == 'H') &&
-      (name[2] == 'r' || name[2] == 'R'))
-    name.remove_prefix(3);
-  if (name.empty() || name.size() > 2 || name[0] < '1' || name[0] > '9') return 0;
-  int value = name[0] - '0';
-  if (name.size() == 2) {
-    if (name[1] < '0' || name[1] > '9') return 0;
-    value = value * 10 + (name[1] - '0');
-  }
-  return value <= 22 ? value : 0;
-}

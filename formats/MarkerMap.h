@@ -38,6 +38,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ChromosomeX.h"
 #include "TextFile.h"
 
 struct MarkerMapOptions {
@@ -98,10 +99,6 @@ class MarkerMap {
   MarkerMapCounts counts_;
 };
 
-// Chromosome number of a chromosome name: "1" to "22", or "chr1" to "chr22"
-// (the prefix in any case), give 1 to 22; any other text (X, 23, 01, an empty
-// word) gives 0.
-int chromosome_number(std::string_view name);
 
 // True for the probe names used without the all-names option: copy-number-only
 // probes ("cn...") and SNP probes ("rs..."), compared case-sensitively on two
