@@ -349,7 +349,12 @@ bool read_phased_vcf(const std::string& path, const std::vector<std::string>& sa
       case GenotypeSites::Place::New:
         break;
     }
-    const int ngt = bcf_get_genotypes(hdr, r, &gt, &ngt_alloc);
+    // htslib ends the process on a GT field of no type (an empty FORMAT key
+    // before GT leaves one): such a record holds no genotypes.
+    const bcf_fmt_t* gt_field = bcf_get_fmt(hdr, r, "GT");
+    const int ngt = gt_field != nullptr && gt_field->type == BCF_BT_NULL
+                        ? -1
+                        : bcf_get_genotypes(hdr, r, &gt, &ngt_alloc);
     take_snp(r, vcf, gt, ngt, x, *current, counts);
   }
   if (error.empty()) error = end_fault(path, status, counts, line, fields, vcf.columns, vcf.file.get());

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ChromosomeX.h"
 #include "CallsFile.h"
 #include "ExportInputs.h"
 #include "FuzzInput.h"
@@ -39,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     FUZZ_CHECK(!error.empty());
     return 0;
   }
-  for (int c = 0; c <= 22; ++c) FUZZ_CHECK(markers.chr[c].names.size() == markers.chr[c].positions.size());
+  for (int c = 0; c <= kChromosomeX; ++c) FUZZ_CHECK(markers.chr[c].names.size() == markers.chr[c].positions.size());
   CallsFile calls;
   if (!read_calls_file(calls_file.path(), calls, error)) return 0;
   if (!famexport::check_calls_against_map(calls_file.path(), calls, markers, map.path(), error)) {
@@ -47,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     return 0;
   }
   for (const CallsLine& line : calls.lines) {
-    FUZZ_CHECK(line.chr >= 1 && line.chr <= 22);
+    FUZZ_CHECK(line.chr >= 1 && line.chr <= kChromosomeX);
     const famexport::MapChromosome& chr = markers.chr[line.chr];
     FUZZ_CHECK(line.first >= 1 && line.last <= static_cast<int>(chr.names.size()));
     FUZZ_CHECK(chr.names[line.first - 1] == line.first_name && chr.names[line.last - 1] == line.last_name);

@@ -1,7 +1,7 @@
 // formats' phased VCF/BCF reader (htslib) and the PLINK files written from
 // what it read; the input is a VCF (plain, bgzipped or BCF) of samples A and B.
 //
-// Checks: every chromosome read is one of 1..22 and was asked for, positions
+// Checks: every chromosome read is one of 1..22 or X (23) and was asked for, positions
 // do not decrease, REF and ALT are bases, there are two haplotypes per sample
 // of one allele code (0, 1 or missing) per site, and the counts add up (kept
 // sites are the sites returned); a file that does not read says why; the map
@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ChromosomeX.h"
 #include "FamFile.h"
 #include "FuzzInput.h"
 #include "PhasedVcf.h"
@@ -37,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   }
   long kept = 0;
   for (const PhasedChromosome& c : chromosomes) {
-    FUZZ_CHECK(c.number >= 1 && c.number <= 22 && keep[c.number]);
+    FUZZ_CHECK(c.number >= 1 && c.number <= kChromosomeX && keep[c.number]);
     const std::size_t n = c.sites();
     FUZZ_CHECK(c.id.size() == n && c.ref.size() == n && c.alt.size() == n);
     FUZZ_CHECK(c.hap.size() == 2 * samples.size());

@@ -1,7 +1,7 @@
 // formats' PLINK binary reader and famprep's phasing by transmission of what
 // it read; the input is cut into a .fam, a .bim and a .bed (split_parts).
 //
-// Checks: a failed read says why; every chromosome read is one of 1..22,
+// Checks: a failed read says why; every chromosome read is one of 1..22 or X (23),
 // positions increase, REF and ALT are different bases, two haplotypes per
 // member of allele codes 0, 1 or missing, and the counts add up. When the
 // .fam is one nuclear family, phasing keeps at most the SNPs it was given,
@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "ChromosomeX.h"
 #include "FamFile.h"
 #include "FuzzInput.h"
 #include "PlinkBed.h"
@@ -50,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   }
   long kept = 0;
   for (const PhasedChromosome& c : chromosomes) {
-    FUZZ_CHECK(c.number >= 1 && c.number <= 22);
+    FUZZ_CHECK(c.number >= 1 && c.number <= kChromosomeX);
     const std::size_t n = c.sites();
     FUZZ_CHECK(c.id.size() == n && c.ref.size() == n && c.alt.size() == n);
     FUZZ_CHECK(c.hap.size() == 2 * members.size());

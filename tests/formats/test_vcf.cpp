@@ -166,6 +166,20 @@ TEST(PhasedVcf, RecordsWithoutGtAndIdsWithABlank) {
   EXPECT_EQ(r.chroms[0].hap[2], (std::vector<uint8_t>{0, kMissingAllele, kMissingAllele, 0}));
 }
 
+// An empty FORMAT key before GT leaves htslib a GT field of no type, on
+// which it would end the process: the record has no genotypes.
+TEST(PhasedVcf, AGtFieldOfNoTypeIsNoGenotype) {
+  testutil::TempDir dir;
+  const Read r = read_text(dir,
+                           "1\t100\trs1\tA\tG\t.\t.\t.\t:GT\t0/1\t.\t0|0\t1|0\n"
+                           "1\t200\trs2\tA\tG\t.\t.\t.\tGT\t0|1\t1|1\t0|0\t1|0\n",
+                           {"dad", "kid"});
+  ASSERT_TRUE(r.ok) << r.error;
+  ASSERT_EQ(r.chroms.size(), 1u);
+  EXPECT_EQ(r.chroms[0].hap[0], (std::vector<uint8_t>{kMissingAllele, 0}));
+  EXPECT_EQ(r.counts.sample[0].no_gt, 1);
+}
+
 TEST(PhasedVcf, SamplesComeInTheOrderAskedFor) {
   testutil::TempDir dir;
   const Read r = read_text(dir, "1\t100\trs1\tA\tG\t.\t.\t.\tGT\t0|1\t1|1\t0|0\t1|0\n",
