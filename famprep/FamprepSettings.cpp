@@ -65,7 +65,7 @@ OptionTable famprep_options(FamprepSettings& s) {
            [&s](const std::string& v) { return parse_chromosome_list(v, s.chromosomes); },
            "chromosomes to convert, e.g. 1,2,3, 1-22 or X (also 23)")
       .default_text("1-22,X");
-  t.text_option("--par", "SPEC", &s.par,
+  t.text_option("--par", "REGIONS", &s.par,
                 "the pseudo-autosomal regions of X, where males are diploid: GRCh37 (hg19, b37), "
                 "GRCh38 (hg38), none, or a BED file of them; males' sex comes from the .fam's "
                 "column 5 (1 male, 2 female)")

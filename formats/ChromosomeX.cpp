@@ -53,9 +53,9 @@ bool ParRegions::contains(long long position) const {
   return false;
 }
 
-bool par_regions(const std::string& spec, ParRegions& out, std::string& error) {
+bool par_regions(const std::string& name, ParRegions& out, std::string& error) {
   out = ParRegions();
-  const std::string key = lower(spec);
+  const std::string key = lower(name);
   if (key == "grch37" || key == "hg19" || key == "b37") {
     out.ranges = {{60001, 2699520}, {154931044, 155260560}};
     out.source = "GRCh37";
@@ -70,17 +70,17 @@ bool par_regions(const std::string& spec, ParRegions& out, std::string& error) {
     out.source = "none";
     return true;
   }
-  if (spec.find('/') == std::string::npos && spec.find('.') == std::string::npos) {
-    error = "pseudo-autosomal regions \"" + spec +
+  if (name.find('/') == std::string::npos && name.find('.') == std::string::npos) {
+    error = "pseudo-autosomal regions \"" + name +
             "\": give GRCh37 (hg19), GRCh38 (hg38), none, or a BED file of the regions";
     return false;
   }
   std::vector<Region> regions;
-  if (!read_regions_bed(spec, regions, error)) return false;
+  if (!read_regions_bed(name, regions, error)) return false;
   for (const Region& r : regions)
     if (chromosome_number_with_x(r.chromosome) == kChromosomeX) out.ranges.push_back({r.first, r.last});
   if (out.ranges.empty()) {
-    error = spec + ": no line on chromosome X, so no pseudo-autosomal region is given";
+    error = name + ": no line on chromosome X, so no pseudo-autosomal region is given";
     return false;
   }
   std::sort(out.ranges.begin(), out.ranges.end(),
@@ -93,6 +93,6 @@ bool par_regions(const std::string& spec, ParRegions& out, std::string& error) {
       merged.push_back(r);
   }
   out.ranges = merged;
-  out.source = spec;
+  out.source = name;
   return true;
 }

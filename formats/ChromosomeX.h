@@ -49,11 +49,11 @@ struct ParRegions {
 // The default build of the regions when none is chosen.
 inline const char* default_par_build() { return "GRCh37"; }
 
-// The regions named by spec: a build ("GRCh37", "hg19", "b37", "GRCh38",
+// The regions a name gives: a build ("GRCh37", "hg19", "b37", "GRCh38",
 // "hg38"; any case), "none" (no region: all of X is modelled as X), or the
 // path of a BED file whose X lines (names as above) give the regions (other
 // chromosomes' lines are passed over). False with error naming the file and
-// line, or the unknown spec, or a BED without any X line.
-bool par_regions(const std::string& spec, ParRegions& out, std::string& error);
+// line, or a name that is none of these, or a BED without any X line.
+bool par_regions(const std::string& name, ParRegions& out, std::string& error);
 
 #endif

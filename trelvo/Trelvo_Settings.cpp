@@ -272,7 +272,7 @@ std::string help_text() {
       "                  sample IDs; used only when the share list has X rows, where every\n"
       "                  member's sex is also inferred from its X signal [none: every\n"
       "                  child's sex unknown]\n"
-      "  -par SPEC       pseudo-autosomal regions of X, called as an autosome: GRCh37 (hg19,\n"
+      "  -par REGIONS    pseudo-autosomal regions of X, called as an autosome: GRCh37 (hg19,\n"
       "                  b37), GRCh38 (hg38), none, or a BED file [GRCh37]\n"
       "  -acceptsex      call X with the sex a member's X signal shows where its declared sex\n"
       "                  is unknown or contradicted, with a warning [off: the run stops]\n"

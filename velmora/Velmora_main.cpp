@@ -20,9 +20,9 @@ namespace {
 constexpr int kDefaultExcludeFlank = 10;
 
 const char* const kUsage =
-    "usage: velmora [-exclude BED [-flank N]] [-par SPEC] MAP PED MATCH FAMILY FILELIST OUTPUT\n"
-    "       velmora [-exclude BED [-flank N]] [-par SPEC] MAP PED MATCH FAMILY OUTPUT\n"
-    "       velmora [-exclude BED [-flank N]] [-par SPEC] MAP PED MATCH OUTPUT\n"
+    "usage: velmora [-exclude BED [-flank N]] [-par REGIONS] MAP PED MATCH FAMILY FILELIST OUTPUT\n"
+    "       velmora [-exclude BED [-flank N]] [-par REGIONS] MAP PED MATCH FAMILY OUTPUT\n"
+    "       velmora [-exclude BED [-flank N]] [-par REGIONS] MAP PED MATCH OUTPUT\n"
     "Works out which founder haplotype each member of one family carries along one\n"
     "chromosome and writes it as a share list.\n"
     "\n"
@@ -45,7 +45,7 @@ const char* const kUsage =
     "                inference leaves out\n"
     "  -flank N      markers added on each side of every such stretch, 0 to 100000\n"
     "                (default 10)\n"
-    "  -par SPEC     on chromosome X (a map of X, chrX or 23): its pseudo-autosomal\n"
+    "  -par REGIONS  on chromosome X (a map of X, chrX or 23): its pseudo-autosomal\n"
     "                regions, a build (GRCh37, the default, or GRCh38), none, or a BED\n"
     "                file. Outside them a daughter's paternal label is her father's\n"
     "                X (1), a son's his Y (2), and only the maternal ones are inferred;\n"
@@ -99,7 +99,7 @@ bool output_names_input(char* argv[], int count) {
 
 // Leading option words: "-exclude FILE" names a BED file of stretches whose
 // genotypes the inference leaves out, "-flank N" widens each by N markers on
-// either side, "-par SPEC" gives chromosome X's pseudo-autosomal regions.
+// either side, "-par REGIONS" gives chromosome X's pseudo-autosomal regions.
 // Returns the number of argv words they took, or -1 after a
 // message when one is incomplete.
 int read_job_options(int argc, char* argv[], IBD_Share::JobOptions& options) {

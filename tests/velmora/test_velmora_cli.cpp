@@ -16,9 +16,9 @@ namespace {
 
 // The three forms velmora takes, as its usage text gives them.
 const std::string kUsage =
-    "usage: velmora [-exclude BED [-flank N]] [-par SPEC] MAP PED MATCH FAMILY FILELIST OUTPUT\n"
-    "       velmora [-exclude BED [-flank N]] [-par SPEC] MAP PED MATCH FAMILY OUTPUT\n"
-    "       velmora [-exclude BED [-flank N]] [-par SPEC] MAP PED MATCH OUTPUT\n";
+    "usage: velmora [-exclude BED [-flank N]] [-par REGIONS] MAP PED MATCH FAMILY FILELIST OUTPUT\n"
+    "       velmora [-exclude BED [-flank N]] [-par REGIONS] MAP PED MATCH FAMILY OUTPUT\n"
+    "       velmora [-exclude BED [-flank N]] [-par REGIONS] MAP PED MATCH OUTPUT\n";
 
 std::string ped_line(const std::string& fam, const std::string& id, const std::string& father,
                      const std::string& mother, int markers) {
