@@ -49,6 +49,24 @@ struct EmissionModel {
   void costs(const double* lrr, const double* baf, int m, int baf_max, double pfb,
              double* lrr_cost, double* baf_cost) const;
 
+  // The costs of a male's marker on X outside the pseudo-autosomal regions,
+  // in place of those costs() gives a member with two copies (lrr, baf,
+  // baf_max and pfb as there; a missing BAF leaves the costs as they are,
+  // zero, and a BAF that carries no information leaves the BAF costs so):
+  // - every copy number, 0 included, is costed against one reference, copy
+  //   number 2's likelihood with the outlier weight pi. costs() takes copy
+  //   number 0's against copy number 2's with pi0, which is the same where
+  //   copy number 2 fits and up to ln(pi / pi0) = 2.3 in copy number 0's
+  //   favour where it does not: at every marker of a male's normal X;
+  // - all his copies come from his one X, so at every copy number from 1 up
+  //   the genotype is all-A (1 - pfb) or all-B (pfb), never mixed, and the
+  //   BAF tells copy number 0 from the others alone.
+  void male_x_costs(double lrr, double baf, int baf_max, double pfb, double* lrr_cost,
+                    double* baf_cost) const;
+  // costs(), then male_x_costs() for each member i with male[i] set (male
+  // from MaleXMembers; empty off X).
+  void family_x_costs(const double* lrr, const double* baf, int m, int baf_max, double pfb,
+                      const std::vector<char>& male, double* lrr_cost, double* baf_cost) const;
   // The LRR costs of copy numbers 0..4 at LRR value x.
   void lrr_costs(double x, double* cost) const;
   // The densities of the seven distinct BAF genotypes (1, 0), (1, 1), (2, 1),
@@ -97,6 +115,11 @@ struct EmissionModel {
   mutable std::vector<BafDensities> baf_memory;
   mutable std::vector<LrrCosts> lrr_memory;
 };
+
+// The members (father, mother, children) whose X is one copy under a share
+// row's model: the father and the sons on X outside the pseudo-autosomal
+// regions; none (male empty) on an autosome or in the regions.
+void MaleXMembers(const XModel* x, int members, std::vector<char>& male);
 
 // ---- joint state space ---------------------------------------------------
 
@@ -241,6 +264,7 @@ class FamilyDecoder {
   EmissionModel emission_;
   Vector<double> weights_;
   int baf_max_ = 0;
+  std::vector<char> male_;  // the decoded row's one-copy members (MaleXMembers)
   int all_states_ = 0;
 
   struct CacheEntry {

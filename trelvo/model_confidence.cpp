@@ -81,8 +81,10 @@ Vector<double> ComputeConfidenceScoreDenovoCNV(
 
   Vector<double> confidence(last + 1, 0.0);
   Vector<double> lrr_cost(5 * m, 0.0), baf_cost(5 * m, 0.0);
+  std::vector<char> male;
+  MaleXMembers(x, m, male);
   for (int t = first; t <= last; ++t) {
-    model.costs(lrr[t], baf[t], m, baf_max, pfb[t], lrr_cost.data(), baf_cost.data());
+    model.family_x_costs(lrr[t], baf[t], m, baf_max, pfb[t], male, lrr_cost.data(), baf_cost.data());
     confidence[t] =
         MarkerConfidence(lrr_cost.data(), baf_cost.data(), path[t], share_row.data() + 2, children, x);
   }

@@ -229,6 +229,7 @@ bool FamilyDecoder::decode_from(const std::vector<double>* start, const Vector<i
     final_scores_.clear();
     return false;
   }
+  MaleXMembers(weighted->space.x ? x : nullptr, m, male_);
   forward_pass(*weighted, first, last, start, baf, lrr, pfb, m);
   back_trace(weighted->space.states, first, last);
   write_path(weighted->space, share_row, first, last, m, x, path, confidence);
@@ -256,7 +257,7 @@ void FamilyDecoder::forward_pass(const WeightedSpace& weighted, int first, int l
   for (int t = first; t <= last; ++t) {
     double* lrr_cost = &costs_[per_marker * (t - first)];
     double* baf_cost = lrr_cost + 5 * m;
-    emission_.costs(lrr[t], baf[t], m, baf_max_, pfb[t], lrr_cost, baf_cost);
+    emission_.family_x_costs(lrr[t], baf[t], m, baf_max_, pfb[t], male_, lrr_cost, baf_cost);
     MarkerCosts(weighted, lrr_cost, baf_cost, marker_cost_.data());
     if (t < last) emission_.prefetch(lrr[t + 1], baf[t + 1], m);
     int* back = &back_[static_cast<size_t>(states) * (t - first)];

@@ -279,6 +279,45 @@ void EmissionModel::costs(const double* lrr, const double* baf, int m, int baf_m
     costs_pfb(lrr, baf, m, pfb, lrr_cost, baf_cost);
 }
 
+void EmissionModel::male_x_costs(double lrr, double baf, int baf_max, double pfb, double* lrr_cost,
+                                 double* baf_cost) const {
+  if (is_missing(baf)) return;
+  // One reference for every copy number, copy number 0 included: copy
+  // number 2's likelihood mixed with the weight pi.
+  const auto against_two = [this](const double* lik, double* cost) {
+    const double reference = std::log((1 - pi) * lik[2] + pi);
+    cost[0] = reference - std::log((1 - pi0) * lik[0] + pi0);
+    for (int c = 1; c < 5; ++c) cost[c] = reference - std::log((1 - pi) * lik[c] + pi);
+  };
+  double lik[5];
+  for (int c = 0; c < 5; ++c) lik[c] = lrr_likelihood(*this, lrr, c);
+  against_two(lik, lrr_cost);
+  const bool informative = baf_max == 1 ? pfb < 1.5 : pfb >= 0 && pfb <= 1;
+  if (!informative) return;
+  double d[7];
+  baf_densities(baf, d);
+  // All-A or all-B, by frequency or the better of the two.
+  const double one_copy = baf_max == 1 ? (d[0] > d[1] ? d[0] : d[1]) : (1 - pfb) * d[0] + pfb * d[1];
+  const double baf_lik[5] = {1, one_copy, one_copy, one_copy, one_copy};
+  against_two(baf_lik, baf_cost);
+}
+
+void MaleXMembers(const XModel* x, int members, std::vector<char>& male) {
+  male.clear();
+  if (x == nullptr || !x->x || static_cast<int>(x->child_male.size()) != members - 2) return;
+  male.assign(static_cast<size_t>(members), 0);
+  male[0] = 1;
+  for (int u = 0; u + 2 < members; ++u) male[static_cast<size_t>(u + 2)] = x->child_male[static_cast<size_t>(u)];
+}
+
+void EmissionModel::family_x_costs(const double* lrr, const double* baf, int m, int baf_max, double pfb,
+                                   const std::vector<char>& male, double* lrr_cost, double* baf_cost) const {
+  costs(lrr, baf, m, baf_max, pfb, lrr_cost, baf_cost);
+  if (male.empty()) return;
+  for (int i = 0; i < m; ++i)
+    if (male[static_cast<size_t>(i)]) male_x_costs(lrr[i], baf[i], baf_max, pfb, lrr_cost + 5 * i, baf_cost + 5 * i);
+}
+
 double ComputeProbBAF(double baf, double sd, int copy, int b_alleles) {
   if (copy == 0) return 0;
   return baf_genotype_cost(baf, sd, std::log(sd), copy, b_alleles);

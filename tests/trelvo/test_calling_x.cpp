@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "FamilyModel.h"
+#include "FamilyModel_engine.h"
 #include "XModel.h"
 #include "calling_run.h"
 #include "test_containers.h"
@@ -67,22 +68,15 @@ TEST_F(XCallingTest, ASonsDeletionIsWrittenWithAbsoluteCopyNumbers) {
   EXPECT_EQ(call(testutil::int_matrix({{1, 12, 1, 2, 3, 4, 2, 3}}), &models), 0);
   // Per marker the costs of the members' copy numbers (the emission step's,
   // tested on their own), summed as the confidence sums them: the members at
-  // their normal copy numbers (the father's one copy, the mother's two, the
-  // son's one) less the decoded (the son's none).
-  Vector<double> lrr_row(3, 0.0), baf_row(3, 0.0);
-  lrr_row[0] = -0.5;
-  lrr_row[2] = -2;
-  Matrix<double> lc, bc;
-  ComputeLogLikelihood(lrr_row, testutil::vec({-2, -0.5, 0, 0.3, 0.6}),
-                       testutil::vec({0.5, 0.2, 0.15, 0.2, 0.25}),
-                       testutil::vec({0.03, 0.05, 0.04, 0.06, 0}), baf_row, kPi, 0.0001, 2.0, lc, bc);
-  double value = 0;
-  value += lc[0][1] + bc[0][1];
-  value += lc[1][2] + bc[1][2];
-  value += lc[2][1] + bc[2][1];
-  value -= lc[0][1] + lc[1][2];
-  value -= bc[0][1] + bc[1][2];
-  value -= bc[2][0] + lc[2][0];
+  // their normal copy numbers less the decoded. Only the son's differ: his
+  // one copy against none, in the male form of the costs (the markers carry
+  // no BAF information).
+  EmissionModel model;
+  ASSERT_TRUE(model.init(testutil::vec({-2, -0.5, 0, 0.3, 0.6}), testutil::vec({0.5, 0.2, 0.15, 0.2, 0.25}),
+                         testutil::vec({0.03, 0.05, 0.04, 0.06, 0}), kPi, 0.0001));
+  double lc[5] = {}, bc[5] = {};
+  model.male_x_costs(-2, 0, 0, 2.0, lc, bc);
+  const double value = lc[1] + bc[1] - (lc[0] + bc[0]);
   const long long score = 5 * static_cast<long long>(100000 * value);
   EXPECT_GT(value, 0);
   // h = (1, 0, 1, 1), the son's de novo digit 1; copy numbers father 1,

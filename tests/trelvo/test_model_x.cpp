@@ -12,6 +12,7 @@
 #include "FamilyModel.h"
 #include "FamilyModel_engine.h"
 #include "XModel.h"
+#include "cost_formulas.h"
 #include "test_containers.h"
 
 namespace {
@@ -243,9 +244,92 @@ TEST(XModelSegments, AbsoluteCopyNumbersAndNoCallAtNormalCopyNumbers) {
   EXPECT_EQ(SaveCNVSegments(row_of(9, {}), moved, confidence, std::string(), &parents)[0][0], -1000);
 }
 
+// A male's costs on X by hand: every copy number against one reference
+// (copy number 2 with the weight pi), and the genotypes of one copy at every
+// copy number from 1 up.
+TEST(XModelEmission, AMalesCostsByHand) {
+  using cost_formulas::density;
+  const Vector<double> means = vec({-3.527, -0.664, 0, 0.396, 0.678});
+  const Vector<double> sds = vec({1.329, 0.284, 0.160, 0.209, 0.192});
+  const Vector<double> baf_sds = vec({0.016, 0.035, 0.045, 0.042, 0.042});
+  const double pi = 0.001, pi0 = 0.0001, hom_sd = 0.016;
+  EmissionModel model;
+  ASSERT_TRUE(model.init(means, sds, baf_sds, pi, pi0));
+  const auto mixed = [](double lik, double w) { return std::log((1 - w) * lik + w); };
+  struct Case {
+    double lrr, baf, pfb;
+    int baf_max;
+    double one_copy;  // the BAF likelihood of every copy number from 1 up; < 0: no BAF cost
+  };
+  const double p = 0.3, q = 0.7;
+  const double half = std::exp(-0.6931472);  // a bound's density 1/2, as the model writes it
+  const Case cases[] = {
+      {-0.66, 0.0, p, 0, q * half},
+      {-1.3, 1.0, p, 0, p * half},
+      {0.02, 0.01, p, 0, q * density(0.01, 0, hom_sd) + p * density(0.01, 1, hom_sd)},
+      {-3.1, 0.5, p, 0, q * density(0.5, 0, hom_sd) + p * density(0.5, 1, hom_sd)},
+      {0.4, 0.98, p, 1, density(0.98, 1, hom_sd)},  // the better of the two
+      {-0.7, 1.0, p, 1, half},
+      {-0.7, 0.5, 2.0, 0, -1},  // a copy-number-only marker
+      {-0.7, 0.5, 2.0, 1, -1},
+      {-0.7, 0.5, 1.2, 0, -1},  // no frequency at all
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "LRR " << c.lrr << " BAF " << c.baf << " pfb " << c.pfb
+                                    << " baf_max " << c.baf_max);
+    double lrr_cost[5] = {7, 7, 7, 7, 7}, baf_cost[5] = {0, 0, 0, 0, 0};
+    model.male_x_costs(c.lrr, c.baf, c.baf_max, c.pfb, lrr_cost, baf_cost);
+    const double reference = mixed(density(c.lrr, means[2], sds[2]), pi);
+    for (int k = 0; k < 5; ++k)
+      EXPECT_NEAR(lrr_cost[k], reference - mixed(density(c.lrr, means[k], sds[k]), k == 0 ? pi0 : pi), 1e-9)
+          << "LRR, copy number " << k;
+    const double baf_zero = c.one_copy < 0 ? 0 : mixed(c.one_copy, pi) - mixed(1, pi0);
+    EXPECT_NEAR(baf_cost[0], baf_zero, 1e-9);
+    for (int k = 1; k < 5; ++k) EXPECT_NEAR(baf_cost[k], 0, 1e-12) << "BAF, copy number " << k;
+  }
+  // A missing BAF leaves the costs as they are.
+  double lrr_cost[5] = {7, 7, 7, 7, 7}, baf_cost[5] = {7, 7, 7, 7, 7};
+  model.male_x_costs(-0.7, -1000, p, 0, lrr_cost, baf_cost);
+  for (int k = 0; k < 5; ++k) EXPECT_EQ(lrr_cost[k] + baf_cost[k], 14);
+
+  // In a family only the father's and the sons' costs change.
+  const XModel x = x_model({1, 0});
+  std::vector<char> male;
+  MaleXMembers(&x, 4, male);
+  ASSERT_EQ(male, std::vector<char>({1, 0, 1, 0}));
+  const double lrr[4] = {-0.7, 0.1, -0.8, 0.0}, baf[4] = {1.0, 0.5, 0.0, 1.0};
+  double plain_lrr[20], plain_baf[20], x_lrr[20], x_baf[20];
+  model.costs(lrr, baf, 4, 0, 0.5, plain_lrr, plain_baf);
+  model.family_x_costs(lrr, baf, 4, 0, 0.5, male, x_lrr, x_baf);
+  for (int i : {1, 3})
+    for (int k = 0; k < 5; ++k) {
+      EXPECT_EQ(x_lrr[5 * i + k], plain_lrr[5 * i + k]);
+      EXPECT_EQ(x_baf[5 * i + k], plain_baf[5 * i + k]);
+    }
+  for (int i : {0, 2}) {
+    double one_lrr[5], one_baf[5];
+    model.male_x_costs(lrr[i], baf[i], 0, 0.5, one_lrr, one_baf);
+    for (int k = 0; k < 5; ++k) {
+      EXPECT_EQ(x_lrr[5 * i + k], one_lrr[k]);
+      EXPECT_EQ(x_baf[5 * i + k], one_baf[k]);
+    }
+    // At a male's normal LRR copy number 0 costs more than the two-copy form
+    // gives it: the same reference as the others.
+    EXPECT_GT(x_lrr[5 * i], plain_lrr[5 * i] + 1);
+  }
+  // Off X nobody is taken as male.
+  MaleXMembers(nullptr, 4, male);
+  EXPECT_TRUE(male.empty());
+  XModel autosomal;
+  MaleXMembers(&autosomal, 4, male);
+  EXPECT_TRUE(male.empty());
+}
+
 // Signal of a family at the parameter file's means (share/
 // illumina_parameters.txt) with noise at its spreads: each member's copy
-// number per marker, genotypes drawn at frequency 0.5.
+// number per marker, genotypes drawn at frequency 0.5. The males (the father
+// and the son of the family here, members 0 and 2) carry one X: all their
+// copies hold the same allele.
 class XDecodeTest : public ::testing::Test {
  protected:
   static constexpr int kMarkers = 300;
@@ -272,7 +356,10 @@ class XDecodeTest : public ::testing::Test {
           continue;
         }
         int b = 0;
-        for (int a = 0; a < cn; ++a) b += uniform(random) < 0.5;
+        if (m == 0 || m == 2)
+          b = uniform(random) < 0.5 ? cn : 0;
+        else
+          for (int a = 0; a < cn; ++a) b += uniform(random) < 0.5;
         const double spread = b == 0 || b == cn ? baf_sds[0] : baf_sds[cn == 2 ? 1 : 2];
         const double value = static_cast<double>(b) / cn + scale * spread * noise(random);
         baf[t][m] = std::min(1.0, std::max(0.0, value));
@@ -345,6 +432,44 @@ TEST_F(XDecodeTest, MalesAtOneCopyAreNoCall) {
   // The autosomal model reads the same signal as losses of the males.
   const Matrix<long long> autosomal = decode(row_of(kMarkers - 1, {1, 2, 0, 3}), nullptr);
   EXPECT_GE(autosomal[0][0], 0);
+}
+
+// A son's X read as one copy: a dip of his LRR with his homozygous BAF is no
+// total loss, and a short duplication of his X (homozygous too) is called.
+TEST_F(XDecodeTest, ASonsHomozygousBafIsNoEvidenceOfALoss) {
+  const XModel model = x_model({1, 0});
+  const Vector<int> row = row_of(kMarkers - 1, {1, 2, 0, 3});
+  struct Case {
+    const char* stretch;
+    int first, last;
+    double lrr;       // the son's LRR over the stretch
+    int called_copy;  // the son's copy number called there; -1: no call
+  };
+  const Case cases[] = {
+      {"12 markers at LRR -1.1", 100, 111, -1.1, -1},
+      {"6 markers at copy number 2's mean", 200, 205, 0.0, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stretch);
+    std::vector<std::vector<int>> copy = {std::vector<int>(kMarkers, 1), std::vector<int>(kMarkers, 2),
+                                          std::vector<int>(kMarkers, 1), std::vector<int>(kMarkers, 2)};
+    simulate(copy, 5);
+    for (int t = c.first; t <= c.last; ++t) {
+      lrr[t][2] = c.lrr;
+      baf[t][2] = t % 2 ? 1.0 : 0.0;
+    }
+    const Matrix<long long> segments = decode(row, &model);
+    if (c.called_copy < 0) {
+      ASSERT_EQ(segments.num_rows(), 1);
+      EXPECT_EQ(segments[0][0], -1000);
+      continue;
+    }
+    ASSERT_EQ(segments.num_rows(), 1);
+    EXPECT_NEAR(segments[0][0], c.first, 1);
+    EXPECT_NEAR(segments[0][1], c.last, 1);
+    EXPECT_EQ(segments[0][8 + 2], c.called_copy);
+    EXPECT_EQ(segments[0][6], 3);  // the son's de novo digit
+  }
 }
 
 TEST_F(XDecodeTest, TheDecoderKeepsXAndAutosomalTablesApart) {
