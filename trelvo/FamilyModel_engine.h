@@ -49,8 +49,8 @@ struct EmissionModel {
   void costs(const double* lrr, const double* baf, int m, int baf_max, double pfb,
              double* lrr_cost, double* baf_cost) const;
 
-  // The costs of a male's marker on X outside the pseudo-autosomal regions,
-  // in place of those costs() gives a member with two copies (lrr, baf,
+  // Turns the costs costs() gave one member with two copies into those of a
+  // male's marker on X outside the pseudo-autosomal regions (lrr, baf,
   // baf_max and pfb as there; a missing BAF leaves the costs as they are,
   // zero, and a BAF that carries no information leaves the BAF costs so):
   // - every copy number, 0 included, is costed against one reference, copy

@@ -289,9 +289,10 @@ void EmissionModel::male_x_costs(double lrr, double baf, int baf_max, double pfb
     cost[0] = reference - std::log((1 - pi0) * lik[0] + pi0);
     for (int c = 1; c < 5; ++c) cost[c] = reference - std::log((1 - pi) * lik[c] + pi);
   };
-  double lik[5];
-  for (int c = 0; c < 5; ++c) lik[c] = lrr_likelihood(*this, lrr, c);
-  against_two(lik, lrr_cost);
+  // costs() has given copy numbers 1..4 their LRR costs against that
+  // reference already; copy number 0's is taken anew.
+  lrr_cost[0] = std::log((1 - pi) * lrr_likelihood(*this, lrr, 2) + pi) -
+                std::log((1 - pi0) * lrr_likelihood(*this, lrr, 0) + pi0);
   const bool informative = baf_max == 1 ? pfb < 1.5 : pfb >= 0 && pfb <= 1;
   if (!informative) return;
   double d[7];

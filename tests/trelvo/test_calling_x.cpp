@@ -74,8 +74,9 @@ TEST_F(XCallingTest, ASonsDeletionIsWrittenWithAbsoluteCopyNumbers) {
   EmissionModel model;
   ASSERT_TRUE(model.init(testutil::vec({-2, -0.5, 0, 0.3, 0.6}), testutil::vec({0.5, 0.2, 0.15, 0.2, 0.25}),
                          testutil::vec({0.03, 0.05, 0.04, 0.06, 0}), kPi, 0.0001));
-  double lc[5] = {}, bc[5] = {};
-  model.male_x_costs(-2, 0, 0, 2.0, lc, bc);
+  const double son_lrr = -2, son_baf = 0;
+  double lc[5], bc[5];
+  model.family_x_costs(&son_lrr, &son_baf, 1, 0, 2.0, std::vector<char>{1}, lc, bc);
   const double value = lc[1] + bc[1] - (lc[0] + bc[0]);
   const long long score = 5 * static_cast<long long>(100000 * value);
   EXPECT_GT(value, 0);

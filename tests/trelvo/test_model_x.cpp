@@ -256,6 +256,7 @@ TEST(XModelEmission, AMalesCostsByHand) {
   EmissionModel model;
   ASSERT_TRUE(model.init(means, sds, baf_sds, pi, pi0));
   const auto mixed = [](double lik, double w) { return std::log((1 - w) * lik + w); };
+  const std::vector<char> one_male = {1};
   struct Case {
     double lrr, baf, pfb;
     int baf_max;
@@ -277,8 +278,8 @@ TEST(XModelEmission, AMalesCostsByHand) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "LRR " << c.lrr << " BAF " << c.baf << " pfb " << c.pfb
                                     << " baf_max " << c.baf_max);
-    double lrr_cost[5] = {7, 7, 7, 7, 7}, baf_cost[5] = {0, 0, 0, 0, 0};
-    model.male_x_costs(c.lrr, c.baf, c.baf_max, c.pfb, lrr_cost, baf_cost);
+    double lrr_cost[5], baf_cost[5];
+    model.family_x_costs(&c.lrr, &c.baf, 1, c.baf_max, c.pfb, one_male, lrr_cost, baf_cost);
     const double reference = mixed(density(c.lrr, means[2], sds[2]), pi);
     for (int k = 0; k < 5; ++k)
       EXPECT_NEAR(lrr_cost[k], reference - mixed(density(c.lrr, means[k], sds[k]), k == 0 ? pi0 : pi), 1e-9)
@@ -287,10 +288,11 @@ TEST(XModelEmission, AMalesCostsByHand) {
     EXPECT_NEAR(baf_cost[0], baf_zero, 1e-9);
     for (int k = 1; k < 5; ++k) EXPECT_NEAR(baf_cost[k], 0, 1e-12) << "BAF, copy number " << k;
   }
-  // A missing BAF leaves the costs as they are.
-  double lrr_cost[5] = {7, 7, 7, 7, 7}, baf_cost[5] = {7, 7, 7, 7, 7};
-  model.male_x_costs(-0.7, -1000, p, 0, lrr_cost, baf_cost);
-  for (int k = 0; k < 5; ++k) EXPECT_EQ(lrr_cost[k] + baf_cost[k], 14);
+  // A missing BAF costs nothing, as for anyone.
+  const double lrr_value = -0.7, missing = -1000;
+  double lrr_cost[5], baf_cost[5];
+  model.family_x_costs(&lrr_value, &missing, 1, 0, p, one_male, lrr_cost, baf_cost);
+  for (int k = 0; k < 5; ++k) EXPECT_EQ(lrr_cost[k] + baf_cost[k], 0);
 
   // In a family only the father's and the sons' costs change.
   const XModel x = x_model({1, 0});
@@ -308,7 +310,7 @@ TEST(XModelEmission, AMalesCostsByHand) {
     }
   for (int i : {0, 2}) {
     double one_lrr[5], one_baf[5];
-    model.male_x_costs(lrr[i], baf[i], 0, 0.5, one_lrr, one_baf);
+    model.family_x_costs(&lrr[i], &baf[i], 1, 0, 0.5, one_male, one_lrr, one_baf);
     for (int k = 0; k < 5; ++k) {
       EXPECT_EQ(x_lrr[5 * i + k], one_lrr[k]);
       EXPECT_EQ(x_baf[5 * i + k], one_baf[k]);
