@@ -17,6 +17,7 @@
 #include "ShownText.h"
 #include "StagedDir.h"
 #include "TransmissionPhasing.h"
+#include "XSexes.h"
 
 namespace {
 
@@ -252,50 +253,6 @@ bool read_members(const FamprepSettings& s, FamprepRun& run, std::string& error)
   return true;
 }
 
-// A member whose sex the .fam leaves open is taken as male on X when his
-// X outside the pseudo-autosomal regions holds (almost) no heterozygous
-// genotype, else as female; said on stderr. A male's few heterozygous
-// genotypes there become missing, as a declared male's do.
-void settle_unknown_sexes(FamprepRun& run) {
-  PhasedChromosome* x = nullptr;
-  for (PhasedChromosome& c : run.chroms)
-    if (c.number == kChromosomeX) x = &c;
-  if (!x) return;
-  for (size_t k = 0; k < run.members.size(); ++k) {
-    if (run.x.of(k) != XPloidy::Unknown) continue;
-    long called = 0, het = 0;
-    for (size_t i = 0; i < x->sites(); ++i) {
-      const uint8_t a = x->hap[2 * k][i], b = x->hap[2 * k + 1][i];
-      if (!run.x.by_sex(kChromosomeX, x->pos[i]) || a == kMissingAllele || b == kMissingAllele) continue;
-      ++called;
-      het += a != b;
-    }
-    if (called == 0) continue;
-    const bool male = het <= called / 100;
-    run.x.ploidy[k] = male ? XPloidy::Male : XPloidy::Diploid;
-    std::fprintf(stderr,
-                 "famprep: sample %s: sex unknown in the .fam; taken as %s on X (%ld of %ld called "
-                 "genotypes outside the pseudo-autosomal regions heterozygous)\n",
-                 shown_word(run.members[k].individual).c_str(), male ? "male" : "female", het, called);
-    if (!male) continue;
-    VcfSampleCounts& counts = run.counts.sample[k];
-    for (size_t i = 0; i < x->sites(); ++i) {
-      uint8_t& a = x->hap[2 * k][i];
-      uint8_t& b = x->hap[2 * k + 1][i];
-      if (!run.x.by_sex(kChromosomeX, x->pos[i]) || a == kMissingAllele || b == kMissingAllele || a == b)
-        continue;
-      a = b = kMissingAllele;
-      ++counts.male_x_het;
-      ++counts.missing;
-      // No longer a heterozygous genotype (which kind it was is not kept).
-      if (counts.unphased_het > 0)
-        --counts.unphased_het;
-      else if (counts.phased_het > 0)
-        --counts.phased_het;
-    }
-  }
-}
-
 bool read_genotypes(const FamprepSettings& s, FamprepRun& run, std::string& error) {
   const auto chromosome_read = [&](const PhasedChromosome& c) {
     std::fprintf(stderr, "famprep: chromosome %d: %zu SNPs read (%.2f s)\n", c.number,
@@ -470,8 +427,9 @@ int run_famprep(const FamprepSettings& s) {
   run.t0 = std::chrono::steady_clock::now();
   std::string error;
   if (!read_members(s, run, error) || !read_genotypes(s, run, error)) return fail(error);
-  settle_unknown_sexes(run);
+  settle_unknown_sexes(run.members, run.chroms, run.x, run.counts);
   report_genotypes(s, run);
+  warn_of_heterozygous_males(run.members, run.chroms, run.x, run.counts);
   if (!check_identity(run.members, run.chroms, s, error) || !phase_unphased(s, run, error) ||
       !drop_empty_chromosomes(s, run, error) || !check_called(run.members, run.counts, s.min_called, error))
     return fail(error);

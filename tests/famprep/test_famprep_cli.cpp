@@ -162,6 +162,39 @@ TEST(FamprepCli, UnphasedGenotypesWarnBelowTheLimitAndStopAboveIt) {
   EXPECT_NE(warn.err.find("warning: sample kid has 1 unphased"), std::string::npos) << warn.err;
 }
 
+// A father declared male whose X is heterozygous at a tenth of its SNPs
+// outside the pseudo-autosomal regions (a daughter's sex mix-up looks so) is
+// warned of; one genotyping error in 121 (rs5's) is not.
+TEST(FamprepCli, AMaleWithAFemalesXIsWarnedOf) {
+  struct Case {
+    int heterozygous;     // of the father's 120 further X genotypes
+    const char* warning;  // empty: none
+  };
+  const Case cases[] = {
+      {12, "warning: sample dad is male in the .fam, but 13 of his 121 genotypes on X outside the "
+           "pseudo-autosomal regions are heterozygous (10.7%), as a female's are"},
+      {0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.heterozygous);
+    Fixture f;
+    std::string vcf = kVcf;
+    for (int i = 0; i < 120; ++i) {
+      const std::string pos = std::to_string(3000000 + 1000 * i);
+      vcf += "chrX\t" + pos + "\tx" + std::to_string(i) + "\tA\tG\t.\tPASS\t.\tGT\t0|0\t" +
+             (i < c.heterozygous ? "0|1" : i % 2 ? "1|1" : "0|0") + "\t0|1\t" + (i % 2 ? "1|1" : "0|0") + "\n";
+    }
+    testutil::write_file(f.dir.file("in.vcf"), vcf);
+    const testutil::RunResult r =
+        f.famprep({"--vcf", "in.vcf", "--fam", "in.fam", "--family", "F1", "--out", "out"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    if (*c.warning)
+      EXPECT_NE(r.err.find(c.warning), std::string::npos) << r.err;
+    else
+      EXPECT_EQ(r.err.find("is male in the .fam"), std::string::npos) << r.err;
+  }
+}
+
 TEST(FamprepCli, FaultsStopTheRunAndLeaveNoFiles) {
   const struct {
     std::vector<std::string> args;
