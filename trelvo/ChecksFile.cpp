@@ -1,12 +1,14 @@
 // <calls>.checks.tsv: the calls whose carriers a used member's own signal
 // contradicts (SignalChecks.h), one line per call, read back from the calls
-// file once it is final. Written whole (a title line when nothing is found),
+// file once it is final; on X outside the pseudo-autosomal regions against
+// each member's normal copy number, with a male's costs. Written whole (a title line when nothing is found),
 // so that an earlier run's checks never stand beside these calls.
 #include "ChecksFile.h"
 
 #include <cstdio>
 
 #include "CallsFile.h"
+#include "ChromosomeX.h"
 #include "FamilyModel_engine.h"
 #include "OutputFile.h"
 #include "SignalChecks.h"
@@ -33,10 +35,10 @@ int WriteChecks(const std::string& out_path, const ModelSettings& s, const Calli
   std::string text = checks_title();
   int flagged = 0;
   for (const CallsLine& line : calls.lines) {
-    if (line.chr < 1 || line.chr > 22) continue;
-    const std::vector<MemberSignalCheck> checks =
-        check_member_signals(line, family.FamilyLRR[line.chr], family.FamilyBAF[line.chr], map.MarkerPfb[line.chr],
-                             model, s.baf_max, used, 2 * s.lam);
+    if (line.chr < 1 || line.chr > kChromosomeX) continue;
+    const std::vector<MemberSignalCheck> checks = check_member_signals(
+        line, family.FamilyLRR[line.chr], family.FamilyBAF[line.chr], map.MarkerPfb[line.chr], model, s.baf_max,
+        used, 2 * s.lam, report.OneCopyMembers(line.chr, line.first_pos));
     if (checks.empty()) continue;
     text += checks_line(line, checks, samples);
     ++flagged;

@@ -52,10 +52,11 @@ void MemberReport::CountMemberCalls(const std::string& lines) {
     const int chromosome = std::atoi(std::string(fields[0]).c_str());
     const int first = std::atoi(std::string(fields[1]).c_str());
     const int last = std::atoi(std::string(fields[2]).c_str());
-    const bool on_x = chromosome == kChromosomeX && XPar && !XPar->contains(std::atoll(std::string(fields[4]).c_str()));
+    const std::vector<char> one_copy =
+        OneCopyMembers(chromosome, std::atoll(std::string(fields[4]).c_str()));
     for (size_t k = 0; k < members; ++k) {
       const int cn = std::atoi(std::string(fields[copy_numbers_at + k]).c_str());
-      const int normal = on_x && k < XMale.size() && XMale[k] ? 1 : 2;
+      const int normal = k < one_copy.size() && one_copy[k] ? 1 : 2;
       if (cn == normal) continue;
       MemberCallEnd& previous = MemberLastCall[k];
       // A piece that goes on where the member's last call ended, with its
@@ -97,4 +98,9 @@ int MemberReport::WriteMembers(const std::string& path, const std::vector<FileLi
     return 1;
   }
   return 0;
+}
+
+std::vector<char> MemberReport::OneCopyMembers(int chromosome, long long position) const {
+  if (chromosome != kChromosomeX || !XPar || XPar->contains(position)) return std::vector<char>();
+  return XMale;
 }

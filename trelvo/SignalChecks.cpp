@@ -5,7 +5,7 @@
 
 namespace {
 
-int direction(int cn) { return cn < 2 ? -1 : (cn > 2 ? 1 : 0); }
+int direction(int cn, int normal) { return cn < normal ? -1 : (cn > normal ? 1 : 0); }
 
 }  // namespace
 
@@ -15,18 +15,21 @@ std::vector<MemberSignalCheck> check_member_signals(const CallsLine& line,
                                                     const Vector<double>& pfb,
                                                     const EmissionModel& model, int baf_max,
                                                     const std::vector<bool>& used,
-                                                    double threshold) {
+                                                    double threshold,
+                                                    const std::vector<char>& one_copy) {
   std::vector<MemberSignalCheck> out;
   const int m = lrr.num_cols();
   const int first = line.first - 1, last = line.last - 1;
   if (m <= 0 || baf.num_cols() != m || line.members() != m || first < 0 || last < first ||
       last >= lrr.num_rows() || last >= baf.num_rows() || last >= pfb.size())
     return out;
+  static const std::vector<char> kTwoCopies;
+  const std::vector<char>& males = one_copy.size() == static_cast<size_t>(m) ? one_copy : kTwoCopies;
   std::vector<double> sum(5 * static_cast<size_t>(m), 0.0), lrr_sum(m, 0.0);
   std::vector<int> lrr_count(m, 0);
   std::vector<double> lrr_cost(5 * static_cast<size_t>(m)), baf_cost(5 * static_cast<size_t>(m));
   for (int t = first; t <= last; ++t) {
-    model.costs(lrr[t], baf[t], m, baf_max, pfb[t], lrr_cost.data(), baf_cost.data());
+    model.family_x_costs(lrr[t], baf[t], m, baf_max, pfb[t], males, lrr_cost.data(), baf_cost.data());
     for (int k = 0; k < 5 * m; ++k) sum[k] += lrr_cost[k] + baf_cost[k];
     for (int k = 0; k < m; ++k)
       if (std::isfinite(lrr[t][k])) {
@@ -42,7 +45,8 @@ std::vector<MemberSignalCheck> check_member_signals(const CallsLine& line,
       if (s[cn] < s[best]) best = cn;
     const int called = line.cn[k];
     const double gain = s[called] - s[best];
-    if (direction(best) == direction(called) || !(gain > threshold)) continue;
+    const int normal = !males.empty() && males[static_cast<size_t>(k)] ? 1 : 2;
+    if (direction(best, normal) == direction(called, normal) || !(gain > threshold)) continue;
     MemberSignalCheck c;
     c.member = k;
     c.called_cn = called;

@@ -7,8 +7,9 @@
 // reads as a clean inherited or de novo CNV. The check looks at every used
 // member alone: over the call's markers it sums the member's emission costs
 // of each copy number, and when the best one goes the other way than the
-// called one (loss, normal, gain) by more than the cost of a change entering
-// and leaving (2 x lam), the call is reported with that evidence.
+// called one (loss, normal, gain: against the member's normal copy number)
+// by more than the cost of a change entering and leaving (2 x lam), the
+// call is reported with that evidence.
 #ifndef TRELVO_SIGNALCHECKS_H
 #define TRELVO_SIGNALCHECKS_H
 
@@ -30,14 +31,18 @@ struct MemberSignalCheck {
 
 // The members of line whose own signal contradicts the call. lrr, baf and
 // pfb are the chromosome's family matrices and frequencies (markers by row),
-// used[k] whether member k's data were used.
+// used[k] whether member k's data were used. one_copy[k] set marks a male
+// on X outside the pseudo-autosomal regions: his normal copy number is 1,
+// and his costs are a male's (EmissionModel::family_x_costs); empty: every
+// member has two copies.
 std::vector<MemberSignalCheck> check_member_signals(const CallsLine& line,
                                                     const Matrix<double>& lrr,
                                                     const Matrix<double>& baf,
                                                     const Vector<double>& pfb,
                                                     const EmissionModel& model, int baf_max,
                                                     const std::vector<bool>& used,
-                                                    double threshold);
+                                                    double threshold,
+                                                    const std::vector<char>& one_copy = {});
 
 // The title line of <calls>.checks.tsv and one line for a checked call
 // (members named by sample ID; several contradicting members in one line,

@@ -80,6 +80,37 @@ TEST(SignalChecks, ShortStretchesDoNotPassTheChangeCost) {
                   .empty());
 }
 
+// On X outside the pseudo-autosomal regions the father's signal (one copy)
+// is his normal X: a total loss called there goes against it, a gain too,
+// and his one copy is no call at all. Read as two-copy members, the loss
+// would pass as a loss.
+TEST(SignalChecks, OnXAMaleIsJudgedAgainstHisOneCopy) {
+  const Family f;
+  const std::vector<char> father_male = {1, 0, 0, 0};
+  const std::vector<bool> used(4, true);
+  struct Case {
+    const char* what;
+    std::vector<int> cn;
+    std::vector<char> one_copy;
+    std::vector<int> flagged;
+  };
+  const Case cases[] = {
+      {"the father's total loss", {0, 2, 2, 2}, father_male, {0}},
+      {"the father's total loss, two copies taken", {0, 2, 2, 2}, {}, {}},
+      {"the father's gain", {2, 2, 2, 2}, father_male, {0}},
+      {"the father at his one copy, a daughter's loss", {1, 2, 1, 2}, father_male, {2}},
+  };
+  for (const Case& c : cases) {
+    const std::vector<MemberSignalCheck> got =
+        check_member_signals(line(c.cn), f.lrr, f.baf, f.pfb, f.model, 0, used, 16, c.one_copy);
+    ASSERT_EQ(got.size(), c.flagged.size()) << c.what;
+    for (size_t i = 0; i < got.size(); ++i) {
+      EXPECT_EQ(got[i].member, c.flagged[i]) << c.what;
+      EXPECT_EQ(got[i].signal_cn, c.flagged[i] == 0 ? 1 : 2) << c.what;
+    }
+  }
+}
+
 TEST(SignalChecks, LineOfTheChecksFile) {
   CallsLine l = line({2, 2, 1, 2});
   MemberSignalCheck a{0, 2, 1, 123.45, -0.66}, b{2, 1, 2, 56.0, 0.0};
