@@ -76,8 +76,11 @@ int MemberReport::WriteMembers(const std::string& path, const std::vector<FileLi
       "sample\tstatus\tsnp_lrr_spread\tsnp_lrr_dlrs\tset_aside_by\tlrr_mean\tlrr_sd\tbaf_mean\t"
       "baf_sd\tbaf_drift\twf\tgcwf\tcalls\tqc";
   // With a GC model, the waviness after the adjustment follows the columns
-  // of a run without one.
-  text += gc_model ? "\twf_adjusted\n" : "\n";
+  // of a run without one; when X is called, the sex it is called with and
+  // the figures that show it come last.
+  const bool x = XPar != nullptr;
+  text += gc_model ? "\twf_adjusted" : "";
+  text += x ? "\tx_sex\tx_lrr\tx_het\n" : "\n";
   for (size_t r = 0; r < records.size(); ++r) {
     const SampleQuality& q = MemberQuality[r];
     const bool measured = MemberMeasured[r] != 0;
@@ -88,7 +91,13 @@ int MemberReport::WriteMembers(const std::string& path, const std::vector<FileLi
             "\t" + FigureText(q.lrr_sd) + "\t" + FigureText(q.baf_mean) + "\t" + FigureText(q.baf_sd) +
             "\t" + FigureText(q.baf_drift) + "\t" + FigureText(q.wf) + "\t" + FigureText(q.gcwf) + "\t" +
             calls + "\t" + (measured ? quality_outside(q, limits) : std::string("."));
-    text += gc_model ? "\t" + FigureText(q.wf_adjusted) + "\n" : "\n";
+    if (gc_model) text += "\t" + FigureText(q.wf_adjusted);
+    if (x) {
+      const XSexFigures figures = r < MemberXSex.size() ? MemberXSex[r] : XSexFigures();
+      text += std::string("\t") + (r >= XMale.size() ? "." : XMale[r] ? "male" : "female") + "\t" +
+              FigureText(figures.mean_lrr) + "\t" + FigureText(figures.heterozygous);
+    }
+    text += "\n";
   }
   // famexport reads it to mark members without data: it appears whole or not
   // at all.

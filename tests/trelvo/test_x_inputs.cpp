@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -197,6 +198,22 @@ TEST_F(XSexRun, AChildDeclaredFemaleWithAMaleSignalStopsTheRun) {
   EXPECT_EQ(r.err.find("no CNV is called"), std::string::npos) << r.err;
   EXPECT_TRUE(testutil::file_exists(dir.file("out.txt")));
   EXPECT_TRUE(testutil::file_exists(dir.file("Family_LRR.Raw.list.txt.Chr.23.txt")));
+  // The members file ends in the sex X was called with and its figures.
+  std::istringstream members(testutil::read_file(dir.file("out.txt.members.tsv")));
+  std::string row;
+  std::vector<std::string> sexes;
+  while (std::getline(members, row)) {
+    std::vector<std::string> fields;
+    std::istringstream split(row);
+    for (std::string f; std::getline(split, f, '\t');) fields.push_back(f);
+    ASSERT_GE(fields.size(), 3u);
+    sexes.push_back(fields[fields.size() - 3]);
+    if (sexes.size() > 1) {
+      EXPECT_NE(fields[fields.size() - 2], ".") << row;  // the mean LRR on X against the autosomes
+      EXPECT_NE(fields[fields.size() - 1], ".") << row;  // the heterozygous BAF share
+    }
+  }
+  EXPECT_EQ(sexes, std::vector<std::string>({"x_sex", "male", "female", "male", "female"}));
 }
 
 TEST_F(XSexRun, UnknownSexesStopTheRunAndAFittingFileDoesNot) {
