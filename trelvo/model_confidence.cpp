@@ -8,44 +8,10 @@
 
 namespace {
 
-// The X form: the same sums against copy number 1 for the father and sons.
-double marker_confidence_x(const double* lrr_cost, const double* baf_cost, const int* path_row,
-                           const int* labels, int children, const XModel& x) {
-  const int members = children + 2;
-  double value = 0;
-  for (int i = 0; i < members; ++i) {
-    const bool male = i == 0 || (i >= 2 && x.child_male[static_cast<size_t>(i - 2)]);
-    const int normal = male ? 1 : 2;
-    value += lrr_cost[5 * i + normal] + baf_cost[5 * i + normal];
-  }
-  const int father = path_row[0] + path_row[1];
-  const int mother = path_row[2] + path_row[3];
-  if (father >= 0 && father <= 4 && mother >= 0 && mother <= 4) {
-    value -= lrr_cost[father] + lrr_cost[5 + mother];
-    value -= baf_cost[father] + baf_cost[5 + mother];
-  }
-  for (int s = 0; s < children; ++s) {
-    const int a = labels[2 * s], b = labels[2 * s + 1];
-    if (a < 0 || a > 3 || b < 0 || b > 3) continue;
-    const int cn = path_row[a] + path_row[b] + path_row[4 + s] - 2;
-    if (cn < 0 || cn > 4) continue;
-    value -= baf_cost[5 * (s + 2) + cn] + lrr_cost[5 * (s + 2) + cn];
-  }
-  return value;
-}
-
-}  // namespace
-
-double MarkerConfidence(const double* lrr_cost, const double* baf_cost, const int* path_row,
-                        const int* labels, int children, const XModel* x) {
-  if (x != nullptr && x->x && static_cast<int>(x->child_male.size()) == children)
-    return marker_confidence_x(lrr_cost, baf_cost, path_row, labels, children, *x);
-  const int members = children + 2;
-  // The costs of copy number 2 are 0 by construction; they are summed all
-  // the same so that a cost that is not a number shows in the result.
-  double value = 0;
-  for (int i = 0; i < members; ++i) value += lrr_cost[5 * i + 2] + baf_cost[5 * i + 2];
-
+// value, the sum of the members' costs at their normal copy numbers, less
+// their costs at the decoded ones (a row not of the model leaves them out).
+double less_decoded(double value, const double* lrr_cost, const double* baf_cost, const int* path_row,
+                    const int* labels, int children) {
   const int father = path_row[0] + path_row[1];
   const int mother = path_row[2] + path_row[3];
   if (father >= 0 && father <= 4 && mother >= 0 && mother <= 4) {
@@ -60,6 +26,27 @@ double MarkerConfidence(const double* lrr_cost, const double* baf_cost, const in
     value -= baf_cost[5 * (s + 2) + cn] + lrr_cost[5 * (s + 2) + cn];
   }
   return value;
+}
+
+}  // namespace
+
+double MarkerConfidence(const double* lrr_cost, const double* baf_cost, const int* path_row,
+                        const int* labels, int children, const XModel* x) {
+  const int members = children + 2;
+  double value = 0;
+  if (x != nullptr && x->x && static_cast<int>(x->child_male.size()) == children) {
+    // On X the father and sons against copy number 1.
+    for (int i = 0; i < members; ++i) {
+      const bool male = i == 0 || (i >= 2 && x->child_male[static_cast<size_t>(i - 2)]);
+      const int normal = male ? 1 : 2;
+      value += lrr_cost[5 * i + normal] + baf_cost[5 * i + normal];
+    }
+  } else {
+    // The costs of copy number 2 are 0 by construction; they are summed all
+    // the same so that a cost that is not a number shows in the result.
+    for (int i = 0; i < members; ++i) value += lrr_cost[5 * i + 2] + baf_cost[5 * i + 2];
+  }
+  return less_decoded(value, lrr_cost, baf_cost, path_row, labels, children);
 }
 
 Vector<double> ComputeConfidenceScoreDenovoCNV(
