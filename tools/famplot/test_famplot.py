@@ -11,6 +11,7 @@ import os
 import shutil
 import subprocess
 import tempfile
+import types
 import unittest
 
 BIN = os.environ.get("FAMCNV_BIN", "")
@@ -305,18 +306,12 @@ class Famplot(unittest.TestCase):
         self.assertEqual(len(pngs(out)), 2)
 
 
-if __name__ == "__main__":
-    unittest.main()
-
-
 def load_famplot():
     """famplot as a module (its file has no .py ending)."""
-    import importlib.machinery
-    import importlib.util
-    loader = importlib.machinery.SourceFileLoader("famplot_module", FAMPLOT)
-    spec = importlib.util.spec_from_loader("famplot_module", loader)
-    module = importlib.util.module_from_spec(spec)
-    loader.exec_module(module)
+    module = types.ModuleType("famplot_module")
+    module.__file__ = FAMPLOT
+    with open(FAMPLOT) as f:
+        exec(compile(f.read(), FAMPLOT, "exec"), module.__dict__)
     return module
 
 
@@ -404,3 +399,7 @@ class FamplotX(unittest.TestCase):
                  "filelist.txt", "--pfb", "map.pfb", "--out", "plots", "--par", "hg18"], self.dir)
         self.assertEqual(r.returncode, 1)
         self.assertIn('pseudo-autosomal regions "hg18"', r.stderr)
+
+
+if __name__ == "__main__":
+    unittest.main()
