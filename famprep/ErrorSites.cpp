@@ -22,11 +22,7 @@ long drop_error_sites(PhasedChromosome& c, const std::vector<char>& drop,
     }
     ++kept;
   }
-  c.pos.resize(kept);
-  c.id.resize(kept);
-  c.ref.resize(kept);
-  c.alt.resize(kept);
-  for (auto& h : c.hap) h.resize(kept);
+  c.keep_sites(kept);
   if (!excluded.empty()) excluded.resize(kept);
   before[n] = static_cast<int>(kept);
   // A stretch's end may be a mismatch another haplotype pair passed over:

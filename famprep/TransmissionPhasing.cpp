@@ -211,11 +211,7 @@ void phase_by_transmission(PhasedChromosome& c, const NuclearFamily& fam, Phasin
     keep_site(c, i, kept, fam, s, counts, unordered);
     ++kept;
   }
-  c.pos.resize(kept);
-  c.id.resize(kept);
-  c.ref.resize(kept);
-  c.alt.resize(kept);
-  for (auto& h : c.hap) h.resize(kept);
+  c.keep_sites(kept);
 }
 
 void restore_unordered(PhasedChromosome& c, const std::vector<UnorderedGenotype>& unordered) {

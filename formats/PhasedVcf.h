@@ -45,6 +45,14 @@ struct PhasedChromosome {
   // first haplotype (the first allele of the genotype).
   std::vector<std::vector<uint8_t>> hap;
   size_t sites() const { return pos.size(); }
+  // Keeps the first n sites (those a filter has moved to the front).
+  void keep_sites(size_t n) {
+    pos.resize(n);
+    id.resize(n);
+    ref.resize(n);
+    alt.resize(n);
+    for (auto& h : hap) h.resize(n);
+  }
 };
 
 struct VcfSampleCounts {

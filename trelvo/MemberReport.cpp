@@ -52,7 +52,7 @@ void MemberReport::CountMemberCalls(const std::string& lines) {
     const int chromosome = std::atoi(std::string(fields[0]).c_str());
     const int first = std::atoi(std::string(fields[1]).c_str());
     const int last = std::atoi(std::string(fields[2]).c_str());
-    const std::vector<char> one_copy =
+    const std::vector<char>& one_copy =
         OneCopyMembers(chromosome, std::atoll(std::string(fields[4]).c_str()));
     for (size_t k = 0; k < members; ++k) {
       const int cn = std::atoi(std::string(fields[copy_numbers_at + k]).c_str());
@@ -109,7 +109,8 @@ int MemberReport::WriteMembers(const std::string& path, const std::vector<FileLi
   return 0;
 }
 
-std::vector<char> MemberReport::OneCopyMembers(int chromosome, long long position) const {
-  if (chromosome != kChromosomeX || !XPar || XPar->contains(position)) return std::vector<char>();
+const std::vector<char>& MemberReport::OneCopyMembers(int chromosome, long long position) const {
+  static const std::vector<char> kNone;
+  if (chromosome != kChromosomeX || !XPar || XPar->contains(position)) return kNone;
   return XMale;
 }

@@ -32,7 +32,7 @@ class MemberReport {
   }
   // The members at one copy (1 per member, the males) at a position of a
   // chromosome: on X outside the regions, when X is called; else none.
-  std::vector<char> OneCopyMembers(int chromosome, long long position) const;
+  const std::vector<char>& OneCopyMembers(int chromosome, long long position) const;
   // Writes the members file at path; the calls column when calls_counted,
   // and the waviness after the GC adjustment when gc_model.
   int WriteMembers(const std::string& path, const std::vector<FileListRecord>& records,

@@ -27,6 +27,18 @@ int draw_length(Rng& rng, const SimSettings& s, int markers) {
 }
 
 // Finds a free start for an event of len markers; -1 when none was found.
+// A CNV of len markers from start on chromosome index chr; carrier as
+// CnvEvent has it, the copies left to the caller.
+CnvEvent event_at(int chr, int start, int len, bool denovo, int carrier) {
+  CnvEvent ev;
+  ev.chr = chr;
+  ev.first = start;
+  ev.last = start + len - 1;
+  ev.denovo = denovo;
+  ev.carrier = carrier;
+  return ev;
+}
+
 int find_start(Rng& rng, const std::vector<std::pair<int, int>>& taken, int markers, int len) {
   if (len > markers) return -1;
   for (int attempt = 0; attempt < 500; ++attempt) {
@@ -126,12 +138,7 @@ bool place_inherited_cnvs(Family& family, Taken& taken, Rng& rng, std::string& e
                 "; use fewer (--inherited), shorter ones (--max-cnv) or more --markers";
         return false;
       }
-      CnvEvent ev;
-      ev.chr = static_cast<int>(c);
-      ev.first = start;
-      ev.last = start + len - 1;
-      ev.denovo = false;
-      ev.carrier = rng.below(4);
+      CnvEvent ev = event_at(static_cast<int>(c), start, len, false, rng.below(4));
       ev.copies[0] = rng.uniform() < 0.5 ? 0 : 2;
       ev.copies[1] = 1;
       add_inherited(family, taken, ev);
@@ -179,12 +186,7 @@ bool place_denovo_cnvs(Family& family, Taken& taken, Rng& rng, std::string& erro
                 "or more --markers";
         return false;
       }
-      CnvEvent ev;
-      ev.chr = c;
-      ev.first = start;
-      ev.last = start + len - 1;
-      ev.denovo = true;
-      ev.carrier = k;
+      CnvEvent ev = event_at(c, start, len, true, k);
       draw_denovo_copies(rng, ev);
       add_denovo(family, taken, ev);
     }
@@ -223,13 +225,8 @@ bool place_x_cnvs(Family& family, Taken& taken, std::string& error) {
     const int len = draw_length(rng, s, chrom.markers());
     const int start = find_x_start(rng, taken[c], chrom, len);
     if (start < 0) return no_room("the inherited CNVs (--inherited)");
-    CnvEvent ev;
-    ev.chr = c;
-    ev.first = start;
-    ev.last = start + len - 1;
-    ev.denovo = false;
     const int pick = rng.below(chrom.haploid_in_males(start) ? 3 : 4);
-    ev.carrier = chrom.haploid_in_males(start) && pick > 0 ? pick + 1 : pick;
+    CnvEvent ev = event_at(c, start, len, false, chrom.haploid_in_males(start) && pick > 0 ? pick + 1 : pick);
     ev.copies[0] = rng.uniform() < 0.5 ? 0 : 2;
     ev.copies[1] = 1;
     add_inherited(family, taken, ev);
@@ -239,12 +236,7 @@ bool place_x_cnvs(Family& family, Taken& taken, std::string& error) {
       const int len = draw_length(rng, s, chrom.markers());
       const int start = find_x_start(rng, taken[c], chrom, len);
       if (start < 0) return no_room("the de novo CNVs (--denovo-x)");
-      CnvEvent ev;
-      ev.chr = c;
-      ev.first = start;
-      ev.last = start + len - 1;
-      ev.denovo = true;
-      ev.carrier = k;
+      CnvEvent ev = event_at(c, start, len, true, k);
       if (family.male(2 + k) && chrom.haploid_in_males(start)) {
         const double u = rng.uniform();
         ev.copies[0] = 0;  // his Y
